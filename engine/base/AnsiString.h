@@ -18,6 +18,12 @@ public:
     explicit AnsiString(int v) : m_s(std::to_string(v)) {}
     explicit AnsiString(long long v) : m_s(std::to_string(v)) {}
 
+    AnsiString(const AnsiString&) = default;
+    AnsiString(AnsiString&&) noexcept = default;
+    AnsiString& operator=(const AnsiString&) = default;
+    AnsiString& operator=(AnsiString&&) noexcept = default;
+    AnsiString& operator=(const char* s) { m_s.assign(s ? s : ""); return *this; }
+
     int Length() const { return static_cast<int>(m_s.size()); }
     bool IsEmpty() const { return m_s.empty(); }
     const char* c_str() const { return m_s.c_str(); }

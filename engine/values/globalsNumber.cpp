@@ -265,10 +265,12 @@ bool indig_number(const AnsiString& text, SNumber* out, bool prefixes)
         uint64_t v;
         if (!read_integer(s.substr(start < s.size() ? start : s.size()), text, prefixes, v))
             return false;
+        // Above 2^63 - 1 only the 64-bit pattern is meaningful (0xFFFFFFFFFFFFFFFF).
+        const bool wide = v > static_cast<uint64_t>(INT64_MAX);
         if (neg)
             v = 0 - v;
         const int64_t iv = static_cast<int64_t>(v);
-        if (mark64 || iv < INT_MIN || iv > INT_MAX)
+        if (mark64 || wide || iv < INT_MIN || iv > INT_MAX)
             SetInt64Number(&result, iv);
         else
             SetIntNumber(&result, static_cast<int>(iv));
@@ -297,7 +299,8 @@ bool indig_number(const AnsiString& text, SNumber* out, bool prefixes)
             while (!s.empty() && is_letter(static_cast<unsigned char>(s.back())))
                 s.pop_back();
         }
-        s += "e" + std::to_string(p);
+        s += 'e';
+        s += std::to_string(p);
         break;
     }
     char* end = nullptr;
