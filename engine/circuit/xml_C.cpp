@@ -1,0 +1,500 @@
+// CXMLNode text form: writer, reader, files, and enciphered ("Encr1") nodes.
+//
+// Element form: "<" name, then per attribute ' name="value"', then
+//   ">" children "</" name ">"   when the node has a child list (even empty),
+//   ">" data "</" name ">"       when it has data but no child list,
+//   " />"                        otherwise.
+// Nothing is escaped. The reader is lenient where the dialect allows (end tag
+// names are not compared, text between elements is skipped) but refuses every
+// text that ends before the element does.
+
+#include "xml.h"
+
+#include "globals.h"
+#include "globalsCipher.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char kDeclaration[] = "<?xml version=\"1.0\"?>";
+
+// Positions are ints; longer texts are refused rather than overflowed.
+constexpr int64_t kMaxText = INT_MAX - 64;
+
+const CXMLNode* child_at(const TList* list, int i)
+{
+    return static_cast<const CXMLNode*>(list->Items[i]);
+}
+
+void append_start_tag(std::string& out, const CXMLNode& node)
+{
+    out += '<';
+    out += node.m_name.str();
+    if (node.m_attributes) {
+        for (int i = 0; i + 1 < node.m_attributes->Count(); i += 2) {
+            out += ' ';
+            out += node.m_attributes->Strings[i].str();
+            out += "=\"";
+            out += node.m_attributes->Strings[i + 1].str();
+            out += '"';
+        }
+    }
+}
+
+void append_end_tag(std::string& out, const CXMLNode& node)
+{
+    out += "</";
+    out += node.m_name.str();
+    out += '>';
+}
+
+void write_string(std::string& out, const CXMLNode& node)
+{
+    append_start_tag(out, node);
+    if (node.m_children) {
+        out += '>';
+        for (int i = 0; i < node.m_children->Count(); ++i)
+            write_string(out, *child_at(node.m_children, i));
+        append_end_tag(out, node);
+    } else if (!node.m_data.IsEmpty()) {
+        out += '>';
+        out += node.m_data.str();
+        append_end_tag(out, node);
+    } else {
+        out += " />";
+    }
+}
+
+// The lines of the file form, each handed to line(text) as it is complete.
+template <typename Sink>
+void write_lines(const CXMLNode& node, int level, Sink&& line)
+{
+    std::string out(static_cast<size_t>(level), ' ');
+    append_start_tag(out, node);
+    if (node.m_children) {
+        out += '>';
+        line(out);
+        for (int i = 0; i < node.m_children->Count(); ++i)
+            write_lines(*child_at(node.m_children, i), level + 2, line);
+        out.assign(static_cast<size_t>(level), ' ');
+        append_end_tag(out, node);
+    } else if (!node.m_data.IsEmpty()) {
+        out += '>';
+        out += node.m_data.str();
+        append_end_tag(out, node);
+    } else {
+        out += " />";
+    }
+    line(out);
+}
+
+std::string errno_text(int err)
+{
+    return std::error_code(err, std::generic_category()).message();
+}
+
+bool write_all(int fd, const std::string& data, int& err)
+{
+    size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            err = errno;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Writes data to a new file beside path and renames it over path, so that
+// the old file survives any failure. False with the reason in err.
+bool replace_file(const std::string& path, const std::string& data, int& err)
+{
+    std::string target = path;
+    struct stat st;
+    const bool exists = ::stat(path.c_str(), &st) == 0;
+    if (exists) {
+        // A read-only file stays unwritten, as an in-place write would.
+        if (::access(path.c_str(), W_OK) != 0) {
+            err = errno;
+            return false;
+        }
+        // Replace the file a link points to, not the link.
+        if (char* real = ::realpath(path.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+    }
+    static std::atomic<unsigned> counter{0};
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = target + ".~" + std::to_string(::getpid()) + "_" + std::to_string(counter++) + ".tmp";
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        err = errno;
+        return false;
+    }
+    bool ok = write_all(fd, data, err);
+    if (ok && exists && ::fchmod(fd, st.st_mode & 07777) != 0) {
+        err = errno;
+        ok = false;
+    }
+    if (ok && ::fsync(fd) != 0) {
+        err = errno;
+        ok = false;
+    }
+    if (::close(fd) != 0 && ok) {
+        err = errno;
+        ok = false;
+    }
+    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+        err = errno;
+        ok = false;
+    }
+    if (!ok)
+        ::unlink(temp.c_str());
+    return ok;
+}
+
+enum class EReadResult { ok, no_name, cannot_open, read_error, too_large };
+
+// The XML part of a file as the line reader gives it: up to the first NUL
+// (run data may follow it), CR LF and a last CR read as LF, and a last line
+// without a line break ended by one.
+EReadResult read_xml_text(const AnsiString& file_name, std::string& text)
+{
+    text.clear();
+    if (file_name.IsEmpty())
+        return EReadResult::no_name;
+    FILE* f = std::fopen(file_name.c_str(), "rb");
+    if (!f)
+        return EReadResult::cannot_open;
+    char buf[65536];
+    bool found_nul = false;
+    EReadResult result = EReadResult::ok;
+    while (!found_nul) {
+        const size_t n = std::fread(buf, 1, sizeof buf, f);
+        if (n == 0)
+            break;
+        size_t take = n;
+        if (const void* z = std::memchr(buf, 0, n)) {
+            take = static_cast<size_t>(static_cast<const char*>(z) - buf);
+            found_nul = true;
+        }
+        if (static_cast<uint64_t>(text.size()) + take > static_cast<uint64_t>(kMaxText)) {
+            result = EReadResult::too_large;
+            break;
+        }
+        text.append(buf, take);
+    }
+    if (result == EReadResult::ok && !found_nul && std::ferror(f))
+        result = EReadResult::read_error;
+    std::fclose(f);
+    if (result != EReadResult::ok) {
+        text.clear();
+        return result;
+    }
+    std::string out;
+    out.reserve(text.size() + 1);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+        out += text[i];
+    }
+    if (!out.empty() && out.back() != '\n') {
+        if (out.back() == '\r')
+            out.back() = '\n';
+        else
+            out += '\n';
+    }
+    text.swap(out);
+    return EReadResult::ok;
+}
+
+}  // namespace
+
+// ---- writer -----------------------------------------------------------------
+
+void CXMLNode::WriteToList(TStringList* list, int level) const
+{
+    if (!list)
+        return;
+    write_lines(*this, level < 0 ? 0 : level, [list](const std::string& l) { list->Add(AnsiString(l)); });
+}
+
+void CXMLNode::WriteToString(AnsiString& text) const
+{
+    write_string(text.str(), *this);
+}
+
+bool CXMLNode::WriteToFile(const AnsiString& file_name)
+{
+    if (file_name.IsEmpty()) {
+        m_error = "No file name";
+        return false;
+    }
+    std::string data = kDeclaration;
+    data += '\n';
+    write_lines(*this, 0, [&data](const std::string& l) {
+        data += l;
+        data += '\n';
+    });
+    int err = 0;
+    if (!replace_file(file_name.str(), data, err)) {
+        m_error = file_name + " : cannot write file (" + AnsiString(errno_text(err)) + ")";
+        return false;
+    }
+    return true;
+}
+
+// ---- reader -----------------------------------------------------------------
+
+bool CXMLNode::ReadFromFile(const AnsiString& file_name)
+{
+    m_store = false;
+    m_global_errstr = AnsiString();
+    std::string text;
+    switch (read_xml_text(file_name, text)) {
+    case EReadResult::ok:
+        break;
+    case EReadResult::no_name:
+        m_global_errstr = "No file name";
+        m_error = m_global_errstr;
+        return false;
+    case EReadResult::cannot_open:
+        m_global_errstr = "Cannot open file";
+        m_error = m_global_errstr;
+        return false;
+    case EReadResult::read_error:
+        m_global_errstr = "Error reading file";
+        m_error = m_global_errstr;
+        return false;
+    case EReadResult::too_large:
+        m_error = file_name + " : file too large";
+        return false;
+    }
+    const AnsiString wrong = file_name + " : wrong file format";
+    if (!m_name.IsEmpty()) {
+        const AnsiString body(std::move(text));
+        const int p = FindNode(body, m_name);
+        if (p < 1 || ExecuteNode(body, p) < 0) {
+            m_error = wrong;
+            return false;
+        }
+        return true;
+    }
+    const AnsiString wrapped("<top>" + text + "</top>");
+    if (ExecuteNode(wrapped, 1) < 0) {
+        m_error = wrong;
+        return false;
+    }
+    return true;
+}
+
+int CXMLNode::FindNode(const AnsiString& text, const AnsiString& name)
+{
+    const std::string& s = text.str();
+    size_t p = s.find("<" + name.str() + ">");
+    if (p == std::string::npos)
+        p = s.find("<" + name.str() + " ");
+    if (p == std::string::npos || p >= static_cast<size_t>(INT_MAX))
+        return 0;
+    return static_cast<int>(p) + 1;
+}
+
+int CXMLNode::ExecuteNode(const AnsiString& text, int position)
+{
+    return ExecuteNodeAt(text, position, 0);
+}
+
+int CXMLNode::ExecuteBody(const AnsiString& text, int position)
+{
+    return ExecuteBodyAt(text, position, 0);
+}
+
+int CXMLNode::ExecuteNodeAt(const AnsiString& text, int p, int depth)
+{
+    m_store = false;
+    const std::string& s = text.str();
+    if (p < 1)
+        return 0;
+    if (static_cast<int64_t>(s.size()) > kMaxText || depth > kMaxDepth)
+        return -1;
+    const int L = static_cast<int>(s.size());
+    // A start tag needs at least its stop character and something after it.
+    if (p >= L - 1)
+        return -1;
+    int i = p + 1;
+    while (i < L && s[i - 1] != '>' && s[i - 1] != ' ')
+        ++i;
+    if (i >= L)
+        return -1;  // the start tag runs to the end of the text
+    m_name = AnsiString(s.substr(static_cast<size_t>(p), static_cast<size_t>(i - p - 1)));
+    if (s[i - 1] == '>')
+        return ExecuteBodyAt(text, i + 1, depth);
+    const int r = ExecuteAttributes(text, i + 1);
+    if (r < 0 || r > L)
+        return -1;
+    if (s[r - 1] == '/') {
+        // "/" must be the start of "/>".
+        if (r + 1 > L || s[r] != '>')
+            return -1;
+        return r + 2;
+    }
+    return ExecuteBodyAt(text, r + 1, depth);
+}
+
+int CXMLNode::ExecuteAttributes(const AnsiString& text, int q)
+{
+    const std::string& s = text.str();
+    if (q < 1)
+        return 0;
+    if (static_cast<int64_t>(s.size()) > kMaxText)
+        return -1;
+    const int L = static_cast<int>(s.size());
+    for (;;) {
+        if (q > L)
+            return -1;
+        int e = q;
+        while (e <= L && s[e - 1] != '=') {
+            if (s[e - 1] == '>' || s[e - 1] == '/')
+                return e;
+            ++e;
+        }
+        if (e > L)
+            return -1;
+        // The character after "=" stands for the opening quote, unlooked at.
+        const int v = e + 2;
+        if (v > L)
+            return -1;
+        const size_t quote = s.find('"', static_cast<size_t>(v - 1));
+        if (quote == std::string::npos)
+            return -1;
+        const int close = static_cast<int>(quote) + 1;
+        const AnsiString name = AnsiString(s.substr(static_cast<size_t>(q - 1), static_cast<size_t>(e - q))).Trim();
+        const AnsiString value =
+            AnsiString(s.substr(static_cast<size_t>(v - 1), static_cast<size_t>(close - v))).Trim();
+        CreateAttribute(name, value);
+        q = close + 1;
+    }
+}
+
+int CXMLNode::ExecuteBodyAt(const AnsiString& text, int b, int depth)
+{
+    const std::string& s = text.str();
+    if (b < 1)
+        return 0;
+    if (static_cast<int64_t>(s.size()) > kMaxText)
+        return -1;
+    const int L = static_cast<int>(s.size());
+    if (b > L)
+        return -1;
+    int pos = b;
+    const char first = s[pos - 1];
+    if (first != '<' && first != '\r' && first != '\n') {
+        const size_t lt = s.find_first_of(std::string_view("<\0", 2), static_cast<size_t>(pos - 1));
+        if (lt == std::string::npos || s[lt] == 0)
+            return -1;
+        m_data = AnsiString(s.substr(static_cast<size_t>(pos - 1), lt - static_cast<size_t>(pos - 1)));
+        pos = static_cast<int>(lt) + 1;
+    }
+    while (pos <= L) {
+        const char c = s[pos - 1];
+        if (c == 0)
+            return -1;  // a NUL inside an open element: the text is cut short
+        if (c != '<') {
+            ++pos;
+            continue;
+        }
+        if (pos == L)
+            return -1;
+        if (s[pos] == '/') {
+            const size_t gt = s.find('>', static_cast<size_t>(pos + 1));
+            if (gt == std::string::npos)
+                return -1;
+            return static_cast<int>(gt) + 2;
+        }
+        CXMLNode* child = CreateNode(AnsiString());
+        child->m_store = true;
+        const int r = child->ExecuteNodeAt(text, pos, depth + 1);
+        if (r < 0)
+            return -1;
+        pos = r;
+    }
+    return -1;
+}
+
+// ---- enciphered nodes -------------------------------------------------------
+
+bool CXMLNode::M(const unsigned char* key)
+{
+    AnsiString text;
+    WriteToString(text);
+    AnsiString cipher;
+    const AnsiString check = F(key, StrToSafe(text), cipher);
+    ClearNode();
+    m_data = cipher;
+    CreateAttribute("Encr1", check);
+    return true;
+}
+
+bool CXMLNode::N(const unsigned char* key)
+{
+    if (!AttributeExists("Encr1"))
+        return false;
+    AnsiString plain;
+    const AnsiString check = I(key, m_data, plain);
+    // Nothing is parsed from a text that fails its check.
+    if (check != GetAttribute("Encr1", AnsiString()))
+        return false;
+    const AnsiString text = SafeToStr(plain);
+    const int p = FindNode(text, m_name);
+    if (p < 1)
+        return false;
+    CXMLNode content;
+    if (content.ExecuteNode(text, p) < 0)
+        return false;
+    AppendContent(content);
+    m_store = false;
+    return true;
+}
+
+// Moves the parsed attributes, children and data of source behind this
+// node's own.
+void CXMLNode::AppendContent(CXMLNode& source)
+{
+    if (source.m_attributes) {
+        for (int i = 0; i + 1 < source.m_attributes->Count(); i += 2)
+            CreateAttribute(source.m_attributes->Strings[i], source.m_attributes->Strings[i + 1]);
+    }
+    if (source.m_children) {
+        if (!m_children)
+            m_children = new TList;
+        for (int i = 0; i < source.m_children->Count(); ++i)
+            m_children->Add(source.m_children->Items[i]);
+        delete source.m_children;
+        source.m_children = nullptr;
+    }
+    if (!source.m_data.IsEmpty())
+        m_data = source.m_data;
+}
