@@ -2,8 +2,11 @@
 
 #include "xml.h"
 
+#include "FormulaValue.h"
 #include "globals.h"
 #include "globalsCipher.h"
+
+#include <cmath>
 
 namespace {
 
@@ -397,6 +400,37 @@ void CXMLNode::AttributePoint(const AnsiString& name, TPoint& point)
         CreateAttributePoint(name, point);
     else
         GetAttributePoint(name, point);
+}
+
+bool CXMLNode::SerializeFormula(const AnsiString& name, CFormula* f)
+{
+    static const char* const formats[] = {"double", "int", "bin", "oct", "hex"};
+    if (!f)
+        return false;
+    if (m_store) {
+        CreateAttributeDouble(name, f->m_value);
+        if (!f->m_text.IsEmpty())
+            CreateAttributeSafe(name + "_txt", f->m_text);
+        if (!f->m_formula.IsEmpty())
+            CreateAttributeSafe(name + "_str", f->m_formula);
+        if (f->m_format >= 1 && f->m_format <= 4) {
+            CreateAttribute(name + "_format", formats[f->m_format]);
+            if (f->m_bits != 32)
+                CreateAttributeInt(name + "_bit", f->m_bits);
+        }
+        return true;
+    }
+    f->m_value = GetAttributeDouble(name, f->m_empty ? NAN : f->m_value);
+    f->m_formula = GetAttributeSafe(name + "_str", "");
+    f->m_text = GetAttributeSafe(name + "_txt", "");
+    f->m_format = 0;
+    f->m_bits = 32;
+    const AnsiString format = GetAttribute(name + "_format", "double");
+    for (int i = 1; i <= 4; ++i)
+        if (format == formats[i])
+            f->m_format = i;
+    f->m_bits = GetAttributeInt(name + "_bit", 32);
+    return true;
 }
 
 // ---- error texts ------------------------------------------------------------

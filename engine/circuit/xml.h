@@ -22,6 +22,8 @@
 
 #include <cstdint>
 
+class CFormula;
+
 class CXMLNode {
 public:
     bool m_store = true;
@@ -126,6 +128,10 @@ public:
     bool CreateAttributePoint(const AnsiString& name, const TPoint& point);
     void GetAttributePoint(const AnsiString& name, TPoint& point) const;
     void AttributePoint(const AnsiString& name, TPoint& point);
+    // A value-or-formula holder as the attributes name (value), name_txt
+    // (typed text), name_str (formula), name_format and name_bit. Loading
+    // evaluates nothing. False for a null holder.
+    bool SerializeFormula(const AnsiString& name, CFormula* f);
 
     // ---- error texts --------------------------------------------------------
     // The subtree's error texts depth-first, children before the node's own,
