@@ -1,0 +1,156 @@
+// The element registry: one explicit ordered list of the type records of
+// every element class, and the operations on it.
+
+#include "ElemSet.h"
+
+#include "Cmp.h"
+#include "TList.h"
+
+namespace {
+
+// The registry in palette order (118 types once every element class is in).
+// The order is part of the program's behaviour (palette, component lists,
+// FindNextType), so each class's records go exactly where the comment
+// places them, one line per record: &CElemR::m_elemtype[0], ...
+// Records point at static tables only, so the list is constant data and
+// needs no initialisation order across units.
+const SElemType* const kRegistry[] = {
+    // R_R, R_Pot, R_VCR, R_CCR, _R_R45, C_C, C_VCC, C_CCC, _C_C45, L_L, L_VCL,
+    // L_CCL, L_CL, L_CUSTOM, _L_L45, D_D, D_Z, D_ZS, D_BR, D_RING, D_LCT,
+    // D_VCT, D_CCT, _D_D45, _D_Z45, _D_ZS45, V_V, V_CV, V_VCVS, V_CCVS, V_VM,
+    // I_I, I_CI, I_VCCS, I_CCCS, S_S, S_S3, _S_S45, S_LCS, S_VCS, S_CCS,
+    // S_LCS3, S_VCS3, S_CCS3, A_A, O_O, O_O_COMP, O_OD, O_OD_COMP, O_REF,
+    // O_FD, O_VC, O_VCD, O_CV, O_CC, O_OS, O_VCG, O_CCG, T_TNPN, T_TPNP,
+    // T_NFET, T_PFET, X_Delay, F_1, F_1C, F_2, F_2C, F_CUSTOM, F_INT, F_INTR,
+    // F_S, F_Z, W_W, W_T2, W_T3, W_CUSTOM, W_WM, W_WMG, Y_1, Y_1_NOT, Y_2_AND,
+    // Y_2_NAND, Y_2_OR, Y_2_NOR, Y_2_XOR, Y_2_XNOR, Y_3_AND, Y_3_NAND, Y_3_OR,
+    // Y_3_NOR, Y_3_XOR, Y_3_XNOR, Y_CUSTOM, Y_FUNCTION, Y_FF, Y_RS, Y_JK,
+    // Y_ST, Y_LG, Y_CLG, Y_VCLG, Y_CCLG, Y_BUS, X_Line, X_SH, X_DC, X_B2,
+    // X_B3, X_B4, X_B6, X_B8, X_CUSTOM, X_ZQ9, X_C, X_DLL, Z_Z, Z_ZMG, Z_ZM
+    nullptr,
+};
+
+// Palette-only types and what they become: inverted gates are the plain
+// gates with view 1 (the inverted output), comparators are the amplifiers
+// with the Comparator model.
+struct SPaletteType {
+    int number;
+    const char* base_id;
+    int base_number;
+    bool flip_view;
+    int model;  // 0: keep
+};
+
+const SPaletteType kPaletteTypes[] = {
+    {tn_Y_1_NOT, "Y_1", tn_Y_1, true, 0},
+    {tn_Y_2_NAND, "Y_2_AND", tn_Y_2_AND, true, 0},
+    {tn_Y_2_NOR, "Y_2_OR", tn_Y_2_OR, true, 0},
+    {tn_Y_2_XNOR, "Y_2_XOR", tn_Y_2_XOR, true, 0},
+    {tn_Y_3_NAND, "Y_3_AND", tn_Y_3_AND, true, 0},
+    {tn_Y_3_NOR, "Y_3_OR", tn_Y_3_OR, true, 0},
+    {tn_Y_3_XNOR, "Y_3_XOR", tn_Y_3_XOR, true, 0},
+    {tn_O_O_COMP, "O_O", tn_O_O, false, mn_Comparator},
+    {tn_O_OD_COMP, "O_OD", tn_O_OD, false, mn_Comparator},
+};
+
+}  // namespace
+
+CElemSet ElemSet;
+
+CElemSet::CElemSet() : CElemSet(kRegistry) {}
+
+CElemSet::CElemSet(const SElemType* const* records) : m_types(new TList)
+{
+    if (!records)
+        return;
+    for (int i = 0; records[i]; ++i)
+        m_types->Add(const_cast<SElemType*>(records[i]));
+}
+
+CElemSet::~CElemSet()
+{
+    delete m_types;
+}
+
+int CElemSet::GetCount() const
+{
+    return m_types->Count();
+}
+
+const SElemType* CElemSet::GetElemType(int index) const
+{
+    if (index < 0 || index >= m_types->Count())
+        return nullptr;
+    return static_cast<const SElemType*>(m_types->Items[index]);
+}
+
+int CElemSet::IndexOf(const AnsiString& id) const
+{
+    if (id.IsEmpty())
+        return -1;
+    for (int i = 0; i < m_types->Count(); ++i)
+        if (id == GetElemType(i)->id)
+            return i;
+    return -1;
+}
+
+const SElemType* CElemSet::GetElemType(const AnsiString& id) const
+{
+    return GetElemType(IndexOf(id));
+}
+
+AnsiString CElemSet::FindNextType(char letter, const AnsiString& current) const
+{
+    const int count = m_types->Count();
+    if (count == 0)
+        return AnsiString();
+    auto begins = [&](int i) { return GetElemType(i)->id[0] == letter; };
+    int start = IndexOf(current);
+    if (start < 0) {
+        if (begins(0))
+            return GetElemType(0)->id;
+        start = 0;
+    }
+    int i = start;
+    for (;;) {
+        i = (i + 1) % count;
+        if (begins(i))
+            return GetElemType(i)->id;
+        if (i == start || current == GetElemType(i)->id)
+            return AnsiString();
+    }
+}
+
+CCmp* CElemSet::NewCmp(const AnsiString& id, CCmps* list) const
+{
+    const SElemType* type = GetElemType(id);
+    if (!type || !type->createcmp)
+        return nullptr;
+    CCmp* cmp = type->createcmp(type);
+    if (!cmp)
+        return nullptr;
+    cmp->m_list = list;
+    return cmp;
+}
+
+void CElemSet::ConvertSelectionToCmp(CCmp* cmp) const
+{
+    if (!cmp)
+        return;
+    for (const SPaletteType& p : kPaletteTypes) {
+        if (cmp->m_type_no != p.number)
+            continue;
+        // Without its base type in the registry the component stays a
+        // palette type rather than pointing at a record that is not there.
+        const SElemType* base = GetElemType(p.base_id);
+        if (!base)
+            return;
+        cmp->m_type = base;
+        cmp->m_type_no = p.base_number;
+        if (p.flip_view)
+            cmp->m_view = 1 - cmp->m_view;
+        if (p.model)
+            cmp->m_model = p.model;
+        return;
+    }
+}

@@ -1,0 +1,55 @@
+// CSubCir: the subcircuit texts of a component and their parameter table.
+
+#include "SubCir.h"
+
+#include "CmpXml.h"
+
+void CSubCir::ClearSubCir()
+{
+    m_saved_nodes.clear();
+    m_saved_nodes.shrink_to_fit();
+    m_loaded_file = AnsiString();
+}
+
+void CSubCir::CreateSubCir(int pins)
+{
+    ClearSubCir();
+    if (pins < 0)
+        pins = 0;
+    m_params.clear();
+    m_pin_names.clear();
+    m_labels.assign(static_cast<size_t>(pins), AnsiString());
+    m_pin_count = pins;
+    if (!m_no_label_params) {
+        m_pin_names.reserve(static_cast<size_t>(pins));
+        for (int j = 1; j <= pins; ++j)
+            m_pin_names.push_back("Pin" + std::to_string(j));
+    }
+    m_params.reserve(m_pin_names.size() + 4);
+    m_params.emplace_back(8, "File", "");
+    m_params.back().m_ptr = &m_file;
+    for (size_t j = 0; j < m_pin_names.size(); ++j) {
+        m_params.emplace_back(1, m_pin_names[j].c_str(), "");
+        m_params.back().m_ptr = &m_labels[j];
+    }
+    m_params.emplace_back(3, "Cmd", "");
+    m_params.back().m_ptr = &m_cmd;
+    m_params.emplace_back(3, "IC", "");
+    m_params.back().m_ptr = &m_ic;
+    m_params.emplace_back();
+}
+
+bool CSubCir::SerializeSubCir(CXMLNode* node)
+{
+    if (!node)
+        return false;
+    CXMLNode* sub = node->Node("SubCir");
+    if (!sub)
+        return false;
+    SerializeSafe(sub, "file", m_file);
+    for (int j = 1; j <= m_pin_count && j <= static_cast<int>(m_labels.size()); ++j)
+        SerializeSafe(sub, "label" + AnsiString(j), m_labels[static_cast<size_t>(j - 1)]);
+    SerializeSafe(sub, "cmd", m_cmd);
+    SerializeSafe(sub, "ic", m_ic);
+    return true;
+}

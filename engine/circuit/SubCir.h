@@ -1,0 +1,52 @@
+#pragma once
+// CSubCir: the subcircuit part of every component. A component of model
+// SubCir (10) is a whole schematic inside one component: its pins join
+// labels of that schematic, its "Cmd" text runs start-up commands inside it
+// and its "IC" text holds the inner initial conditions. The component's node
+// carries these texts in its child "SubCir".
+//
+// The parameter table ("File", one "Pin%d" row per pin, "Cmd", "IC") is
+// rebuilt whenever the component's pin count changes (CreateSubCir); its
+// rows point into this object, so it is never copied.
+
+#include "AnsiString.h"
+#include "Param.h"
+
+#include <string>
+#include <vector>
+
+class CCmp;
+class CXMLNode;
+
+class CSubCir {
+public:
+    CCmp* m_owner = nullptr;
+    AnsiString m_file;                 // "file"
+    std::vector<AnsiString> m_labels;  // per pin: the inner label it joins ("label1" ...)
+    AnsiString m_cmd;                  // "cmd"
+    AnsiString m_ic;                   // "ic"
+    AnsiString m_pending_ic;           // initial conditions kept for a reload
+    bool m_no_label_params = false;    // the pin labels are not offered as parameters
+    std::vector<CParam> m_params;      // ends with a CParam() row
+    int m_pin_count = -1;              // -1 until the first CreateSubCir
+    AnsiString m_loaded_file;          // whose components are loaded
+    std::vector<int> m_saved_nodes;    // inner node numbers right after loading
+
+    CSubCir() = default;
+    CSubCir(const CSubCir&) = delete;
+    CSubCir& operator=(const CSubCir&) = delete;
+    virtual ~CSubCir() { ClearSubCir(); }
+
+    // Releases what a run loaded.
+    void ClearSubCir();
+    // N labels, all empty, and the parameter table for N pins.
+    void CreateSubCir(int pins);
+    // The parameter table, null before the first CreateSubCir.
+    CParam* GetParams() { return m_params.empty() ? nullptr : m_params.data(); }
+    // Reads or writes the child "SubCir" by the node's direction; false for
+    // a null node or a missing child.
+    bool SerializeSubCir(CXMLNode* node);
+
+private:
+    std::vector<std::string> m_pin_names;  // the names the pin rows point at
+};
