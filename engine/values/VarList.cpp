@@ -159,6 +159,8 @@ bool SVar::SetArraySize(int n)
 {
     if (size >= n)
         return true;
+    if (n > kMaxArraySize)
+        return false;
     try {
         elements.resize(static_cast<size_t>(n), zero_of_kind(elements.empty() ? nkDouble : elements[0].kind));
     } catch (const std::bad_alloc&) {
@@ -172,7 +174,7 @@ bool SVar::SetArraySize(int n)
 
 SVar* CVarList::AddVar(const char* name, int kind, int size)
 {
-    if (!name || !*name)
+    if (!name || !*name || size > kMaxArraySize)
         return nullptr;
     try {
         SVar v;

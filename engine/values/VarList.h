@@ -47,13 +47,18 @@ void SetIntNumber(SNumber* n, int v);
 void SetBoolNumber(SNumber* n, bool v);
 AnsiString OutNumber(const SNumber* n);
 
+// The largest array a table takes (24 bytes an element): a size typed in a
+// script or C code must fail with a message, never exhaust the machine.
+constexpr int kMaxArraySize = 1 << 24;
+
 struct SVar {
     std::string name;
     std::vector<SNumber> elements;  // always at least one
     int size = 0;                   // 0 or less: scalar; n > 0: array of n
 
     // Grows the array to at least n elements (new ones zero, of element 0's
-    // kind); false when memory runs out, the variable then unchanged.
+    // kind); false above kMaxArraySize or when memory runs out, the
+    // variable then unchanged.
     bool SetArraySize(int n);
 };
 
@@ -68,7 +73,8 @@ public:
     SVar* GetVar(int i) { return (i >= 0 && i < Count()) ? &m_vars[static_cast<size_t>(i)] : nullptr; }
 
     // Pointers returned stay valid until the table next grows, shrinks or is
-    // cleared. Null for an empty name or when memory runs out.
+    // cleared. Null for an empty name, a size above kMaxArraySize or when
+    // memory runs out.
     SVar* AddVar(const char* name, int kind, int size);
     // Newest match (case-insensitive) from the last entry down to lowest.
     SVar* FindVar(const AnsiString& name, int lowest = 0);

@@ -178,6 +178,11 @@ TEST(CVarList, ArraySize)
     EXPECT_EQ(v->elements[0].value.i, 9);
     ASSERT_TRUE(v->SetArraySize(2));
     EXPECT_EQ(v->size, 5);
+    // A huge size is refused before anything is allocated.
+    EXPECT_FALSE(v->SetArraySize(kMaxArraySize + 1));
+    EXPECT_EQ(v->size, 5);
+    EXPECT_EQ(l.AddVar("huge", nkDouble, 500000000), nullptr);
+    EXPECT_EQ(l.Count(), 1);
 }
 
 TEST(CVarList, FrequencyTable)
