@@ -6,6 +6,7 @@
 #include "SubCir.h"
 
 #include "../TestUtil.h"
+#include "XmlTestUtil.h"
 #include "xml.h"
 
 #include <gtest/gtest.h>
@@ -25,12 +26,6 @@ std::string written_child(bool (*serialize)(void*, CXMLNode*), void* object)
     return text.str();
 }
 
-std::unique_ptr<CXMLNode> parsed(const std::string& text)
-{
-    auto node = std::make_unique<CXMLNode>();
-    EXPECT_GT(node->ExecuteNode(AnsiString(text), 1), 0) << text;
-    return node;
-}
 
 bool serialize_subcir(void* p, CXMLNode* n)
 {

@@ -4,6 +4,7 @@
 #include "Cmp.h"
 
 #include "../TestUtil.h"
+#include "XmlTestUtil.h"
 #include "CmpTestTypes.h"
 #include "CustomElemType.h"
 #include "xml.h"
@@ -28,13 +29,6 @@ std::string stored(CCmp& c)
     return text.str();
 }
 
-// A load-mode "Cmp" node parsed from text.
-std::unique_ptr<CXMLNode> parsed(const std::string& text)
-{
-    auto node = std::make_unique<CXMLNode>();
-    EXPECT_GT(node->ExecuteNode(AnsiString(text), 1), 0) << text;
-    return node;
-}
 
 // Reads text into a new component of type; the node's errors go to errors.
 std::unique_ptr<CTestCmp> loaded(const SElemType* type, const std::string& text, std::string* errors = nullptr)

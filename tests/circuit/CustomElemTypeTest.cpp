@@ -4,6 +4,7 @@
 #include "CustomElemType.h"
 
 #include "../TestUtil.h"
+#include "XmlTestUtil.h"
 #include "CmpTestTypes.h"
 #include "Cmp.h"
 #include "xml.h"
@@ -45,12 +46,6 @@ std::string written(CCustomElemType& t)
     return text.str();
 }
 
-std::unique_ptr<CXMLNode> parsed(const std::string& text)
-{
-    auto node = std::make_unique<CXMLNode>();
-    EXPECT_GT(node->ExecuteNode(AnsiString(text), 1), 0) << text;
-    return node;
-}
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 
 #include "xml.h"
 
+#include <gtest/gtest.h>
+
 #include <dirent.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -10,6 +12,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -77,3 +80,11 @@ public:
 private:
     std::string m_path;
 };
+
+// A load-mode node parsed from an element text.
+inline std::unique_ptr<CXMLNode> parsed(const std::string& text)
+{
+    auto node = std::make_unique<CXMLNode>();
+    EXPECT_GT(node->ExecuteNode(AnsiString(text), 1), 0) << text;
+    return node;
+}
