@@ -155,21 +155,26 @@ int AnsiString::AnsiCompareIC(const AnsiString& other) const
     return m_s.size() < other.m_s.size() ? -1 : 1;
 }
 
+// Both format into a text of their own first: an argument may point into
+// this very string.
 AnsiString& AnsiString::sprintf(const char* fmt, ...)
 {
-    m_s.clear();
+    std::string out;
     va_list ap;
     va_start(ap, fmt);
-    zq9::c_vappendf(m_s, fmt, ap);
+    zq9::c_vappendf(out, fmt, ap);
     va_end(ap);
+    m_s = std::move(out);
     return *this;
 }
 
 AnsiString& AnsiString::cat_sprintf(const char* fmt, ...)
 {
+    std::string out;
     va_list ap;
     va_start(ap, fmt);
-    zq9::c_vappendf(m_s, fmt, ap);
+    zq9::c_vappendf(out, fmt, ap);
     va_end(ap);
+    m_s += out;
     return *this;
 }

@@ -172,11 +172,13 @@ bool read_integer(const std::string& lit, const AnsiString& original, bool prefi
             return true;
         }
     }
+    // A decimal literal has no bit pattern to keep: above the int64 range it
+    // is too big rather than negative.
     for (char ch : lit) {
         if (!is_digit(static_cast<unsigned char>(ch)))
             return fail(std::string("Syntax error: '") + ch + "' is invalid character");
         const uint64_t d = static_cast<uint64_t>(ch - '0');
-        if (v > (UINT64_MAX - d) / 10)
+        if (v > (static_cast<uint64_t>(INT64_MAX) - d) / 10)
             return too_big(lit);
         v = v * 10 + d;
     }
@@ -265,7 +267,8 @@ bool indig_number(const AnsiString& text, SNumber* out, bool prefixes)
         uint64_t v;
         if (!read_integer(s.substr(start < s.size() ? start : s.size()), text, prefixes, v))
             return false;
-        // Above 2^63 - 1 only the 64-bit pattern is meaningful (0xFFFFFFFFFFFFFFFF).
+        // Above 2^63 - 1 (hex, binary, octal) only the 64-bit pattern is
+        // meaningful: 0xFFFFFFFFFFFFFFFF is the int64 -1.
         const bool wide = v > static_cast<uint64_t>(INT64_MAX);
         if (neg)
             v = 0 - v;

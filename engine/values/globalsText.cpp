@@ -122,7 +122,7 @@ void parse_params(const AnsiString& text, TStringList* list)
     const std::string s = text.Trim().str();
     size_t i = 0;
     while (i < s.size()) {
-        if (s[i] == ' ' || s[i] == ',' || s[i] == '\t') {
+        if (s[i] == ' ' || s[i] == ',') {
             ++i;
             continue;
         }

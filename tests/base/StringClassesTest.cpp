@@ -64,6 +64,13 @@ TEST(AnsiString, EditsAndFormatting)
     f.cat_sprintf("/%s", std::string(300, 'x').c_str());  // longer than the stack buffer
     EXPECT_EQ(f.SubString(1, 8), "3:1.50/x");
     EXPECT_EQ(f.Length(), 307);
+    // Arguments may point into the string itself.
+    AnsiString g("ab");
+    g.sprintf("<%s>", g.c_str());
+    EXPECT_EQ(g, "<ab>");
+    g.cat_sprintf("%s%0300d", g.c_str(), 1);
+    EXPECT_EQ(g.Length(), 4 + 4 + 300);
+    EXPECT_EQ(g.SubString(1, 8), "<ab><ab>");
 }
 
 TEST(TList, AddInsertDeleteFind)

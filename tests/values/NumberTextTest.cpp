@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 TEST(NumberText, Sprintf3)
@@ -99,7 +100,9 @@ TEST(NumberText, Literals)
         {"2147483647", nkInt, 2147483647, nullptr},
         {"2147483648", nkInt64, 2147483648.0, nullptr},
         {"0xFFFFFFFF", nkInt64, 4294967295.0, nullptr},
-        {"18446744073709551615", nkInt64, -1, nullptr},  // fits 64 bits: the bit pattern
+        {"4611686018427387904", nkInt64, 4611686018427387904.0, nullptr},
+        {"9223372036854775808", -1, 0, "Syntax error: '9223372036854775808' is too big for 64 bit integer"},
+        {"0x8000000000000000", nkInt64, -9223372036854775808.0, nullptr},  // hex keeps the bit pattern
         {"1.2e-3V", nkDouble, 1.2e-3, nullptr},
         {"08", -1, 0, "Syntax error: '8' is not a valid octal value"},
         {"0x1G", -1, 0, "Syntax error: 'G' is not a valid hex value"},
@@ -149,6 +152,10 @@ TEST(NumberText, LiteralLimitsAndPlainDecimal)
     EXPECT_TRUE(indig_number("0x" + std::string(16, 'F'), &n, true));
     EXPECT_EQ(n.kind, nkInt64);
     EXPECT_EQ(n.value.i64, -1);
+
+    ASSERT_TRUE(indig_number("9223372036854775807", &n, true));
+    EXPECT_EQ(n.kind, nkInt64);
+    EXPECT_EQ(n.value.i64, INT64_MAX);
 
     // Without prefixes leading zeros are decimal and 0x is a C hex float.
     ASSERT_TRUE(indig_number("017", &n, false));

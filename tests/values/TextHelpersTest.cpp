@@ -91,6 +91,8 @@ TEST(Commands, ParseParams)
         {"f(a=1),b", "[f(a][1)][b]"},    // a single "=" ends the item at any depth
         {"x)(,y", "[x)(,y]"},            // depth never drops below 0
         {"p\tq", "[p][q]"},
+        {"a\t\tb", "[a][][b]"},          // an empty cell between TABs stays
+        {"x,\ty", "[x][][y]"},
     };
     TStringList l;
     for (const auto& c : cases) {
