@@ -4,12 +4,50 @@
 // (Step, Single, Pulse, Clock, Sin, Sweep, Function, List, File); the
 // parameters of all kinds are kept side by side and stored in the owner's
 // child node "Signal".
+//
+// Run protocol (the owner's CalcFunc and CalcNewStep call these):
+//   run start    CheckSignalParams, CreateSignal (false fails the start),
+//                then InitSignal (local start time, set_phase)
+//   value modes  FillSignalY: the value at a solver time goes to SetY
+//   each point   CalcSignalNewStep: advances the state, proposes the next
+//                break time and step limits
+//   run end      ClearSignal
+// Local time = solver time - m_time_offset.
+//
+// CSignalSolver is what the waveform needs of the solver; CCalc implements
+// it. Error texts and file names come from CCmpSolver (Cmp.h).
 
 #include "AnsiString.h"
+#include "Cmp.h"
 #include "FormulaValue.h"
+#include "VarList.h"
 
-class CCmp;
+#include <vector>
+
 class CXMLNode;
+
+class CSignalSolver : public CCmpSolver {
+public:
+    // Stores the waveform's value into the solver's known vector.
+    virtual void SetY(int var, double value) = 0;
+    // The solver's `dynamic` flag: 0 while a static solution is built.
+    virtual int GetDynamic() = 0;
+    // `max_step`: the transient "step" setting.
+    virtual double GetMaxStep() = 0;
+    // `step_limit`: the largest step allowed now (read by Sweep).
+    virtual double GetStepLimit() = 0;
+    // The document and the component list holding owner, for Function.
+    virtual CExprDoc* GetExprDoc() = 0;
+    virtual CExprCmps* GetExprCmps(CCmp* owner) = 0;
+
+protected:
+    ~CSignalSolver() = default;
+};
+
+struct SSignalSample {
+    double t;
+    double v;
+};
 
 class CSignal {
 public:
@@ -37,13 +75,59 @@ public:
     static const char* const m_signal_slope_text[];       // "Linear", "Cos", "Exp"
     static const char* const m_signal_sweep_type_text[];  // "Linear", "Exp"
 
+    // Run-time state.
+    int m_wave_kind = 0;      // the owner's model for this run
+    double m_f0_used = 0;     // sweep frequencies rounded to whole cycles
+    double m_f1_used = 0;
+    bool m_chirp = false;     // Sin in chirp mode (set by the AC methods)
+    double m_chirp_f0 = 0, m_chirp_f1 = 0, m_chirp_a0 = 0, m_chirp_a1 = 0;
+    double m_chirp_length = 0, m_chirp_start = 0;
+    int m_wave_state = 0;     // 0 not started, 1 rising, 2 high, 3 falling, 4 low/ended
+    double m_phase_acc = 0;   // accumulated cycles of Sin
+    double m_last_time = 0;   // local time of the last evaluation
+    double m_cycle_start = 0; // local start of the present pulse or period
+    double m_time_offset = 0; // solver time of local time 0
+    int m_enabled = 1;
+    std::vector<SSignalSample> m_samples;  // List and File
+    int m_count = 0;
+    int m_index = 0;          // -1 before the table, -2 past its end or unused
+    AnsiString m_loaded_file;
+    CVarList m_var_list;      // "t" for Function
+
     CSignal();
     CSignal(const CSignal&) = delete;
     CSignal& operator=(const CSignal&) = delete;
     virtual ~CSignal() = default;
 
+    void ClearSignal();
+    // Checks the parameters of the owner's model; every failure is reported.
+    bool CheckSignalParams(CSignalSolver* calc);
+    // Fixes m_wave_kind and builds the sample table of List and File.
+    bool CreateSignal(CSignalSolver* calc);
+    int GetSignalState() const;
+    // Rewrites the Delay so that a run from 0 continues at local time t.
+    void SaveSignalStateToIC(double t);
+
+    // t is the local start time.
+    void InitSignal(CSignalSolver* calc, double t, bool set_phase);
+    // t is the solver time; false only when a Function fails.
+    bool FillSignalY(CSignalSolver* calc, double t, int var);
+    // Writes only the outputs it has something for.
+    void CalcSignalNewStep(CSignalSolver* calc, double t, double& next_time, double& step_limit,
+                           double& next_step);
+
     // Reads or writes the child "Signal" by the node's direction; reading
     // leaves members whose attributes are missing as they are. False for a
     // null node or a missing child.
     bool SerializeSignal(CXMLNode* node);
+
+private:
+    bool ListFromText(CSignalSolver* calc);
+    bool ListFromFile(CSignalSolver* calc);
+    int SearchSample(double x);
+    double EdgeValue(double tl);
+    bool FunctionValue(CSignalSolver* calc, double tl, double& v);
+    double SampleValue(double tl);
+    void RoundSweep();
+    void SweepStep(CSignalSolver* calc, double tl, double& next_time, double& step_limit);
 };
