@@ -82,15 +82,11 @@ bool embed_xml(CXMLNode* parent, const AnsiString& text)
 }
 
 // Whether the plain "pwl" attribute can carry the text: its value ends at
-// the next double quote and is trimmed when read.
+// the next double quote. Line breaks and tabs travel inside a value, and
+// blanks at the ends, which the reader trims, mean nothing in a table.
 bool fits_plain_attribute(const AnsiString& s)
 {
-    if (!s.IsEmpty() && (s[1] == ' ' || s[s.Length()] == ' '))
-        return false;
-    for (char c : s.str())
-        if (c == '"' || static_cast<unsigned char>(c) < ' ')
-            return false;
-    return true;
+    return s.str().find('"') == std::string::npos;
 }
 
 bool table_number(const AnsiString& item, double& v)

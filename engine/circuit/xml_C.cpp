@@ -468,9 +468,17 @@ bool CXMLNode::N(const unsigned char* key)
     if (check != GetAttribute("Encr1", AnsiString()))
         return false;
     const AnsiString text = SafeToStr(plain);
-    const int p = FindNode(text, m_name);
-    if (p < 1)
+    // The node's own start tag is the first one of its name; a later plain
+    // "<name>" belongs to its content (an embedded attachment, say).
+    const std::string& t = text.str();
+    const std::string tag = "<" + m_name.str();
+    size_t at = t.find(tag);
+    while (at != std::string::npos && at + tag.size() < t.size() && t[at + tag.size()] != '>' &&
+           t[at + tag.size()] != ' ')
+        at = t.find(tag, at + 1);
+    if (at == std::string::npos || at >= static_cast<size_t>(INT_MAX))
         return false;
+    const int p = static_cast<int>(at) + 1;
     CXMLNode content;
     if (content.ExecuteNode(text, p) < 0)
         return false;

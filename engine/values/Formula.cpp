@@ -348,7 +348,7 @@ bool Evaluator::call(int start, int& i, bool& stay_in_name)
             *m_uses = true;
         if (m_doc && m_use_solver) {
             m_arg_open = true;
-        } else if (m_traces && !m_trace_refs) {
+        } else if (f->id == ffV && m_traces && !m_trace_refs) {
             m_trace_name = true;
             stay_in_name = true;
             ++i;
@@ -961,7 +961,7 @@ bool Evaluator::Run(SNumber& value)
     if (state == sCapture || m_depth != 0)
         return expression_error();
     // A text may not end where an operand is expected ("2+", "2+3*", "-").
-    if (state == sOperand && (m_toks.size() > 0 || m_inc != 0))
+    if (state == sOperand && (m_toks.size() > 0 || m_inc != 0 || !m_unary))
         return fail("Syntax error");
     if (m_toks.size() == 0)
         SetDoubleNumber(&value, 0.0);

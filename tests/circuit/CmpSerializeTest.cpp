@@ -252,6 +252,12 @@ TEST(CmpSerialize, PwlTextWithQuoteKeepsTheFileIntact)
     p.m_pwl.m_pwl_text = "1, 2, 3";
     EXPECT_NE(stored(p).find(" pwl=\"1, 2, 3\" "), std::string::npos);
     EXPECT_EQ(loaded(&type_R_R, stored(p))->m_pwl.m_pwl_text, "1, 2, 3");
+
+    // Tabs and line breaks travel in the plain value and read back as saved.
+    for (const char* t : {"0,0\t1,1", "0,0\n1,1"}) {
+        p.m_pwl.m_pwl_text = t;
+        EXPECT_EQ(loaded(&type_R_R, stored(p))->m_pwl.m_pwl_text, t);
+    }
 }
 
 TEST(CmpSerialize, RoundTripGivesAnEqualComponent)

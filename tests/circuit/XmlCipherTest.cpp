@@ -193,3 +193,19 @@ TEST(XmlCipher, DefaultKeySettingApplies)
     const unsigned char user_key[17] = "a-key-of-the-use";
     EXPECT_TRUE(n.N(user_key));
 }
+
+TEST(XmlCipher, ContentWithAPlainTagOfTheSameNameDeciphersWhole)
+{
+    // A nested <Cmp> without attributes inside the content must not be taken
+    // for the node's own start tag.
+    CXMLNode n("Cmp");
+    ASSERT_GT(n.ExecuteNode("<Cmp type=\"X_ZQ9\" name=\"X1\"><Attachment><Doc><Cmp><A /></Cmp></Doc></Attachment></Cmp>", 1), 0);
+    AnsiString before;
+    n.WriteToString(before);
+    ASSERT_TRUE(n.M(nullptr));
+    ASSERT_TRUE(n.N(nullptr));
+    AnsiString after;
+    n.WriteToString(after);
+    EXPECT_NE(after.Pos("name=\"X1\""), 0) << after.c_str();
+    EXPECT_NE(after.Pos("<Attachment><Doc><Cmp><A /></Cmp></Doc></Attachment>"), 0) << after.c_str();
+}

@@ -150,6 +150,8 @@ TEST(Formula, Evaluator)
         {"2+", 0, {kFails, 0, 0, "Syntax error"}},
         {"2+3*", 0, {kFails, 0, 0, "Syntax error"}},
         {"-", 0, {kFails, 0, 0, "Syntax error"}},
+        {"+", 0, {kFails, 0, 0, "Syntax error"}},
+        {" = + ", 0, {kFails, 0, 0, "Syntax error"}},
         {"1?2:", 0, {kFails, 0, 0, "Syntax error"}},
         {"(int)", 0, {kFails, 0, 0, "Syntax error"}},
         {"++", 0, {kFails, 0, 0, "Syntax error"}},
@@ -355,7 +357,9 @@ TEST(Formula, TraceNamesAndValues)
         {"v(out)", kTraces, {kFails, 0, 0, "Unknown function v"}},
         {"V(out).(1m)", kTraces, {nkDouble, 0.25}},
         {"V(out).(0.5m*2) + 1", kTraces, {nkDouble, 1.25}},
-        {"I(R1)", kTraces, {nkDouble, 0}},  // known but not available
+        {"I(R1)", kTraces, {kFails, 0, 0, "Function I not allowed"}},  // only V( names a trace
+        {"P(R1)", kTraces, {kFails, 0, 0, "Function P not allowed"}},
+        {"S(R1)", kTraces, {kFails, 0, 0, "Function S not allowed"}},
         {"V(in)", kTraces, {kFails, 0, 0, "Wrong variable name or number format: 'V(in)'"}},
         {"V(out).(1/0)", kTraces, {kFails, 0, 0, "Division by zero"}},
         // trace references turn trace names off
