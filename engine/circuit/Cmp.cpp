@@ -15,7 +15,7 @@
 
 #include <new>
 
-thread_local CThreadFlag global_preview;
+thread_local bool global_preview = false;
 
 const int CCmp::cmp_dirx[4] = {1, 0, -1, 0};
 const int CCmp::cmp_diry[4] = {0, 1, 0, -1};

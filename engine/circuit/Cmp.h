@@ -106,28 +106,10 @@ constexpr ETableSplit kTableSplit = ETableSplit::commas;
 #endif
 void SplitTableText(const AnsiString& text, TStringList* items, ETableSplit rule = kTableSplit);
 
-// A per-thread flag that reads and assigns like a bool. Its constructor is
-// user-provided so that other units reach it through the thread-local
-// wrapper function: a direct access, relaxed by the linker, defeats the
-// sanitizer build's null check.
-class CThreadFlag {
-public:
-    CThreadFlag() noexcept {}
-    CThreadFlag& operator=(bool on)
-    {
-        m_on = on;
-        return *this;
-    }
-    operator bool() const { return m_on; }
-
-private:
-    bool m_on = false;
-};
-
 // True while a schematic is read only to be shown as a preview: readers then
 // record no error texts and skip attachments. Per thread, so that a preview
 // never changes what a simulation thread reads meanwhile.
-extern thread_local CThreadFlag global_preview;
+extern thread_local bool global_preview;
 
 class CCmp {
 public:

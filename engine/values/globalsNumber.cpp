@@ -63,8 +63,8 @@ AnsiString sprintf3(double value, int digits)
         }
     }
     std::string s = format_g(x, digits);
-    // Rounding may carry the mantissa up to 1000.
-    if (std::fabs(zq9::c_strtod(s.c_str(), nullptr)) >= 1000) {
+    // Rounding may carry the mantissa up to 1000: with one digit from 950 on.
+    if (std::fabs(x) >= 950 && std::fabs(zq9::c_strtod(s.c_str(), nullptr)) >= 1000) {
         x /= 1000;
         e += 3;
         s = format_g(x, digits);

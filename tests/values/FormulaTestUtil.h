@@ -26,19 +26,15 @@ enum : unsigned {
     kIntArith = 32,  // int_arith
 };
 
-// The per-thread error text and random flag, reached through a pointer:
-// GCC 12 with -fsanitize=null tests the address of a thread_local in PIE
-// code against stale flags and reports a null pointer that is none.
+// The per-thread error text and random flag of the evaluations.
 inline AnsiString& error_text()
 {
-    AnsiString* volatile p = &m_global_errstr;
-    return *p;
+    return m_global_errstr;
 }
 
 inline bool& random_used()
 {
-    bool* volatile p = &random_function_used;
-    return *p;
+    return random_function_used;
 }
 
 struct FormulaWorld {
