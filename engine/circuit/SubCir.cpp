@@ -2,10 +2,24 @@
 
 #include "SubCir.h"
 
+#include "Cmp.h"
 #include "CmpXml.h"
+#include "Cmps.h"
+#include "globals.h"
+#include "xml.h"
+
+#include <memory>
+#include <new>
+
+CSubCir::~CSubCir()
+{
+    ClearSubCir();
+}
 
 void CSubCir::ClearSubCir()
 {
+    delete m_cmps;
+    m_cmps = nullptr;
     m_saved_nodes.clear();
     m_saved_nodes.shrink_to_fit();
     m_loaded_file = AnsiString();
@@ -52,4 +66,46 @@ bool CSubCir::SerializeSubCir(CXMLNode* node)
     SerializeSafe(sub, "cmd", m_cmd);
     SerializeSafe(sub, "ic", m_ic);
     return true;
+}
+
+bool CSubCir::LoadAttachment(CDoc* doc)
+{
+    ClearSubCir();
+    if (!m_owner || m_owner->m_attachment.IsEmpty())
+        return false;
+    CXMLNode root("ZQ9");
+    const int p = CXMLNode::FindNode(m_owner->m_attachment, "ZQ9");
+    if (p < 1 || root.ExecuteNode(m_owner->m_attachment, p) < 0)
+        return false;
+    CXMLNode* doc_node = root.GetNode("Doc", 0);
+    CXMLNode* cir = doc_node ? doc_node->GetNode("Cir", 0) : nullptr;
+    CXMLNode* cmps = cir ? cir->GetNode("Cmps", 0) : nullptr;
+    if (!cmps)
+        return false;
+    m_cmps = new (std::nothrow) CCmps(doc);
+    if (!m_cmps)
+        return false;
+    if (m_owner->m_list)
+        m_cmps->m_elemset = m_owner->m_list->m_elemset;
+    m_cmps->SerializeCmps(cmps);
+    return true;
+}
+
+AnsiString CSubCir::SaveSubCirIC()
+{
+    m_ic = AnsiString();
+    if (!m_cmps)
+        return m_ic;
+    m_cmps->SaveCmpsIC();
+    for (int i = 0; i < m_cmps->GetCount(); ++i) {
+        CCmp* cmp = m_cmps->GetAt(i);
+        if (cmp->IsDisabled())
+            continue;
+        const AnsiString text = cmp->m_model == mn_SubCir ? cmp->m_subcir.SaveSubCirIC() : cmp->SaveIC(true);
+        if (text.IsEmpty())
+            continue;
+        for (int k = 0; k < get_csv_count(text); ++k)
+            add_csv(m_ic, AnsiString(), cmp->m_name + "." + get_csv(text, k));
+    }
+    return m_ic;
 }

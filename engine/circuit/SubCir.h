@@ -16,11 +16,14 @@
 #include <vector>
 
 class CCmp;
+class CCmps;
+class CDoc;
 class CXMLNode;
 
 class CSubCir {
 public:
     CCmp* m_owner = nullptr;
+    CCmps* m_cmps = nullptr;           // the inner components, owned; null until loaded
     AnsiString m_file;                 // "file"
     std::vector<AnsiString> m_labels;  // per pin: the inner label it joins ("label1" ...)
     AnsiString m_cmd;                  // "cmd"
@@ -35,10 +38,15 @@ public:
     CSubCir() = default;
     CSubCir(const CSubCir&) = delete;
     CSubCir& operator=(const CSubCir&) = delete;
-    virtual ~CSubCir() { ClearSubCir(); }
+    virtual ~CSubCir();
 
-    // Releases what a run loaded.
+    // Releases what a run loaded, the inner components among them.
     void ClearSubCir();
+    // Builds m_cmps from the owner's attachment, without messages; false
+    // when the attachment holds no component list.
+    bool LoadAttachment(CDoc* doc);
+    // The inner components' present states as IC text, also kept as m_ic.
+    AnsiString SaveSubCirIC();
     // N labels, all empty, and the parameter table for N pins.
     void CreateSubCir(int pins);
     // The parameter table, null before the first CreateSubCir.
