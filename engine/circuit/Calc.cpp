@@ -1,20 +1,502 @@
 #include "Calc.h"
 
+#include "Cmp.h"
+#include "Cmps.h"
 #include "Doc.h"
+#include "Tran.h"
 
-CCalc::CCalc(CDoc* owner) : doc(owner) {}
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <new>
 
-CCalc::~CCalc() = default;
+namespace {
+
+// Advanced by every run start, so that runs started within one second still
+// get different random sequences.
+std::atomic<unsigned> g_seed_counter{0};
+
+// One matrix must stay under about 1 GB.
+constexpr int64_t kMaxMatrixBytes = 999999999;
+
+}  // namespace
+
+CCalc::CCalc(CDoc* owner) : doc(owner)
+{
+    freq_vars.CreateFreqVarlist();
+}
+
+CCalc::~CCalc()
+{
+    ClearCalc();
+}
+
+CTran* CCalc::RunStore() const
+{
+    if (!doc)
+        return nullptr;
+    return transient ? doc->m_tran : doc->m_freq;
+}
+
+double CCalc::Zero() const
+{
+    return doc ? doc->zero : 1e-12;
+}
+
+void CCalc::InitCalc(bool tran)
+{
+    transient = tran;
+    ClearCalc();
+    ClearError();
+    first_point = true;
+    cont_mask = 65535;
+    phase = 0;
+    be_count = be_steps = 0;
+    if (doc && transient) {
+        start_time = doc->start;
+        screen_time = doc->screen;
+        max_step = doc->step;
+        record = !doc->start_trigger || doc->start_trigger_f.IsEmpty();
+        t = 0;
+    } else if (doc) {
+        ac_type = doc->type;
+        ac_list = doc->list;
+        ac_from = doc->from;
+        ac_to = doc->to;
+        ac_points = doc->points;
+        ac_scale = doc->scale;
+        ac_alg = doc->alg;
+        dcop = doc->dcop;
+    }
+    unsigned counter = g_seed_counter.load();
+    std::srand(static_cast<unsigned>(std::time(nullptr)) + counter);
+    g_seed_counter.store((static_cast<unsigned>(std::rand() % 123) + counter) % 65536u);
+    SetFreqVarlist(0);
+    if (doc && doc->m_cmps)
+        for (int i = 0; i < doc->m_cmps->GetCount(); ++i)
+            doc->m_cmps->GetAt(i)->m_last_model = 0;
+    stop_request = false;
+    pause_request = false;
+}
+
+void CCalc::ClearCalc()
+{
+    DeleteMatr();
+    state_clear();
+    run_list.clear();
+    ClearNodeChangeList();
+    // Refund the store that was charged, even when the mode changed since.
+    if (m_mem_store)
+        m_mem_store->m_memory -= mem_size;
+    m_mem_store = nullptr;
+    mem_size = 0;
+    phase = 0;
+}
+
+void CCalc::SetFreqVarlist(double f)
+{
+    freq_vars.SetFreqVarlist(f);
+}
+
+bool CCalc::InitCmps(CCmps* list)
+{
+    if (!list)
+        return true;
+    node_counter = list->CreateNewNodes(node_counter);
+    bool ok = true;
+    for (int i = 0; i < list->GetCount(); ++i) {
+        CCmp* cmp = list->GetAt(i);
+        if (cmp->IsDisabled())
+            continue;
+        cmp->m_list = list;
+        try {
+            run_list.push_back(cmp);
+        } catch (const std::bad_alloc&) {
+            SetError("No enough memory");
+            return false;
+        }
+        ok = cmp->CheckParams(this) && ok;
+        if (cmp->m_model != cmp->m_last_model) {
+            cmp->ClearCmp();
+            cmp->CalcFunc(this, 1, t);
+        }
+        // Their set-up (the inner components, the parsed table) does not
+        // exist here: refuse rather than solve them half prepared.
+        if (cmp->m_model == mn_PWL) {
+            SetUnknownError(ue_pwl);
+            return false;
+        }
+        if (cmp->m_model == mn_SubCir) {
+            SetUnknownError(ue_subcir);
+            return false;
+        }
+        if (ok && !cmp->CalcFunc(this, 0, t)) {
+            SetUnknownError(ue_mode0);
+            return false;
+        }
+        if (doc)
+            doc->clear_func_list();
+        cmp->m_last_model = cmp->m_model;
+    }
+    return ok;
+}
+
+bool CCalc::FillY(double step)
+{
+    for (CCmp* cmp : run_list)
+        if (cmp->m_model != mn_SubCir && !cmp->CalcFunc(this, 7, t + step))
+            return false;
+    return true;
+}
+
+// Node numbering
+
+bool CCalc::AddNodeChange(int a, int b)
+{
+    if (a < 0 || b < 0)
+        return true;
+    try {
+        node_changes.emplace_back(a, b);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+void CCalc::NodeChange()
+{
+    for (size_t p = 0; p < node_changes.size(); ++p) {
+        auto [a, b] = node_changes[p];
+        if (a == b)
+            continue;
+        int hi = std::max(a, b);
+        int lo = std::min(a, b);
+        for (size_t q = p + 1; q < node_changes.size(); ++q) {
+            if (node_changes[q].first == hi)
+                node_changes[q].first = lo;
+            if (node_changes[q].second == hi)
+                node_changes[q].second = lo;
+        }
+        for (CCmp* cmp : run_list)
+            for (int k = 0; k < cmp->m_node_count; ++k)
+                if (cmp->m_nodes[static_cast<size_t>(k)] == hi)
+                    cmp->m_nodes[static_cast<size_t>(k)] = lo;
+    }
+    ClearNodeChangeList();
+}
+
+void CCalc::ClearNodeChangeList()
+{
+    node_changes.clear();
+    node_changes.shrink_to_fit();
+}
+
+static bool NodeLess(const SNodeRecord& r, int node)
+{
+    return r.node < node;
+}
+
+void CCalc::CreateNodes()
+{
+    extra_count = 0;
+    func_count = 0;
+    node_count = 0;
+    node_list.clear();
+    for (CCmp* cmp : run_list) {
+        for (int k = 0; k < cmp->m_node_count; ++k) {
+            int node = cmp->m_nodes[static_cast<size_t>(k)];
+            if (node == 0)
+                continue;
+            auto it = std::lower_bound(node_list.begin(), node_list.end(), node, NodeLess);
+            if (it != node_list.end() && it->node == node) {
+                it->type |= cmp->GetCmpPinType(k);
+                continue;
+            }
+            try {
+                node_list.insert(it, SNodeRecord{node, 0, cmp->GetCmpPinType(k)});
+            } catch (const std::bad_alloc&) {
+                break;
+            }
+        }
+    }
+    for (const SNodeRecord& r : node_list) {
+        if (transient && !(r.type & 1))
+            ++func_count;
+        else
+            ++node_count;
+    }
+    // Counted in 64 bits: a sum past the int range is refused by CreateMatr
+    // as too big, never wrapped into a small size.
+    int64_t next = node_count + 1;
+    for (CCmp* cmp : run_list) {
+        int n = cmp->CreateExtraNodes(this, static_cast<int>(std::min<int64_t>(next, INT32_MAX)));
+        if (n > 0)
+            next += n;
+    }
+    const int64_t n64 = next;  // N = node_count + extra_count + 1
+    m_oversize = n64 + func_count > INT32_MAX;
+    if (m_oversize) {
+        extra_count = size = total = 0;
+    } else {
+        extra_count = static_cast<int>(n64 - node_count - 1);
+        size = static_cast<int>(n64);
+        total = size + func_count;
+    }
+    int matrix_index = 1;
+    int function_index = size;
+    for (SNodeRecord& r : node_list)
+        r.index = (transient && !(r.type & 1)) ? function_index++ : matrix_index++;
+    for (CCmp* cmp : run_list) {
+        for (int k = 0; k < cmp->m_node_count; ++k) {
+            int& node = cmp->m_nodes[static_cast<size_t>(k)];
+            if (node == 0)
+                continue;
+            auto it = std::lower_bound(node_list.begin(), node_list.end(), node, NodeLess);
+            if (it != node_list.end() && it->node == node)
+                node = it->index;
+        }
+    }
+    node_list.clear();
+    node_list.shrink_to_fit();
+}
+
+int CCalc::GetNodeType(int node)
+{
+    auto it = std::lower_bound(node_list.begin(), node_list.end(), node, NodeLess);
+    return (it != node_list.end() && it->node == node) ? it->type : 0;
+}
+
+// Matrices
+
+bool CCalc::CreateMatr()
+{
+    DeleteMatr();
+    CreateNodes();
+    const int64_t n = size;
+    const int64_t m = total;
+    // Refuse before allocating: the dense matrix of a huge circuit would
+    // take the machine's memory, not fail cleanly.
+    if (m_oversize || n * n * 8 > kMaxMatrixBytes) {
+        DeleteMatr();
+        SetError("Schematic too big");
+        return false;
+    }
+    try {
+        const size_t nn = static_cast<size_t>(n * n);
+        const size_t un = static_cast<size_t>(n);
+        const size_t um = static_cast<size_t>(m);
+        m_bc.assign(2 * nn, 0.0);
+        m_bc_rows.resize(2 * un);
+        m_nz.assign(2 * nn, 0);
+        m_nz_rows.resize(2 * un);
+        U.assign(un, 0.0);
+        X.assign(un, 0.0);
+        X_prev.assign(un, 0.0);
+        X_im.assign(un, 0.0);
+        Y.assign(um, 0.0);
+        Y_prev.assign(um, 0.0);
+        status.assign(un, 0);
+        x_zero.assign(un, 0);
+        y_signal.assign(un, 0);
+        out_owner.assign(um, SOutOwner{});
+        Yz.assign(um, SYz{});
+        yz_order.reserve(un);
+    } catch (const std::bad_alloc&) {
+        DeleteMatr();
+        SetError("No enough memory");
+        return false;
+    }
+    for (size_t i = 0; i < 2 * static_cast<size_t>(n); ++i) {
+        m_bc_rows[i] = m_bc.data() + i * static_cast<size_t>(n);
+        m_nz_rows[i] = m_nz.data() + i * static_cast<size_t>(n);
+    }
+    B = m_bc_rows.data();
+    C = m_bc_rows.data() + n;
+    B_nz = m_nz_rows.data();
+    C_nz = m_nz_rows.data() + n;
+    if (m_mem_store)
+        m_mem_store->m_memory -= mem_size;
+    mem_size = 18 * n * n + 67 * n + 80 * m;
+    m_mem_store = RunStore();
+    if (m_mem_store)
+        m_mem_store->m_memory += mem_size;
+    return true;
+}
+
+void CCalc::DeleteMatr()
+{
+    std::vector<double>().swap(m_bc);
+    std::vector<double*>().swap(m_bc_rows);
+    std::vector<unsigned char>().swap(m_nz);
+    std::vector<unsigned char*>().swap(m_nz_rows);
+    B = C = nullptr;
+    B_nz = C_nz = nullptr;
+    std::vector<double>().swap(U);
+    std::vector<double>().swap(Y);
+    std::vector<double>().swap(Y_prev);
+    std::vector<double>().swap(X);
+    std::vector<double>().swap(X_prev);
+    std::vector<double>().swap(X_im);
+    std::vector<unsigned char>().swap(status);
+    std::vector<unsigned char>().swap(x_zero);
+    std::vector<unsigned char>().swap(y_signal);
+    std::vector<SOutOwner>().swap(out_owner);
+    std::vector<SYz>().swap(Yz);
+    std::vector<int>().swap(yz_order);
+    size = 0;
+    total = 0;
+}
+
+void CCalc::ZeroMatr()
+{
+    std::fill(m_bc.begin(), m_bc.end(), 0.0);
+    std::fill(m_nz.begin(), m_nz.end(), 0);
+    std::fill(X.begin(), X.end(), 0.0);
+    std::fill(X_im.begin(), X_im.end(), 0.0);
+    std::fill(U.begin(), U.end(), 0.0);
+    std::fill(status.begin(), status.end(), 0);
+    std::fill(x_zero.begin(), x_zero.end(), 0);
+    std::fill(y_signal.begin(), y_signal.end(), 0);
+    std::fill(out_owner.begin(), out_owner.end(), SOutOwner{});
+    std::fill(Yz.begin(), Yz.end(), SYz{});
+    yz_order.clear();
+}
+
+// Errors
+
+void CCalc::ClearError()
+{
+    error = AnsiString();
+    switching_error = false;
+}
+
+const char* CCalc::GetError() const
+{
+    return error.IsEmpty() ? nullptr : error.c_str();
+}
+
+void CCalc::SetError(const AnsiString& text)
+{
+    error = text;
+}
+
+void CCalc::AddError(const AnsiString& text)
+{
+    error += "\n";
+    error += text;
+}
+
+bool CCalc::NamedError(const AnsiString& name, const char* text)
+{
+    if (text)
+        error += name + " : " + text + "\n";
+    else
+        error = name + " : " + error;
+    switching_error = false;
+    return false;
+}
+
+bool CCalc::SetCmpError(CCmp* cmp, const char* text)
+{
+    return NamedError(cmp ? cmp->GetFullName() : AnsiString(), text);
+}
 
 bool CCalc::SetCmpError(CCmp* cmp, const AnsiString& text)
 {
-    if (cmp)
-        error += cmp->GetFullName() + " : ";
-    error += text + "\n";
-    return false;
+    return SetCmpError(cmp, text.c_str());
 }
+
+bool CCalc::SetTraceError(CExprTrace* trace, const char* text)
+{
+    return NamedError("Trace " + (trace ? trace->GetTraceName() : AnsiString()), text);
+}
+
+void CCalc::SetUnknownError(EUnknownError code)
+{
+    if (!error.IsEmpty())
+        return;
+    error = "Unknown error " + AnsiString(static_cast<int>(code));
+    switching_error = false;
+}
+
+// Time-out
+
+void CCalc::ResetTimeout()
+{
+    clock_start = std::chrono::steady_clock::now();
+}
+
+bool CCalc::IsTimeout()
+{
+    const int limit = doc ? doc->timeout : 5;
+    if (limit < 1)
+        return false;
+    auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(
+        std::chrono::steady_clock::now() - clock_start);
+    return elapsed.count() > limit;
+}
+
+// Interfaces of the waveforms, formulas and C code
 
 AnsiString CCalc::GetFullFileName(const AnsiString& name, const AnsiString& ext)
 {
     return doc ? doc->GetFullFileName(name, ext) : AnsiString();
+}
+
+CExprDoc* CCalc::GetExprDoc()
+{
+    return doc;
+}
+
+CExprCmps* CCalc::GetExprCmps(CCmp* owner)
+{
+    if (owner && owner->m_list)
+        return owner->m_list;
+    return doc ? doc->m_cmps : nullptr;
+}
+
+CExprDoc* CCalc::CodeDoc()
+{
+    return doc;
+}
+
+SExprSolution CCalc::ExprSolution()
+{
+    SExprSolution s;
+    s.transient = transient;
+    s.y = Y.empty() ? nullptr : Y.data();
+    s.y_count = static_cast<int>(Y.size());
+    s.x = X.empty() ? nullptr : X.data();
+    s.x_im = X_im.empty() ? nullptr : X_im.data();
+    s.x_count = static_cast<int>(std::min(X.size(), X_im.size()));
+    return s;
+}
+
+int CCalc::ExprTraceFlags(CCmp* cmp)
+{
+    return cmp ? cmp->GetModel()->trace_flags : 0;
+}
+
+AnsiString CCalc::ExprFullName(CCmp* cmp)
+{
+    return cmp ? cmp->GetFullName() : AnsiString();
+}
+
+bool CCalc::ExprTraceNodes(CCmp* cmp, int kind, int& node_a, int& node_b, int& extra,
+                           double& factor)
+{
+    return cmp && cmp->GetTraceNodes(this, kind, node_a, node_b, extra, factor);
+}
+
+void CCalc::ExprTraceData(CCmp* cmp, int kind, double* value, double* value2)
+{
+    if (cmp)
+        cmp->GetTraceData(this, kind, value, value2);
+}
+
+int CCalc::ExprState(CCmp* cmp)
+{
+    return cmp ? cmp->m_state : 0;
 }

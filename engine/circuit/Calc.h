@@ -1,24 +1,398 @@
 #pragma once
 // CCalc: the circuit solver of one document. The document creates it once
-// and keeps it for its lifetime; it runs entirely on its caller's thread.
+// and keeps it for its lifetime; it runs entirely on its caller's thread and
+// has no threads, timers or locks of its own.
+//
+// Unknowns: index 0 is ground; 1 .. node_count are matrix nodes, then
+// extra_count extra variables (branch currents, source outputs); size N is
+// the dimension of every square matrix. N .. total-1 are function nodes that
+// only carry values computed by elements. Every solution solves
+//     C·dx/dt + B·x + r = 0,   r assembled from U and X (both stored negated)
+// row by row; a node row is Kirchhoff's current law, currents counted
+// positive into the node.
+//
+// How the solver drives an element, CCmp::CalcFunc(calc, mode, t):
+//   0   run set-up (after CheckParams passed)        false: run stops, 1027
+//   1   release run data (model change, run end)     result ignored
+//   2   take over the accepted solution as state     result ignored
+//   4   after a static solution left variables
+//       without solution: may change its stamp       false: "I changed", solve again
+//   5   stamp into B, C, U, Yz, x_zero, y_signal,
+//       out_owner; called twice (fill_pass 0, 1),
+//       the element stamps in one of the passes      false: the build fails
+//   6   outputs from Y at the start of a step        false: error
+//   7   known values at t + step into X / function
+//       nodes (FillFunction, SetY, SetLogical)       false: the solution fails
+//   9   before a point is stored                     false: storing fails
+//   10  run paused (DLL model only)                  ignored
+//   11  read inputs after the initial conditions     ignored
+//   12  AC: linearise at the operating point         false: error
+//   13  some row stayed empty: may stamp a large
+//       resistance (see the B_nz row flags)          false: "I stamped", flags redone
+//   14  floating check: pin groups into the second
+//       half of m_nodes                              ignored
+//   15/16 editor's 45-degree switch, calc null       ignored
+// Components of model SubCir are skipped by every loop: their inner
+// components take part instead. A mode an element has nothing to do for
+// returns true.
+//
+// A static (DC) solution: InitCalc, InitCmps (collects run_list), NodeChange,
+// CreateMatr (numbers nodes, allocates), then calc_stat = FillMatr + FillY(0)
+// + gauss + AdjustX. Transient steps use calc_back / calc_1_transient, or
+// calc_start_transient once and calc_transient for each step while nothing
+// switches; AC uses FillMatr and gauss_complex per frequency.
 
 #include "AnsiString.h"
 #include "Cmp.h"
+#include "CNode.h"
+#include "FormulaContext.h"
+#include "Signal.h"
+#include "VarList.h"
 
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+class CCmps;
 class CDoc;
+class CTran;
 
-class CCalc : public CCmpSolver {
+// The places that report "Unknown error <code>" when they fail without a
+// text of their own.
+enum EUnknownError : int {
+    ue_sim_init = 1001,        // sim_execute: initialisation failed (phase 0 or a rebuild)
+    ue_sim_ic = 1002,          // sim_execute phase 1: initial conditions failed
+    ue_sim_ic_restart = 1003,  // sim_execute phase 2: initial conditions after a restart failed
+    ue_sim_state = 1004,       // sim_execute phase 3: switching calculation failed
+    ue_phase_back = 1005,      // sim_execute phase 4: backward step failed
+    ue_phase_prepare = 1006,   // sim_execute phase 5: step preparing the trapezoidal matrix failed
+    ue_phase_prepared = 1007,  // sim_execute phase 6: prepared trapezoidal step failed
+    ue_init_cmps = 1008,       // sim_init: collecting and checking the components failed
+    ue_create_matr = 1009,     // sim_init: numbering and matrix allocation failed
+    ue_init_traces = 1010,     // sim_init: initialising the traces failed
+    ue_ic_point = 1011,        // sim_ic: storing the first data point failed
+    ue_state_point = 1012,     // sim_state: storing the data point failed
+    ue_state_zone = 1013,      // sim_state: the zone check failed
+    ue_step_outputs = 1014,    // sim_step: computing the outputs (mode 6) failed
+    ue_step_first = 1015,      // sim_step: first step with the freshly prepared matrix failed
+    ue_step_prepared = 1016,   // sim_step: a step with the prepared matrix failed
+    ue_step_trap = 1017,       // sim_step: a full trapezoidal step failed
+    ue_step_back = 1018,       // sim_step: a backward step failed
+    ue_step_zone = 1019,       // sim_step: the zone check of a step failed
+    ue_step_point = 1020,      // sim_step: storing the data point failed
+    ue_step_trap_half = 1021,  // sim_step: a trapezoidal step with halved step failed
+    ue_step_back_half = 1022,  // sim_step: a backward step with halved step failed
+    ue_step_bisect = 1023,     // sim_step: storing the point found by the switching bisection failed
+    ue_step_apply = 1024,      // sim_step: the final zone check that applies the changes failed
+    ue_subcir = 1025,          // InitCmps: initialising a subcircuit failed
+    ue_pwl = 1026,             // InitCmps: initialising a piecewise-linear table failed
+    ue_mode0 = 1027,           // InitCmps: a component's mode 0 failed
+    ue_dll_start = 1028,       // library start of a simulation: initialisation failed
+    ue_detect_step = 1029,     // sim_step: the bisection met a detection step that is not positive
+};
+
+// The component and pin that drive a node as an ideal output.
+struct SOutOwner {
+    CCmp* cmp = nullptr;
+    int pin = 0;
+};
+
+// Kinds of a node-connection record.
+enum EYzKind : int {
+    yz_free = 0,    // not constrained
+    yz_short = 1,   // equals its link node
+    yz_const = 2,   // equals the link node plus value
+    yz_signal = 3,  // equals the link node plus the known value of variable sig
+};
+
+// One record of the node-connection graph. The relation is read with the
+// opposite sign when inverted is set.
+struct SYz {
+    int kind = yz_free;
+    int link = 0;  // 0 = ground
+    double value = 0;
+    int sig = 0;
+    bool inverted = false;
+    int back = 0;      // temporary while a chain is reversed
+    int depth = 0;     // filled by CreateYz
+    int floating = 0;  // floating-section id
+};
+
+// A node while nodes are numbered.
+struct SNodeRecord {
+    int node;   // as written in the component
+    int index;  // new index
+    int type;   // OR of the pin types met on the node
+};
+
+class CCalc : public CSignalSolver, public CExprCircuit, public CCodeCalc {
 public:
     CDoc* doc;
+    bool transient = true;
     AnsiString error;  // empty while there is no error
+    bool switching_error = false;
+
+    // Transient settings copied by InitCalc.
+    double start_time = 0;
+    double screen_time = 0;
+    double max_step = 0;
+    bool record = false;
+
+    // AC settings copied by InitCalc for the AC drivers.
+    int ac_type = 0;
+    AnsiString ac_list;
+    double ac_from = 0;
+    double ac_to = 0;
+    int ac_points = 0;
+    int ac_scale = 0;
+    int ac_alg = 0;
+    bool dcop = false;
+    bool ac_op = false;
+
+    std::vector<std::pair<int, int>> node_changes;
+    std::vector<SNodeRecord> node_list;  // only while nodes are numbered
+
+    int size = 0;        // N
+    int node_count = 0;
+    int extra_count = 0;
+    int func_count = 0;
+    int total = 0;       // M = N + func_count
+    int64_t mem_size = 0;
+
+    // Dense N×N matrices B and C (one allocation), rows reached through the
+    // row pointers. While solving, column 0 of B holds the right-hand side.
+    double** B = nullptr;
+    double** C = nullptr;
+    std::vector<double> U;       // N, negated source values
+    std::vector<double> Y;       // M, solution and function-node values
+    std::vector<double> Y_prev;  // M
+    std::vector<double> X;       // N, negated known values; AC: real part
+    std::vector<double> X_prev;  // N
+    std::vector<double> X_im;    // N, AC: imaginary part
+    // Non-zero flags of B and C; entry [i][0] tells that row i has any.
+    unsigned char** B_nz = nullptr;
+    unsigned char** C_nz = nullptr;
+    std::vector<unsigned char> status;    // N: 0 solved, 1 free, 255 no solution
+    std::vector<unsigned char> x_zero;    // N: variable forced to zero
+    std::vector<unsigned char> y_signal;  // N: right-hand side from X
+    std::vector<SOutOwner> out_owner;     // M
+    std::vector<SYz> Yz;                  // M
+    std::vector<int> yz_order;            // constrained nodes, links first
+
+    std::vector<CCmp*> run_list;
+    std::vector<std::vector<int>> state_list;
+    int node_counter = 0;
+
+    std::chrono::steady_clock::time_point clock_start;
+    // Set by the run control on another thread.
+    std::atomic<bool> stop_request{false};
+    std::atomic<bool> pause_request{false};
+
+    int dynamic = 0;    // 0 while a static solution is built
+    int fill_pass = 0;  // stamping pass 0 or 1
+    bool first_point = true;
+    double t = 0;       // time; during AC the frequency
+    double next_event = 0;
+    double h = 0;
+    double step_limit = 0;
+    double switch_step = 0;
+    double next_step = 0;
+    double detect_step = 0;
+    int cont_mask = 0;
+    int phase = 0;
+    int be_count = 0;
+    int be_steps = 0;
+    bool single_change = false;
+    bool changed = false;
+    AnsiString context;
+    bool infinity = false;
+    CCmp* first_changed = nullptr;
+    int iter_limit[4] = {10, 10, 10, 10};
+    bool restart = false;
+    CCmp* ac_source = nullptr;
+    double omega = 0;
+    bool ac_solve = true;
+    CVarList freq_vars;
+    bool leak = false;
+    bool floating = false;
+    bool stop_at = false;
+    double stop_time = 0;
+    bool last_step = false;
 
     explicit CCalc(CDoc* owner);
     CCalc(const CCalc&) = delete;
     CCalc& operator=(const CCalc&) = delete;
     virtual ~CCalc();
 
-    // Appends the component's full name, " : ", the text and a line feed to
-    // the error; always false, so callers can return its result.
+    // Life cycle.
+    void InitCalc(bool tran);
+    void ClearCalc();
+    void SetFreqVarlist(double f);
+    // Collects the enabled components of list (through subcircuits) into
+    // run_list, checks them and sets them up (modes 1 and 0).
+    bool InitCmps(CCmps* list);
+    // Mode 7 on every run component at t + step.
+    bool FillY(double step);
+
+    // Node numbering and matrices.
+    bool AddNodeChange(int a, int b);
+    void NodeChange();
+    void ClearNodeChangeList();
+    void CreateNodes();
+    int GetNodeType(int node);
+    bool CreateMatr();
+    void DeleteMatr();
+    void ZeroMatr();
+    bool IsFunctionNode(int i) const { return i >= size; }
+
+    // Errors.
+    void ClearError() override;
+    // Null while there is no error.
+    const char* GetError() const;
+    void SetError(const AnsiString& text) override;
+    void AddError(const AnsiString& text);
+    // With a text appends "<full name> : <text>\n"; with null puts
+    // "<full name> : " in front of the present error. Always false.
+    bool SetCmpError(CCmp* cmp, const char* text);
     bool SetCmpError(CCmp* cmp, const AnsiString& text) override;
+    bool SetTraceError(CExprTrace* trace, const char* text);
+    // Only when there is no text yet: "Unknown error <code>".
+    void SetUnknownError(EUnknownError code);
+
+    // Time-out of the switching search and the C-code interpreter.
+    void ResetTimeout();
+    bool IsTimeout() override;
+
+    // Raw stamps.
+    void SetB(int i, int j, double v) { B[i][j] = v; }
+    void AddB(int i, int j, double v) { B[i][j] += v; }
+    void SetC(int i, int j, double v) { C[i][j] = v; }
+    void AddC(int i, int j, double v) { C[i][j] += v; }
+    void SetU(int i, double v) { U[i] = -v; }
+    void AddU(int i, double v) { U[i] -= v; }
+    // The known value of a signal row: X[i] = -v.
+    void SetY(int i, double v) override { X[i] = -v; }
+    void ClearB(int i);
+    void SetXzero(int i) { x_zero[i] = 1; }
+    void SetYsignal(int i) { y_signal[i] = 1; }
+    void SetOut(int i, CCmp* cmp, int pin) { out_owner[i] = {cmp, pin}; }
+
+    // Branch stamps; a, b nodes, k the element's extra variable.
+    bool SetR(int a, int b, double R);
+    void SetShort(int a, int b, int k, double V);
+    bool SetV(int a, int b, int k, double V);
+    void SetOpen(int a, int b, int k, double I);
+    void SetI(int a, int b, int k, double I);
+    bool SetSwitch(int a, int b, int k, bool on);
+    void SetSwitchR(int a, int b, int k, double R);
+    bool SetVCVS(int a, int b, int c, int d, int k, double G);
+    bool SetVCCS(int a, int b, int c, int d, int k, double G);
+    bool SetCCVS(int a, int b, int k, int kc, double G);
+    bool SetCCCS(int a, int b, int k, int kc, double G);
+    bool SetD(int a, int b, int k, bool on, double V, bool leak_branch);
+
+    // Known-value and logic stamps; n may be a function node.
+    bool SetFunction(CCmp* cmp, int n, int sig, bool constant, double v);
+    void FillFunction(int n, double v);
+    bool SetLogical(int n, int level);
+    double LogicalToDouble(int level) const;
+    bool GetLogical(int n) const;
+
+    // The node-connection graph.
+    void SetYzShort(int a, int b) { _setYz(yz_short, a, b, 0, 0); }
+    void SetYzConst(int a, int b, double v) { _setYz(yz_const, a, b, 0, v); }
+    void SetYzSignal(int a, int b, int sig) { _setYz(yz_signal, a, b, sig, 0); }
+    bool _setYz(int kind, int a, int b, int sig, double v);
+    bool _reverseYzPath(int n);
+    bool _checkYzLoop(int target, int link);
+    void _setYzFloatingSection(int from, int to);
+    void CreateYz();
+    bool AdjustX();
+
+    // Outputs and checks.
+    bool CheckOut(int n, CCmp* cmp, int pin);
+    bool CheckDState(bool apply, int& state, int a, int b, int k, double von, double vrev,
+                     bool reverse);
+    // x += v with cancellation within the document's "zero"; the result
+    // tells whether x is non-zero.
+    bool sum_new(double& x, double v) const;
+    void sum_A(double** M, unsigned char** M_nz, double f, int src, int dst);
+    // sum_new with the tolerance given, for the inner loops.
+    static bool SumNew(double& x, double v, double zero)
+    {
+        if (v == 0)
+            return x != 0;
+        if (x == 0) {
+            x = v;
+            return true;
+        }
+        x += v;
+        if (x == 0)
+            return false;
+        if (!std::isfinite(x))
+            return true;
+        if (std::fabs(v) * zero >= std::fabs(x)) {
+            x = 0;
+            return false;
+        }
+        return true;
+    }
+
+
+    // The matrix build (mode 5 in two passes).
+    bool FillMatr();
+
+    // Solutions.
+    void gauss();
+    bool calc_stat();
+    bool calc_back();
+    bool calc_1_transient();
+    bool calc_start_transient();
+    bool calc_transient();
+    void _calc_transient(int i);
+    void gauss_complex(double* re, double* im);
+    void calc_infinity_error();
+
+    // The waveform interface.
+    int GetDynamic() override { return dynamic; }
+    double GetMaxStep() override { return max_step; }
+    double GetStepLimit() override { return step_limit; }
+    CExprDoc* GetExprDoc() override;
+    CExprCmps* GetExprCmps(CCmp* owner) override;
     AnsiString GetFullFileName(const AnsiString& name, const AnsiString& ext) override;
+
+    // What V, I, P and S read in formulas.
+    SExprSolution ExprSolution() override;
+    int ExprTraceFlags(CCmp* cmp) override;
+    AnsiString ExprFullName(CCmp* cmp) override;
+    bool ExprTraceNodes(CCmp* cmp, int kind, int& node_a, int& node_b, int& extra,
+                        double& factor) override;
+    void ExprTraceData(CCmp* cmp, int kind, double* value, double* value2) override;
+    int ExprState(CCmp* cmp) override;
+
+    // What the C-code interpreter reads.
+    bool CodeStopRequest() override { return stop_request.load(); }
+    CExprDoc* CodeDoc() override;
+
+    // Switching-state history: frees all records.
+    void state_clear() { state_list.clear(); }
+
+private:
+    std::vector<double> m_bc;              // B then C
+    std::vector<double*> m_bc_rows;        // N rows of B, then N of C
+    std::vector<unsigned char> m_nz;       // B_nz then C_nz
+    std::vector<unsigned char*> m_nz_rows;
+    CTran* m_mem_store = nullptr;  // the store mem_size is charged to
+    bool m_oversize = false;       // the variables overflow the index range
+
+    // "<name> : <text>\n" appended, or "<name> : " put in front with null.
+    bool NamedError(const AnsiString& name, const char* text);
+    CTran* RunStore() const;
+    double Zero() const;
+    void SwapRows(int r, int c, bool with_c);
+    void FlagRows();
+    int FindPivot(int c) const;
 };

@@ -2,6 +2,8 @@
 // the "Cmp" node, parameters, groups, custom types and tables.
 
 #include "Cmp.h"
+#include "ElemLabel.h"
+#include "ElemV.h"
 
 #include "CirTools.h"
 #include "CmpXml.h"
@@ -500,6 +502,17 @@ CSignal* CCmp::GetSignal()
     // sources (70, 71, 31, 32), waveform switches (57, 58, 65), logic
     // generators (108) and labels (5) add their case here with their class.
     switch (m_type_no) {
+    case tn_V_V:
+    case tn_V_CV:
+    case tn_I_I:
+    case tn_I_CI:
+        if (auto* source = dynamic_cast<CElemV*>(this))
+            return &source->m_signal;
+        return nullptr;
+    case tn_label:
+        if (auto* label = dynamic_cast<CElemLabel*>(this))
+            return &label->m_signal;
+        return nullptr;
     default:
         return nullptr;
     }

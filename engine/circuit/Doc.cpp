@@ -49,7 +49,7 @@ CExprCmps* CDoc::ExprCmps()
 
 CExprCircuit* CDoc::ExprCircuit()
 {
-    return nullptr;
+    return m_calc;
 }
 
 bool CDoc::SerializeTranSettings(CXMLNode* node)

@@ -4,6 +4,8 @@
 #include "ElemSet.h"
 
 #include "Cmp.h"
+#include "ElemR.h"
+#include "ElemV.h"
 #include "TList.h"
 
 namespace {
@@ -27,6 +29,15 @@ const SElemType* const kRegistry[] = {
     // Y_3_NOR, Y_3_XOR, Y_3_XNOR, Y_CUSTOM, Y_FUNCTION, Y_FF, Y_RS, Y_JK,
     // Y_ST, Y_LG, Y_CLG, Y_VCLG, Y_CCLG, Y_BUS, X_Line, X_SH, X_DC, X_B2,
     // X_B3, X_B4, X_B6, X_B8, X_CUSTOM, X_ZQ9, X_C, X_DLL, Z_Z, Z_ZMG, Z_ZM
+    &CElemR::m_elemtype[0],  // R_R
+    &CElemR::m_elemtype[1],  // R_Pot
+    &CElemR::m_elemtype[2],  // R_VCR
+    &CElemR::m_elemtype[3],  // R_CCR
+    &CElemR::m_elemtype[4],  // _R_R45
+    &CElemV::m_elemtype[0],  // V_V
+    &CElemV::m_elemtype[1],  // V_CV
+    &CElemV::m_elemtype[2],  // I_I
+    &CElemV::m_elemtype[3],  // I_CI
     nullptr,
 };
 

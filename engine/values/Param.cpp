@@ -101,7 +101,7 @@ double CParam::GetParamDouble() const
         return f->m_invalid ? 0 : f->m_value;
     }
     if (m_kind == pkChoice)
-        return static_cast<const SText*>(m_ptr)->index;
+        return static_cast<const SText*>(m_ptr)->Get();
     if (is_flag_kind(m_kind))
         return *static_cast<const int*>(m_ptr) ? 1 : 0;
     return 0;
@@ -160,7 +160,7 @@ AnsiString CParam::SetParamText(const AnsiString& typed, CExprDoc* doc, bool& ok
             if (i < 0 || i >= choice->Count())
                 i = 0;
         }
-        choice->index = i;
+        choice->Set(i);
         return AnsiString();
     }
     if (is_flag_kind(m_kind)) {
@@ -226,7 +226,7 @@ int CParam::DLLSetParamText(const AnsiString& text, CExprDoc* doc)
         SText* choice = static_cast<SText*>(m_ptr);
         const int i = find_choice(choice, text);
         if (i >= 0) {
-            choice->index = i;
+            choice->Set(i);
             return 1;
         }
     } else if (is_flag_kind(m_kind)) {
@@ -276,8 +276,8 @@ int CParam::DLLSetParamValue(double value)
         int i = DoubleToInt(value + 0.1);
         if (i < 0 || i >= choice->Count())
             i = 0;  // never an index outside the table
-        const bool changed = choice->index != i;
-        choice->index = i;
+        const bool changed = choice->Get() != i;
+        choice->Set(i);
         return changed ? 1 : 0;
     }
     if (m_ptr && is_flag_kind(m_kind)) {

@@ -105,3 +105,16 @@ TEST(Variable, KeepsFormulaAndValueInTheSchematic)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Variable, HasNoVoltageTrace)
+{
+    CDoc doc;
+    add_var(doc, "k", "2");
+    double v = 0;
+    EXPECT_FALSE(formula("V(k)", v, &doc, nullptr, doc.m_cmps, true, nullptr, nullptr, false, 0, false, nullptr));
+    EXPECT_EQ(m_global_errstr, AnsiString("V trace not supported by k"));
+}
+
+}  // namespace

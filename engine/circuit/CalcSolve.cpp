@@ -1,0 +1,564 @@
+// The matrix solutions of CCalc: the real elimination with its per-variable
+// status, the static, backward-Euler and trapezoidal solutions, the prepared
+// trapezoidal matrix, and the complex elimination of AC analysis.
+//
+// Row swaps exchange row pointers, so a swap costs nothing; every loop skips
+// entries whose non-zero flag is clear.
+
+#include "Calc.h"
+
+#include "Cmp.h"
+#include "Doc.h"
+
+#include <cmath>
+
+namespace {
+
+// Sums kept as a non-negative and a negative part, joined with
+// cancellation at the end, so that terms that cancel give exactly 0.
+struct SSplitSum {
+    double p = 0;
+    double q = 0;
+    void Add(double term)
+    {
+        if (term >= 0)
+            p += term;
+        else
+            q += term;
+    }
+    double Join(double zero) const
+    {
+        double r = p;
+        CCalc::SumNew(r, q, zero);
+        return r;
+    }
+};
+
+}  // namespace
+
+// The largest |B[r][c]| among the rows that may take column c's pivot; 0
+// when there is none.
+int CCalc::FindPivot(int c) const
+{
+    int best = 0;
+    double best_value = -1;
+    for (int r = 1; r < size; ++r) {
+        if (x_zero[r] || !B_nz[r][c] || (r < c && B_nz[r][r]))
+            continue;
+        double v = std::fabs(B[r][c]);
+        if (best == 0 || v > best_value) {
+            best = r;
+            best_value = v;
+        }
+    }
+    return (best != 0 && best_value != 0) ? best : 0;
+}
+
+void CCalc::SwapRows(int r, int c, bool with_c)
+{
+    if (r == c)
+        return;
+    std::swap(B[r], B[c]);
+    std::swap(B_nz[r], B_nz[c]);
+    if (with_c) {
+        std::swap(C[r], C[c]);
+        std::swap(C_nz[r], C_nz[c]);
+        std::swap(U[static_cast<size_t>(r)], U[static_cast<size_t>(c)]);
+    }
+}
+
+void CCalc::gauss()
+{
+    const int n = size;
+    const double zero = Zero();
+    for (int i = 1; i < n; ++i)
+        B[i][0] = Y[i];
+
+    std::vector<int> cols;
+    cols.reserve(static_cast<size_t>(n));
+    for (int c = 1; c < n; ++c) {
+        if (x_zero[c])
+            continue;
+        int p_row = FindPivot(c);
+        if (p_row == 0)
+            continue;
+        SwapRows(p_row, c, false);
+        double* pc = B[c];
+        unsigned char* fc = B_nz[c];
+        double p = pc[c];
+        if (p != 1) {
+            for (int j = 1; j < n; ++j)
+                if (fc[j])
+                    pc[j] /= p;
+            pc[c] = 1;
+            pc[0] /= p;
+        }
+        cols.clear();
+        for (int j = c + 1; j < n; ++j)
+            if (!x_zero[j] && fc[j])
+                cols.push_back(j);
+        for (int r = 1; r < n; ++r) {
+            if (r == c || x_zero[r] || !B_nz[r][c] || (r < c && B_nz[r][r]))
+                continue;
+            double* pr = B[r];
+            unsigned char* fr = B_nz[r];
+            double f = pr[c];
+            for (int j : cols) {
+                if (fr[j]) {
+                    fr[j] = SumNew(pr[j], -pc[j] * f, zero);
+                } else {
+                    pr[j] = -pc[j] * f;
+                    fr[j] = 1;
+                }
+            }
+            pr[c] = 0;
+            fr[c] = 0;
+            SumNew(pr[0], -pc[0] * f, zero);
+        }
+    }
+
+    // A row without pivot and without right-hand side: its variable is 0.
+    for (int i = 1; i < n; ++i) {
+        if (!x_zero[i] && !B_nz[i][i] && B[i][0] == 0) {
+            B[i][i] = 1;
+            B_nz[i][i] = 1;
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        status[i] = 0;
+        Y[i] = 0;
+    }
+
+    bool any_status = false;
+    std::vector<int> open;  // variables with a status, above the present row
+    for (int i = n - 1; i >= 1; --i) {
+        if (x_zero[i])
+            continue;
+        double v = B[i][0];
+        if (!B_nz[i][i]) {
+            status[i] = v == 0 ? 1 : 255;
+            any_status = true;
+            open.push_back(i);
+            continue;
+        }
+        Y[i] = -v;
+        for (int r = i - 1; r >= 1; --r) {
+            if (x_zero[r] || !B_nz[r][i])
+                continue;
+            double bri = B[r][i];
+            SumNew(B[r][0], -bri * v, zero);
+            for (int j : open)
+                SumNew(B[r][j], -B[i][j] * bri, zero);
+        }
+    }
+    if (!any_status)
+        return;
+    for (int i = 1; i < n; ++i) {
+        if (x_zero[i] || status[i] == 0)
+            continue;
+        for (int r = i - 1; r >= 1; --r)
+            if (!x_zero[r] && B[r][i] != 0 && status[r] < 255)
+                status[r] = status[i];
+    }
+}
+
+bool CCalc::calc_stat()
+{
+    dynamic = 0;
+    if (!FillMatr() || !FillY(0))
+        return false;
+    const double zero = Zero();
+    for (int i = 1; i < size; ++i) {
+        if (x_zero[i]) {
+            Y[i] = 0;
+        } else {
+            Y[i] = X[i];
+            SumNew(Y[i], U[i], zero);
+        }
+    }
+    gauss();
+    return AdjustX();
+}
+
+// C·(x1 − x0)/h + B·x1 + r1 = 0
+bool CCalc::calc_back()
+{
+    dynamic = 1;
+    if (!FillMatr() || !FillY(h))
+        return false;
+    const double zero = Zero();
+    for (int i = 0; i < size; ++i)
+        Y[i] = 0;
+    const double g = 1 / h;
+    for (int i = 1; i < size; ++i) {
+        if (x_zero[i])
+            continue;
+        double r = X[i];
+        SumNew(r, U[i], zero);
+        if (C_nz[i][0]) {
+            for (int j = 1; j < size; ++j) {
+                if (x_zero[j] || !C_nz[i][j])
+                    continue;
+                double c = g * C[i][j];
+                SumNew(r, -c * Y_prev[j], zero);
+                B_nz[i][j] = SumNew(B[i][j], c, zero);
+            }
+        }
+        Y[i] = r;
+    }
+    gauss();
+    return AdjustX();
+}
+
+// (B + 2C/h)·x1 + (B − 2C/h)·x0 + (X1 + X0) + 2U = 0
+bool CCalc::calc_1_transient()
+{
+    dynamic = 1;
+    if (!FillMatr() || !FillY(h))
+        return false;
+    const double zero = Zero();
+    const double g = 2 / h;
+    for (int i = 1; i < size; ++i) {
+        if (x_zero[i])
+            continue;
+        SSplitSum sum;
+        sum.Add((X[i] + X_prev[i]) + 2 * U[i]);
+        for (int j = 1; j < size; ++j) {
+            if (x_zero[j])
+                continue;
+            if (C_nz[i][j]) {
+                double c = g * C[i][j];
+                sum.Add(Y_prev[j] * (B[i][j] - c));
+                B_nz[i][j] = SumNew(B[i][j], c, zero);
+            } else if (B_nz[i][j]) {
+                sum.Add(Y_prev[j] * B[i][j]);
+            }
+        }
+        Y[i] = sum.Join(zero);
+    }
+    gauss();
+    return AdjustX();
+}
+
+// Afterwards x1 = −(x0 + U + C·v) row by row, v being x0 except that signal
+// rows carry X1 + X0: one pass over C per step, no elimination.
+bool CCalc::calc_start_transient()
+{
+    dynamic = 1;
+    if (!FillMatr())
+        return false;
+    const int n = size;
+    const double zero = Zero();
+    const double g = 2 / h;
+    for (int i = 1; i < n; ++i) {
+        if (x_zero[i])
+            continue;
+        U[i] = 2 * U[i];
+        if (C_nz[i][0]) {
+            for (int j = 1; j < n; ++j) {
+                if (x_zero[j] || !C_nz[i][j])
+                    continue;
+                double tt = C[i][j] * g;
+                C[i][j] = -2 * tt;
+                if (tt != 0)
+                    SumNew(B[i][j], tt, zero);
+                B_nz[i][j] = 1;
+                B_nz[i][0] = 1;
+            }
+        }
+        if (y_signal[i]) {
+            C[i][i] = 1;
+            C_nz[i][i] = 1;
+            C_nz[i][0] = 1;
+        }
+    }
+
+    std::vector<int> cols;
+    cols.reserve(static_cast<size_t>(n));
+    for (int c = 1; c < n; ++c) {
+        if (x_zero[c])
+            continue;
+        int p_row = FindPivot(c);
+        if (p_row == 0)
+            continue;
+        SwapRows(p_row, c, true);
+        double inv = 1 / B[c][c];
+        for (int j = 1; j < n; ++j)
+            if (B_nz[c][j])
+                B[c][j] *= inv;
+        if (C_nz[c][0])
+            for (int j = 1; j < n; ++j)
+                if (C_nz[c][j])
+                    C[c][j] *= inv;
+        U[c] *= inv;
+        B[c][c] = 1;
+        cols.clear();
+        for (int j = c + 1; j < n; ++j)
+            if (!x_zero[j] && B_nz[c][j])
+                cols.push_back(j);
+        for (int r = 1; r < n; ++r) {
+            if (r == c || x_zero[r] || !B_nz[r][c] || (r < c && B_nz[r][r]))
+                continue;
+            double f = B[r][c];
+            if (f == 0)
+                continue;
+            for (int j : cols) {
+                if (B_nz[r][j]) {
+                    B_nz[r][j] = SumNew(B[r][j], -B[c][j] * f, zero);
+                } else {
+                    B[r][j] = -B[c][j] * f;
+                    B_nz[r][j] = 1;
+                }
+            }
+            B[r][c] = 0;
+            B_nz[r][c] = 0;
+            if (C_nz[c][0])
+                sum_A(C, C_nz, -f, c, r);
+            SumNew(U[r], -U[c] * f, zero);
+        }
+    }
+
+    for (int c = n - 1; c >= 2; --c) {
+        if (x_zero[c] || B[c][c] == 0)
+            continue;
+        for (int r = c - 1; r >= 1; --r) {
+            if (x_zero[r] || !B_nz[r][c])
+                continue;
+            double f = B[r][c];
+            if (f == 0) {
+                B_nz[r][c] = 0;
+                continue;
+            }
+            if (C_nz[c][0])
+                sum_A(C, C_nz, -f, c, r);
+            SumNew(U[r], -U[c] * f, zero);
+        }
+    }
+    return true;
+}
+
+bool CCalc::calc_transient()
+{
+    dynamic = 1;
+    if (!FillY(h))
+        return false;
+    if (size < 2)
+        return AdjustX();
+    for (int i = 1; i < size; ++i)
+        B[i][0] = y_signal[i] ? X[i] + X_prev[i] : Y_prev[i];
+    for (int i = 1; i < size; ++i)
+        _calc_transient(i);
+    return AdjustX();
+}
+
+void CCalc::_calc_transient(int i)
+{
+    if (x_zero[i] || Yz[i].kind != yz_free)
+        return;
+    const double zero = Zero();
+    double s = Y_prev[i];
+    SumNew(s, U[i], zero);
+    SSplitSum sum;
+    sum.Add(s);
+    const double* ci = C[i];
+    const unsigned char* fi = C_nz[i];
+    for (int j = 1; j < size; ++j)
+        if (fi[j])
+            sum.Add(ci[j] * B[j][0]);
+    double y = -sum.p;
+    SumNew(y, -sum.q, zero);
+    Y[i] = y;
+}
+
+// Complex elimination of B + jC with column 0 = re + j·im.
+void CCalc::gauss_complex(double* re, double* im)
+{
+    const int n = size;
+    const double zero = Zero();
+    auto flag = [this](int r, int c) { return B_nz[r][c] || C_nz[r][c]; };
+    for (int i = 1; i < n; ++i) {
+        B[i][0] = re[i];
+        C[i][0] = im[i];
+    }
+
+    std::vector<int> cols;
+    cols.reserve(static_cast<size_t>(n));
+    for (int c = 1; c < n; ++c) {
+        int best = 0;
+        double best_value = -1;
+        for (int r = 1; r < n; ++r) {
+            if (!flag(r, c) || (r < c && flag(r, r)))
+                continue;
+            double v = B[r][c] * B[r][c] + C[r][c] * C[r][c];
+            if (best == 0 || v > best_value) {
+                best = r;
+                best_value = v;
+            }
+        }
+        if (best == 0 || best_value == 0)
+            continue;
+        if (best != c) {
+            std::swap(B[best], B[c]);
+            std::swap(C[best], C[c]);
+            std::swap(B_nz[best], B_nz[c]);
+            std::swap(C_nz[best], C_nz[c]);
+        }
+        double* bc = B[c];
+        double* cc = C[c];
+        cols.clear();
+        for (int j = c + 1; j < n; ++j)
+            if (flag(c, j))
+                cols.push_back(j);
+        if (cc[c] != 0) {
+            double m2 = bc[c] * bc[c] + cc[c] * cc[c];
+            double ir = bc[c] / m2;
+            double ii = -cc[c] / m2;
+            auto scale = [&](int j) {
+                double a = bc[j];
+                double b = cc[j];
+                bc[j] = a * ir - b * ii;
+                cc[j] = a * ii + b * ir;
+            };
+            for (int j : cols) {
+                scale(j);
+                B_nz[c][j] = bc[j] != 0;
+                C_nz[c][j] = cc[j] != 0;
+            }
+            scale(0);
+        } else if (bc[c] != 1) {
+            double p = bc[c];
+            for (int j : cols) {
+                bc[j] /= p;
+                cc[j] /= p;
+            }
+            bc[0] /= p;
+            cc[0] /= p;
+        }
+        bc[c] = 1;
+        cc[c] = 0;
+        B_nz[c][c] = 1;
+        C_nz[c][c] = 0;
+        // The flags of row c may have changed in scaling.
+        cols.clear();
+        for (int j = c + 1; j < n; ++j)
+            if (flag(c, j))
+                cols.push_back(j);
+        for (int r = 1; r < n; ++r) {
+            if (r == c || !flag(r, c))
+                continue;
+            if (r < c && (B[r][r] != 0 || C[r][r] != 0))
+                continue;
+            double* br = B[r];
+            double* cr = C[r];
+            const double fr = br[c];
+            const double fi = cr[c];
+            for (int j : cols) {
+                double wr = -(fr * bc[j] - fi * cc[j]);
+                double wi = -(fr * cc[j] + fi * bc[j]);
+                if (!flag(r, j)) {
+                    br[j] = wr;
+                    cr[j] = wi;
+                    B_nz[r][j] = wr != 0;
+                    C_nz[r][j] = wi != 0;
+                } else {
+                    B_nz[r][j] = SumNew(br[j], wr, zero);
+                    C_nz[r][j] = SumNew(cr[j], wi, zero);
+                }
+            }
+            br[c] = 0;
+            cr[c] = 0;
+            B_nz[r][c] = 0;
+            C_nz[r][c] = 0;
+            SumNew(br[0], -(fr * bc[0] - fi * cc[0]), zero);
+            SumNew(cr[0], -(fr * cc[0] + fi * bc[0]), zero);
+        }
+    }
+
+    for (int i = 0; i < n; ++i) {
+        re[i] = 0;
+        im[i] = 0;
+        status[i] = 0;
+    }
+    std::vector<int> open;
+    for (int i = n - 1; i >= 1; --i) {
+        if (!flag(i, i)) {
+            status[i] = 1;
+            open.push_back(i);
+            continue;
+        }
+        const double vr = B[i][0];
+        const double vi = C[i][0];
+        re[i] = -vr;
+        im[i] = -vi;
+        for (int r = i - 1; r >= 1; --r) {
+            if (!flag(r, i))
+                continue;
+            const double zr = B[r][i];
+            const double zi = C[r][i];
+            SumNew(B[r][0], -(zr * vr - zi * vi), zero);
+            SumNew(C[r][0], -(zr * vi + zi * vr), zero);
+            for (int j : open) {
+                SumNew(B[r][j], -(zr * B[i][j] - zi * C[i][j]), zero);
+                SumNew(C[r][j], -(zr * C[i][j] + zi * B[i][j]), zero);
+            }
+        }
+    }
+}
+
+void CCalc::calc_infinity_error()
+{
+    for (int i = 1; i < size; ++i) {
+        if (status[i] != 255)
+            continue;
+        AnsiString kind = "Infinite voltage";
+        AnsiString names;
+        if (out_owner[i].cmp) {
+            CCmp* owner = out_owner[i].cmp;
+            names = owner->GetPinName(out_owner[i].pin);
+            if (!names.IsEmpty())
+                names += " of ";
+            names += owner->GetFullName();
+        } else {
+            for (CCmp* cmp : run_list) {
+                bool on_node = false;
+                for (int k = 0; k < cmp->m_node_count && !on_node; ++k)
+                    on_node = cmp->m_nodes[static_cast<size_t>(k)] == i;
+                if (on_node) {
+                    if (!names.IsEmpty())
+                        names += ", ";
+                    names += cmp->GetFullName();
+                    continue;
+                }
+                if (!names.IsEmpty())
+                    continue;
+                bool current = false;
+                for (int k = 0; k < cmp->m_extra_count && !current; ++k)
+                    current = cmp->GetExtraNode(k) == i;
+                if (current) {
+                    kind = "Infinite current";
+                    names = cmp->GetFullName();
+                    break;
+                }
+            }
+            if (names.IsEmpty())
+                kind = "Infinite signal";
+        }
+        AnsiString message = kind + " : " + names;
+        if (error.IsEmpty()) {
+            error = message;
+            continue;
+        }
+        bool present = false;
+        const char* s = error.c_str();
+        const int len = error.Length();
+        for (int start = 0; start <= len && !present;) {
+            int end = start;
+            while (end < len && s[end] != '\n')
+                ++end;
+            present = AnsiString(s + start, end - start) == message;
+            start = end + 1;
+        }
+        if (!present)
+            AddError(message);
+    }
+}

@@ -1,0 +1,623 @@
+// The element stamps of CCalc, the node-connection graph and the matrix
+// build. Stamps write the dense matrices directly; FillMatr then derives
+// the non-zero flags once, so that every elimination skips zero entries.
+
+#include "Calc.h"
+
+#include "Cmp.h"
+#include "Doc.h"
+
+#include <algorithm>
+#include <cmath>
+
+bool CCalc::sum_new(double& x, double v) const
+{
+    return SumNew(x, v, Zero());
+}
+
+void CCalc::sum_A(double** M, unsigned char** M_nz, double f, int src, int dst)
+{
+    const double zero = Zero();
+    for (int j = 1; j < size; ++j) {
+        if (!M_nz[src][j])
+            continue;
+        double w = M[src][j] * f;
+        if (M_nz[dst][j]) {
+            M_nz[dst][j] = SumNew(M[dst][j], w, zero);
+        } else {
+            M[dst][j] = w;
+            M_nz[dst][j] = 1;
+        }
+    }
+    M_nz[dst][0] = 1;
+}
+
+// Raw stamps
+
+void CCalc::ClearB(int i)
+{
+    for (int j = 0; j < size; ++j)
+        B[i][j] = 0;
+    B[i][i] = 1;
+    U[i] = 0;
+}
+
+// Branch stamps
+
+bool CCalc::SetR(int a, int b, double R)
+{
+    if (a == b)
+        return true;
+    if (R == 0) {
+        SetError("Zero resistance");
+        return false;
+    }
+    double g = std::isinf(R) ? 0.0 : 1.0 / R;
+    B[a][a] -= g;
+    B[a][b] += g;
+    B[b][a] += g;
+    B[b][b] -= g;
+    return true;
+}
+
+void CCalc::SetShort(int a, int b, int k, double V)
+{
+    if (a == b && V == 0)
+        return;
+    B[a][k] += 1;
+    B[b][k] -= 1;
+    B[k][a] -= 1;
+    B[k][b] += 1;
+    U[k] = -V;
+}
+
+bool CCalc::SetV(int a, int b, int k, double V)
+{
+    if (a == b) {
+        if (V == 0)
+            return true;
+        SetError("Short circuit");
+        return false;
+    }
+    B[a][k] -= 1;
+    B[b][k] += 1;
+    B[k][a] -= 1;
+    B[k][b] += 1;
+    U[k] = -V;
+    return true;
+}
+
+void CCalc::SetOpen(int a, int b, int k, double I)
+{
+    if (a != b) {
+        B[a][k] += 1;
+        B[b][k] -= 1;
+    }
+    B[k][k] = 1;
+    U[k] = -I;
+}
+
+void CCalc::SetI(int a, int b, int k, double I)
+{
+    if (a != b) {
+        B[a][k] -= 1;
+        B[b][k] += 1;
+    }
+    B[k][k] = 1;
+    U[k] = -I;
+}
+
+bool CCalc::SetSwitch(int a, int b, int k, bool on)
+{
+    if (on) {
+        SetYzShort(a, b);
+        SetShort(a, b, k, 0);
+    } else {
+        B[k][k] = 1;
+        SetXzero(k);
+    }
+    return true;
+}
+
+void CCalc::SetSwitchR(int a, int b, int k, double R)
+{
+    if (a == b) {
+        B[k][k] = 1;
+        SetXzero(k);
+        return;
+    }
+    B[a][k] += 1;
+    B[b][k] -= 1;
+    if (R == 0) {
+        B[k][a] -= 1;
+        B[k][b] += 1;
+    } else if (std::isinf(R)) {
+        B[k][k] = 1;
+        SetXzero(k);
+    } else {
+        B[k][a] -= 1 / R;
+        B[k][b] += 1 / R;
+        B[k][k] = -1;
+    }
+}
+
+// The nullor of an infinite gain: the output branch carries whatever
+// current makes the controlling difference zero.
+bool CCalc::SetVCVS(int a, int b, int c, int d, int k, double G)
+{
+    if (std::isinf(G)) {
+        if (a != b) {
+            B[a][k] -= 1;
+            B[b][k] += 1;
+        }
+        if (c != d) {
+            B[k][c] += 1;
+            B[k][d] -= 1;
+        }
+        return true;
+    }
+    if (!SetV(a, b, k, 0))
+        return false;
+    if (c != d) {
+        B[k][c] += G;
+        B[k][d] -= G;
+    }
+    return true;
+}
+
+bool CCalc::SetVCCS(int a, int b, int c, int d, int k, double G)
+{
+    if (std::isinf(G))
+        return SetVCVS(a, b, c, d, k, G);
+    SetI(a, b, k, 0);
+    if (c != d) {
+        B[k][c] += G;
+        B[k][d] -= G;
+    }
+    return true;
+}
+
+bool CCalc::SetCCVS(int a, int b, int k, int kc, double G)
+{
+    if (std::isinf(G)) {
+        if (a != b) {
+            B[a][k] -= 1;
+            B[b][k] += 1;
+        }
+        B[k][kc] -= 1;
+        return true;
+    }
+    if (!SetV(a, b, k, 0))
+        return false;
+    B[k][kc] -= G;
+    return true;
+}
+
+bool CCalc::SetCCCS(int a, int b, int k, int kc, double G)
+{
+    if (std::isinf(G)) {
+        if (a != b) {
+            B[a][k] -= 1;
+            B[b][k] += 1;
+        }
+        B[k][kc] = -1;
+        return true;
+    }
+    SetI(a, b, k, 0);
+    B[k][kc] -= G;
+    return true;
+}
+
+bool CCalc::SetD(int a, int b, int k, bool on, double V, bool leak_branch)
+{
+    if (on && std::isfinite(V)) {
+        if (V == 0) {
+            SetYzShort(a, b);
+            SetShort(a, b, k, 0);
+        } else {
+            SetYzConst(a, b, V);
+            SetShort(a, b, k, V);
+        }
+        return true;
+    }
+    B[k][k] = 1;
+    if (!leak_branch && !leak) {
+        SetXzero(k);
+    } else {
+        // The blocked branch's current follows a tiny conductance, so that
+        // a node held only by it still has an equation.
+        const double g = 10 * Zero();
+        B[k][a] += g;
+        B[k][b] -= g;
+    }
+    return true;
+}
+
+// Known-value and logic stamps
+
+bool CCalc::SetFunction([[maybe_unused]] CCmp* cmp, int n, int sig, bool constant, double v)
+{
+    if (n >= size) {
+        Y[n] = v;
+    } else if (constant) {
+        ClearB(n);
+        SetU(n, v);
+        SetYzConst(0, n, v);
+    } else if (sig != 0) {
+        SetV(0, n, sig, 0);
+        SetYsignal(sig);
+        SetYzSignal(0, n, sig);
+    } else {
+        ClearB(n);
+        SetYsignal(n);
+        SetYzSignal(0, n, n);
+    }
+    return true;
+}
+
+void CCalc::FillFunction(int n, double v)
+{
+    if (n < size)
+        X[n] = -v;
+    else
+        Y[n] = v;
+}
+
+bool CCalc::SetLogical(int n, int level)
+{
+    double v = LogicalToDouble(level);
+    if (n < size) {
+        ClearB(n);
+        SetU(n, v);
+        SetYzConst(0, n, v);
+    } else {
+        Y[n] = v;
+    }
+    return true;
+}
+
+double CCalc::LogicalToDouble(int level) const
+{
+    if (level == 1)
+        return doc ? doc->high : 5.0;
+    return doc ? doc->low : 0.0;
+}
+
+bool CCalc::GetLogical(int n) const
+{
+    return Y[n] > (doc ? doc->thr : 2.5);
+}
+
+// The node-connection graph: ideal shorts and sources give their nodes
+// exactly equal or offset values, recomputed after each solution.
+
+bool CCalc::_setYz(int kind, int a, int b, int sig, double v)
+{
+    if (a == 0 && b == 0)
+        return false;
+    int target;
+    if (b != 0) {
+        if (Yz[b].kind == yz_free)
+            target = b;
+        else if (a == 0)
+            target = _reverseYzPath(b) ? b : 0;
+        else if (Yz[a].kind == yz_free)
+            target = a;
+        else if (_reverseYzPath(b))
+            target = b;
+        else
+            target = _reverseYzPath(a) ? a : 0;
+    } else {
+        target = (Yz[a].kind == yz_free || _reverseYzPath(a)) ? a : 0;
+    }
+    if (target == 0)
+        return false;
+    const bool inverted = target != b;
+    const int link = inverted ? b : a;
+    if (!_checkYzLoop(target, link))
+        return false;
+    SYz& r = Yz[target];
+    r.kind = kind;
+    r.link = link;
+    r.value = v;
+    r.sig = sig;
+    r.inverted = inverted;
+    return true;
+}
+
+bool CCalc::_reverseYzPath(int n)
+{
+    // Links never form loops (_checkYzLoop), so a walk is at most total long.
+    int p = n;
+    int R = 0;
+    for (int steps = 0; steps < total; ++steps) {
+        int next = Yz[p].link;
+        if (next == 0)
+            return false;
+        Yz[next].back = p;
+        if (Yz[next].kind == yz_free) {
+            R = next;
+            break;
+        }
+        p = next;
+    }
+    if (R == 0)
+        return false;
+    auto take_reversed = [this](int node, int from) {
+        const SYz& f = Yz[from];
+        SYz& r = Yz[node];
+        r.kind = f.kind;
+        r.link = from;
+        r.value = f.value;
+        r.sig = f.sig;
+        r.inverted = !f.inverted;
+    };
+    take_reversed(R, p);
+    for (int m = p; m != n; m = Yz[m].back)
+        take_reversed(m, Yz[m].back);
+    SYz& r = Yz[n];
+    r.kind = yz_free;
+    r.link = 0;
+    r.value = 0;
+    r.sig = 0;
+    r.inverted = false;
+    return true;
+}
+
+bool CCalc::_checkYzLoop(int target, int link)
+{
+    if (link == 0)
+        return true;
+    if (link == target)
+        return false;
+    int cur = link;
+    for (int steps = 0; steps < total; ++steps) {
+        if (Yz[cur].kind == yz_free)
+            return true;
+        cur = Yz[cur].link;
+        if (cur == 0)
+            return true;
+        if (cur == target)
+            return false;
+    }
+    return false;
+}
+
+void CCalc::_setYzFloatingSection(int from, int to)
+{
+    for (int i = 1; i <= node_count; ++i)
+        if (Yz[i].floating == from)
+            Yz[i].floating = to;
+}
+
+void CCalc::CreateYz()
+{
+    int max_depth = 0;
+    for (int i = 1; i < size; ++i) {
+        if (Yz[i].kind == yz_free || Yz[i].depth != 0)
+            continue;
+        int d = 1;
+        for (int cur = i; cur != 0 && Yz[cur].kind != yz_free && d <= size; cur = Yz[cur].link, ++d) {
+            if (Yz[cur].depth >= d)
+                break;
+            Yz[cur].depth = d;
+            if (d > max_depth)
+                max_depth = d;
+        }
+    }
+    // Deepest first, ascending index within a depth: a counting sort.
+    yz_order.clear();
+    if (max_depth == 0)
+        return;
+    std::vector<int> start(static_cast<size_t>(max_depth) + 2, 0);
+    for (int i = 1; i < size; ++i)
+        if (Yz[i].kind != yz_free && Yz[i].depth > 0)
+            ++start[static_cast<size_t>(max_depth - Yz[i].depth + 1)];
+    for (size_t d = 1; d < start.size(); ++d)
+        start[d] += start[d - 1];
+    yz_order.assign(static_cast<size_t>(start.back()), 0);
+    for (int i = 1; i < size; ++i)
+        if (Yz[i].kind != yz_free && Yz[i].depth > 0)
+            yz_order[static_cast<size_t>(start[static_cast<size_t>(max_depth - Yz[i].depth)]++)] = i;
+}
+
+bool CCalc::AdjustX()
+{
+    for (int n : yz_order) {
+        const SYz& r = Yz[n];
+        double base = r.link ? Y[r.link] : 0.0;
+        switch (r.kind) {
+        case yz_short:
+            Y[n] = Y[r.link];
+            break;
+        case yz_const:
+            Y[n] = r.link ? (r.inverted ? base - r.value : base + r.value)
+                          : (r.inverted ? -r.value : r.value);
+            break;
+        case yz_signal: {
+            double s = -X[r.sig];
+            Y[n] = r.link ? (r.inverted ? base - s : base + s) : (r.inverted ? -s : s);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    for (int i = 0; i < size; ++i) {
+        if (!std::isfinite(Y[i])) {
+            SetError("Infinite or invalid solution");
+            return false;
+        }
+    }
+    return true;
+}
+
+// Outputs and checks
+
+static AnsiString PinOf(CCmp* cmp, int pin)
+{
+    AnsiString name = cmp->GetPinName(pin);
+    if (!name.IsEmpty())
+        name += " of ";
+    return name + cmp->GetFullName();
+}
+
+bool CCalc::CheckOut(int n, CCmp* cmp, int pin)
+{
+    if (n == 0)
+        return SetCmpError(cmp, "grounded output " + cmp->GetPinName(pin));
+    SOutOwner& owner = out_owner[n];
+    if (!owner.cmp) {
+        SetOut(n, cmp, pin);
+        return true;
+    }
+    SetError("Short circuit: " + PinOf(owner.cmp, owner.pin) + ", " + PinOf(cmp, pin));
+    return false;
+}
+
+bool CCalc::CheckDState(bool apply, int& state, int a, int b, int k, double von, double vrev,
+                        bool reverse)
+{
+    const double zero = Zero();
+    double u = Y[b];
+    SumNew(u, -Y[a], zero);
+    if (state != 0) {
+        if ((state == 1 && Y[k] < 0) || (state == -1 && Y[k] > 0)) {
+            if (apply)
+                state = 0;
+            return true;
+        }
+    } else {
+        if (std::isfinite(von)) {
+            double w = u;
+            SumNew(w, -von, zero);
+            if (w > 0) {
+                if (apply)
+                    state = 1;
+                return true;
+            }
+        }
+        if (reverse && std::isfinite(vrev)) {
+            double w = u;
+            SumNew(w, -vrev, zero);
+            if (w < 0) {
+                if (apply)
+                    state = -1;
+                return true;
+            }
+        }
+    }
+    if (!apply)
+        return false;
+    if (state != 0 && status[k] != 0) {
+        state = 0;
+        return true;
+    }
+    if (state == 0 && status[a] != status[b]) {
+        state = 1;
+        return true;
+    }
+    return false;
+}
+
+// The matrix build
+
+void CCalc::FlagRows()
+{
+    for (int i = 1; i < size; ++i) {
+        if (x_zero[i])
+            continue;
+        unsigned char b_any = 0;
+        unsigned char c_any = 0;
+        for (int j = 1; j < size; ++j) {
+            unsigned char bf = B[i][j] != 0;  // NaN counts as non-zero
+            unsigned char cf = C[i][j] != 0;
+            B_nz[i][j] = bf;
+            C_nz[i][j] = cf;
+            b_any |= bf;
+            c_any |= cf;
+        }
+        B_nz[i][0] = b_any;
+        C_nz[i][0] = c_any;
+    }
+}
+
+bool CCalc::FillMatr()
+{
+    ZeroMatr();
+    for (fill_pass = 0; fill_pass < 2; ++fill_pass)
+        for (CCmp* cmp : run_list)
+            if (cmp->m_model != mn_SubCir && !cmp->CalcFunc(this, 5, t)) {
+                fill_pass = 1;
+                return false;
+            }
+    fill_pass = 1;
+
+    if (floating) {
+        for (int i = 0; i <= node_count; ++i)
+            Yz[i].floating = i;
+        for (CCmp* cmp : run_list) {
+            if (cmp->m_model == mn_SubCir)
+                continue;
+            cmp->CalcFunc(this, 14, t);
+            const int pins = cmp->m_node_count;
+            if (pins <= 0 || cmp->m_nodes.size() < 2 * static_cast<size_t>(pins))
+                continue;
+            auto node_of = [&](int j) { return cmp->m_nodes[static_cast<size_t>(j)]; };
+            auto group_of = [&](int j) { return cmp->m_nodes[static_cast<size_t>(pins + j)]; };
+            auto matrix_node = [&](int n) { return n >= 0 && n <= node_count; };
+            for (int j = 0; j < pins; ++j) {
+                const int n = node_of(j);
+                if (!matrix_node(n))
+                    continue;
+                if (group_of(j) == 0) {
+                    if (Yz[n].floating != 0)
+                        _setYzFloatingSection(Yz[n].floating, 0);
+                    continue;
+                }
+                for (int jj = 0; jj < j; ++jj) {
+                    const int m = node_of(jj);
+                    if (!matrix_node(m) || group_of(jj) != group_of(j))
+                        continue;
+                    int s1 = Yz[n].floating;
+                    int s2 = Yz[m].floating;
+                    if (s1 != s2)
+                        _setYzFloatingSection(std::max(s1, s2), std::min(s1, s2));
+                }
+            }
+        }
+        const double g = 10 * Zero();
+        for (int i = 1; i <= node_count; ++i) {
+            int s = Yz[i].floating;
+            if (s != 0) {
+                B[s][s] += -g;
+                _setYzFloatingSection(s, 0);
+            }
+        }
+    }
+
+    FlagRows();
+    bool empty_row = false;
+    for (int i = 1; i < size && !empty_row; ++i)
+        empty_row = !x_zero[i] && !B_nz[i][0] && !C_nz[i][0];
+    if (empty_row) {
+        bool stamped = false;
+        for (CCmp* cmp : run_list)
+            if (cmp->m_model != mn_SubCir && !cmp->CalcFunc(this, 13, t))
+                stamped = true;
+        if (stamped) {
+            for (int i = 1; i < size; ++i) {
+                if (x_zero[i] || B_nz[i][0])
+                    continue;
+                unsigned char any = 0;
+                for (int j = 1; j < size; ++j) {
+                    B_nz[i][j] = B[i][j] != 0;
+                    any |= B_nz[i][j];
+                }
+                B_nz[i][0] = any;
+            }
+        }
+    }
+    CreateYz();
+    return true;
+}

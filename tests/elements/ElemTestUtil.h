@@ -1,0 +1,231 @@
+#pragma once
+// Helpers of the element tests: components made through the registry, the
+// file form written and read back, parameter texts by name, and a document
+// whose solver computes the static solution the way a run sets it up.
+
+#include "Calc.h"
+#include "Cmp.h"
+#include "Cmps.h"
+#include "Doc.h"
+#include "ElemSet.h"
+#include "Param.h"
+#include "xml.h"
+#include "../TestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace elemtest {
+
+// A component of the registry type, not in any list.
+template <class T>
+std::unique_ptr<T> make(const char* type_id, const char* name = "X1")
+{
+    CCmp* cmp = ElemSet.NewCmp(type_id, nullptr);
+    EXPECT_NE(cmp, nullptr) << type_id;
+    T* t = dynamic_cast<T*>(cmp);
+    EXPECT_NE(t, nullptr) << type_id;
+    if (!t)
+        delete cmp;
+    else
+        t->m_name = name;
+    return std::unique_ptr<T>(t);
+}
+
+// The component's "Cmp" node as a file holds it, parsed back (load mode).
+inline std::unique_ptr<CXMLNode> written_node(CCmp& cmp)
+{
+    CXMLNode node("Cmp");
+    EXPECT_TRUE(cmp.SerializeCmp(&node, false, true));
+    AnsiString text;
+    node.WriteToString(text);
+    auto back = std::make_unique<CXMLNode>();
+    EXPECT_GT(back->ExecuteNode(text, 1), 0) << text.str();
+    return back;
+}
+
+// A new component of the node's type, read from the node.
+template <class T>
+std::unique_ptr<T> read_back(CXMLNode& node)
+{
+    auto cmp = make<T>(node.GetAttribute("type", "").c_str());
+    if (cmp) {
+        EXPECT_TRUE(cmp->SerializeCmp(&node, false, true));
+    }
+    EXPECT_EQ(node.GetNodeError(), AnsiString());
+    return cmp;
+}
+
+// Every parameter of the present model as name -> text.
+inline std::map<std::string, std::string> param_texts(CCmp& cmp)
+{
+    std::map<std::string, std::string> r;
+    for (CParam* p = cmp.GetParams(); p && p->m_name; ++p)
+        r[p->m_name] = p->GetParamText(false).str();
+    return r;
+}
+
+// Sets a parameter by name through its descriptor, as commands do.
+inline void set_param(CCmp& cmp, const char* name, const char* text)
+{
+    CParam* p = cmp.GetParameter(name);
+    ASSERT_NE(p, nullptr) << name;
+    bool ok = true;
+    EXPECT_EQ(p->SetParamText(text, nullptr, ok, nullptr), AnsiString()) << name;
+    EXPECT_TRUE(ok) << name;
+}
+
+// The model names of a table, in order, joined by commas.
+inline std::string model_names(const SElemModel* models)
+{
+    std::string r;
+    for (int i = 0; models && models[i].name; ++i)
+        r += (i ? "," : "") + std::string(models[i].name);
+    return r;
+}
+
+// Descriptors as "name:kind:unit" joined by commas (unit "-" when null).
+inline std::string param_rows(const CParam* params)
+{
+    std::string r;
+    for (int i = 0; params && params[i].m_name; ++i)
+        r += (i ? "," : "") + std::string(params[i].m_name) + ":" + std::to_string(params[i].m_kind) + ":" +
+             (params[i].m_unit ? params[i].m_unit : "-");
+    return r;
+}
+
+// A document whose components come from the registry with their pins on
+// the given schematic nodes (0 ground), solved statically as a run starts.
+class CBench {
+public:
+    std::unique_ptr<CDoc> doc = std::make_unique<CDoc>();
+    CCalc& calc = *doc->m_calc;
+
+    CCmp* Add(const char* type_id, const char* name, std::initializer_list<int> nodes)
+    {
+        CCmp* cmp = ElemSet.NewCmp(type_id, doc->m_cmps);
+        EXPECT_NE(cmp, nullptr) << type_id;
+        if (!cmp)
+            return nullptr;
+        cmp->m_name = name;
+        EXPECT_EQ(static_cast<size_t>(cmp->m_node_count), nodes.size()) << type_id;
+        size_t i = 0;
+        for (int n : nodes)
+            if (i < static_cast<size_t>(cmp->m_node_count))
+                cmp->m_nodes[i++] = n;
+        doc->m_cmps->Add(cmp);
+        return cmp;
+    }
+
+    bool Build()
+    {
+        calc.InitCalc(true);
+        calc.node_counter = 0;
+        if (!calc.InitCmps(doc->m_cmps))
+            return false;
+        calc.NodeChange();
+        return calc.CreateMatr();
+    }
+    bool Static() { return Build() && calc.calc_stat(); }
+
+    double Volt(const CCmp* cmp, int pin) const
+    {
+        return calc.Y[static_cast<size_t>(cmp->m_nodes[static_cast<size_t>(pin)])];
+    }
+    double Extra(const CCmp* cmp, int i = 0) const
+    {
+        return calc.Y[static_cast<size_t>(cmp->m_first_extra + i)];
+    }
+    std::string Error() const { return calc.error.str(); }
+};
+
+// A parameter check: the type and model, what the setup breaks, and the
+// solver's error text afterwards (empty: the check passes).
+template <class T>
+struct SCheckCase {
+    const char* id;
+    int model;
+    std::function<void(T&)> setup;
+    const char* errors;
+};
+
+template <class T>
+void expect_checks(const std::vector<SCheckCase<T>>& cases)
+{
+    for (const SCheckCase<T>& c : cases) {
+        SCOPED_TRACE(std::string(c.id) + " model " + std::to_string(c.model) + " " + c.errors);
+        CDoc doc;
+        auto cmp = make<T>(c.id);
+        ASSERT_NE(cmp, nullptr);
+        cmp->m_model = c.model;
+        c.setup(*cmp);
+        EXPECT_EQ(cmp->CheckParams(doc.m_calc), *c.errors == 0);
+        EXPECT_EQ(doc.m_calc->error.str(), c.errors);
+    }
+}
+
+// A registry component with its pins on the schematic nodes, its model
+// (0 keeps the first) and parameters set by name.
+inline CCmp* add(CBench& b, const char* id, const char* name, std::initializer_list<int> nodes,
+                 std::initializer_list<std::pair<const char*, const char*>> params = {}, int model = 0)
+{
+    CCmp* c = b.Add(id, name, nodes);
+    if (!c)
+        return nullptr;
+    if (model)
+        c->m_model = model;
+    for (const auto& [p, text] : params)
+        set_param(*c, p, text);
+    return c;
+}
+
+// Resistor networks solve to rounding; 1e-12 relative leaves room for the
+// few elimination steps of these small circuits and nothing more.
+constexpr double kRel = 1e-12;
+
+// A value of the solution: a component's pin (from 0), or with pin -1 - i
+// its i-th extra variable.
+struct SProbe {
+    const char* cmp;
+    int pin;
+    double expected;
+};
+
+inline void expect_probes(const CBench& bench, const std::vector<SProbe>& probes)
+{
+    for (const SProbe& p : probes) {
+        const CCmp* cmp = bench.doc->m_cmps->GetCmp(AnsiString(p.cmp));
+        ASSERT_NE(cmp, nullptr) << p.cmp;
+        const double v = p.pin >= 0 ? bench.Volt(cmp, p.pin) : bench.Extra(cmp, -1 - p.pin);
+        EXPECT_NEAR(v, p.expected, kRel * std::fabs(p.expected)) << p.cmp << " pin " << p.pin;
+    }
+}
+
+// A circuit and what its static solution must give.
+struct SDcCase {
+    const char* name;
+    std::function<void(CBench&)> build;
+    std::vector<SProbe> probes;
+};
+
+inline void PrintTo(const SDcCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+inline void expect_dc(const SDcCase& c)
+{
+    CBench bench;
+    c.build(bench);
+    ASSERT_TRUE(bench.Static()) << bench.Error();
+    expect_probes(bench, c.probes);
+}
+
+}  // namespace elemtest
