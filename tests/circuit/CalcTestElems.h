@@ -5,6 +5,7 @@
 // CCalcBench builds a document from them and runs the static solution the
 // way a run sets it up.
 
+#include "../RunBench.h"
 #include "Calc.h"
 #include "Cmp.h"
 #include "Cmps.h"
@@ -114,10 +115,8 @@ inline const SElemType* CTestElem::TypeFor(int pins)
 
 // A document with test elements and the solver's run set-up for a static
 // solution. Node numbers are the schematic's (0 ground).
-class CCalcBench {
+class CCalcBench : public CRunBench {
 public:
-    std::unique_ptr<CDoc> doc = std::make_unique<CDoc>();
-    CCalc& calc = *doc->m_calc;
 
     CTestElem* Add(const char* name, EKind kind, double value, std::initializer_list<int> nodes)
     {
@@ -139,22 +138,6 @@ public:
     CTestElem* Cap(const char* name, int a, int b, double c) { return Add(name, EKind::capacitor, c, {a, b}); }
     CTestElem* Out(const char* name, int n, double v) { return Add(name, EKind::output, v, {n}); }
 
-    // Collect, number and allocate, as a run starts.
-    bool Build(bool tran = true)
-    {
-        calc.InitCalc(tran);
-        calc.node_counter = 0;
-        if (!calc.InitCmps(doc->m_cmps))
-            return false;
-        calc.NodeChange();
-        return calc.CreateMatr();
-    }
-
-    bool Static() { return Build() && calc.calc_stat(); }
-
-    // The solver index of a component's pin after numbering.
-    static int Node(const CCmp* cmp, int pin = 0) { return cmp->m_nodes[static_cast<size_t>(pin)]; }
-    double Volt(const CCmp* cmp, int pin = 0) const { return calc.Y[static_cast<size_t>(Node(cmp, pin))]; }
     double Current(const CCmp* cmp) const { return calc.Y[static_cast<size_t>(cmp->m_first_extra)]; }
 };
 

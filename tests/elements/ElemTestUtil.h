@@ -10,6 +10,7 @@
 #include "ElemSet.h"
 #include "Param.h"
 #include "xml.h"
+#include "../RunBench.h"
 #include "../TestUtil.h"
 
 #include <gtest/gtest.h>
@@ -103,10 +104,8 @@ inline std::string param_rows(const CParam* params)
 
 // A document whose components come from the registry with their pins on
 // the given schematic nodes (0 ground), solved statically as a run starts.
-class CBench {
+class CBench : public CRunBench {
 public:
-    std::unique_ptr<CDoc> doc = std::make_unique<CDoc>();
-    CCalc& calc = *doc->m_calc;
 
     CCmp* Add(const char* type_id, const char* name, std::initializer_list<int> nodes)
     {
@@ -124,21 +123,6 @@ public:
         return cmp;
     }
 
-    bool Build()
-    {
-        calc.InitCalc(true);
-        calc.node_counter = 0;
-        if (!calc.InitCmps(doc->m_cmps))
-            return false;
-        calc.NodeChange();
-        return calc.CreateMatr();
-    }
-    bool Static() { return Build() && calc.calc_stat(); }
-
-    double Volt(const CCmp* cmp, int pin) const
-    {
-        return calc.Y[static_cast<size_t>(cmp->m_nodes[static_cast<size_t>(pin)])];
-    }
     double Extra(const CCmp* cmp, int i = 0) const
     {
         return calc.Y[static_cast<size_t>(cmp->m_first_extra + i)];

@@ -1,0 +1,172 @@
+#pragma once
+// CData: the samples of one trace for one run.
+//
+// Points live in CDataBlocks of 256, carved from chunks of 256 blocks that
+// this data set allocates and frees; point i is slot i & 255 of block i >> 8
+// and every block but the last is full. Chunk bytes are charged to the run
+// data store's memory counter. When a chunk cannot be had while a run
+// appends, the data set recycles its own oldest chunk (the earliest 65,536
+// points go) instead of failing, and the append reports false so that the
+// trace marks the run data as truncated.
+//
+// Every x read here includes the trace's time shift, plus this data set's
+// stored-run shift while the store's storage-shift switch is on; appending
+// and the raw dump work in stored terms.
+//
+// No lock of its own: readers and the recording thread hold the store's
+// lock (CTran::Lock).
+
+#include "AnsiString.h"
+#include "DataBlock.h"
+#include "FormulaContext.h"
+#include "TList.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+class CTrace;
+class CTran;
+
+constexpr int kMeasureCount = 15;  // measurement results by keyword index
+
+class CData : public CExprData {
+public:
+    CTrace* m_trace;
+    CTran* m_tran;
+    int m_runId = 0;  // 0 current run, above 0 a stored run, -1 no run
+    int m_coding = dcPlain;
+    int m_stride;     // doubles per plain point: 2 transient, 3 AC
+    int m_pointSize;  // bytes per point
+    int m_count = 0;
+    int64_t m_memory = 0;  // bytes of the chunks this data set allocated
+    TList m_blocks;        // CDataBlock*, owned, in point order
+    unsigned char* m_chunk = nullptr;  // the chunk new blocks come from
+    int m_chunkBlocks = 0;
+    // Coding parameters of coded data; block k starts at
+    // m_xZero + k * 256 * m_xScale.
+    double m_xZero = 0;
+    double m_xScale = 1;
+    double m_yZero = 0;
+    double m_yScale = 1;
+    double m_yOffset = 0;
+    double m_storageShift = 0;
+    // FFT result: m_fftSize bins at i * m_fftStep; one allocation holds the
+    // magnitudes and then the phases.
+    double* m_fftMag = nullptr;
+    double* m_fftPhase = nullptr;
+    int m_fftSize = 0;
+    double m_fftStep = 0;
+    std::vector<double> m_ahData;  // amplitude histogram of the graph tools
+    // Measurement results by keyword index; NaN is "not available".
+    double m_vars[kMeasureCount];
+    double m_phaseVars[kMeasureCount];
+    // Graph tools' cache.
+    bool m_toolValid = false;
+    double m_toolValues[4] = {};
+    // Data compression: merging a run of equal values into its last point.
+    bool m_merging = false;
+    double* m_lastPoint = nullptr;
+    // Measuring state of the swept-sine and chirp AC methods.
+    bool m_filterStarted = false;
+    double m_lp1 = 0, m_lp2 = 0, m_lp1Saved = 0, m_lp2Saved = 0;
+    double m_acMag = 0, m_acPhase = 0;
+    double m_passMag[3] = {}, m_passPhase[3] = {};
+    // Set by the trace description reader: the points the file announces
+    // and the run id to give back once they are read (Open sets -1).
+    int m_expectedCount = 0;
+    int m_restoreId = 0;
+
+    // Allocates chunks; null when memory is exhausted. Tests replace it.
+    static void* (*s_allocChunk)(size_t bytes);
+
+    explicit CData(CTrace* trace);
+    CData(const CData&) = delete;
+    CData& operator=(const CData&) = delete;
+    virtual ~CData();
+
+    void ClearData();
+    void ClearFFTData();
+    void ClearAHData();
+    // The trace's mode, threshold or shift changed: block summaries are
+    // stale.
+    void ClearTranData();
+    // Room for n FFT bins, charged to the memory counter; false when memory
+    // runs out (the old result is gone either way).
+    bool CreateFFTData(int n, double step);
+
+    // ---- addressing and reading ---------------------------------------------
+    bool GetAdr(int i, int& block, int& slot) const;
+    int GetBlockCount() const { return m_blocks.Count(); }
+    CDataBlock* GetBlock(int i) const;
+    unsigned char* GetBlockData(int i) const;
+    // Transient or coded point i; logic gives digital and bus traces their
+    // levels. Out of range: zeros and false.
+    bool GetDataAt(int i, double* x, double* y, bool logic) const;
+    // AC point i as stored; zeros and false out of range or for coded data.
+    bool GetFreqDataAt(int i, double* f, double* mag, double* phase) const;
+    double* GetPhaseDataPointer(int i);
+    // x of the last plain point; NaN when empty.
+    double GetLastTime() const;
+    bool GetFFTDataAt(int i, double* f, double* mag, double* phase) const;
+    // The last point whose x is not above x (within 1e-12 relative); -1
+    // before the first point or without data.
+    int Find(double x) const;
+    // y at x, interpolated (held for digital and bus traces with logic); NaN
+    // and false outside the data.
+    bool GetDataPoint(double x, double* y, bool logic) override;
+    // AC value at f as the trace shows it (output part, dB on a logarithmic
+    // magnitude axis).
+    bool GetFreqDataPoint(double f, double* value, double* dB, double* phase) const;
+    bool GetFreqDataPointFormula(double f, double* mag, double* phase, int linear) override;
+    bool ExprLogFrequency() override;
+    // A measurement keyword of a formula: "last", a value at x; the result
+    // says whether the key was recognised, found whether a value came.
+    bool GetTraceDataValue(const AnsiString& key, double* value, bool* found);
+
+    // ---- appending and editing ------------------------------------------------
+    bool AddDataPoint(double x, double y);
+    bool AddFreqDataPoint(double f, double mag, double phase);
+    bool InsertDataPoint(double x, double y);
+    bool InsertFreqDataPoint(double f, double mag, double phase);
+    // One raw sample of coded data.
+    void AddBlockData(const void* sample);
+    // Overwrites point 0; false when there is none.
+    bool ReplaceDataPoint(double x, double y);
+
+    // ---- whole set ----------------------------------------------------------
+    // Every point into a flat array (plain: m_stride doubles as stored;
+    // coded: decoded x, y pairs).
+    void Copy(double* dst) const;
+    void Paste(const double* src, int n);
+    // A copy of src in blocks of this data set's own chunks; the copy stops
+    // where memory runs out.
+    void Duplicate(const CData* src);
+    // The raw dump of every point in its coding; false on a write error.
+    bool Save(FILE* file) const;
+    // Reads n points of the dump into this (emptied) data set; false when
+    // the coding cannot be read or fewer than n points could be had. The
+    // points read stay.
+    bool Open(FILE* file, int n);
+    void PasteFFT(const CData* src);
+    void AdjustPhase();
+
+private:
+    double XShift() const;
+    double StoredX(int i) const;
+    int FindStored(double x) const;
+    // A new last block; with recycle the oldest chunk may be reused when no
+    // memory is left (recycled then tells so). Null when none can be had.
+    CDataBlock* NewBlock(bool recycle, bool* recycled);
+    // Gives back a last block that received no point.
+    void ReturnLastBlock();
+    void FreeChunk(unsigned char* chunk);
+    // Appends one plain point: 0 not stored, 1 stored, 2 stored after the
+    // oldest chunk was recycled.
+    int Append(const double* values, bool recycle);
+    // Appends a plain point and moves it to its place in x order.
+    bool Insert(const double* values);
+    // Moves the last point to index k, shifting the points from k up.
+    void MoveLastTo(int k);
+    double Level(double y) const;
+};
