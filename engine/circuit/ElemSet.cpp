@@ -4,6 +4,8 @@
 #include "ElemSet.h"
 
 #include "Cmp.h"
+#include "ElemC.h"
+#include "ElemL.h"
 #include "ElemR.h"
 #include "ElemV.h"
 #include "TList.h"
@@ -34,6 +36,16 @@ const SElemType* const kRegistry[] = {
     &CElemR::m_elemtype[2],  // R_VCR
     &CElemR::m_elemtype[3],  // R_CCR
     &CElemR::m_elemtype[4],  // _R_R45
+    &CElemC::m_elemtype[0],  // C_C
+    &CElemC::m_elemtype[1],  // C_VCC
+    &CElemC::m_elemtype[2],  // C_CCC
+    &CElemC::m_elemtype[3],  // _C_C45
+    &CElemL::m_elemtype[0],  // L_L
+    &CElemL::m_elemtype[1],  // L_VCL
+    &CElemL::m_elemtype[2],  // L_CCL
+    &CElemL::m_elemtype[3],  // L_CL
+    &CElemL::m_elemtype[4],  // L_CUSTOM
+    &CElemL::m_elemtype[5],  // _L_L45
     &CElemV::m_elemtype[0],  // V_V
     &CElemV::m_elemtype[1],  // V_CV
     &CElemV::m_elemtype[2],  // I_I
