@@ -122,12 +122,12 @@ bool CCalc::InitCmps(CCmps* list)
             cmp->ClearCmp();
             cmp->CalcFunc(this, 1, t);
         }
-        // Their set-up (the inner components, the parsed table) does not
-        // exist here: refuse rather than solve them half prepared.
-        if (cmp->m_model == mn_PWL) {
+        if (cmp->m_model == mn_PWL && !cmp->m_pwl.InitPWL(this)) {
             SetUnknownError(ue_pwl);
             return false;
         }
+        // Subcircuits are not set up yet: refuse rather than solve them
+        // half prepared.
         if (cmp->m_model == mn_SubCir) {
             SetUnknownError(ue_subcir);
             return false;

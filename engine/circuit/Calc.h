@@ -380,6 +380,55 @@ public:
     // Switching-state history: frees all records.
     void state_clear() { state_list.clear(); }
 
+    // The transient run. A driver calls sim_start once, then sim_execute
+    // until it decides the run is over, then sim_stop. Each sim_execute
+    // runs one phase:
+    //   0 sim_init   numbering, matrices, traces            -> 1
+    //   1,2 sim_ic   initial conditions (calc_ic static)     -> 3
+    //   3 sim_state  settle a switching over one backward
+    //                step (calc_ic with calc_back)           -> 4 (3 on a zone change)
+    //   4 sim_step   backward steps after a switching        -> 5
+    //   5 sim_step   prepares the trapezoidal matrix         -> 6
+    //   6 sim_step   steps through the prepared matrix
+    //   7 sim_step   full trapezoidal steps (rejection, events, stop time)
+    // A step that would change a state or zone is rejected and halved
+    // until the switching instant is found, then phase 3 settles it.
+    bool sim_start();
+    bool sim_execute();
+    bool sim_stop();
+    bool sim_init();
+    bool sim_ic();
+    bool sim_state();
+    bool sim_step();
+    bool calc_init_traces();
+    bool CalcY();
+    void GetCurState();
+    void calc_update_inputs();
+    void OnPause();
+    bool calc_add_tran_data();
+    bool calc_check_zone(bool apply);
+    void calc_new_lin_step();
+    void ToPrev();
+    void FromPrev();
+    int calc_steady_state() { return calc_ic(false); }
+
+    // Switching-state search. Results: 0 consistent, 1 a solution failed,
+    // 2 out of memory, 3 stopped, 4 time-out, 5 paused (states restored),
+    // 6 no consistent states, 7 consistent but some variable unsolved.
+    int calc_ic(bool back);
+    int _calc_ic(bool back, int kind, bool unlimited);
+    bool state_check_all(bool apply);
+    int state_change();
+    bool state_init();
+    bool state_add();
+    void state_set();
+    bool state_exists() const;
+
+    // AC small-signal analysis.
+    bool Linearize();
+    // -1 error, 0 solved into X / X_im, 1 no result at this frequency.
+    int CalcFreq(double f, CCmp* source);
+
 private:
     std::vector<double> m_bc;              // B then C
     std::vector<double*> m_bc_rows;        // N rows of B, then N of C
@@ -390,6 +439,11 @@ private:
 
     // "<name> : <text>\n" appended, or "<name> : " put in front with null.
     bool NamedError(const AnsiString& name, const char* text);
+    int StepMode() const;
+    double DetectFactor() const;
+    double SwitchFactor() const;
+    double Css() const;
+    void RestoreStates();
     CTran* RunStore() const;
     double Zero() const;
     void SwapRows(int r, int c, bool with_c);

@@ -14,15 +14,6 @@
 
 namespace {
 
-// The PWL models' solver behaviour (their stamps, segment tests and the
-// parse of m_pwl_i) comes with the solver's switching-state search. Until
-// then a run refuses them: the solver at its set-up for PWL, mode 0 here for
-// PWL-I; and the segment checks report no change.
-bool pwl_available()
-{
-    return false;
-}
-
 // The plain "pwli" attribute ends at the next double quote; a text holding
 // one goes in the safe form, as the base does for "pwl".
 bool fits_plain_attribute(const AnsiString& s)
@@ -244,8 +235,26 @@ bool CElemR::FillMatr(CCalc* calc)
         } else {
             ok = calc->SetR(n1, n3, p * R) && calc->SetR(n3, n2, (1 - p) * R);
         }
-    } else if ((m_model == mn_PWL || m_model == mn_PWL_I) && !pwl_available()) {
-        ok = false;
+    } else if (m_model == mn_PWL_I) {
+        // V = k·I + u, I carried in x.
+        double k = 0, u = 0;
+        m_pwl_i.GetKU(&k, &u);
+        calc->SetShort(n1, n2, x, u);
+        calc->SetB(x, x, -k);
+    } else if (m_model == mn_PWL) {
+        double k = 0, u = 0;
+        m_pwl.GetKU(&k, &u);
+        if (IsPlain()) {
+            // I = k·V + u, I carried in x.
+            ok = calc->SetVCCS(n2, n1, n1, n2, x, k);
+            calc->SetU(x, u);
+        } else {
+            if (m_type_no == tn_R_CCR) {
+                calc->SetShort(Node(2), Node(3), x + 1, 0);
+                calc->SetYzShort(Node(2), Node(3));
+            }
+            calc->SetSwitchR(n1, n2, x, k);
+        }
     }
     return ok ? true : calc->SetCmpError(this, static_cast<const char*>(nullptr));
 }
@@ -259,7 +268,7 @@ bool CElemR::CalcFunc(CCalc* calc, int mode, double)
         if (m_model == mn_PWL_I) {
             if (m_last_model != mn_PWL_I)
                 m_pwl_i.ClearPWL();
-            return pwl_available();
+            return m_pwl_i.InitPWL(calc);
         }
         return true;
     case 1:
@@ -299,10 +308,18 @@ bool CElemR::CalcFunc(CCalc* calc, int mode, double)
     }
 }
 
-bool CElemR::CheckZone(CCalc*, bool, bool&)
+double CElemR::SolutionAt(const CCalc* calc, int i)
 {
-    // The controlled resistors' segment test waits for the characteristic's
-    // segment operations (see pwl_available); no zone changes until then.
+    return i >= 0 && static_cast<size_t>(i) < calc->Y.size() ? calc->Y[static_cast<size_t>(i)] : 0;
+}
+
+bool CElemR::CheckZone(CCalc* calc, bool apply, bool& changed)
+{
+    if (m_model != mn_PWL || (m_type_no != tn_R_VCR && m_type_no != tn_R_CCR))
+        return true;
+    const double control = m_type_no == tn_R_VCR ? SolutionAt(calc, Node(3)) - SolutionAt(calc, Node(2))
+                                                 : SolutionAt(calc, m_first_extra + 1);
+    changed = m_pwl.CheckPWL(control, apply);
     return true;
 }
 
@@ -341,8 +358,13 @@ bool CElemR::GetMinMaxState(int& min, int& max)
     return max > min;
 }
 
-bool CElemR::CheckState(CCalc*, bool)
+bool CElemR::CheckState(CCalc* calc, bool apply)
 {
-    // See pwl_available: without the segment test no state ever changes.
+    if (!IsPlain() || !calc)
+        return false;
+    if (m_model == mn_PWL)
+        return m_pwl.CheckPWL(SolutionAt(calc, Node(1)) - SolutionAt(calc, Node(0)), apply);
+    if (m_model == mn_PWL_I)
+        return m_pwl_i.CheckPWL(SolutionAt(calc, m_first_extra), apply);
     return false;
 }

@@ -49,6 +49,8 @@ public:
     bool CheckState(CCalc* calc, bool apply) override;
 
 private:
+    // The solution entry i, 0 when the index lies outside it.
+    static double SolutionAt(const CCalc* calc, int i);
     bool IsPlain() const;  // R_R or _R_R45
     int Node(int pin) const;
     bool FillMatr(CCalc* calc);

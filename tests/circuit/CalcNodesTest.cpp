@@ -139,11 +139,25 @@ TEST(CalcErrors, TextsAreComposedAsTheSystemShowsThem)
 
 TEST(CalcInit, RefusesModelsWhoseSetUpIsMissing)
 {
-    for (auto [model, text] : {std::pair{mn_PWL, "Unknown error 1026"}, std::pair{mn_SubCir, "Unknown error 1025"}}) {
+    CCalcBench bench;
+    bench.R("R1", 1, 0, 1)->m_model = mn_SubCir;
+    EXPECT_FALSE(bench.Build());
+    EXPECT_EQ(bench.calc.error, AnsiString("Unknown error 1025"));
+}
+
+// A table that does not parse stops the set-up with the table's message;
+// one that parses is set up.
+TEST(CalcInit, SetsUpPiecewiseLinearTables)
+{
+    for (auto [text, error] : {std::pair{"1,2", "R1 : Wrong number of PWL parameters"}, std::pair{"1,2,3", ""}}) {
         CCalcBench bench;
-        bench.R("R1", 1, 0, 1)->m_model = model;
-        EXPECT_FALSE(bench.Build());
-        EXPECT_EQ(bench.calc.error, AnsiString(text));
+        CCmp* r = bench.R("R1", 1, 0, 1);
+        r->m_model = mn_PWL;
+        r->m_pwl.m_pwl_text = text;
+        const bool built = bench.calc.InitCmps(bench.doc->m_cmps);
+        EXPECT_EQ(built, *error == 0) << text;
+        EXPECT_EQ(bench.calc.error.str().rfind(error, 0), 0u) << bench.calc.error.str();
+        EXPECT_EQ(r->m_pwl.m_size > 0, built) << text;
     }
 }
 
