@@ -2,6 +2,9 @@
 // analytical responses.
 
 #include "ElemCLTestBench.h"
+#include "Trace.h"
+#include "Traces.h"
+#include "Tran.h"
 
 #include <cmath>
 #include <functional>
@@ -290,6 +293,56 @@ TEST(RunPwl, TransientCrossesBreakpoint)
         EXPECT_NEAR(v, kPwlV, 1e-6);
         // In segment 0: v = 5 (1 - exp(-t/0.5ms)) reaches 2 V at 0.5ms ln(5/3).
         EXPECT_NEAR(t_switch, 0.5e-3 * std::log(5.0 / 3), 2e-5);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+CTrace* add_trace(CBench& b, int type, int cmp_id, const char* expr, const char* name)
+{
+    CTraces* traces = b.doc->m_tran->m_traces;
+    auto* t = new CTrace(traces);
+    t->m_type = type;
+    t->m_cmpId = cmp_id;
+    t->m_expr = expr;
+    t->m_name = name;
+    traces->Add(t);
+    return t;
+}
+
+// V, I, P and function traces record the run's values: 1 V into 1k and 1 uF.
+TEST(RunTran, TracesRecordDuringTheRun)
+{
+    CBench b;
+    load(b, "Run_rc.zq9");
+    b.doc->dc = false;
+    // Listed before the trace it reads: the order records vc first.
+    CTrace* f = add_trace(b, ttFunction, 0, "vc*2", "f");
+    CTrace* v = add_trace(b, ttV, 3, "V(C1)", "vc");
+    CTrace* i = add_trace(b, ttI, 2, "I(R1)", "ir");
+    CTrace* p = add_trace(b, ttP, 2, "P(R1)", "pr");
+    const double rc = 1e-3;
+    std::string err;
+    ASSERT_TRUE(run(b, rc / 1000, 5 * rc, [](double) {}, err)) << err;
+    ASSERT_NE(v->m_data, nullptr);
+    for (double t : {0.5e-3, 1e-3, 2.5e-3, 4e-3}) {
+        const double vc = 1 - std::exp(-t / rc);
+        const double ir = (1 - vc) / 1000;
+        double y = 0;
+        // The step is RC/1000, so the recorded samples hold the exact values
+        // to 0.1 %.
+        ASSERT_TRUE(v->m_data->GetDataPoint(t, &y, false)) << t;
+        EXPECT_NEAR(std::fabs(y), vc, 1e-3 * vc) << t;
+        ASSERT_TRUE(i->m_data->GetDataPoint(t, &y, false)) << t;
+        EXPECT_NEAR(std::fabs(y), ir, 1e-3 * ir) << t;
+        ASSERT_TRUE(p->m_data->GetDataPoint(t, &y, false)) << t;
+        EXPECT_NEAR(std::fabs(y), ir * ir * 1000, 2e-3 * ir * ir * 1000) << t;
+        double fy = 0;
+        ASSERT_TRUE(f->m_data->GetDataPoint(t, &fy, false)) << t;
+        ASSERT_TRUE(v->m_data->GetDataPoint(t, &y, false));
+        EXPECT_DOUBLE_EQ(fy, 2 * y) << t;
     }
 }
 
