@@ -347,3 +347,24 @@ TEST(RunTran, TracesRecordDuringTheRun)
 }
 
 }  // namespace
+
+namespace {
+
+// A large zero tolerance still solves the initial state: the search runs
+// its strategies once at that tolerance instead of giving up untried.
+TEST(RunTran, LargeZeroToleranceStillSolves)
+{
+    CBench b;
+    load(b, "Run_rc.zq9");
+    b.doc->zero = 1e-7;
+    const double rc = 1e-3;
+    double worst = 0;
+    std::string err;
+    ASSERT_TRUE(run(b, rc / 1000, 2 * rc, [&](double t) {
+        const double want = 1 - std::exp(-t / rc);
+        worst = std::max(worst, std::fabs(node_v(b, "C1", 0) - want) / want);
+    }, err)) << err;
+    EXPECT_LT(worst, 1e-3);
+}
+
+}  // namespace
