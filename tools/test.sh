@@ -5,6 +5,8 @@ set -e
 top="$(cd "$(dirname "$0")/.." && pwd)"
 dir="${1:-build}"
 [ $# -gt 0 ] && shift
-sh "$top/tools/setup.sh" "$dir" "$@"
+# Release unless the caller asks otherwise: no debug info keeps the
+# build short on small CI machines.
+sh "$top/tools/setup.sh" "$dir" -DCMAKE_BUILD_TYPE=Release "$@"
 cmake --build "$top/$dir"
 ctest --test-dir "$top/$dir" -j"$(nproc)" --output-on-failure
