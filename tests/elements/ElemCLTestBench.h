@@ -300,4 +300,33 @@ public:
     }
 };
 
+// Runs the bench's document from its static point to t_end in the given
+// step mode and calls probe at every accepted point; false with the error
+// text when a phase fails.
+inline bool run(CBench& b, double step, double t_end, const std::function<void(double)>& probe, std::string& err,
+                int mode = 0)
+{
+    b.doc->step = step;
+    b.doc->step_mode = mode;
+    CCalc& c = b.calc;
+    c.sim_start();
+    c.stop_at = true;
+    c.stop_time = t_end;
+    double last = -1;
+    // Every phase either advances time or moves to a later phase.
+    for (int guard = 0; guard < 10000000 && c.t < t_end; ++guard) {
+        if (!c.sim_execute()) {
+            c.sim_stop();
+            err = c.error.str();
+            return false;
+        }
+        if (c.phase >= 3 && c.t != last) {
+            last = c.t;
+            probe(c.t);
+        }
+    }
+    err.clear();
+    return c.sim_stop() && c.error.IsEmpty();
+}
+
 }  // namespace cltest

@@ -27,27 +27,10 @@ constexpr double kRc = 1e-3;  // 1k and 1u
 bool run(CBench& b, double step, double t_end, int mode, const std::function<void(double)>& probe,
          std::vector<double>& times, std::string& err)
 {
-    b.doc->step = step;
-    b.doc->step_mode = mode;
-    CCalc& c = b.calc;
-    c.sim_start();
-    c.stop_at = true;
-    c.stop_time = t_end;
-    double last = -1;
-    for (int guard = 0; guard < 10000000 && c.t < t_end; ++guard) {
-        if (!c.sim_execute()) {
-            c.sim_stop();
-            err = c.error.str();
-            return false;
-        }
-        if (c.phase >= 3 && c.t != last) {
-            last = c.t;
-            times.push_back(c.t);
-            probe(c.t);
-        }
-    }
-    err.clear();
-    return c.sim_stop() && c.error.IsEmpty();
+    return cltest::run(b, step, t_end, [&](double t) {
+        times.push_back(t);
+        probe(t);
+    }, err, mode);
 }
 
 // A source V1 of the model (+ on node 1) into R1 = 1k and C1 = 1u from 0 V.

@@ -31,33 +31,7 @@ CCmp* add(CBench& b, const char* id, const char* name, std::initializer_list<int
 
 constexpr double kPi = 3.14159265358979;
 
-// Runs the bench's document to t_end in constant steps and calls probe at
-// every accepted point; false with the error text when a phase fails.
-bool run(CBench& b, double step, double t_end, const std::function<void(double)>& probe, std::string& err,
-         int mode = 0)
-{
-    b.doc->step = step;
-    b.doc->step_mode = mode;
-    CCalc& c = b.calc;
-    c.sim_start();
-    c.stop_at = true;
-    c.stop_time = t_end;
-    double last = -1;
-    // Every phase either advances time or moves to a later phase.
-    for (int guard = 0; guard < 10000000 && c.t < t_end; ++guard) {
-        if (!c.sim_execute()) {
-            c.sim_stop();
-            err = c.error.str();
-            return false;
-        }
-        if (c.phase >= 3 && c.t != last) {
-            last = c.t;
-            probe(c.t);
-        }
-    }
-    err.clear();
-    return c.sim_stop() && c.error.IsEmpty();
-}
+using cltest::run;
 
 void load(CBench& b, const char* file)
 {
