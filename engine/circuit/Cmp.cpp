@@ -518,6 +518,16 @@ CSignal* CCmp::GetSignal()
     }
 }
 
+void CCmp::Switch45(int mode, const SElemType* straight, const SElemType* angled)
+{
+    const SElemType* from = mode == 15 ? straight : angled;
+    const SElemType* to = mode == 15 ? angled : straight;
+    if ((mode == 15 || mode == 16) && m_type_no == from->number) {
+        m_type = to;
+        m_type_no = to->number;
+    }
+}
+
 void CCmp::CreateCmpNodes(int count)
 {
     if (count < 0)

@@ -216,6 +216,11 @@ public:
     // The waveform the element class embeds, by type number; null for
     // types without one.
     CSignal* GetSignal();
+    // The pin's node; 0 (ground) for a pin the component does not have.
+    int Node(int pin) const { return pin >= 0 && pin < m_node_count ? m_nodes[static_cast<size_t>(pin)] : 0; }
+    // Modes 15 and 16 of CalcFunc: to and from the 45-degree drawing of the
+    // same element (the type record changes, nothing else).
+    void Switch45(int mode, const SElemType* straight, const SElemType* angled);
     // Node array for count pins, all 0; nothing when the count is unchanged.
     void CreateCmpNodes(int count);
     // m_table from m_table_param, or from the attachment or m_file_param;

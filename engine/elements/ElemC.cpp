@@ -112,11 +112,6 @@ bool CElemC::IsPlain() const
     return m_type_no == tn_C_C || m_type_no == tn_C_C45;
 }
 
-int CElemC::Node(int pin) const
-{
-    return pin < m_node_count ? m_nodes[static_cast<size_t>(pin)] : 0;
-}
-
 double CElemC::Capacitance() const
 {
     if (m_model == mn_C)
@@ -244,16 +239,8 @@ bool CElemC::CalcFunc(CCalc* calc, int mode, double)
         return true;
     }
     case 15:
-        if (m_type_no == tn_C_C) {
-            m_type = &m_elemtype[3];
-            m_type_no = tn_C_C45;
-        }
-        return true;
     case 16:
-        if (m_type_no == tn_C_C45) {
-            m_type = &m_elemtype[0];
-            m_type_no = tn_C_C;
-        }
+        Switch45(mode, &m_elemtype[0], &m_elemtype[3]);
         return true;
     default:
         return true;

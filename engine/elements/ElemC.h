@@ -47,7 +47,6 @@ public:
 
 private:
     bool IsPlain() const;  // C_C or _C_C45
-    int Node(int pin) const;
     // C of model C, the present segment's slope of model PWL.
     double Capacitance() const;
     bool FillMatr(CCalc* calc);

@@ -163,11 +163,6 @@ bool CElemL::IsControlled() const
     return m_type_no == tn_L_VCL || m_type_no == tn_L_CCL;
 }
 
-int CElemL::Node(int pin) const
-{
-    return pin < m_node_count ? m_nodes[static_cast<size_t>(pin)] : 0;
-}
-
 // ---- windings ---------------------------------------------------------------
 
 int CElemL::WindingCount() const
@@ -574,16 +569,8 @@ bool CElemL::CalcFunc(CCalc* calc, int mode, double)
         return true;
     }
     case 15:
-        if (m_type_no == tn_L_L) {
-            m_type = &m_elemtype[5];
-            m_type_no = tn_L_L45;
-        }
-        return true;
     case 16:
-        if (m_type_no == tn_L_L45) {
-            m_type = &m_elemtype[0];
-            m_type_no = tn_L_L;
-        }
+        Switch45(mode, &m_elemtype[0], &m_elemtype[5]);
         return true;
     default:
         return true;

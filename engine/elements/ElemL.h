@@ -69,7 +69,6 @@ public:
 private:
     bool IsPlain() const;       // L_L or _L_L45
     bool IsControlled() const;  // L_VCL or L_CCL
-    int Node(int pin) const;
     // Windings: L_CL two, L_CUSTOM m_windings, every other type one.
     int WindingCount() const;
     double& Current(int w);

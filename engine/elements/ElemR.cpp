@@ -132,11 +132,6 @@ bool CElemR::IsPlain() const
     return m_type_no == tn_R_R || m_type_no == tn_R_R45;
 }
 
-int CElemR::Node(int pin) const
-{
-    return pin < m_node_count ? m_nodes[static_cast<size_t>(pin)] : 0;
-}
-
 bool CElemR::SerializeCmp(CXMLNode* node, bool params_only, bool)
 {
     if (!node || !SerializeCmpCore(node, params_only))
@@ -292,16 +287,8 @@ bool CElemR::CalcFunc(CCalc* calc, int mode, double)
         return true;
     }
     case 15:
-        if (m_type_no == tn_R_R) {
-            m_type = &m_elemtype[4];
-            m_type_no = tn_R_R45;
-        }
-        return true;
     case 16:
-        if (m_type_no == tn_R_R45) {
-            m_type = &m_elemtype[0];
-            m_type_no = tn_R_R;
-        }
+        Switch45(mode, &m_elemtype[0], &m_elemtype[4]);
         return true;
     default:
         return true;

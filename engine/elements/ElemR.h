@@ -52,6 +52,5 @@ private:
     // The solution entry i, 0 when the index lies outside it.
     static double SolutionAt(const CCalc* calc, int i);
     bool IsPlain() const;  // R_R or _R_R45
-    int Node(int pin) const;
     bool FillMatr(CCalc* calc);
 };

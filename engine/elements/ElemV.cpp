@@ -161,11 +161,6 @@ bool CElemV::IsWaveformModel() const
     }
 }
 
-int CElemV::Node(int p) const
-{
-    return p < m_node_count ? m_nodes[static_cast<size_t>(p)] : 0;
-}
-
 bool CElemV::SerializeCmp(CXMLNode* node, bool params_only, bool)
 {
     if (!node || !SerializeCmpCore(node, params_only))

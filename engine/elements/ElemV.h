@@ -56,7 +56,6 @@ public:
     bool IsWaveformModel() const;     // the models m_signal gives
 
 private:
-    int Node(int pin) const;
     void* Member(const char* name);
     bool FillMatr(CCalc* calc);
     bool StampValue(CCalc* calc, double value);
