@@ -30,11 +30,6 @@ bool in_mag_range(double m)
     return m >= kMinMag && m <= kMaxMag;
 }
 
-bool starts_with_ic(const AnsiString& text, const char* prefix)
-{
-    const int n = static_cast<int>(std::strlen(prefix));
-    return text.Length() >= n && text.SubString(1, n).AnsiCompareIC(prefix) == 0;
-}
 
 }  // namespace
 
@@ -47,11 +42,17 @@ CData::CData(CTrace* trace)
     m_pointSize = 8 * m_stride;
     std::fill(std::begin(m_vars), std::end(m_vars), kNaN);
     std::fill(std::begin(m_phaseVars), std::end(m_phaseVars), kNaN);
+    m_annotations = new (std::nothrow) CAnnotations(this);
 }
 
 CData::~CData()
 {
+    // The current run's annotations outlive its data set in the trace.
+    if (m_trace && m_trace->m_data == this && m_annotations && m_annotations->GetAnnotationsSize() > 0 &&
+        m_trace->m_annotations)
+        m_trace->m_annotations->CopyAnnotations(m_annotations);
     ClearData();
+    delete m_annotations;
 }
 
 // ---- clearing -------------------------------------------------------------
@@ -69,6 +70,7 @@ void CData::FreeChunk(unsigned char* chunk)
 
 void CData::ClearData()
 {
+    m_fastDisplay.ClearFastDisplay();
     unsigned char* previous = nullptr;
     for (int i = 0; i < m_blocks.Count(); ++i) {
         CDataBlock* b = GetBlock(i);
@@ -509,55 +511,6 @@ bool CData::ExprLogFrequency()
     return m_trace && m_trace->m_hlog;
 }
 
-bool CData::GetTraceDataValue(const AnsiString& key_in, double* value, bool* found)
-{
-    *found = false;
-    const bool transient = !m_trace || m_trace->m_transient;
-    if (key_in.IsEmpty() || starts_with_ic(key_in, "last")) {
-        if (m_count > 0) {
-            double x;
-            if (transient)
-                GetDataAt(m_count - 1, &x, value, false);
-            else
-                GetFreqDataAt(m_count - 1, &x, value, nullptr);
-            *found = true;
-        }
-        return true;
-    }
-    AnsiString key = key_in;
-    bool phase_key = false;
-    if (starts_with_ic(key, "phase")) {
-        phase_key = true;
-        key = key.SubString(7, key.Length());
-    }
-    double x = 0;
-    bool is_x = false;
-    if (key.Length() >= 2 && key[1] == '(' && key[key.Length()] == ')') {
-        if (!indig(key.SubString(2, key.Length() - 2), x))
-            return false;
-        is_x = true;
-    } else {
-        is_x = !key.IsEmpty() && indig(key, x);
-    }
-    if (!is_x) {
-        // The interval measurements answer the keywords.
-        return false;
-    }
-    if (transient) {
-        *found = GetDataPoint(x, value, false);
-        return true;
-    }
-    double v, d, p;
-    *found = GetFreqDataPoint(x, &v, &d, &p);
-    if (phase_key)
-        *value = p;
-    else if (m_trace && m_trace->m_vlog && m_trace->m_db)
-        *value = d;
-    else
-        *value = v;
-    return true;
-}
-
 // ---- appending --------------------------------------------------------------
 
 bool CData::AddDataPoint(double x, double y)
@@ -749,6 +702,8 @@ void CData::Duplicate(const CData* src)
         b->m_count = s->m_count;
         m_count += s->m_count;
     }
+    if (m_annotations)
+        m_annotations->CopyAnnotations(src->m_annotations);
     m_runId = -1;
 }
 
@@ -798,6 +753,24 @@ bool CData::Open(FILE* file, int n)
     m_lastPoint = nullptr;
     m_runId = -1;
     return remaining == 0;
+}
+
+CAnnotation* CData::Annotate(double x)
+{
+    if (!m_annotations)
+        return nullptr;
+    CAnnotation* a = new (std::nothrow) CAnnotation(this);
+    if (!a)
+        return nullptr;
+    a->m_t = x;
+    m_annotations->AddAnnotation(a);
+    return a;
+}
+
+void CData::DeleteAnnotation(CAnnotation* annotation)
+{
+    if (m_annotations && m_annotations->Extract(annotation))
+        delete annotation;
 }
 
 void CData::PasteFFT(const CData* src)

@@ -17,7 +17,9 @@
 // lock (CTran::Lock).
 
 #include "AnsiString.h"
+#include "Annotation.h"
 #include "DataBlock.h"
+#include "FastDisplay.h"
 #include "FormulaContext.h"
 #include "TList.h"
 
@@ -29,6 +31,26 @@ class CTrace;
 class CTran;
 
 constexpr int kMeasureCount = 15;  // measurement results by keyword index
+
+// Measurement keywords by index; 15 "cursor" is a value at a given x.
+enum MeasureIndex : int {
+    mvLeft = 0,
+    mvRight = 1,
+    mvDelta = 2,
+    mvMin = 3,
+    mvMax = 4,
+    mvPP = 5,
+    mvMean = 6,
+    mvRMS = 7,
+    mvSD = 8,
+    mvFreq = 9,
+    mvPeriod = 10,
+    mvSlope = 11,
+    mvIntegral = 12,
+    mvMargin = 13,
+    mvMarginF = 14,
+    mvCursor = 15,
+};
 
 class CData : public CExprData {
 public:
@@ -76,6 +98,8 @@ public:
     // and the run id to give back once they are read (Open sets -1).
     int m_expectedCount = 0;
     int m_restoreId = 0;
+    CAnnotations* m_annotations;  // owned; null when it could not be had
+    CFastDisplay m_fastDisplay;   // the transient window's column records
 
     // Allocates chunks; null when memory is exhausted. Tests replace it.
     static void* (*s_allocChunk)(size_t bytes);
@@ -120,9 +144,28 @@ public:
     bool GetFreqDataPoint(double f, double* value, double* dB, double* phase) const;
     bool GetFreqDataPointFormula(double f, double* mag, double* phase, int linear) override;
     bool ExprLogFrequency() override;
-    // A measurement keyword of a formula: "last", a value at x; the result
-    // says whether the key was recognised, found whether a value came.
+    // A measurement keyword of a formula: "last", a value at x ("(1e3)" or
+    // a number), "phase." before an AC keyword, or a keyword over the trace
+    // list's measurement interval; the result says whether the key was
+    // recognised, found whether a value came.
     bool GetTraceDataValue(const AnsiString& key, double* value, bool* found);
+
+    // ---- measurements (DataMeasure.cpp) -------------------------------------------
+    static const char* const VarNames[16];
+    static const int VarTran[];  // keyword sets of the result views, ended by -1
+    static const int VarFreq[];
+    // Interval measurements into m_vars (AC: magnitudes, and phases into
+    // m_phaseVars); NaN is "not available". delta and pp are formed by the
+    // readers.
+    void CalcTranData(bool withFrequency, double left, double right);
+    void CalcFreqData(bool unused, double left, double right);
+    bool GetDataVar(int index, double x, double* value);
+    bool GetFreqDataVar(int index, double f, double* value, bool dB);
+    bool GetFreqDataVarPhase(int index, double f, double* value);
+    // Cursor searches: the next maximum (minimum) from x, the next
+    // unity-gain point from f, to the right or left.
+    bool FindMax(double* x, bool right, bool max);
+    bool FindGain(double* f, bool right);
 
     // ---- appending and editing ------------------------------------------------
     bool AddDataPoint(double x, double y);
@@ -150,6 +193,11 @@ public:
     bool Open(FILE* file, int n);
     void PasteFFT(const CData* src);
     void AdjustPhase();
+
+    // ---- annotations ------------------------------------------------------------
+    CAnnotation* Annotate(double x);
+    // Removes and deletes the annotation when it is one of this data set's.
+    void DeleteAnnotation(CAnnotation* annotation);
 
 private:
     double XShift() const;

@@ -48,7 +48,8 @@ CTrace::CTrace(CTraces* owner)
       m_minY(kNaN),
       m_maxY(kNaN),
       m_minPhase(kNaN),
-      m_maxPhase(kNaN)
+      m_maxPhase(kNaN),
+      m_annotations(new (std::nothrow) CAnnotations(nullptr))
 {
     const CDoc* doc = owner && owner->m_tran ? owner->m_tran->m_doc : nullptr;
     m_digThreshold = doc ? doc->thr : 2.5;
@@ -59,6 +60,7 @@ CTrace::CTrace(CTraces* owner)
 CTrace::~CTrace()
 {
     DeleteAllData();
+    delete m_annotations;
 }
 
 // ---- names ------------------------------------------------------------------
@@ -113,6 +115,8 @@ CData* CTrace::CreateData(int run)
         return nullptr;
     d->m_runId = run;
     if (run == 0) {
+        if (d->m_annotations && m_annotations)
+            d->m_annotations->CopyAnnotations(m_annotations);
         m_dataList.Insert(0, d);
         m_data = d;
     } else {
@@ -160,9 +164,12 @@ void CTrace::DeleteData(int run)
         const bool match = run >= -1 ? d->m_runId == run : run == -2 ? d->m_runId >= 1 : true;
         if (!match)
             continue;
-        if (d == m_data)
-            m_data = nullptr;
+        // Deleted while still current, so that its annotations go back to
+        // the trace.
+        const bool current = d == m_data;
         delete d;
+        if (current)
+            m_data = nullptr;
         m_dataList.Delete(i);
     }
 }
@@ -181,54 +188,20 @@ void CTrace::AddTraceRunToStorage(int storageId)
         return;
     d->Duplicate(m_data);
     d->m_runId = storageId;
+    if (m_annotations && d->m_annotations)
+        m_annotations->CopyAnnotations(d->m_annotations);
+    // Copies lose the windows' marks, so the source tells which labels
+    // had no point to stand on; the stored run leaves those out.
+    const CAnnotations* src = m_data->m_annotations;
+    CAnnotations* dst = d->m_annotations;
+    if (src && dst && src->GetAnnotationsSize() == dst->GetAnnotationsSize())
+        for (int i = dst->GetAnnotationsSize() - 1; i >= 0; --i)
+            if (src->GetAnnotationAt(i)->m_detached)
+                dst->RemoveAnnotationAt(i);
 }
 
-// ---- values -------------------------------------------------------------------
-
-bool CTrace::GetTraceValue(const AnsiString& name, int run, double* value, bool* ok)
+void CTrace::ClearTraceFastDisplay()
 {
-    CData* d = run > 0 ? GetData(run) : nullptr;
-    if (!d)
-        d = m_data;
-    for (int id : {0, -1})
-        for (int i = 0; !d && i < m_dataList.Count(); ++i)
-            if (GetDataAt(i)->m_runId == id)
-                d = GetDataAt(i);
-    if (!d)
-        return true;
-    return d->GetTraceDataValue(name, value, ok);
-}
-
-double CTrace::GetMinT() const
-{
-    double best = kNaN;
-    for (int i = 0; i < m_dataList.Count(); ++i) {
-        const CData* d = GetDataAt(i);
-        double x, y;
-        if (!d->GetDataAt(0, &x, &y, true))
-            continue;
-        if (m_hlog && x <= 0) {
-            double x1;
-            if (!d->GetDataAt(1, &x1, &y, true) || !(x1 > 0))
-                continue;
-            x = x1;
-        }
-        if (std::isnan(best) || x < best)
-            best = x;
-    }
-    return best;
-}
-
-double CTrace::GetMaxT() const
-{
-    double best = kNaN;
-    for (int i = 0; i < m_dataList.Count(); ++i) {
-        const CData* d = GetDataAt(i);
-        double x, y;
-        if (!d->GetDataAt(d->m_count - 1, &x, &y, true) || (m_hlog && x <= 0))
-            continue;
-        if (std::isnan(best) || x > best)
-            best = x;
-    }
-    return best;
+    for (int i = 0; i < m_dataList.Count(); ++i)
+        GetDataAt(i)->m_fastDisplay.ClearFastDisplay();
 }

@@ -22,6 +22,7 @@
 // bound them. No lock of its own: callers hold the store's lock.
 
 #include "AnsiString.h"
+#include "Annotation.h"
 #include "Data.h"
 #include "FormulaContext.h"
 #include "TList.h"
@@ -184,6 +185,9 @@ public:
     bool m_vlog = false;
     bool m_db = false;
     CFreqChirpCalc* m_chirpCalc = nullptr;
+    // The current run's annotations while the trace is saved, read or its
+    // current data set is rebuilt; owned, null when it could not be had.
+    CAnnotations* m_annotations;
     // Sample blocks announced by the last trace description read, in the
     // order of its "Data" nodes (CTraces::OpenTraceData reads them).
     std::vector<STraceDataRead> m_dataReads;
@@ -214,15 +218,37 @@ public:
     void DeleteData(int run);
     void DeleteAllData();
     void AddTraceRunToStorage(int storageId);
+    // Empties the display buffer of every data set (forces a rebuild).
+    void ClearTraceFastDisplay();
 
-    // ---- values ------------------------------------------------------------------
-    // A measurement of the data set of the run (else the current one, else
-    // one of no run); true without a data set, value and ok then untouched.
+    // ---- values (TraceValues.cpp) ----------------------------------------------------
+    // The data set that values are read from: the current one, else the
+    // first of run 0, else the first of no run; null when none.
+    CData* ValuesData() const;
+    // A measurement of the data set of the run (else ValuesData); true
+    // without a data set, value and ok then untouched.
     bool GetTraceValue(const AnsiString& name, int run, double* value, bool* ok);
+    // The bus text of a value; prefix 0 none, 1 "0b"/"0x" style, 2 upper
+    // case.
+    AnsiString GetBusNumberString(int value, int prefix) const;
+    // The values over a range, separated by ",", or an error text.
+    // Transient: from, to, step; AC: from, to, count points, linear or
+    // logarithmic spacing, part 0 magnitude or 1 phase.
+    AnsiString GetTraceString(double from, double to, double step, int count, int linear, int part);
+    // Widens m_minY/m_maxY and the phase extent by one data set between x1
+    // and x2 (the caller resets them first).
+    void CalcTraceMinMaxY(CData* data, double x1, double x2, bool scaled, bool levels);
     // The smallest first x and largest last x over the data sets; NaN when
     // none holds a point.
     double GetMinT() const;
     double GetMaxT() const;
+    // Puts the present scale first in the history of at most 10.
+    void AddScaleHistory();
+    // doIt: removes every annotation of the trace; otherwise answers
+    // whether any data set holds one.
+    bool TraceAnnotateDeleteAll(bool doIt);
+    // Whether the current data set holds an annotation.
+    bool UpdateAnnotations() const;
 
     // ---- recording (TraceRecord.cpp) ---------------------------------------------
     void InitTrace(CCalc* calc, CCmp* cmp, bool acSource);

@@ -156,6 +156,17 @@ bool CTrace::SerializeTrace(CXMLNode* node, bool withData)
     m_markerSize = node->AttributeInt("marker_size", m_markerSize);
     m_fftDiv = node->AttributeBool("fft_div", m_fftDiv);
 
+    // The current run's annotations travel at trace level.
+    if (store) {
+        if (m_data && m_data->m_annotations && m_annotations)
+            m_annotations->CopyAnnotations(m_data->m_annotations);
+        if (m_annotations && m_annotations->GetAnnotationsSize() > 0)
+            m_annotations->SerializeAnnotations(node->CreateNode("Annotations"));
+    } else if (m_annotations) {
+        if (CXMLNode* a = node->GetNode("Annotations", 0))
+            m_annotations->SerializeAnnotations(a);
+    }
+
     if (withData) {
         if (store)
             SerializeDataList(node->CreateNode("DataList"));
@@ -225,6 +236,8 @@ void CTrace::SerializeDataList(CXMLNode* list)
             n->CreateAttributeDouble("y_scale", d->m_yScale);
             n->CreateAttributeDouble("y_offset", d->m_yOffset);
         }
+        if (d->m_runId != 0 && d->m_annotations && d->m_annotations->GetAnnotationsSize() > 0)
+            d->m_annotations->SerializeAnnotations(n->CreateNode("Annotations"));
     }
 }
 
@@ -263,6 +276,9 @@ void CTrace::ReadDataList(CXMLNode* list)
             d->m_yScale = n->GetAttributeDouble("y_scale", d->m_yScale);
             d->m_yOffset = n->GetAttributeDouble("y_offset", d->m_yOffset);
         }
+        if (d->m_annotations)
+            if (CXMLNode* a = n->GetNode("Annotations", 0))
+                d->m_annotations->SerializeAnnotations(a);
         r.data = d;
         r.point_bytes = d->m_pointSize;
         m_dataReads.push_back(r);

@@ -207,6 +207,12 @@ void CTraces::SetChanged(bool changed)
         At(i)->m_changed = changed;
 }
 
+void CTraces::ClearTracesFastDisplay()
+{
+    for (int i = 0; i < GetSize(); ++i)
+        At(i)->ClearTraceFastDisplay();
+}
+
 void CTraces::GetTraceScales(STraceScale* out) const
 {
     if (!out)

@@ -63,6 +63,7 @@ public:
     int GetSelectedCount(int pane) const;
     CTrace* GetOneSelected(int pane) const;
     void SetChanged(bool changed);
+    void ClearTracesFastDisplay();
     void GetTraceScales(STraceScale* out) const;
     void SetTraceScales(const STraceScale* in);
 

@@ -245,6 +245,28 @@ TEST(TraceXml, WrittenTraceReadsBackTheSame)
     EXPECT_EQ(back.m_expr, t.m_expr);
     EXPECT_EQ(back.m_busText, t.m_busText);
     EXPECT_EQ(back.m_order, 3);
+
+    // An AC trace: its own two attributes and the common ones.
+    CTrace ac(f.freq()->m_traces);
+    ac.m_type = ttGamma;
+    ac.m_cmpId = 4;
+    ac.m_expr = "Gamma(P1)";
+    ac.m_phaseWidth = 3;
+    ac.m_acOutput = acReal;
+    ac.m_width = 2;
+    ac.m_marker = 1;
+    ac.m_fftDiv = true;
+    CXMLNode acnode("Trace");
+    ac.SerializeTrace(&acnode, true);
+    CTrace acback(f.freq()->m_traces);
+    acback.SerializeTrace(reparsed(acnode).get(), true);
+    EXPECT_EQ(acback.m_type, ttGamma);
+    EXPECT_EQ(acback.m_cmpId, 4);
+    EXPECT_EQ(acback.m_phaseWidth, 3);
+    EXPECT_EQ(acback.m_acOutput, acReal);
+    CXMLNode acagain("Trace");
+    acback.SerializeTrace(&acagain, true);
+    EXPECT_EQ(node_text(acagain), node_text(acnode));
 }
 
 TEST(TraceXml, OldAndOddDescriptions)
