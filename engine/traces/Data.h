@@ -151,8 +151,8 @@ public:
     bool GetTraceDataValue(const AnsiString& key, double* value, bool* found);
 
     // ---- measurements (DataMeasure.cpp) -------------------------------------------
-    static const char* const VarNames[16];
-    static const int VarTran[];  // keyword sets of the result views, ended by -1
+    // Keyword sets of the result views (indexes into VarNames), ended by -1.
+    static const int VarTran[];
     static const int VarFreq[];
     // Interval measurements into m_vars (AC: magnitudes, and phases into
     // m_phaseVars); NaN is "not available". delta and pp are formed by the

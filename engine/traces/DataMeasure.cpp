@@ -43,9 +43,6 @@ double db(double m)
 
 }  // namespace
 
-const char* const CData::VarNames[16] = {"left", "right", "delta",  "min",   "max",      "pp",     "mean",
-                                         "rms",  "sd",    "freq",   "period", "slope",   "integral", "margin",
-                                         "margin_f", "cursor"};
 const int CData::VarTran[] = {mvLeft, mvRight, mvDelta, mvMin,    mvMax,      mvPP, mvMean,
                               mvRMS,  mvSD,    mvFreq,  mvPeriod, mvIntegral, -1};
 const int CData::VarFreq[] = {mvLeft, mvRight, mvDelta, mvMin, mvMax, mvPP, mvSlope, mvMargin, mvMarginF, -1};
@@ -485,7 +482,7 @@ bool CData::GetTraceDataValue(const AnsiString& key_in, double* value, bool* fou
     }
     int index = -1;
     for (int i = 0; i < kMeasureCount && index < 0; ++i)
-        if (key.AnsiCompareIC(VarNames[i]) == 0)
+        if (key.AnsiCompareIC(::VarNames[i]) == 0)
             index = i;
     if (index < 0)
         return false;
