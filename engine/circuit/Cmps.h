@@ -71,6 +71,9 @@ public:
     // never fails: problems go into the nodes' error texts. False only for
     // a null node.
     bool SerializeCmps(CXMLNode* node);
+    // The library's save: the node's children rewritten from the list,
+    // embedded subcircuit texts renewed from their lists.
+    bool SerializeDllCmps(CXMLNode* node);
     void ArrangeCmps();
     static int Compare(CCmp* a, CCmp* b);
 

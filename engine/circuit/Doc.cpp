@@ -31,6 +31,9 @@ CDoc::CDoc() : m_handle(GetUniqueHandle()), m_doc_name("zq" + AnsiString(++newDo
 
 CDoc::~CDoc()
 {
+    if (m_dll_running && m_calc)
+        m_calc->sim_stop();
+    delete m_dll_tree;
     delete m_cmps;
     delete m_calc;
     delete m_tran;

@@ -9,12 +9,29 @@
 #include "FormulaContext.h"
 
 #include <atomic>
+#include <vector>
 
 class CCalc;
 class CCmp;
 class CCmps;
+class CParam;
 class CTran;
 class CXMLNode;
+
+// Handle records of the library's documents.
+struct SDllParam {
+    int handle;
+    CParam* param;  // shared by a type's components: bound to value before use
+    void* value;
+};
+struct SDllInput {
+    int handle;
+    CCmp* cmp;
+};
+struct SDllOutput {
+    int handle;
+    CCmp* cmp;  // a label, ammeter or voltmeter; its nodes are read at each call
+};
 
 class CDoc : public CExprDoc {
 public:
@@ -75,6 +92,16 @@ public:
 
     static std::atomic<int> newDocCount;
 
+    // The library's document: the file's tree kept from open to close (its
+    // other parts are written back as read), the run state of the caller's
+    // simulation and the handles given out.
+    CXMLNode* m_dll_tree = nullptr;
+    bool m_dll_running = false;
+    double m_dll_time = 0;  // end of the last simulated interval
+    std::vector<SDllParam> m_dll_params;
+    std::vector<SDllInput> m_dll_inputs;
+    std::vector<SDllOutput> m_dll_outputs;
+
     CDoc();
     CDoc(const CDoc&) = delete;
     CDoc& operator=(const CDoc&) = delete;
@@ -105,4 +132,39 @@ public:
     double ExprLogicHigh() override { return high; }
     double ExprLogicThreshold() override { return thr; }
     CFuncList* ExprFuncList() override { return &m_func_list; }
+
+    // ---- the library's operations (built into the library only) ---------------
+    // Messages go to the library's call-result text (dll_add_error).
+    // 0, -1 on failure, -2 for a version-2 file.
+    int OpenDLL(const char* name);
+    bool SaveDLLAs(const char* name);
+    CParam* GetDLLParamName(const char* name);
+    CParam* GetDLLParam(int handle);
+    int GetDLLParamHandle(const char* name);
+    int SetDLLValue(CParam* param, double value);
+    int GetDLLParamTextLength(CParam* param, char* buffer, int length);
+    int GetDLLParamNameText(const char* name, char* buffer, int length);
+    int SetDLLParamText(int handle, const char* text);
+    int SetDLLParamNameText(const char* name, const char* text);
+    int EnableDLLCmp(const char* name, bool enable);
+    int GetDLLInput(const char* name);
+    int SetDLLInputValue(int handle, double value);
+    SDllInput* GetDLLInputRecord(int handle);
+    int GetDLLOutput(const char* name);
+    int GetDLLOutputValue(int handle, double* value);
+    int AddDLLTrace(int kind, const char* name, bool side);
+    int DeleteDLLTrace(int handle, bool side);
+    int DeleteAllDLLTraces(bool side);
+    bool StartDLLSim();
+    // mode 0: interval from the end of the last one; 1: one step; 2: interval
+    // from the present time, ending exactly there.
+    bool ExecuteDLLSim(double interval, int mode);
+    void ClearDLLDataLessThan();
+    bool CalcDLLAC();
+
+private:
+    // Marks the solver to rebuild at its next step (a change between calls).
+    void MarkDLLReinit(bool tracesOnly);
+    void DLLTakeState();
+    bool FailDLLSim();
 };

@@ -21,6 +21,7 @@
 #include "Types.h"
 
 #include <cstdint>
+#include <string>
 
 class CFormula;
 
@@ -148,6 +149,8 @@ public:
     // failed save leaves the old file as it was. False with m_error set when
     // anything fails.
     bool WriteToFile(const AnsiString& file_name);
+    // The same with bytes after the text (a NUL and run data).
+    bool WriteToFile(const AnsiString& file_name, const std::string& tail);
     // Appends the subtree without line breaks or indentation.
     void WriteToString(AnsiString& text) const;
     // Reads the element named m_name from the file (or, for an unnamed

@@ -249,6 +249,11 @@ void CXMLNode::WriteToString(AnsiString& text) const
 
 bool CXMLNode::WriteToFile(const AnsiString& file_name)
 {
+    return WriteToFile(file_name, std::string());
+}
+
+bool CXMLNode::WriteToFile(const AnsiString& file_name, const std::string& tail)
+{
     if (file_name.IsEmpty()) {
         m_error = "No file name";
         return false;
@@ -259,6 +264,7 @@ bool CXMLNode::WriteToFile(const AnsiString& file_name)
         data += l;
         data += '\n';
     });
+    data += tail;
     int err = 0;
     if (!replace_file(file_name.str(), data, err)) {
         m_error = file_name + " : cannot write file (" + AnsiString(errno_text(err)) + ")";

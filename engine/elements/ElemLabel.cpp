@@ -1,28 +1,46 @@
 #include "ElemLabel.h"
 
+#include "Calc.h"
+#include "CirTools.h"
+#include "Cmps.h"
+#include "Doc.h"
+#include "ElemV.h"
+#include "Param.h"
+#include "SText.h"
+#include "globals.h"
 #include "xml.h"
 
+#include <cmath>
+#include <cstring>
 #include <new>
+
+CParam CElemLabel::m_param_ic[] = {CParam(pkFormula, "V", "V"), CParam(pkFormula, "R", "Ohm"), CParam()};
 
 namespace {
 constexpr int kDrive = mtV | mtI | mtP | mtACSource;
 
+// A driving label is a grounded voltage source: its tables are the source's.
 const SElemModel m_models_label[] = {
     {"Label", mn_Label, nullptr, -2, 0, mtV, nullptr},
-    {"V", mn_V, nullptr, 0, 1, kDrive, nullptr},
-    {"Step", mn_Step, nullptr, -1, 1, kDrive, nullptr},
-    {"Single", mn_Single, nullptr, -1, 1, kDrive, nullptr},
-    {"Pulse", mn_Pulse, nullptr, -1, 1, kDrive, nullptr},
-    {"Clock", mn_Clock, nullptr, -1, 1, mtV | mtI | mtACSource, nullptr},
-    {"Sin", mn_Sin, nullptr, -1, 1, kDrive, nullptr},
-    {"Sweep", mn_Sweep, nullptr, -1, 1, kDrive, nullptr},
-    {"Function", mn_Function, nullptr, -1, 1, kDrive, nullptr},
-    {"List", mn_List, nullptr, -1, 1, kDrive, nullptr},
-    {"File", mn_File, nullptr, -1, 1, kDrive, nullptr},
-    {"IC", mn_IC, nullptr, 0, 1, mtV, nullptr},
+    {"V", mn_V, CElemV::m_param_v, 0, 1, kDrive, nullptr},
+    {"Step", mn_Step, CElemV::m_param_v_step, -1, 1, kDrive, nullptr},
+    {"Single", mn_Single, CElemV::m_param_v_single, -1, 1, kDrive, nullptr},
+    {"Pulse", mn_Pulse, CElemV::m_param_v_pulse, -1, 1, kDrive, nullptr},
+    {"Clock", mn_Clock, CElemV::m_param_v_clock, -1, 1, mtV | mtI | mtACSource, nullptr},
+    {"Sin", mn_Sin, CElemV::m_param_v_sin, -1, 1, kDrive, nullptr},
+    {"Sweep", mn_Sweep, CElemV::m_param_v_sweep, -1, 1, kDrive, nullptr},
+    {"Function", mn_Function, CElemV::m_param_v_func, -1, 1, kDrive, nullptr},
+    {"List", mn_List, CElemV::m_param_list, -1, 1, kDrive, nullptr},
+    {"File", mn_File, CElemV::m_param_file, -1, 1, kDrive, nullptr},
+    {"IC", mn_IC, CElemLabel::m_param_ic, 0, 1, mtV, nullptr},
     {"SubCir", mn_SubCir, nullptr, -2, 0, mtV, nullptr},
     {nullptr, 0, nullptr, 0, 0, 0, nullptr},
 };
+
+// The Slope and sweep Type choices; GetParams points them at the label's
+// own ints.
+SText slope_choice{0, CSignal::m_signal_slope_text};
+SText sweep_type_choice{0, CSignal::m_signal_sweep_type_text};
 }  // namespace
 
 SElemType CElemLabel::m_elemtype = {
@@ -72,4 +90,226 @@ bool CElemLabel::SerializeCmp(CXMLNode* node, bool params_only, bool)
         m_signal.SerializeSignal(node);
     }
     return true;
+}
+
+bool CElemLabel::Drives() const
+{
+    return m_is_input || m_model == mn_V || IsWaveformModel();
+}
+
+void* CElemLabel::Member(const char* name)
+{
+    struct SEntry {
+        const char* name;
+        void* member;
+    };
+    CSignal& s = m_signal;
+    const SEntry entries[] = {
+        {"V", &m_v},              {"R", &m_r},                     {"V1", &s.m_u1},          {"V0", &s.m_u0},
+        {"Width", &s.m_width},    {"Period", &s.m_period},         {"Step", &s.m_step},      {"Rise", &s.m_rise},
+        {"Fall", &s.m_fall},      {"Delay", &s.m_delay},           {"Phase", &s.m_phase},    {"Decay", &s.m_decay},
+        {"F0", &s.m_f0},          {"F1", &s.m_f1},                 {"f", &s.m_function},     {"List", &s.m_list_text},
+        {"File", &s.m_file},      {"Cycle", &s.m_cycle},           {"Slope", &slope_choice}, {"Type", &sweep_type_choice},
+    };
+    for (const SEntry& e : entries)
+        if (std::strcmp(e.name, name) == 0)
+            return e.member;
+    return nullptr;
+}
+
+CParam* CElemLabel::GetParams()
+{
+    CParam* params = GetModel()->params;
+    slope_choice.target = &m_signal.m_slope;
+    sweep_type_choice.target = &m_signal.m_sweep_type;
+    for (CParam* p = params; p && p->m_name; ++p)
+        p->m_ptr = Member(p->m_name);
+    return params;
+}
+
+bool CElemLabel::CheckParams(CCalc* calc)
+{
+    bool ok = true;
+    auto fail = [&](const AnsiString& text) { ok = calc ? calc->SetCmpError(this, text) : false; };
+    switch (m_model) {
+    case mn_V:
+    case mn_IC:
+        if (m_v.m_invalid)
+            fail("V : formula error");
+        else if (std::isinf(m_v.m_value))
+            fail("V = infinite");
+        if (m_model == mn_IC && m_r.m_invalid)
+            fail("R : formula error");
+        break;
+    case mn_Single: case mn_Pulse: case mn_Step: case mn_Sin:
+    case mn_File: case mn_List: case mn_Clock: case mn_Sweep:
+        ok = m_signal.CheckSignalParams(calc);
+        break;
+    default:
+        break;
+    }
+    return ok;
+}
+
+int CElemLabel::GetCmpPinType(int)
+{
+    // A plain label only names its net: alone with logic pins the net stays
+    // a function node.
+    if (!m_is_input && m_model == mn_Label)
+        return 2;
+    return 1;
+}
+
+int CElemLabel::CreateExtraNodes(CCalc*, int first)
+{
+    m_extra_count = m_is_input ? 1 : GetModel()->extra;
+    m_first_extra = m_extra_count >= 1 ? first : 0;
+    return m_extra_count;
+}
+
+bool CElemLabel::FillMatr(CCalc* calc, double t)
+{
+    const int n = Node(0), x = m_first_extra;
+    if (m_is_input || IsWaveformModel()) {
+        if (!calc->CheckOut(n, this, -1))
+            return false;
+        // The value of x comes from mode 7 in every step.
+        if (!calc->SetV(0, n, x, 0))
+            return calc->SetCmpError(this, static_cast<const char*>(nullptr));
+        calc->SetYsignal(x);
+        calc->SetYzSignal(0, n, x);
+        return true;
+    }
+    if (m_model == mn_V) {
+        if (!calc->CheckOut(n, this, -1))
+            return false;
+        if (!calc->SetV(0, n, x, m_v.m_value))
+            return calc->SetCmpError(this, static_cast<const char*>(nullptr));
+        calc->SetYzConst(0, n, m_v.m_value);
+        return true;
+    }
+    if (m_model == mn_IC) {
+        const double r = m_r.m_value;
+        if (t <= 0 && calc->dynamic == 0 && std::isfinite(r) && !calc->IsFunctionNode(n) && m_ic_active) {
+            // The net pulled to V through R; x is the current into the net.
+            calc->AddB(n, x, 1);
+            calc->AddB(x, n, 1);
+            calc->AddB(x, x, r);
+            calc->AddU(x, m_v.m_value);
+        } else {
+            calc->SetB(x, x, 1);
+            calc->SetXzero(x);
+        }
+    }
+    return true;
+}
+
+bool CElemLabel::CalcFunc(CCalc* calc, int mode, double t)
+{
+    switch (mode) {
+    case 0:
+        m_ic_active = true;
+        if (IsWaveformModel()) {
+            if (!m_signal.CreateSignal(calc))
+                return false;
+            m_signal.InitSignal(calc, t, true);
+        }
+        return true;
+    case 1:
+        m_signal.ClearSignal();
+        return true;
+    case 4:
+        // A pull that leaves its own current undetermined conflicts with
+        // the circuit: drop it once for this run.
+        if (m_model == mn_IC && !m_is_input && m_ic_active &&
+            calc->status[static_cast<size_t>(m_first_extra)] != 0) {
+            m_ic_active = false;
+            calc->SetError(GetFullName() + " : IC removed");
+            return false;
+        }
+        return true;
+    case 5:
+        return calc->fill_pass != 0 || FillMatr(calc, t);
+    case 7:
+        if (m_is_input)
+            calc->SetY(m_first_extra, m_input_value);
+        else if (IsWaveformModel())
+            return m_signal.FillSignalY(calc, t, m_first_extra);
+        return true;
+    case 14:
+        // A driven net is tied to ground through the label.
+        if (m_node_count >= 1)
+            m_nodes[static_cast<size_t>(m_node_count)] = Drives() ? 0 : 1;
+        return true;
+    default:
+        return true;
+    }
+}
+
+AnsiString CElemLabel::SaveIC(bool save)
+{
+    if (!IsWaveformModel())
+        return AnsiString();
+    if (!save)
+        return "Delay";
+    CCalc* calc = m_list && m_list->m_doc ? m_list->m_doc->m_calc : nullptr;
+    if (calc)
+        m_signal.SaveSignalStateToIC(calc->t - m_signal.m_time_offset);
+    AnsiString text;
+    add_csv_double(text, "Delay", m_signal.m_delay.m_value);
+    return text;
+}
+
+bool CElemLabel::CheckZone(CCalc*, bool apply, bool& changed)
+{
+    // A Clock's high phase lasts one accepted step.
+    if (m_model == mn_Clock && m_signal.m_wave_state == 2) {
+        changed = true;
+        if (apply)
+            m_signal.m_wave_state = 3;
+    }
+    return true;
+}
+
+void CElemLabel::CalcNewStep(CCalc* calc, double t, double& next_time, double& max_step, double& edge_step)
+{
+    if (IsWaveformModel() && m_model != mn_Function)
+        m_signal.CalcSignalNewStep(calc, t, next_time, max_step, edge_step);
+}
+
+bool CElemLabel::GetTraceNodes(CCalc*, int, int& node_a, int& node_b, int& extra, double&)
+{
+    node_a = 0;
+    node_b = Node(0);
+    extra = m_first_extra;
+    return true;
+}
+
+void CElemLabel::CirTools(SCirTools* tools)
+{
+    if (!tools)
+        return;
+    CSignal& s = m_signal;
+    if (tools->code == 1) {
+        if (tools->delay == 0)
+            s.m_delay.SetFormulaVal(0);
+        return;
+    }
+    if (tools->code != 3)
+        return;
+    const bool sin = m_model == mn_Sin && tools->sineSources;
+    const bool pulse = (m_model == mn_Pulse || m_model == mn_Clock) && tools->pulseSources;
+    if (!sin && !pulse)
+        return;
+    const double old = s.m_period.m_value, P = tools->period;
+    s.m_period.SetFormulaVal(P);
+    if (old == 0 || P == 0)
+        return;
+    const double k = P / old;
+    s.m_delay.SetFormulaVal(s.m_delay.m_value * k);
+    if (pulse) {
+        s.m_width.SetFormulaVal(s.m_width.m_value * k);
+        s.m_rise.SetFormulaVal(s.m_rise.m_value * k);
+        s.m_fall.SetFormulaVal(s.m_fall.m_value * k);
+    }
 }

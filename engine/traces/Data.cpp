@@ -337,7 +337,7 @@ int CData::Find(double x) const
 
 int CData::FindStored(double x) const
 {
-    const int nb = m_blocks.Count();
+    const int nb = UsedBlocks();
     if (nb == 0 || m_count == 0)
         return -1;
     if (m_coding != dcPlain) {
@@ -690,7 +690,7 @@ void CData::Duplicate(const CData* src)
     copy_coding(*this, *src);
     // Blocks come from this data set's own chunks, so that each data set
     // frees only what it allocated.
-    for (int i = 0; i < src->m_blocks.Count(); ++i) {
+    for (int i = 0; i < src->UsedBlocks(); ++i) {
         const CDataBlock* s = src->GetBlock(i);
         CDataBlock* b = NewBlock(false, nullptr);
         if (!b)

@@ -122,6 +122,9 @@ public:
     // ---- addressing and reading ---------------------------------------------
     bool GetAdr(int i, int& block, int& slot) const;
     int GetBlockCount() const { return m_blocks.Count(); }
+    // The blocks that hold points; blocks after them wait, empty, for the
+    // next points.
+    int UsedBlocks() const { return (m_count + kBlockPoints - 1) / kBlockPoints; }
     CDataBlock* GetBlock(int i) const;
     unsigned char* GetBlockData(int i) const;
     // Transient or coded point i; logic gives digital and bus traces their
@@ -193,6 +196,14 @@ public:
     bool Open(FILE* file, int n);
     void PasteFFT(const CData* src);
     void AdjustPhase();
+
+    // ---- the library's operations (built into the library only) -----------------
+    bool GetDLLLastData(double* x, double* y);
+    // Writes point i (below the count) into its block and counts it there.
+    bool SetDLLData(int i, double x, double y);
+    // Keeps the last point at or before t and every point after it, moved
+    // to the front; the blocks stay for the next points.
+    void ClearDLLDataLessThan(double t);
 
     // ---- annotations ------------------------------------------------------------
     CAnnotation* Annotate(double x);

@@ -260,6 +260,9 @@ public:
 
     // ---- description (TraceXml.cpp) ------------------------------------------------
     bool SerializeTrace(CXMLNode* node, bool withData);
+    // The library's run-data file: a "Trace" node under root for the
+    // current run (built into the library only).
+    void SaveDLLTraceData(CXMLNode* root);
 
 private:
     bool m_onPath = false;  // while GetTraceCalculationOrder walks through it

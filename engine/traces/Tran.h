@@ -63,6 +63,9 @@ public:
     // trace gave the solver an error; every trace is visited.
     bool AddTranPoint(bool replace);
     bool AddTranDCPoint(int i);
+    // The library's run-data file (root "ZQ9_tran" or "ZQ9_freq"): the
+    // descriptions of the traces with a current run, a NUL, their samples.
+    bool SaveDLLData(const AnsiString& name);
 
     // ---- stored runs ----------------------------------------------------------
     int GetStorageSize() const { return m_storage.Count(); }

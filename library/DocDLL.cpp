@@ -1,0 +1,770 @@
+// The library's document operations: a schematic opened from a file and
+// saved back into its own tree, parameters, inputs and outputs, traces, the
+// transient run that the caller advances, and the linearised AC analysis.
+// Messages go to the call-result text; the C functions add their prefix.
+
+#include "Doc.h"
+
+#include "Calc.h"
+#include "Cmp.h"
+#include "Cmps.h"
+#include "Data.h"
+#include "DllUtil.h"
+#include "ElemSet.h"
+#include "Param.h"
+#include "TStringList.h"
+#include "Trace.h"
+#include "Traces.h"
+#include "Tran.h"
+#include "globals.h"
+#include "xml.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kSaveTranData = 2;
+constexpr int kSaveACData = 4;
+
+void add_error(const AnsiString& text)
+{
+    dll_add_error(text.c_str());
+}
+
+CXMLNode* child(CXMLNode* node, const char* name)
+{
+    return node ? node->GetNode(name, 0) : nullptr;
+}
+
+// The data set whose samples a saved trace carries: a Data trace's own
+// points, else the current run's; none for traces computed again from
+// others or without points.
+CData* saved_data(CTrace* t)
+{
+    if (t->m_type == ttMath && t->m_cmpId != -1)
+        return nullptr;
+    CData* d = t->m_cmpId == -1 ? t->GetData(-1) : t->m_data;
+    return d && d->m_count > 0 ? d : nullptr;
+}
+
+// Rewrites the "Traces" node from the list; with data, each trace gets
+// one "Data" node and its data set goes to sets (in that order).
+void write_traces(CTraces* list, CXMLNode* traces, bool withData, std::vector<const CData*>& sets)
+{
+    if (!list || !traces)
+        return;
+    traces->ClearNode();
+    for (int i = 0; i < list->GetSize(); ++i) {
+        CTrace* t = list->At(i);
+        // Without samples, data of no run has nothing to keep.
+        if (!withData && t->m_cmpId < 0)
+            continue;
+        CXMLNode* node = traces->CreateNode("Trace");
+        t->SerializeTrace(node, false);
+        if (!withData)
+            continue;
+        CXMLNode* dl = node->CreateNode("DataList");
+        CData* d = saved_data(t);
+        if (!d)
+            continue;
+        CXMLNode* n = dl->CreateNode("Data");
+        n->CreateAttribute("id", "0");
+        n->CreateAttributeInt("size", d->m_count);
+        n->CreateAttributeInt("type", d->m_coding);
+        if (d->m_coding != dcPlain) {
+            n->CreateAttributeDouble("x_zero", d->m_xZero);
+            n->CreateAttributeDouble("x_scale", d->m_xScale);
+            n->CreateAttributeDouble("y_zero", d->m_yZero);
+            n->CreateAttributeDouble("y_scale", d->m_yScale);
+            n->CreateAttributeDouble("y_offset", d->m_yOffset);
+        }
+        sets.push_back(d);
+    }
+}
+
+// A subcircuit's inner list, when it has one.
+CCmps* inner_list(CCmp* cmp)
+{
+    return cmp && cmp->m_model == mn_SubCir ? cmp->m_subcir.m_cmps : nullptr;
+}
+
+}  // namespace
+
+// ---- open and save ------------------------------------------------------------------
+
+int CDoc::OpenDLL(const char* name_in)
+{
+    AnsiString name = name_in;
+    if (extract_file_ext(name).IsEmpty())
+        name += ".zq9";
+    delete m_dll_tree;
+    m_dll_tree = new (std::nothrow) CXMLNode("ZQ9");
+    if (!m_dll_tree) {
+        add_error("error opening file " + name);
+        return -1;
+    }
+    auto fail = [this](int result) {
+        delete m_dll_tree;
+        m_dll_tree = nullptr;
+        return result;
+    };
+    if (!m_dll_tree->ReadFromFile(name)) {
+        AnsiString text = "cannot open file " + name;
+        const AnsiString reader = m_dll_tree->GetNodeError();
+        if (!reader.IsEmpty())
+            text += "\n" + reader;
+        add_error(text);
+        return fail(-1);
+    }
+    if (CXMLNode* version = child(m_dll_tree, "Version"))
+        if (version->GetAttributeInt("ver", -1) < 3) {
+            add_error("Ver.2 schematic file not supported");
+            return fail(-2);
+        }
+    CXMLNode* doc = child(m_dll_tree, "Doc");
+    // A file without a document part has nothing to simulate.
+    if (!doc) {
+        add_error(name + " : wrong file format");
+        return fail(-1);
+    }
+    CXMLNode* props = child(doc, "Properties");
+    const int save = props ? props->GetAttributeInt("save", 0) : 0;
+    if (!SerializeDoc(doc, (save & kSaveTranData) != 0, (save & kSaveACData) != 0))
+        return fail(-1);
+    m_cmps->CalculateFormulas();
+    // Samples follow the text: transient first, then AC.
+    int64_t offset = 0;
+    if ((save & kSaveTranData) && !m_tran->m_traces->OpenTraceData(name, &offset)) {
+        add_error("\nerror opening trace data");
+        return fail(-1);
+    }
+    if ((save & kSaveACData) && !m_freq->m_traces->OpenTraceData(name, &offset)) {
+        add_error("\nerror opening trace data");
+        return fail(-1);
+    }
+    m_doc_file = name;
+    m_doc_name = name;
+    return 0;
+}
+
+bool CDoc::SaveDLLAs(const char* name)
+{
+    if (!m_dll_tree)
+        return false;
+    m_dll_tree->m_store = true;
+    CXMLNode* doc = child(m_dll_tree, "Doc");
+    if (!doc)
+        return false;
+    CXMLNode* props = child(doc, "Properties");
+    const int save = props ? props->GetAttributeInt("save", 0) : 0;
+    CXMLNode* cir = child(doc, "Cir");
+    if (CXMLNode* cmps = child(cir, "Cmps"))
+        if (!m_cmps->SerializeDllCmps(cmps))
+            return false;
+    CXMLNode* tran = child(doc, "Tran");
+    if (CXMLNode* settings = child(tran, "Settings"))
+        settings->SetAttribute("step", sprintf3(step, 12));
+    if (CXMLNode* advanced = child(doc, "Advanced"))
+        advanced->SetAttributeInt("to", timeout);
+    const bool tranData = (save & kSaveTranData) != 0;
+    const bool acData = (save & kSaveACData) != 0;
+    if (tranData && tran) {
+        CXMLNode* storage = child(tran, "StorageList");
+        if (storage)
+            storage->ClearNode();
+        else
+            storage = tran->CreateNode("StorageList");
+        CXMLNode* s = storage->CreateNode("Storage");
+        s->CreateAttribute("name", "Run");
+        s->CreateAttributeInt("id", 0);
+        s->CreateAttributeBool("out", true);
+    }
+    // The descriptions follow the lists as they are now, so that the
+    // samples after the text match them one for one.
+    std::vector<const CData*> sets;
+    write_traces(m_tran->m_traces, child(tran, "Traces"), tranData, sets);
+    write_traces(m_freq->m_traces, child(child(doc, "Freq"), "Traces"), acData, sets);
+    std::string tail;
+    if ((tranData || acData) && !dll_samples_tail(sets, tail))
+        return false;
+    return m_dll_tree->WriteToFile(name, tail);
+}
+
+// ---- run state between calls ---------------------------------------------------------
+
+void CDoc::MarkDLLReinit(bool tracesOnly)
+{
+    m_calc->cont_mask |= tracesOnly ? 2 : 4 | 2;
+}
+
+void CDoc::DLLTakeState()
+{
+    m_calc->GetCurState();
+}
+
+// ---- parameters ------------------------------------------------------------------------
+
+CParam* CDoc::GetDLLParamName(const char* name)
+{
+    if (!name) {
+        add_error("NULL pointer");
+        return nullptr;
+    }
+    if (!*name) {
+        add_error("no parameter name");
+        return nullptr;
+    }
+    CCmp* found = nullptr;
+    CParam* p = m_cmps->GetCmpParam(name, &found);
+    if (!p)
+        add_error(AnsiString("parameter ") + name + " not found");
+    return p;
+}
+
+CParam* CDoc::GetDLLParam(int handle)
+{
+    for (SDllParam& r : m_dll_params)
+        if (r.handle == handle) {
+            r.param->m_ptr = r.value;
+            return r.param;
+        }
+    add_error("wrong parameter handle");
+    return nullptr;
+}
+
+int CDoc::GetDLLParamHandle(const char* name)
+{
+    CParam* p = GetDLLParamName(name);
+    if (!p)
+        return -1;
+    m_dll_params.push_back({GetUniqueHandle(), p, p->m_ptr});
+    return m_dll_params.back().handle;
+}
+
+int CDoc::SetDLLValue(CParam* param, double value)
+{
+    DLLTakeState();
+    const int r = param->DLLSetParamValue(value);
+    if (r < 0)
+        return -1;
+    if (r > 0) {
+        MarkDLLReinit(false);
+        m_cmps->CalculateFormulas();
+    }
+    return 0;
+}
+
+int CDoc::GetDLLParamTextLength(CParam* param, char* buffer, int length)
+{
+    AnsiString text;
+    if (param->DLLGetParamText(text) < 0)
+        return -1;
+    return dll_copy_text(text, buffer, length);
+}
+
+int CDoc::GetDLLParamNameText(const char* name, char* buffer, int length)
+{
+    const AnsiString n = name ? name : "";
+    if (!name || n.Length() < 6 || n.SubString(n.Length() - 5, 6) != ".model") {
+        CParam* p = GetDLLParamName(name);
+        return p ? GetDLLParamTextLength(p, buffer, length) : -1;
+    }
+    // A path of components, through subcircuits, ending in ".model".
+    AnsiString rest = n.SubString(1, n.Length() - 6);
+    CCmps* list = m_cmps;
+    for (;;) {
+        AnsiString part;
+        int i = 1;
+        bool quoted = false;
+        for (; i <= rest.Length(); ++i) {
+            const char c = rest[i];
+            if (c == '"')
+                quoted = !quoted;
+            else if (c == '.' && !quoted)
+                break;
+            else
+                part += c;
+        }
+        rest = i <= rest.Length() ? rest.SubString(i + 1, rest.Length()) : AnsiString();
+        if (part.IsEmpty()) {
+            add_error("no component name");
+            return -1;
+        }
+        CCmp* cmp = list ? list->GetCmp(part) : nullptr;
+        if (!cmp) {
+            add_error("component not found");
+            return -1;
+        }
+        if (cmp->m_model == mn_SubCir && !rest.IsEmpty()) {
+            list = inner_list(cmp);
+            if (!list) {
+                add_error("component not found");
+                return -1;
+            }
+            continue;
+        }
+        const SElemModel* m = cmp->GetModel();
+        dll_copy_text(m && m->name ? m->name : "", buffer, length);
+        return 0;
+    }
+}
+
+int CDoc::SetDLLParamText(int handle, const char* text)
+{
+    CParam* p = GetDLLParam(handle);
+    if (!p)
+        return -1;
+    DLLTakeState();
+    const int r = p->DLLSetParamText(text, this);
+    if (r < 0)
+        return -1;
+    if (r > 0) {
+        MarkDLLReinit(false);
+        m_cmps->CalculateFormulas();
+    }
+    return 0;
+}
+
+int CDoc::SetDLLParamNameText(const char* name, const char* text)
+{
+    const AnsiString n = name ? name : "";
+    const int dot = n.Pos(".");
+    if (dot > 0 && n.SubString(dot + 1, n.Length()) == "model") {
+        CCmp* cmp = m_cmps->GetCmp(n.SubString(1, dot - 1));
+        if (!cmp) {
+            add_error("component not found");
+            return -1;
+        }
+        if (!text || !*text) {
+            add_error("no model name");
+            return -1;
+        }
+        const SElemModel* model = nullptr;
+        for (const SElemModel* m = cmp->m_type->models; m && m->name && !model; ++m)
+            if (AnsiString(m->name).AnsiCompareIC(text) == 0)
+                model = m;
+        if (!model) {
+            add_error("model not found");
+            return -1;
+        }
+        DLLTakeState();
+        cmp->m_model = model->number;
+        // A new model is a new circuit for the solver.
+        MarkDLLReinit(false);
+        m_cmps->CalculateFormulas();
+        return 0;
+    }
+    CParam* p = GetDLLParamName(name);
+    if (!p)
+        return -1;
+    m_dll_params.push_back({GetUniqueHandle(), p, p->m_ptr});
+    const int handle = m_dll_params.back().handle;
+    const int r = SetDLLParamText(handle, text);
+    m_dll_params.pop_back();
+    return r;
+}
+
+int CDoc::EnableDLLCmp(const char* name, bool enable)
+{
+    CCmp* cmp = m_cmps->GetCmp(name);
+    if (!cmp) {
+        add_error("component not found");
+        return -1;
+    }
+    if (enable && !cmp->m_disabled) {
+        add_error("cannot enable component");
+        return -1;
+    }
+    if (!enable && cmp->IsDisabled()) {
+        add_error("cannot disable component");
+        return -1;
+    }
+    cmp->m_disabled = !enable;
+    MarkDLLReinit(false);
+    return 0;
+}
+
+// ---- inputs and outputs -----------------------------------------------------------------
+
+int CDoc::GetDLLInput(const char* name)
+{
+    CCmp* cmp = m_cmps->GetCmp(name);
+    if (!cmp) {
+        add_error(AnsiString("component ") + name + " not found");
+        return -1;
+    }
+    if (cmp->m_type_no != tn_label && cmp->m_type_no != tn_V_V && cmp->m_type_no != tn_I_I) {
+        add_error(AnsiString("component ") + name + " cannot be an input");
+        return -1;
+    }
+    m_dll_inputs.push_back({GetUniqueHandle(), cmp});
+    cmp->m_is_input = true;
+    MarkDLLReinit(false);
+    return m_dll_inputs.back().handle;
+}
+
+SDllInput* CDoc::GetDLLInputRecord(int handle)
+{
+    for (SDllInput& r : m_dll_inputs)
+        if (r.handle == handle)
+            return &r;
+    add_error("wrong input handle");
+    return nullptr;
+}
+
+int CDoc::SetDLLInputValue(int handle, double value)
+{
+    SDllInput* r = GetDLLInputRecord(handle);
+    if (!r)
+        return -1;
+    r->cmp->m_input_value = value;
+    return 0;
+}
+
+int CDoc::GetDLLOutput(const char* name)
+{
+    CCmp* cmp = m_cmps->GetCmp(name);
+    if (!cmp) {
+        add_error(AnsiString("component ") + name + " not found");
+        return -1;
+    }
+    if (cmp->m_type_no != tn_label && cmp->m_type_no != tn_A_A && cmp->m_type_no != tn_V_VM) {
+        add_error(AnsiString("component ") + name + " cannot be an output");
+        return -1;
+    }
+    m_dll_outputs.push_back({GetUniqueHandle(), cmp});
+    return m_dll_outputs.back().handle;
+}
+
+int CDoc::GetDLLOutputValue(int handle, double* value)
+{
+    const SDllOutput* r = nullptr;
+    for (const SDllOutput& o : m_dll_outputs)
+        if (o.handle == handle)
+            r = &o;
+    if (!r) {
+        add_error("wrong output handle");
+        return -1;
+    }
+    *value = 0;
+    if (!m_dll_running)
+        return 0;
+    const std::vector<double>& x = m_calc->Y;
+    auto at = [&x](int i) { return i >= 0 && static_cast<size_t>(i) < x.size() ? x[static_cast<size_t>(i)] : 0.0; };
+    const CCmp* c = r->cmp;
+    auto node = [c](int pin) {
+        return static_cast<size_t>(pin) < c->m_nodes.size() ? c->m_nodes[static_cast<size_t>(pin)] : -1;
+    };
+    switch (c->m_type_no) {
+    case tn_label: *value = at(node(0)) - at(0); break;
+    case tn_A_A: *value = at(c->m_first_extra) - at(0); break;
+    default: *value = at(node(1)) - at(node(0)); break;
+    }
+    return 0;
+}
+
+// ---- traces ---------------------------------------------------------------------------------
+
+int CDoc::AddDLLTrace(int kind, const char* name_in, bool side)
+{
+    const AnsiString name = name_in ? name_in : "";
+    CCmp* cmp = nullptr;
+    AnsiString expr;
+    auto allowed = [](CCmp* c, int flag) {
+        const SElemModel* m = c->GetModel();
+        return m && (m->trace_flags & flag) != 0;
+    };
+    switch (kind) {
+    case ttV:
+    case ttI:
+    case ttP: {
+        cmp = m_cmps->GetCmp(name);
+        if (!cmp) {
+            add_error("component " + name + " not found");
+            return -1;
+        }
+        static const char* const letters[] = {"V", "I", "P"};
+        static const int flags[] = {mtV, mtI, mtP};
+        if (!allowed(cmp, flags[kind])) {
+            add_error(AnsiString(letters[kind]) + " trace not allowed for component " + name);
+            return -1;
+        }
+        expr = AnsiString(letters[kind]) + "(" + name + ")";
+        break;
+    }
+    case ttVar:
+        cmp = m_cmps->GetCmp(name);
+        if (!cmp) {
+            add_error("variable " + name + " not found");
+            return -1;
+        }
+        expr = name;
+        break;
+    case ttFunction:
+    case ttGamma:
+    case ttVSWR:
+    case ttLoop:
+    case ttData: expr = name; break;
+    case ttZ:
+        if (!name.IsEmpty()) {
+            CCmp* z = m_cmps->GetCmpName(name);
+            if (!z) {
+                add_error("component " + name + " not found");
+                return -1;
+            }
+            if (!allowed(z, mtZ)) {
+                add_error("Z trace not allowed for component " + name);
+                return -1;
+            }
+            expr = "Z(" + name + ")";
+        }
+        break;
+    default: add_error("wrong trace type"); return -1;
+    }
+    CTraces* list = (side ? m_tran : m_freq)->m_traces;
+    CTrace* t = new (std::nothrow) CTrace(list);
+    if (!t) {
+        add_error("no memory");
+        return -1;
+    }
+    t->m_type = kind;
+    t->m_cmpId = kind == ttData ? -1 : cmp ? cmp->m_id : 0;
+    t->m_expr = expr;
+    list->Add(t);
+    MarkDLLReinit(true);
+    return t->m_handle;
+}
+
+int CDoc::DeleteDLLTrace(int handle, bool side)
+{
+    CTraces* list = (side ? m_tran : m_freq)->m_traces;
+    CTrace* t = list->GetTraceHandle(handle);
+    if (!t) {
+        add_error("wrong trace handle");
+        return -1;
+    }
+    const int i = list->IndexOfTrace(t);
+    if (i < 0) {
+        add_error("trace not found");
+        return -1;
+    }
+    // The saved descriptions are written from the list, so the list alone
+    // decides what a file keeps.
+    list->RemoveTraceAt(i);
+    MarkDLLReinit(true);
+    return 0;
+}
+
+int CDoc::DeleteAllDLLTraces(bool side)
+{
+    (side ? m_tran : m_freq)->m_traces->ClearTraces();
+    MarkDLLReinit(true);
+    return 0;
+}
+
+// ---- the transient run ----------------------------------------------------------------------
+
+bool CDoc::FailDLLSim()
+{
+    const char* e = m_calc->GetError();
+    if (e && *e)
+        dll_add_error(e);
+    m_calc->sim_stop();
+    m_dll_running = false;
+    m_dll_time = 0;
+    return false;
+}
+
+bool CDoc::StartDLLSim()
+{
+    if (m_dll_running)
+        m_calc->sim_stop();
+    m_dll_running = false;
+    m_calc->sim_start();
+    if (!m_calc->sim_init()) {
+        if (m_calc->error.IsEmpty())
+            m_calc->SetUnknownError(ue_dll_start);
+        return FailDLLSim();
+    }
+    while (m_calc->phase == 1)
+        if (!m_calc->sim_execute())
+            return FailDLLSim();
+    m_dll_running = true;
+    m_dll_time = 0;
+    return true;
+}
+
+bool CDoc::ExecuteDLLSim(double interval, int mode)
+{
+    if (!m_dll_running && !StartDLLSim())
+        return false;
+    CCalc& c = *m_calc;
+    switch (mode) {
+    case 1:
+        if (!c.sim_execute())
+            return FailDLLSim();
+        m_dll_time = c.t;
+        return true;
+    case 2: {
+        const double stop = c.t + interval;
+        c.stop_at = true;
+        c.stop_time = stop;
+        while (CompareValues(c.t, stop) < 0)
+            if (!c.sim_execute()) {
+                c.stop_at = false;
+                return FailDLLSim();
+            }
+        c.stop_at = false;
+        m_dll_time = c.t;
+        return true;
+    }
+    case 0: {
+        const double stop = m_dll_time + interval;
+        while (CompareValues(c.t, stop) < 0)
+            if (!c.sim_execute())
+                return FailDLLSim();
+        m_dll_time = stop;
+        return true;
+    }
+    default: return true;
+    }
+}
+
+void CDoc::ClearDLLDataLessThan()
+{
+    CTraces* list = m_tran->m_traces;
+    for (int i = 0; i < list->GetSize(); ++i) {
+        CTrace* t = list->At(i);
+        if (t->m_cmpId >= 0 && t->m_data)
+            t->m_data->ClearDLLDataLessThan(m_dll_time);
+    }
+}
+
+// ---- AC analysis -------------------------------------------------------------------------------
+
+bool CDoc::CalcDLLAC()
+{
+    CCalc& c = *m_calc;
+    CTraces* traces = m_freq->m_traces;
+    double f_err = -1;
+    traces->CreateRunData(true);
+    c.InitCalc(false);
+    c.ResetTimeout();
+    CCmp* source = id > 0 ? m_cmps->GetCmp(id) : nullptr;
+    const int saved_model = source ? source->m_model : 0;
+    auto analyse = [&]() -> bool {
+        if (alg != 0) {
+            c.SetError("AC method not supported");
+            return false;
+        }
+        if (type == 0) {
+            if (from > to) {
+                c.SetError("To < From");
+                return false;
+            }
+            if (scale == 0 && from <= 0) {
+                c.SetError("From <= 0");
+                return false;
+            }
+            if (scale == 0 && to <= 0) {
+                c.SetError("To < = 0");
+                return false;
+            }
+        } else if (list.Trim().IsEmpty()) {
+            c.SetError("Frequency list is empty");
+            return false;
+        }
+        if (source)
+            source->m_model = mn_Sin;
+        TList sources;
+        sources.Add(source);
+        traces->FillACSourceList(&sources);
+        c.node_counter = 0;
+        if (!c.InitCmps(m_cmps))
+            return false;
+        c.NodeChange();
+        if (!c.CreateMatr())
+            return false;
+        traces->InitTraces(&c);
+        const AnsiString order = traces->CreateRecalcOrder();
+        if (!order.IsEmpty()) {
+            c.SetError(order);
+            return false;
+        }
+        if (dcop && c.calc_steady_state() != 0)
+            return false;
+        if (!c.Linearize())
+            return false;
+        std::vector<double> freqs;
+        if (type != 0) {
+            TStringList items;
+            items._SetText(list, ',');
+            for (int i = 0; i < items.Count(); ++i) {
+                double f;
+                if (!indig(items.Strings[i].Trim(), f)) {
+                    c.SetError(m_global_errstr);
+                    return false;
+                }
+                freqs.push_back(f);
+            }
+        } else if (points == 1) {
+            freqs.push_back(from);
+        } else {
+            for (int i = 0; i < points; ++i)
+                freqs.push_back(scale == 0 ? std::exp((std::log(to) - std::log(from)) / (points - 1) * i + std::log(from))
+                                           : (to - from) / (points - 1) * i + from);
+        }
+        bool checked = false;
+        for (double f : freqs) {
+            f_err = f;
+            c.ResetTimeout();
+            for (int s = 0; s < sources.Count(); ++s) {
+                const int r = c.CalcFreq(f, static_cast<CCmp*>(sources.Items[s]));
+                if (r < 0)
+                    return false;
+                if (r == 1)
+                    continue;
+                bool needs = false;
+                for (int j = 0; j < traces->GetSize(); ++j) {
+                    CTrace* t = traces->GetTraceAtCalcOrder(j);
+                    if (t && t->m_cmpId >= 0 && !t->TraceAddFreqPoint(f, needs))
+                        return false;
+                }
+                if (s == 0 && needs && !checked) {
+                    checked = true;
+                    if (!source) {
+                        c.SetError("No AC source");
+                        return false;
+                    }
+                    if (source->m_nodes.empty() || source->m_nodes[0] < 0) {
+                        c.SetError("AC source is disabled");
+                        return false;
+                    }
+                }
+            }
+        }
+        return true;
+    };
+    const bool ok = analyse() && c.error.IsEmpty();
+    if (source)
+        source->m_model = saved_model;
+    for (int i = 0; i < m_cmps->GetCount(); ++i) {
+        CCmp* cmp = m_cmps->GetAt(i);
+        cmp->ClearCmp();
+        cmp->CalcFunc(&c, 1, 0);
+    }
+    const AnsiString error = c.error;
+    c.ClearCalc();
+    if (ok)
+        return true;
+    if (f_err < 0)
+        add_error("AC error:\n" + error);
+    else
+        add_error("AC error:\nf = " + sprintf3(f_err, 6) + "\n" + error);
+    return false;
+}
