@@ -621,3 +621,53 @@ TEST(LibraryFiles, MalformedSchematicsAreRefused)
     SDoc plain(ZQ9_TEST_DATA "/Lib_noversion.zq9");
     EXPECT_GT(plain.h, 0);
 }
+
+TEST(LibrarySimulation, ALabelAsInputDrivesItsNet)
+{
+    CTempDir dir;
+    std::string text = fixture_text();
+    // No source: the label IN feeds the RC.
+    text.replace(text.find("<Cmp type=\"V_V\""), text.find("<Cmp type=\"R_R\"") - text.find("<Cmp type=\"V_V\""),
+                 "<Cmp type=\"label\" id=\"1\" name=\"IN\" descr=\"\" view=\"0\" node0=\"1\" model=\"Label\" />\n"
+                 "        ");
+    SDoc d(dir.Write("label_in.zq9", text));
+    const int in = ZQ9_GetInput(d.h, "in");
+    ASSERT_GT(in, 0) << error_text();
+    ASSERT_EQ(ZQ9_SetInputValue(d.h, in, 2), 0);
+    const int out = ZQ9_GetOutput(d.h, "OUT");
+    ASSERT_EQ(ZQ9_SimulateInterval(d.h, 1e-3), 0) << error_text();
+    double o = 0;
+    ASSERT_EQ(ZQ9_GetOutputValue(d.h, out, &o), 0);
+    EXPECT_NEAR(o, 2 * (1 - std::exp(-1.0)), 4e-3);
+}
+
+TEST(LibraryFiles, SamplesFollowTheTextOnlyWhenAsked)
+{
+    CTempDir dir;
+    for (const char* save : {"0", "2"}) {
+        std::string text = fixture_text();
+        text.replace(text.find("save=\"2\""), 8, std::string("save=\"") + save + "\"");
+        const std::string out = dir.File(std::string("saved_") + save + ".zq9");
+        int n = 0;
+        {
+            SDoc d(dir.Write(std::string("save_") + save + ".zq9", text));
+            const int v = ZQ9_AddVTrace(d.h, "C1");
+            ASSERT_EQ(ZQ9_SimulateInterval(d.h, 1e-4), 0);
+            n = ZQ9_GetDataSize(d.h, v);
+            ASSERT_EQ(ZQ9_SaveAs(d.h, out.c_str()), 0) << error_text();
+            const std::string file = read_file(out);
+            const size_t nul = file.find('\0');
+            if (save[0] == '0') {
+                EXPECT_EQ(nul, std::string::npos);
+                n = 0;
+            } else {
+                ASSERT_NE(nul, std::string::npos);
+                EXPECT_EQ(file.size() - nul - 1, 16u * static_cast<size_t>(n));
+                EXPECT_NE(file.find("<Storage name=\"Run\" id=\"0\" out=\"true\" />"), std::string::npos);
+            }
+        }
+        // Without samples the trace comes back empty.
+        SDoc back(out);
+        EXPECT_EQ(ZQ9_GetDataSize(back.h, ZQ9_GetTrace(back.h, "V(C1)")), n);
+    }
+}
