@@ -117,15 +117,7 @@ void CTrace::SaveDLLTraceData(CXMLNode* root)
     m_expr = expr;
     m_name = name;
     node->CreateAttributeInt("size", m_data->m_count);
-    CXMLNode* d = node->CreateNode("Data");
-    d->CreateAttributeInt("type", m_data->m_coding);
-    if (m_data->m_coding != dcPlain) {
-        d->CreateAttributeDouble("x_zero", m_data->m_xZero);
-        d->CreateAttributeDouble("x_scale", m_data->m_xScale);
-        d->CreateAttributeDouble("y_zero", m_data->m_yZero);
-        d->CreateAttributeDouble("y_scale", m_data->m_yScale);
-        d->CreateAttributeDouble("y_offset", m_data->m_yOffset);
-    }
+    m_data->StoreCoding(node->CreateNode("Data"));
     if (m_data->m_annotations)
         m_data->m_annotations->SerializeAnnotations(node->CreateNode("Annotations"));
 }

@@ -75,14 +75,7 @@ void write_traces(CTraces* list, CXMLNode* traces, bool withData, std::vector<co
         CXMLNode* n = dl->CreateNode("Data");
         n->CreateAttribute("id", "0");
         n->CreateAttributeInt("size", d->m_count);
-        n->CreateAttributeInt("type", d->m_coding);
-        if (d->m_coding != dcPlain) {
-            n->CreateAttributeDouble("x_zero", d->m_xZero);
-            n->CreateAttributeDouble("x_scale", d->m_xScale);
-            n->CreateAttributeDouble("y_zero", d->m_yZero);
-            n->CreateAttributeDouble("y_scale", d->m_yScale);
-            n->CreateAttributeDouble("y_offset", d->m_yOffset);
-        }
+        d->StoreCoding(n);
         sets.push_back(d);
     }
 }

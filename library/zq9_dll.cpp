@@ -76,6 +76,19 @@ CTrace* find_trace(CDoc* d, int handle, bool side)
     return t;
 }
 
+// Finds the document and the trace of a handle; false after a message.
+// data becomes the trace's current-run data set, null when it has none.
+bool trace_data(int doc, int handle, bool side, CTrace** trace, CData** data)
+{
+    CDoc* d = dll_get_doc(doc);
+    CTrace* t = d ? find_trace(d, handle, side) : nullptr;
+    if (trace)
+        *trace = t;
+    if (data)
+        *data = t ? t->GetData(0) : nullptr;
+    return t != nullptr;
+}
+
 // The name checks of the functions that add a trace by name.
 bool name_given(const char* name, const char* empty_message)
 {
@@ -697,13 +710,9 @@ int ZQ9_SaveIC(int doc)
 int ZQ9_GetDataSize(int doc, int trace)
 {
     begin("ZQ9_GetDataSize");
-    CDoc* d = dll_get_doc(doc);
-    if (!d)
+    CData* data;
+    if (!trace_data(doc, trace, true, nullptr, &data))
         return -1;
-    CTrace* t = find_trace(d, trace, true);
-    if (!t)
-        return -1;
-    CData* data = t->GetData(0);
     return ok(data ? data->m_count : 0);
 }
 
@@ -712,13 +721,9 @@ int ZQ9_GetDataAt(int doc, int trace, int index, double* x, double* y)
     begin("ZQ9_GetDataAt");
     if (!x || !y)
         return fail("NULL pointer");
-    CDoc* d = dll_get_doc(doc);
-    if (!d)
+    CData* data;
+    if (!trace_data(doc, trace, true, nullptr, &data))
         return -1;
-    CTrace* t = find_trace(d, trace, true);
-    if (!t)
-        return -1;
-    CData* data = t->GetData(0);
     if (!data)
         return fail("no trace data");
     if (!data->GetDataAt(index, x, y, true))
@@ -731,13 +736,9 @@ int ZQ9_GetLastData(int doc, int trace, double* x, double* y)
     begin("ZQ9_GetLastData");
     if (!x || !y)
         return fail("NULL pointer");
-    CDoc* d = dll_get_doc(doc);
-    if (!d)
+    CData* data;
+    if (!trace_data(doc, trace, true, nullptr, &data))
         return -1;
-    CTrace* t = find_trace(d, trace, true);
-    if (!t)
-        return -1;
-    CData* data = t->GetData(0);
     if (!data || !data->GetDLLLastData(x, y))
         return fail("no data");
     return ok(0);
@@ -748,13 +749,9 @@ int ZQ9_GetData(int doc, int trace, double time, double* y)
     begin("ZQ9_GetData");
     if (!y)
         return fail("NULL pointer");
-    CDoc* d = dll_get_doc(doc);
-    if (!d)
+    CData* data;
+    if (!trace_data(doc, trace, true, nullptr, &data))
         return -1;
-    CTrace* t = find_trace(d, trace, true);
-    if (!t)
-        return -1;
-    CData* data = t->GetData(0);
     if (!data)
         return fail("no trace data");
     if (!data->GetDataPoint(time, y, true))
@@ -775,11 +772,8 @@ int ZQ9_DeleteOldData(int doc)
 int ZQ9_AddData(int doc, int trace, double x, double y)
 {
     begin("ZQ9_AddData");
-    CDoc* d = dll_get_doc(doc);
-    if (!d)
-        return -1;
-    CTrace* t = find_trace(d, trace, true);
-    if (!t)
+    CTrace* t;
+    if (!trace_data(doc, trace, true, &t, nullptr))
         return -1;
     CData* data = t->GetData(-1);
     if (!data)
@@ -794,11 +788,8 @@ int ZQ9_AddData(int doc, int trace, double x, double y)
 int ZQ9_DeleteData(int doc, int trace)
 {
     begin("ZQ9_DeleteData");
-    CDoc* d = dll_get_doc(doc);
-    if (!d)
-        return -1;
-    CTrace* t = find_trace(d, trace, true);
-    if (!t)
+    CTrace* t;
+    if (!trace_data(doc, trace, true, &t, nullptr))
         return -1;
     t->DeleteAllData();
     return ok(0);
@@ -859,13 +850,9 @@ int ZQ9_CalcAC(int doc)
 int ZQ9_GetACDataSize(int doc, int trace)
 {
     begin("ZQ9_GetACDataSize");
-    CDoc* d = dll_get_doc(doc);
-    if (!d)
+    CData* data;
+    if (!trace_data(doc, trace, false, nullptr, &data))
         return -1;
-    CTrace* t = find_trace(d, trace, false);
-    if (!t)
-        return -1;
-    CData* data = t->GetData(0);
     return ok(data ? data->m_count : 0);
 }
 
@@ -874,13 +861,9 @@ int ZQ9_GetACDataAt(int doc, int trace, int index, double* f, double* magnitude,
     begin("ZQ9_GetACDataAt");
     if (!f || !magnitude || !phase)
         return fail("NULL pointer");
-    CDoc* d = dll_get_doc(doc);
-    if (!d)
+    CData* data;
+    if (!trace_data(doc, trace, false, nullptr, &data))
         return -1;
-    CTrace* t = find_trace(d, trace, false);
-    if (!t)
-        return -1;
-    CData* data = t->GetData(0);
     if (!data)
         return fail("no trace data");
     if (!data->GetFreqDataAt(index, f, magnitude, phase))

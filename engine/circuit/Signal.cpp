@@ -2,6 +2,7 @@
 
 #include "Signal.h"
 
+#include "CirTools.h"
 #include "CmpXml.h"
 #include "ElemSet.h"
 #include "TStringList.h"
@@ -378,4 +379,44 @@ void CSignal::SaveSignalStateToIC(double t)
     m_delay.SetFormulaVal(nd);
     m_delay.m_formula = AnsiString();
     m_delay.m_text = AnsiString();
+}
+
+AnsiString CSignal::SaveSignalIC(bool save, double solverTime)
+{
+    if (!save)
+        return "Delay";
+    if (!std::isnan(solverTime))
+        SaveSignalStateToIC(solverTime - m_time_offset);
+    AnsiString text;
+    add_csv_double(text, "Delay", m_delay.m_value);
+    return text;
+}
+
+void CSignal::SignalCirTools(const SCirTools* tools, int model)
+{
+    if (!tools)
+        return;
+    if (tools->code == 1) {
+        if (tools->delay == 0)
+            m_delay.SetFormulaVal(0);
+        return;
+    }
+    if (tools->code != 3)
+        return;
+    const bool sin = model == mn_Sin && tools->sineSources;
+    const bool pulse = (model == mn_Pulse || model == mn_Clock) && tools->pulseSources;
+    if (!sin && !pulse)
+        return;
+    const double old = m_period.m_value, P = tools->period;
+    m_period.SetFormulaVal(P);
+    if (old == 0 || P == 0)
+        return;
+    // The shape keeps its proportions to the period.
+    const double k = P / old;
+    m_delay.SetFormulaVal(m_delay.m_value * k);
+    if (pulse) {
+        m_width.SetFormulaVal(m_width.m_value * k);
+        m_rise.SetFormulaVal(m_rise.m_value * k);
+        m_fall.SetFormulaVal(m_fall.m_value * k);
+    }
 }

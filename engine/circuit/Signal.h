@@ -49,6 +49,8 @@ struct SSignalSample {
     double v;
 };
 
+struct SCirTools;
+
 class CSignal {
 public:
     CCmp* m_owner = nullptr;
@@ -107,6 +109,12 @@ public:
     int GetSignalState() const;
     // Rewrites the Delay so that a run from 0 continues at local time t.
     void SaveSignalStateToIC(double t);
+    // The initial-condition text of a waveform source: "Delay", or with save
+    // the Delay that continues the present run's phase, as "Delay=...";
+    // without a run (solverTime NaN) the Delay stays.
+    AnsiString SaveSignalIC(bool save, double solverTime);
+    // The period and initial-condition tools for a source of the model.
+    void SignalCirTools(const SCirTools* tools, int model);
 
     // t is the local start time.
     void InitSignal(CSignalSolver* calc, double t, bool set_phase);

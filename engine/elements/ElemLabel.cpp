@@ -250,14 +250,8 @@ AnsiString CElemLabel::SaveIC(bool save)
 {
     if (!IsWaveformModel())
         return AnsiString();
-    if (!save)
-        return "Delay";
     CCalc* calc = m_list && m_list->m_doc ? m_list->m_doc->m_calc : nullptr;
-    if (calc)
-        m_signal.SaveSignalStateToIC(calc->t - m_signal.m_time_offset);
-    AnsiString text;
-    add_csv_double(text, "Delay", m_signal.m_delay.m_value);
-    return text;
+    return m_signal.SaveSignalIC(save, calc ? calc->t : std::nan(""));
 }
 
 bool CElemLabel::CheckZone(CCalc*, bool apply, bool& changed)
@@ -287,29 +281,5 @@ bool CElemLabel::GetTraceNodes(CCalc*, int, int& node_a, int& node_b, int& extra
 
 void CElemLabel::CirTools(SCirTools* tools)
 {
-    if (!tools)
-        return;
-    CSignal& s = m_signal;
-    if (tools->code == 1) {
-        if (tools->delay == 0)
-            s.m_delay.SetFormulaVal(0);
-        return;
-    }
-    if (tools->code != 3)
-        return;
-    const bool sin = m_model == mn_Sin && tools->sineSources;
-    const bool pulse = (m_model == mn_Pulse || m_model == mn_Clock) && tools->pulseSources;
-    if (!sin && !pulse)
-        return;
-    const double old = s.m_period.m_value, P = tools->period;
-    s.m_period.SetFormulaVal(P);
-    if (old == 0 || P == 0)
-        return;
-    const double k = P / old;
-    s.m_delay.SetFormulaVal(s.m_delay.m_value * k);
-    if (pulse) {
-        s.m_width.SetFormulaVal(s.m_width.m_value * k);
-        s.m_rise.SetFormulaVal(s.m_rise.m_value * k);
-        s.m_fall.SetFormulaVal(s.m_fall.m_value * k);
-    }
+    m_signal.SignalCirTools(tools, m_model);
 }

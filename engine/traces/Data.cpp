@@ -5,6 +5,7 @@
 #include "Traces.h"
 #include "Tran.h"
 #include "globals.h"
+#include "xml.h"
 
 #include <algorithm>
 #include <cmath>
@@ -705,6 +706,18 @@ void CData::Duplicate(const CData* src)
     if (m_annotations)
         m_annotations->CopyAnnotations(src->m_annotations);
     m_runId = -1;
+}
+
+void CData::StoreCoding(CXMLNode* node) const
+{
+    node->CreateAttributeInt("type", m_coding);
+    if (m_coding == dcPlain)
+        return;
+    node->CreateAttributeDouble("x_zero", m_xZero);
+    node->CreateAttributeDouble("x_scale", m_xScale);
+    node->CreateAttributeDouble("y_zero", m_yZero);
+    node->CreateAttributeDouble("y_scale", m_yScale);
+    node->CreateAttributeDouble("y_offset", m_yOffset);
 }
 
 bool CData::Save(FILE* file) const

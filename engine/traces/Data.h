@@ -29,6 +29,7 @@
 
 class CTrace;
 class CTran;
+class CXMLNode;
 
 constexpr int kMeasureCount = 15;  // measurement results by keyword index
 
@@ -190,6 +191,9 @@ public:
     void Duplicate(const CData* src);
     // The raw dump of every point in its coding; false on a write error.
     bool Save(FILE* file) const;
+    // "type" and, for coded data, the five coding parameters, as the
+    // descriptions of traces and run-data files carry them.
+    void StoreCoding(CXMLNode* node) const;
     // Reads n points of the dump into this (emptied) data set; false when
     // the coding cannot be read or fewer than n points could be had. The
     // points read stay.

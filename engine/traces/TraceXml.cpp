@@ -228,14 +228,7 @@ void CTrace::SerializeDataList(CXMLNode* list)
             return;
         n->CreateAttribute("id", AnsiString(d->m_runId));
         n->CreateAttributeInt("size", d->m_count);
-        n->CreateAttributeInt("type", d->m_coding);
-        if (d->m_coding != dcPlain) {
-            n->CreateAttributeDouble("x_zero", d->m_xZero);
-            n->CreateAttributeDouble("x_scale", d->m_xScale);
-            n->CreateAttributeDouble("y_zero", d->m_yZero);
-            n->CreateAttributeDouble("y_scale", d->m_yScale);
-            n->CreateAttributeDouble("y_offset", d->m_yOffset);
-        }
+        d->StoreCoding(n);
         if (d->m_runId != 0 && d->m_annotations && d->m_annotations->GetAnnotationsSize() > 0)
             d->m_annotations->SerializeAnnotations(n->CreateNode("Annotations"));
     }
