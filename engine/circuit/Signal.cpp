@@ -9,6 +9,7 @@
 #include "globals.h"
 
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -419,4 +420,22 @@ void CSignal::SignalCirTools(const SCirTools* tools, int model)
         m_rise.SetFormulaVal(m_rise.m_value * k);
         m_fall.SetFormulaVal(m_fall.m_value * k);
     }
+}
+
+void* CSignal::SignalMember(const char* name)
+{
+    struct SEntry {
+        const char* name;
+        void* member;
+    };
+    const SEntry entries[] = {
+        {"V1", &m_u1},       {"I1", &m_u1},          {"V0", &m_u0},      {"I0", &m_u0},       {"Width", &m_width},
+        {"Period", &m_period}, {"Step", &m_step},    {"Rise", &m_rise},  {"Fall", &m_fall},   {"Delay", &m_delay},
+        {"Phase", &m_phase}, {"Decay", &m_decay},    {"F0", &m_f0},      {"F1", &m_f1},       {"f", &m_function},
+        {"List", &m_list_text}, {"File", &m_file},   {"Cycle", &m_cycle},
+    };
+    for (const SEntry& e : entries)
+        if (std::strcmp(e.name, name) == 0)
+            return e.member;
+    return nullptr;
 }

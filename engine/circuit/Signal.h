@@ -113,6 +113,9 @@ public:
     // the Delay that continues the present run's phase, as "Delay=...";
     // without a run (solverTime NaN) the Delay stays.
     AnsiString SaveSignalIC(bool save, double solverTime);
+    // The field behind a waveform parameter's name (V1 or I1, V0 or I0,
+    // Width, ... Cycle); null for a name of no waveform field.
+    void* SignalMember(const char* name);
     // The period and initial-condition tools for a source of the model.
     void SignalCirTools(const SCirTools* tools, int model);
 

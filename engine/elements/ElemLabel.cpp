@@ -103,18 +103,13 @@ void* CElemLabel::Member(const char* name)
         const char* name;
         void* member;
     };
-    CSignal& s = m_signal;
     const SEntry entries[] = {
-        {"V", &m_v},              {"R", &m_r},                     {"V1", &s.m_u1},          {"V0", &s.m_u0},
-        {"Width", &s.m_width},    {"Period", &s.m_period},         {"Step", &s.m_step},      {"Rise", &s.m_rise},
-        {"Fall", &s.m_fall},      {"Delay", &s.m_delay},           {"Phase", &s.m_phase},    {"Decay", &s.m_decay},
-        {"F0", &s.m_f0},          {"F1", &s.m_f1},                 {"f", &s.m_function},     {"List", &s.m_list_text},
-        {"File", &s.m_file},      {"Cycle", &s.m_cycle},           {"Slope", &slope_choice}, {"Type", &sweep_type_choice},
+        {"V", &m_v}, {"R", &m_r}, {"Slope", &slope_choice}, {"Type", &sweep_type_choice},
     };
     for (const SEntry& e : entries)
         if (std::strcmp(e.name, name) == 0)
             return e.member;
-    return nullptr;
+    return m_signal.SignalMember(name);
 }
 
 CParam* CElemLabel::GetParams()
