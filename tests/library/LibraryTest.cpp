@@ -671,3 +671,31 @@ TEST(LibraryFiles, SamplesFollowTheTextOnlyWhenAsked)
         EXPECT_EQ(ZQ9_GetDataSize(back.h, ZQ9_GetTrace(back.h, "V(C1)")), n);
     }
 }
+
+TEST(LibraryFiles, AcSamplesFollowTheTransientOnes)
+{
+    CTempDir dir;
+    std::string text = fixture_text();
+    text.replace(text.find("save=\"2\""), 8, "save=\"6\"");
+    const std::string out = dir.File("both.zq9");
+    int n = 0;
+    {
+        SDoc d(dir.Write("save_6.zq9", text));
+        const int v = ZQ9_AddVTrace(d.h, "C1");
+        ZQ9_AddVACTrace(d.h, "C1");
+        ZQ9_SetACSource(d.h, "V1");
+        ASSERT_EQ(ZQ9_SimulateInterval(d.h, 1e-4), 0);
+        ASSERT_EQ(ZQ9_CalcAC(d.h), 0) << error_text();
+        n = ZQ9_GetDataSize(d.h, v);
+        ASSERT_EQ(ZQ9_SaveAs(d.h, out.c_str()), 0) << error_text();
+        const std::string file = read_file(out);
+        EXPECT_EQ(file.size() - file.find('\0') - 1, 16u * static_cast<size_t>(n) + 24u * 61u);
+    }
+    SDoc back(out);
+    EXPECT_EQ(ZQ9_GetDataSize(back.h, ZQ9_GetTrace(back.h, "V(C1)")), n);
+    const int ac = ZQ9_GetACTrace(back.h, "V(C1)");
+    ASSERT_EQ(ZQ9_GetACDataSize(back.h, ac), 61);
+    double f, mag, phase;
+    ASSERT_EQ(ZQ9_GetACDataAt(back.h, ac, 60, &f, &mag, &phase), 0);
+    EXPECT_DOUBLE_EQ(f, 1e6);
+}
