@@ -51,6 +51,7 @@ void CCalc::InitCalc(bool tran)
     ClearCalc();
     ClearError();
     first_point = true;
+    last_step = false;  // a new run's first stop time is its own
     cont_mask = 65535;
     phase = 0;
     be_count = be_steps = 0;

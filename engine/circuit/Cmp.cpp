@@ -2,7 +2,9 @@
 // the "Cmp" node, parameters, groups, custom types and tables.
 
 #include "Cmp.h"
+#include "ElemCS.h"
 #include "ElemLabel.h"
+#include "ElemS.h"
 #include "ElemV.h"
 
 #include "CirTools.h"
@@ -508,6 +510,17 @@ CSignal* CCmp::GetSignal()
     case tn_I_CI:
         if (auto* source = dynamic_cast<CElemV*>(this))
             return &source->m_signal;
+        return nullptr;
+    case tn_S_S:
+    case tn_S_S3:
+    case tn_S_S45:
+        if (auto* sw = dynamic_cast<CElemS*>(this))
+            return &sw->m_signal;
+        return nullptr;
+    case tn_S_LCS:
+    case tn_S_LCS3:
+        if (auto* cs = dynamic_cast<CElemCS*>(this))
+            return &cs->m_signal;
         return nullptr;
     case tn_label:
         if (auto* label = dynamic_cast<CElemLabel*>(this))

@@ -5,8 +5,11 @@
 
 #include "Cmp.h"
 #include "ElemC.h"
+#include "ElemCS.h"
+#include "ElemD.h"
 #include "ElemL.h"
 #include "ElemR.h"
+#include "ElemS.h"
 #include "ElemV.h"
 #include "TList.h"
 
@@ -46,10 +49,30 @@ const SElemType* const kRegistry[] = {
     &CElemL::m_elemtype[3],  // L_CL
     &CElemL::m_elemtype[4],  // L_CUSTOM
     &CElemL::m_elemtype[5],  // _L_L45
+    &CElemD::m_elemtype[0],  // D_D
+    &CElemD::m_elemtype[1],  // D_Z
+    &CElemD::m_elemtype[2],  // D_ZS
+    &CElemD::m_elemtype[6],  // D_BR
+    &CElemD::m_elemtype[7],  // D_RING
+    &CElemD::m_elemtype[5],  // D_LCT
+    &CElemD::m_elemtype[3],  // D_VCT
+    &CElemD::m_elemtype[4],  // D_CCT
+    &CElemD::m_elemtype[8],  // _D_D45
+    &CElemD::m_elemtype[9],  // _D_Z45
+    &CElemD::m_elemtype[10], // _D_ZS45
     &CElemV::m_elemtype[0],  // V_V
     &CElemV::m_elemtype[1],  // V_CV
     &CElemV::m_elemtype[2],  // I_I
     &CElemV::m_elemtype[3],  // I_CI
+    &CElemS::m_elemtype[0],  // S_S
+    &CElemS::m_elemtype[1],  // S_S3
+    &CElemS::m_elemtype[2],  // _S_S45
+    &CElemCS::m_elemtype[0], // S_LCS
+    &CElemCS::m_elemtype[1], // S_VCS
+    &CElemCS::m_elemtype[2], // S_CCS
+    &CElemCS::m_elemtype[3], // S_LCS3
+    &CElemCS::m_elemtype[4], // S_VCS3
+    &CElemCS::m_elemtype[5], // S_CCS3
     nullptr,
 };
 
