@@ -1,6 +1,7 @@
 #pragma once
 // Attribute helpers of the component serializers.
 
+#include "Cmp.h"
 #include "xml.h"
 
 // A safe-form text attribute by the node's direction. Reading a missing
@@ -20,4 +21,23 @@ inline void AddNodeError(CXMLNode* node, const AnsiString& text)
     if (!node->m_error.IsEmpty())
         node->m_error += '\n';
     node->m_error += text;
+}
+
+// An index attribute by the node's direction. A stored value outside
+// 0 .. count - 1 would give the element a state it cannot be in, so it is
+// refused with the text who + " out of range = " + the value, and the
+// member keeps its value. A missing attribute leaves it too.
+inline void SerializeIndex(CXMLNode* node, const char* name, int& member, int count, const AnsiString& who)
+{
+    if (node->m_store) {
+        node->CreateAttributeInt(name, member);
+        return;
+    }
+    if (!node->AttributeExists(name))
+        return;
+    const int v = node->GetAttributeInt(name, member);
+    if (v >= 0 && v < count)
+        member = v;
+    else if (!global_preview)
+        AddNodeError(node, who + " out of range = " + node->GetAttribute(name, ""));
 }

@@ -24,23 +24,6 @@ void serialize_formula(CXMLNode* node, const char* name, CFormula& f)
         node->SerializeFormula(name, &f);
 }
 
-// A choice index; a stored index outside the table is refused with an
-// error text and the member keeps its value.
-void serialize_choice(CXMLNode* node, const char* name, int& member, int count, const char* what)
-{
-    if (node->m_store) {
-        node->CreateAttributeInt(name, member);
-        return;
-    }
-    if (!node->AttributeExists(name))
-        return;
-    const int v = node->GetAttributeInt(name, member);
-    if (v < 0 || v >= count) {
-        AddNodeError(node, AnsiString("Signal : ") + what + " out of range = " + node->GetAttribute(name, ""));
-        return;
-    }
-    member = v;
-}
 
 }  // namespace
 
@@ -66,7 +49,7 @@ bool CSignal::SerializeSignal(CXMLNode* node)
     serialize_formula(s, "p", m_period);
     serialize_formula(s, "w", m_width);
     serialize_formula(s, "cw", m_step);
-    serialize_choice(s, "s", m_slope, 3, "slope");
+    SerializeIndex(s, "s", m_slope, 3, "Signal : slope");
     serialize_formula(s, "r", m_rise);
     serialize_formula(s, "f", m_fall);
     serialize_formula(s, "d", m_delay);
@@ -76,7 +59,7 @@ bool CSignal::SerializeSignal(CXMLNode* node)
     SerializeSafe(s, "function", m_function);
     SerializeSafe(s, "file", m_file);
     m_cycle = s->AttributeInt("c", m_cycle);
-    serialize_choice(s, "type", m_sweep_type, 2, "sweep type");
+    SerializeIndex(s, "type", m_sweep_type, 2, "Signal : sweep type");
     serialize_formula(s, "f0", m_f0);
     serialize_formula(s, "f1", m_f1);
     return true;

@@ -23,39 +23,6 @@ constexpr double kPi = 3.14159265358;
 // The Slope of "Steps"; GetParams points it at the component's own int.
 SText slope_choice{0, CElemCS::m_slope_text};
 
-// A 0/1 attribute (Active, IC). Any other stored value would put the
-// switch in no position (or both throws closed), so it is refused with an
-// error text and the member keeps its value.
-void serialize_flag(CXMLNode* node, const CCmp& cmp, const char* name, const char* what, int& member)
-{
-    if (node->m_store) {
-        node->CreateAttributeInt(name, member);
-        return;
-    }
-    if (!node->AttributeExists(name))
-        return;
-    const int v = node->GetAttributeInt(name, member);
-    if (v == 0 || v == 1)
-        member = v;
-    else if (!global_preview)
-        AddNodeError(node, cmp.m_name + " : " + what + " out of range = " + node->GetAttribute(name, ""));
-}
-
-void serialize_slope(CXMLNode* node, const CCmp& cmp, int& member)
-{
-    if (node->m_store) {
-        node->CreateAttributeInt("slope", member);
-        return;
-    }
-    if (!node->AttributeExists("slope"))
-        return;
-    const int v = node->GetAttributeInt("slope", member);
-    if (v >= 0 && v <= 2)
-        member = v;
-    else if (!global_preview)
-        AddNodeError(node, cmp.m_name + " : Slope out of range = " + node->GetAttribute("slope", ""));
-}
-
 void lower(double& target, double value)
 {
     if (!(target <= value))
@@ -136,7 +103,7 @@ bool CElemCS::SerializeCmp(CXMLNode* node, bool params_only, bool with_ic)
 {
     if (!node || !SerializeCmpCore(node, params_only))
         return false;
-    serialize_flag(node, *this, "a", "Active", m_active);
+    SerializeIndex(node, "a", m_active, 2, m_name + " : Active");
     switch (m_model) {
     case mn_OneShot:
         node->SerializeFormula("thr", &m_threshold);
@@ -146,7 +113,7 @@ bool CElemCS::SerializeCmp(CXMLNode* node, bool params_only, bool with_ic)
         node->SerializeFormula("thr", &m_threshold);
         node->SerializeFormula("hyst", &m_hysteresis);
         if (with_ic)
-            serialize_flag(node, *this, "ic", "IC", m_ic);
+            SerializeIndex(node, "ic", m_ic, 2, m_name + " : IC");
         break;
     case mn_Steps:
         node->SerializeFormula("thr", &m_threshold);
@@ -154,10 +121,10 @@ bool CElemCS::SerializeCmp(CXMLNode* node, bool params_only, bool with_ic)
         node->SerializeFormula("roff", &m_roff);
         node->SerializeFormula("ron", &m_ron);
         node->SerializeFormula("steps", &m_steps);
-        serialize_slope(node, *this, m_slope);
+        SerializeIndex(node, "slope", m_slope, 3, m_name + " : Slope");
         node->SerializeFormula("steps_width", &m_ramp);
         if (with_ic)
-            serialize_flag(node, *this, "ic", "IC", m_ic);
+            SerializeIndex(node, "ic", m_ic, 2, m_name + " : IC");
         break;
     default:
         // A missing "Signal" child leaves the waveform's defaults.

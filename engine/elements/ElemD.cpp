@@ -21,23 +21,6 @@ const int br_cathode[4] = {2, 3, 1, 1};
 const int ring_anode[4] = {0, 3, 2, 1};
 const int ring_cathode[4] = {2, 0, 1, 3};
 
-// An index attribute; a stored value outside 0 .. count - 1 is refused with
-// an error text and the member keeps its value.
-void serialize_index(CXMLNode* node, const char* name, int& member, int count)
-{
-    if (node->m_store) {
-        node->CreateAttributeInt(name, member);
-        return;
-    }
-    if (!node->AttributeExists(name))
-        return;
-    const int v = node->GetAttributeInt(name, member);
-    if (v < 0 || v >= count) {
-        AddNodeError(node, AnsiString("Diode : ") + name + " out of range = " + node->GetAttribute(name, ""));
-        return;
-    }
-    member = v;
-}
 
 }  // namespace
 
@@ -129,7 +112,7 @@ bool CElemD::SerializeCmp(CXMLNode* node, bool params_only, bool with_ic)
         node->SerializeFormula("t", &m_t);
         node->SerializeFormula("ts", &m_ts);
         if (with_ic) {
-            serialize_index(node, "ic", m_ic, 2);
+            SerializeIndex(node, "ic", m_ic, 2, "Diode : ic");
             node->SerializeFormula("icq", &m_icq);
             if (!node->m_store && !(m_icq.m_value > 0))
                 m_icq.SetFormulaVal(0);
@@ -139,12 +122,12 @@ bool CElemD::SerializeCmp(CXMLNode* node, bool params_only, bool with_ic)
         node->SerializeFormula("v", &m_v);
         node->SerializeFormula("vd", &m_vd);
         if (with_ic)
-            serialize_index(node, "ic", m_zener_ic, 3);
+            SerializeIndex(node, "ic", m_zener_ic, 3, "Diode : ic");
         break;
     case kZenerS:
         node->SerializeFormula("v", &m_v);
         if (with_ic)
-            serialize_index(node, "ic", m_zener_ic, 3);
+            SerializeIndex(node, "ic", m_zener_ic, 3, "Diode : ic");
         break;
     case kVCT:
     case kCCT:
@@ -153,7 +136,7 @@ bool CElemD::SerializeCmp(CXMLNode* node, bool params_only, bool with_ic)
         node->SerializeFormula("thr", &m_threshold);
         node->SerializeFormula("hold", &m_ihold);
         if (with_ic)
-            serialize_index(node, "ic", m_ic, 2);
+            SerializeIndex(node, "ic", m_ic, 2, "Diode : ic");
         break;
     case kBridge:
     case kRing:
