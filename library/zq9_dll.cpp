@@ -243,6 +243,8 @@ int simulate(const char* function, int doc, double interval, int mode, bool chec
 
 }  // namespace
 
+// The 70 functions are the library's only exports (see zq9_dll.map).
+#pragma GCC visibility push(default)
 extern "C" {
 
 // ---- information ------------------------------------------------------------------------
@@ -872,3 +874,4 @@ int ZQ9_GetACDataAt(int doc, int trace, int index, double* f, double* magnitude,
 }
 
 }  // extern "C"
+#pragma GCC visibility pop
