@@ -6,10 +6,12 @@
 #include "Cmp.h"
 #include "ElemC.h"
 #include "ElemCS.h"
+#include "ElemCode.h"
 #include "ElemD.h"
 #include "ElemL.h"
 #include "ElemR.h"
 #include "ElemS.h"
+#include "ElemT.h"
 #include "ElemV.h"
 #include "TList.h"
 
@@ -73,6 +75,9 @@ const SElemType* const kRegistry[] = {
     &CElemCS::m_elemtype[3], // S_LCS3
     &CElemCS::m_elemtype[4], // S_VCS3
     &CElemCS::m_elemtype[5], // S_CCS3
+    &CElemT::m_elemtype[0],  // T_TNPN
+    &CElemT::m_elemtype[1],  // T_TPNP
+    &CElemCode::m_elemtype[0], // X_C
     nullptr,
 };
 
