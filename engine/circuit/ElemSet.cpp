@@ -7,8 +7,11 @@
 #include "ElemC.h"
 #include "ElemCS.h"
 #include "ElemCode.h"
+#include "ElemDll.h"
 #include "ElemD.h"
+#include "ElemFET.h"
 #include "ElemL.h"
+#include "ElemO.h"
 #include "ElemR.h"
 #include "ElemS.h"
 #include "ElemT.h"
@@ -75,9 +78,25 @@ const SElemType* const kRegistry[] = {
     &CElemCS::m_elemtype[3], // S_LCS3
     &CElemCS::m_elemtype[4], // S_VCS3
     &CElemCS::m_elemtype[5], // S_CCS3
+    &CElemO::m_elemtype[0],  // O_O
+    &CElemO::m_elemtype[1],  // O_O_COMP
+    &CElemO::m_elemtype[2],  // O_OD
+    &CElemO::m_elemtype[3],  // O_OD_COMP
+    &CElemO::m_elemtype[4],  // O_REF
+    &CElemO::m_elemtype[5],  // O_FD
+    &CElemO::m_elemtype[6],  // O_VC
+    &CElemO::m_elemtype[12], // O_VCD
+    &CElemO::m_elemtype[7],  // O_CV
+    &CElemO::m_elemtype[8],  // O_CC
+    &CElemO::m_elemtype[9],  // O_OS
+    &CElemO::m_elemtype[10], // O_VCG
+    &CElemO::m_elemtype[11], // O_CCG
     &CElemT::m_elemtype[0],  // T_TNPN
     &CElemT::m_elemtype[1],  // T_TPNP
+    &CElemFET::m_elemtype[0],  // T_NFET
+    &CElemFET::m_elemtype[1],  // T_PFET
     &CElemCode::m_elemtype[0], // X_C
+    &CElemDll::m_elemtype[0],  // X_DLL
     nullptr,
 };
 

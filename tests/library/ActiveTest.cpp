@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -61,4 +64,100 @@ TEST(Active, BipolarStageCutsOffConductsAndSaturates)
     ASSERT_EQ(ZQ9_SetValue(d.h, "Q1.Vsat", 0.8), 0);
     EXPECT_EQ(ZQ9_Start(d.h), -1);
     EXPECT_NE(std::string(ZQ9_GetError()).find("Q1 : Vsat > Vbe"), std::string::npos) << ZQ9_GetError();
+}
+
+namespace {
+
+struct SPoint {
+    double x, y;
+};
+
+std::vector<SPoint> points(int doc, int trace)
+{
+    std::vector<SPoint> r;
+    for (int i = 0; i < ZQ9_GetDataSize(doc, trace); ++i) {
+        SPoint p{};
+        ZQ9_GetDataAt(doc, trace, i, &p.x, &p.y);
+        r.push_back(p);
+    }
+    return r;
+}
+
+}  // namespace
+
+TEST(Active, AmplifiersAndComparator)
+{
+    SDoc d(ZQ9_TEST_DATA "/Lib_amplifiers.zq9");
+    const int a = ZQ9_AddVTrace(d.h, "A");
+    const int b = ZQ9_AddVTrace(d.h, "B");
+    const int c = ZQ9_AddVTrace(d.h, "C");
+    ASSERT_EQ(ZQ9_SimulateInterval(d.h, 2e-3), 0) << ZQ9_GetError();
+    const double w = 2 * 3.14159265358 * 1e3;
+    auto vin = [&](double t) { return 2 * std::sin(w * t); };
+    // Ideal: -10 times the input at every point.
+    for (const SPoint& p : points(d.h, a))
+        EXPECT_NEAR(p.y, -10 * vin(p.x), 1e-9) << p.x;
+    // The op-amp (K 1e5, gain-bandwidth 1 MHz) in the loop: out + cap out' =
+    // -K (10 vin + out) / 11 with cap = K / (2 pi f1), a first-order lag of
+    // the ideal -10 vin; at its limits it holds them. Points close to a
+    // limit and the first 20 us (the lag's start) are left out.
+    const double K = 1e5, cap = K * 0.5 / 1e6 / 3.14159265358;
+    const double tau = cap / (1 + K / 11), gain = -(10 * K / 11) / (1 + K / 11);
+    for (const SPoint& p : points(d.h, b)) {
+        const double lin = gain * 2 / std::sqrt(1 + w * w * tau * tau) * std::sin(w * p.x - std::atan(w * tau));
+        if (std::fabs(lin) > 11 || p.x < 20e-6)
+            continue;
+        EXPECT_NEAR(p.y, lin, 2e-3) << p.x;
+    }
+    // At the limits it holds them exactly; the crossing is found by the
+    // step search, so one point may pass a limit by a little.
+    int held = 0;
+    double lowest = 0, highest = 0;
+    for (const SPoint& p : points(d.h, b)) {
+        held += std::fabs(p.y) == 12;
+        lowest = std::min(lowest, p.y);
+        highest = std::max(highest, p.y);
+    }
+    EXPECT_GE(held, 4);  // four clamped stretches; equal points are stored merged
+    EXPECT_NEAR(lowest, -12, 0.05);
+    EXPECT_NEAR(highest, 12, 0.05);
+    // The comparator goes high above +0.05 V and low below -0.05 V: after
+    // 0 it is high from asin(0.025)/w until pi + asin(0.025)/w ...
+    const double t_up = std::asin(0.025) / w, t_down = (3.14159265358 + std::asin(0.025)) / w;
+    for (const SPoint& p : points(d.h, c)) {
+        const double ph = std::fmod(p.x, 1e-3);
+        if (std::fabs(ph - t_up) < 4e-6 || std::fabs(ph - t_down) < 4e-6 || p.x < 1e-5)
+            continue;
+        EXPECT_EQ(p.y, ph > t_up && ph < t_down ? 5 : 0) << p.x;
+    }
+}
+
+TEST(Active, OpAmpPoleInAC)
+{
+    SDoc d(ZQ9_TEST_DATA "/Lib_amplifiers.zq9");
+    const int v = ZQ9_AddVACTrace(d.h, "D");
+    // K 1000 with a gain-bandwidth of 1 kHz: the pole lies at f1 / K.
+    ASSERT_EQ(ZQ9_SetAC(d.h, 1, 1, 1, 0), 0);
+    ASSERT_EQ(ZQ9_CalcAC(d.h), 0) << ZQ9_GetError();
+    double f, mag, phase;
+    ASSERT_EQ(ZQ9_GetACDataAt(d.h, v, 0, &f, &mag, &phase), 0);
+    // K / (1 + j f K / f1) at f1 / K: -3 dB and -45 degrees.
+    EXPECT_DOUBLE_EQ(f, 1);
+    EXPECT_NEAR(mag, 1000 / std::sqrt(2.0), 1e-6 * 1000);
+    EXPECT_NEAR(phase, -45, 1e-6);
+}
+
+TEST(Active, FetSwitchedBuckConverter)
+{
+    SDoc d(ZQ9_TEST_DATA "/Lib_fetbuck.zq9");
+    const int v = ZQ9_AddVTrace(d.h, "C1");
+    ASSERT_EQ(ZQ9_SimulateInterval(d.h, 3e-3), 0) << ZQ9_GetError();
+    // D Vin = 6 V; the FET switch follows its gate one step after each
+    // edge, which costs a little of the duty at a 1 us step.
+    double sum = 0;
+    const auto p = points(d.h, v);
+    for (size_t i = 1; i < p.size(); ++i)
+        if (p[i - 1].x >= 2e-3)
+            sum += (p[i].y + p[i - 1].y) / 2 * (p[i].x - p[i - 1].x);
+    EXPECT_NEAR(sum / (p.back().x - 2e-3), 6.0, 0.06);
 }
