@@ -78,29 +78,6 @@ public:
         return cmp;
     }
 
-    // From the static point to t_end; probe sees every accepted point.
-    bool Run(double step, double t_end, const std::function<void(double)>& probe, std::string& err)
-    {
-        doc->step = step;
-        doc->step_mode = 2;
-        calc.sim_start();
-        calc.stop_at = true;
-        calc.stop_time = t_end;
-        double last = -1;
-        for (int guard = 0; guard < 1000000 && calc.t < t_end; ++guard) {
-            if (!calc.sim_execute()) {
-                calc.sim_stop();
-                err = calc.error.str();
-                return false;
-            }
-            if (calc.phase >= 3 && calc.t != last) {
-                last = calc.t;
-                probe(calc.t);
-            }
-        }
-        err.clear();
-        return calc.sim_stop() && calc.error.IsEmpty();
-    }
 };
 
 // ---- rows -------------------------------------------------------------------------

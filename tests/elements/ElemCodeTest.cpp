@@ -90,30 +90,6 @@ public:
         return c;
     }
 
-    // From the static point to t_end; probe sees every accepted point.
-    bool Run(double step, double t_end, const std::function<void(double)>& probe, std::string& err)
-    {
-        doc->step = step;
-        doc->step_mode = 2;
-        calc.sim_start();
-        calc.stop_at = true;
-        calc.stop_time = t_end;
-        double last = -1;
-        for (int guard = 0; guard < 1000000 && calc.t < t_end; ++guard) {
-            if (!calc.sim_execute()) {
-                err = calc.error.str();
-                calc.sim_stop();
-                return false;
-            }
-            if (calc.phase >= 3 && calc.t != last) {
-                last = calc.t;
-                probe(calc.t);
-            }
-        }
-        err = calc.error.str();
-        return calc.sim_stop() && calc.error.IsEmpty();
-    }
-    std::string Error() const { return calc.error.str(); }
     // Set-up only (modes 1 and 0), as a run starts.
     bool Setup()
     {
@@ -371,7 +347,8 @@ TEST(ElemCode, ArrayPinsAndIndexOutOfRange)
         CElemCode* c = sum_circuit(b, "double a[3]; double keep = 1;\nmain() {\n  a[3] = 5;\n  y1 = keep; }");
         std::string err;
         EXPECT_FALSE(b.Run(1e-3, 2e-3, [](double) {}, err));
-        EXPECT_EQ(err.rfind("X1 : ", 0), 0u) << err;
+        // After the run's own "Transient error:\nt=..." line.
+        EXPECT_NE(err.find("\nX1 : "), std::string::npos) << err;
         EXPECT_NE(err.find("\nLine 3 :   a[3] = 5;"), std::string::npos) << err;
         EXPECT_EQ(c->m_vars.FindVar("keep")->elements[0].value.d, 1.0);
         EXPECT_EQ(c->m_vars.FindVar("a")->elements.size(), 3u);
@@ -394,7 +371,7 @@ TEST(ElemCode, EndlessLoopEndsWithTheTimeOut)
     sum_circuit(b, "y1 = x1;\nwhile (1) { y1 = y1 + 1; }");
     std::string err;
     EXPECT_FALSE(b.Run(1e-3, 2e-3, [](double) {}, err));
-    EXPECT_EQ(err.rfind("X1 : 'while' loop time-out at cycle ", 0), 0u) << err;
+    EXPECT_NE(err.find("\nX1 : 'while' loop time-out at cycle "), std::string::npos) << err;
     EXPECT_NE(err.find("\nLine 2 : while (1) { y1 = y1 + 1; }"), std::string::npos) << err;
     EXPECT_EQ(b.calc.phase, 0) << "the run stopped and was released";
 }

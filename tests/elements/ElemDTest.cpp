@@ -74,7 +74,11 @@ void set_params(CCmp& cmp, Params params)
 
 class CBench : public CRunBench {
 public:
-    CBench() { doc->m_cmps->m_elemset = &registry(); }
+    CBench()
+    {
+        doc->m_cmps->m_elemset = &registry();
+        run_mode = 0;  // constant steps
+    }
 
     template <class T = CCmp>
     T* Add(const char* id, const char* name, std::initializer_list<int> nodes, Params params = {}, int model = 0)
@@ -95,42 +99,9 @@ public:
         doc->m_cmps->Add(cmp);
         return dynamic_cast<T*>(cmp);
     }
-    // The operating point through the switching-state search.
-    int Solve()
-    {
-        if (!Build())
-            return -1;
-        calc.ResetTimeout();
-        return calc.calc_steady_state();
-    }
-    double Extra(const CCmp* cmp, int i = 0) const { return calc.Y[static_cast<size_t>(cmp->m_first_extra + i)]; }
     // V(pin b) - V(pin a), pins from 0.
     double Across(const CCmp* cmp, int a, int b) const { return Volt(cmp, b) - Volt(cmp, a); }
-    std::string Error() const { return calc.error.str(); }
 
-    // From the static point to t_end; probe sees every accepted point.
-    bool Run(double step, double t_end, const std::function<void(double)>& probe, std::string& err)
-    {
-        doc->step = step;
-        doc->step_mode = 0;
-        calc.sim_start();
-        calc.stop_at = true;
-        calc.stop_time = t_end;
-        double last = -1;
-        for (int guard = 0; guard < 10000000 && calc.t < t_end; ++guard) {
-            if (!calc.sim_execute()) {
-                calc.sim_stop();
-                err = calc.error.str();
-                return false;
-            }
-            if (calc.phase >= 3 && calc.t != last) {
-                last = calc.t;
-                probe(calc.t);
-            }
-        }
-        err.clear();
-        return calc.sim_stop() && calc.error.IsEmpty();
-    }
 };
 
 // A sine source V1 of 10 V peak at 50 Hz, + on node.

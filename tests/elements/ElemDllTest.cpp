@@ -152,28 +152,6 @@ public:
             doc->m_cmps->GetAt(i)->CalcFunc(&calc, 1, 0);
     }
 
-    bool Run(double step, double t_end, const std::function<void(double)>& probe, std::string& err)
-    {
-        doc->step = step;
-        doc->step_mode = 2;
-        calc.sim_start();
-        calc.stop_at = true;
-        calc.stop_time = t_end;
-        double last = -1;
-        for (int guard = 0; guard < 100000 && calc.t < t_end; ++guard) {
-            if (!calc.sim_execute()) {
-                calc.sim_stop();
-                err = calc.error.str();
-                return false;
-            }
-            if (calc.phase >= 3 && calc.t != last) {
-                last = calc.t;
-                probe(calc.t);
-            }
-        }
-        err.clear();
-        return calc.sim_stop() && calc.error.IsEmpty();
-    }
 };
 
 double var(CElemDll* d, int i)

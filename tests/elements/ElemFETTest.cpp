@@ -81,7 +81,11 @@ std::string num(double v)
 
 class CBench : public CRunBench {
 public:
-    CBench() { doc->m_cmps->m_elemset = &registry(); }
+    CBench()
+    {
+        doc->m_cmps->m_elemset = &registry();
+        run_mode = 0;  // constant steps
+    }
 
     template <class T = CCmp>
     T* Add(const char* id, const char* name, std::initializer_list<int> nodes, Params params = {}, int model = 0)
@@ -111,49 +115,7 @@ public:
     {
         Add("V_V", name, {minus, plus}, {{"V", num(v).c_str()}});
     }
-    // The operating point through the switching-state search; the gate
-    // zone checks of the switch models settle as a run's first point does
-    // (bounded: a few rounds suffice for one switch).
-    int Solve()
-    {
-        if (!Build())
-            return -1;
-        for (int round = 0; round < 4; ++round) {
-            calc.ResetTimeout();
-            const int r = calc.calc_steady_state();
-            if (r != 0 || !calc.calc_check_zone(true))
-                return r;
-            if (!calc.changed)
-                return 0;
-        }
-        return -2;
-    }
-    double Extra(const CCmp* cmp, int i = 0) const { return calc.Y[static_cast<size_t>(cmp->m_first_extra + i)]; }
-    std::string Error() const { return calc.error.str(); }
 
-    // From the static point to t_end; probe sees every accepted point.
-    bool Run(double step, double t_end, const std::function<void(double)>& probe, std::string& err, int mode = 0)
-    {
-        doc->step = step;
-        doc->step_mode = mode;
-        calc.sim_start();
-        calc.stop_at = true;
-        calc.stop_time = t_end;
-        double last = -1;
-        for (int guard = 0; guard < 10000000 && calc.t < t_end; ++guard) {
-            if (!calc.sim_execute()) {
-                calc.sim_stop();
-                err = calc.error.str();
-                return false;
-            }
-            if (calc.phase >= 3 && calc.t != last) {
-                last = calc.t;
-                probe(calc.t);
-            }
-        }
-        err.clear();
-        return calc.sim_stop() && calc.error.IsEmpty();
-    }
 };
 
 // ---- records ------------------------------------------------------------------
@@ -550,7 +512,7 @@ TEST(ElemFETStatic, OperatingPoints)
         b.Source("E", 0, 2, c.e);
         b.Add("R_R", "R1", {2, 3}, {{"R", num(c.r).c_str()}});
         auto* f = b.Fet(c.type, c.model, {1, 0, 3}, c.params);
-        ASSERT_EQ(b.Solve(), 0) << b.Error();
+        ASSERT_EQ(b.SolveSettled(), 0) << b.Error();
         // Ideal branches solve exactly but for rounding.
         EXPECT_NEAR(b.Volt(f, 2) - b.Volt(f, 1), c.vds, 1e-12);
         EXPECT_NEAR((c.e - b.Volt(f, 2)) / c.r, c.id, 1e-12);
@@ -595,7 +557,7 @@ TEST(ElemFETStatic, FourRegions)
         b.Source("VG", 0, 1, c.vgs);
         b.Source("VD", 0, 2, c.vds);
         auto* f = b.Fet("T_NFET", c.model, {1, 0, 2}, {{"S", "0.5"}, {"Vth", "1"}, {"Rdson", "2"}});
-        ASSERT_EQ(b.Solve(), 0) << b.Error();
+        ASSERT_EQ(b.SolveSettled(), 0) << b.Error();
         EXPECT_NEAR(b.Extra(f), c.id, 1e-12);
         EXPECT_EQ(f->m_state, c.state);
     }
@@ -606,7 +568,7 @@ TEST(ElemFETStatic, FourRegions)
     b.Source("VD", 0, 2, -3);
     b.Add("R_R", "R1", {2, 3}, {{"R", "1"}});
     auto* f = b.Fet("T_NFET", mn_FET_D, {1, 0, 3}, {{"S", "0.5"}, {"Vth", "1"}, {"Rdson", "2"}});
-    ASSERT_EQ(b.Solve(), 0) << b.Error();
+    ASSERT_EQ(b.SolveSettled(), 0) << b.Error();
     EXPECT_NEAR(b.Extra(f), -2.3, 1e-12);
     EXPECT_EQ(f->m_state, 4);
 }
@@ -810,7 +772,7 @@ TEST(ElemFETLinear, InfiniteTransconductanceHoldsTheGateAtTheSource)
     b.Source("E", 0, 1, 5);
     b.Add("R_R", "R1", {1, 2}, {{"R", "1k"}});
     auto* f = b.Fet("T_NFET", mn_Linear, {2, 0, 2}, {{"S", "inf"}});
-    ASSERT_EQ(b.Solve(), 0) << b.Error();
+    ASSERT_EQ(b.SolveSettled(), 0) << b.Error();
     EXPECT_NEAR(b.Volt(f, 0), 0, 1e-15);
     EXPECT_NEAR(b.Extra(f), 5e-3, 1e-15);
 }

@@ -94,40 +94,8 @@ public:
         return Add("V_V", name, {0, node}, mn_V, {{"V", volts}});
     }
     CCmp* Res(const char* name, int a, int b, const char* ohms) { return Add("R_R", name, {a, b}, mn_R, {{"R", ohms}}); }
-    // The operating point through the switching-state search.
-    int Solve()
-    {
-        if (!Build())
-            return -1;
-        calc.ResetTimeout();
-        return calc.calc_steady_state();
-    }
     double At(int i) const { return calc.Y[static_cast<size_t>(i)]; }
-    std::string Error() const { return calc.error.str(); }
 
-    // From the static point to t_end; probe sees every accepted point.
-    bool Run(double step, double t_end, const std::function<void(double)>& probe, std::string& err)
-    {
-        doc->step = step;
-        doc->step_mode = 2;
-        calc.sim_start();
-        calc.stop_at = true;
-        calc.stop_time = t_end;
-        double last = -1;
-        for (int guard = 0; guard < 1000000 && calc.t < t_end; ++guard) {
-            if (!calc.sim_execute()) {
-                calc.sim_stop();
-                err = calc.error.str();
-                return false;
-            }
-            if (calc.phase >= 3 && calc.t != last) {
-                last = calc.t;
-                probe(calc.t);
-            }
-        }
-        err.clear();
-        return calc.sim_stop() && calc.error.IsEmpty();
-    }
 };
 
 // ---- rows ---------------------------------------------------------------------

@@ -65,7 +65,11 @@ void set_params(CCmp& cmp, Params params)
 
 class CBench : public CRunBench {
 public:
-    CBench() { doc->m_cmps->m_elemset = &registry(); }
+    CBench()
+    {
+        doc->m_cmps->m_elemset = &registry();
+        run_mode = 0;  // constant steps
+    }
 
     CCmp* Add(const char* id, const char* name, std::initializer_list<int> nodes, Params params = {}, int model = 0)
     {
@@ -84,48 +88,7 @@ public:
         doc->m_cmps->Add(cmp);
         return cmp;
     }
-    // The operating point through the switching-state search, with the
-    // zone steps (the Switch model's switch) settled as a run settles them.
-    int Solve()
-    {
-        if (!Build())
-            return -1;
-        calc.ResetTimeout();
-        int r = calc.calc_steady_state();
-        for (int k = 0; r == 0 && k < 4; ++k) {
-            if (!calc.calc_check_zone(true))
-                return -1;
-            if (!calc.changed)
-                break;
-            calc.ResetTimeout();
-            r = calc.calc_steady_state();
-        }
-        return r;
-    }
-    std::string Error() const { return calc.error.str(); }
 
-    bool Run(double step, double t_end, const std::function<void(double)>& probe, std::string& err)
-    {
-        doc->step = step;
-        doc->step_mode = 0;
-        calc.sim_start();
-        calc.stop_at = true;
-        calc.stop_time = t_end;
-        double last = -1;
-        for (int guard = 0; guard < 10000000 && calc.t < t_end; ++guard) {
-            if (!calc.sim_execute()) {
-                calc.sim_stop();
-                err = calc.error.str();
-                return false;
-            }
-            if (calc.phase >= 3 && calc.t != last) {
-                last = calc.t;
-                probe(calc.t);
-            }
-        }
-        err.clear();
-        return calc.sim_stop() && calc.error.IsEmpty();
-    }
 };
 
 // The collector current into the collector pin, as its I trace reads it.
@@ -473,7 +436,7 @@ TEST(ElemTStatic, CommonEmitterStage)
             SStage st(id, c.model, c.params, s * 10, s * c.vs);
             if (c.name == std::string("linear pole, IC"))
                 set_param(*st.t, "IC", s > 0 ? "2m" : "-2m");
-            ASSERT_EQ(st.b.Solve(), 0) << st.b.Error();
+            ASSERT_EQ(st.b.SolveSettled(), 0) << st.b.Error();
             const CCalc& k = st.b.calc;
             const double vb = k.Y[static_cast<size_t>(st.t->Node(0))];
             const double vc = k.Y[static_cast<size_t>(st.t->Node(2))];
@@ -660,7 +623,7 @@ TEST(ElemTState, UnsolvableICIsRemoved)
     b.Add("R_R", "Rb", {1, 2}, {{"R", "10k"}});
     auto* t = dynamic_cast<CElemT*>(b.Add("T_TNPN", "T1", {2, 0, 3}, {{"B", "100"}, {"f1", "1Meg"}, {"IC", "1m"}}));
     b.Add("V_V", "Vc", {0, 3}, {{"V", "5"}});
-    ASSERT_EQ(b.Solve(), 0) << b.Error();
+    ASSERT_EQ(b.SolveSettled(), 0) << b.Error();
     EXPECT_NEAR(b.calc.Y[static_cast<size_t>(t->m_first_extra)], 1e-3, 1e-15);
     b.calc.status.assign(b.calc.status.size(), 0);
     b.calc.status[static_cast<size_t>(t->Node(2))] = 255;
