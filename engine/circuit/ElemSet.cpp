@@ -4,11 +4,13 @@
 #include "ElemSet.h"
 
 #include "Cmp.h"
+#include "ElemA.h"
 #include "ElemC.h"
 #include "ElemCS.h"
 #include "ElemCode.h"
 #include "ElemDll.h"
 #include "ElemD.h"
+#include "ElemDC.h"
 #include "ElemFET.h"
 #include "ElemL.h"
 #include "ElemO.h"
@@ -16,6 +18,7 @@
 #include "ElemS.h"
 #include "ElemT.h"
 #include "ElemV.h"
+#include "ElemZ.h"
 #include "TList.h"
 
 namespace {
@@ -67,6 +70,7 @@ const SElemType* const kRegistry[] = {
     &CElemD::m_elemtype[10], // _D_ZS45
     &CElemV::m_elemtype[0],  // V_V
     &CElemV::m_elemtype[1],  // V_CV
+    &CElemA::m_elemtype[1],  // V_VM
     &CElemV::m_elemtype[2],  // I_I
     &CElemV::m_elemtype[3],  // I_CI
     &CElemS::m_elemtype[0],  // S_S
@@ -78,6 +82,7 @@ const SElemType* const kRegistry[] = {
     &CElemCS::m_elemtype[3], // S_LCS3
     &CElemCS::m_elemtype[4], // S_VCS3
     &CElemCS::m_elemtype[5], // S_CCS3
+    &CElemA::m_elemtype[0],  // A_A
     &CElemO::m_elemtype[0],  // O_O
     &CElemO::m_elemtype[1],  // O_O_COMP
     &CElemO::m_elemtype[2],  // O_OD
@@ -95,8 +100,14 @@ const SElemType* const kRegistry[] = {
     &CElemT::m_elemtype[1],  // T_TPNP
     &CElemFET::m_elemtype[0],  // T_NFET
     &CElemFET::m_elemtype[1],  // T_PFET
+    &CElemA::m_elemtype[2],  // W_WM
+    &CElemA::m_elemtype[3],  // W_WMG
+    &CElemDC::m_elemtype[0], // X_DC
     &CElemCode::m_elemtype[0], // X_C
     &CElemDll::m_elemtype[0],  // X_DLL
+    &CElemZ::m_elemtype[0],  // Z_Z
+    &CElemA::m_elemtype[5],  // Z_ZMG
+    &CElemA::m_elemtype[4],  // Z_ZM
     nullptr,
 };
 

@@ -161,3 +161,20 @@ TEST(Active, FetSwitchedBuckConverter)
             sum += (p[i].y + p[i - 1].y) / 2 * (p[i].x - p[i - 1].x);
     EXPECT_NEAR(sum / (p.back().x - 2e-3), 6.0, 0.06);
 }
+
+TEST(Active, AmmeterAndVoltmeterAsOutputs)
+{
+    SDoc d(ZQ9_TEST_DATA "/Lib_meters.zq9");
+    const int a = ZQ9_GetOutput(d.h, "A1");
+    const int v = ZQ9_GetOutput(d.h, "VM1");
+    ASSERT_GT(a, 0) << ZQ9_GetError();
+    ASSERT_GT(v, 0) << ZQ9_GetError();
+    ASSERT_EQ(ZQ9_SimulateInterval(d.h, 1e-4), 0) << ZQ9_GetError();
+    double i = 0, u = 0;
+    ASSERT_EQ(ZQ9_GetOutputValue(d.h, a, &i), 0);
+    ASSERT_EQ(ZQ9_GetOutputValue(d.h, v, &u), 0);
+    // 2 V across 1 kOhm: 2 mA through the ammeter, 2 V on the voltmeter,
+    // which take nothing from the circuit.
+    EXPECT_NEAR(std::fabs(i), 2e-3, 1e-15);
+    EXPECT_NEAR(u, 2, 1e-12);
+}
