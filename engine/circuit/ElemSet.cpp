@@ -12,12 +12,17 @@
 #include "ElemD.h"
 #include "ElemDC.h"
 #include "ElemFET.h"
+#include "ElemIntegral.h"
 #include "ElemL.h"
 #include "ElemO.h"
 #include "ElemR.h"
 #include "ElemS.h"
+#include "ElemSH.h"
 #include "ElemT.h"
 #include "ElemV.h"
+#include "ElemVCVS.h"
+#include "ElemW.h"
+#include "ElemX.h"
 #include "ElemZ.h"
 #include "TList.h"
 
@@ -70,9 +75,13 @@ const SElemType* const kRegistry[] = {
     &CElemD::m_elemtype[10], // _D_ZS45
     &CElemV::m_elemtype[0],  // V_V
     &CElemV::m_elemtype[1],  // V_CV
+    &CElemVCVS::m_elemtype[0], // V_VCVS
+    &CElemVCVS::m_elemtype[1], // V_CCVS
     &CElemA::m_elemtype[1],  // V_VM
     &CElemV::m_elemtype[2],  // I_I
     &CElemV::m_elemtype[3],  // I_CI
+    &CElemVCVS::m_elemtype[2], // I_VCCS
+    &CElemVCVS::m_elemtype[3], // I_CCCS
     &CElemS::m_elemtype[0],  // S_S
     &CElemS::m_elemtype[1],  // S_S3
     &CElemS::m_elemtype[2],  // _S_S45
@@ -100,9 +109,23 @@ const SElemType* const kRegistry[] = {
     &CElemT::m_elemtype[1],  // T_TPNP
     &CElemFET::m_elemtype[0],  // T_NFET
     &CElemFET::m_elemtype[1],  // T_PFET
+    &CElemIntegral::m_elemtype[0], // F_INT
+    &CElemIntegral::m_elemtype[1], // F_INTR
+    &CElemW::m_elemtype[0],  // W_W
+    &CElemW::m_elemtype[1],  // W_T2
+    &CElemW::m_elemtype[2],  // W_T3
+    &CElemW::m_elemtype[3],  // W_CUSTOM
     &CElemA::m_elemtype[2],  // W_WM
     &CElemA::m_elemtype[3],  // W_WMG
+    &CElemSH::m_elemtype[0], // X_SH
     &CElemDC::m_elemtype[0], // X_DC
+    &CElemX::m_elemtype[0],  // X_B2
+    &CElemX::m_elemtype[1],  // X_B3
+    &CElemX::m_elemtype[2],  // X_B4
+    &CElemX::m_elemtype[3],  // X_B6
+    &CElemX::m_elemtype[4],  // X_B8
+    &CElemX::m_elemtype[5],  // X_CUSTOM
+    &CElemX::m_elemtype[6],  // X_ZQ9
     &CElemCode::m_elemtype[0], // X_C
     &CElemDll::m_elemtype[0],  // X_DLL
     &CElemZ::m_elemtype[0],  // Z_Z

@@ -93,10 +93,10 @@ TEST(ElemSTypes, RowsInTheirOrder)
         }
         EXPECT_EQ(ElemSet.GetElemType(AnsiString(e.id)), &t) << "registered";
     }
-    // Registry order: right after the current sources, S_S, S_S3, _S_S45.
+    // Registry order: right after the last current source, S_S, S_S3, _S_S45.
     int at_ci = -1, at[3] = {-1, -1, -1};
     for (int i = 0; i < ElemSet.GetCount(); ++i) {
-        if (std::string(ElemSet.GetElemType(i)->id) == "I_CI")
+        if (std::string(ElemSet.GetElemType(i)->id) == "I_CCCS")
             at_ci = i;
         for (int k = 0; k < 3; ++k)
             if (ElemSet.GetElemType(i) == &CElemS::m_elemtype[k])
