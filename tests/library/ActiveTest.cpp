@@ -178,3 +178,21 @@ TEST(Active, AmmeterAndVoltmeterAsOutputs)
     EXPECT_NEAR(std::fabs(i), 2e-3, 1e-15);
     EXPECT_NEAR(u, 2, 1e-12);
 }
+
+TEST(Active, TransformerControlledSourceAndIntegrator)
+{
+    SDoc d(ZQ9_TEST_DATA "/Lib_linear.zq9");
+    const int t2 = ZQ9_AddVTrace(d.h, "OUT2");
+    const int e = ZQ9_AddVTrace(d.h, "OUTE");
+    const int in = ZQ9_AddVTrace(d.h, "OUTI");
+    ASSERT_EQ(ZQ9_SimulateInterval(d.h, 40e-3), 0) << ZQ9_GetError();
+    const double w = 2 * 3.14159265358 * 50;
+    for (const SPoint& p : points(d.h, t2))
+        EXPECT_NEAR(p.y, 2 * std::sin(w * p.x), 1e-9) << p.x;
+    for (const SPoint& p : points(d.h, e))
+        EXPECT_NEAR(p.y, 2 * std::sin(w * p.x), 1e-9) << p.x;
+    // 0.5 + 2 * (1 - cos wt) / w; the trapezoidal rule at 400 steps a
+    // period is within 1e-5 of it.
+    for (const SPoint& p : points(d.h, in))
+        EXPECT_NEAR(p.y, 0.5 + 2 * (1 - std::cos(w * p.x)) / w, 1e-5) << p.x;
+}
