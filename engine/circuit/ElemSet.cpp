@@ -5,12 +5,14 @@
 
 #include "Cmp.h"
 #include "ElemA.h"
+#include "ElemAC.h"
 #include "ElemC.h"
 #include "ElemCS.h"
 #include "ElemCode.h"
 #include "ElemDll.h"
 #include "ElemD.h"
 #include "ElemDC.h"
+#include "ElemF.h"
 #include "ElemFET.h"
 #include "ElemIntegral.h"
 #include "ElemL.h"
@@ -109,14 +111,22 @@ const SElemType* const kRegistry[] = {
     &CElemT::m_elemtype[1],  // T_TPNP
     &CElemFET::m_elemtype[0],  // T_NFET
     &CElemFET::m_elemtype[1],  // T_PFET
+    &CElemF::m_elemtype[0],   // F_1
+    &CElemF::m_elemtype[1],   // F_1C
+    &CElemF::m_elemtype[2],   // F_2
+    &CElemF::m_elemtype[3],   // F_2C
+    &CElemF::m_elemtype[4],   // F_CUSTOM
     &CElemIntegral::m_elemtype[0], // F_INT
     &CElemIntegral::m_elemtype[1], // F_INTR
+    &CElemAC::m_elemtype[0],  // F_S
+    &CElemAC::m_elemtype[1],  // F_Z
     &CElemW::m_elemtype[0],  // W_W
     &CElemW::m_elemtype[1],  // W_T2
     &CElemW::m_elemtype[2],  // W_T3
     &CElemW::m_elemtype[3],  // W_CUSTOM
     &CElemA::m_elemtype[2],  // W_WM
     &CElemA::m_elemtype[3],  // W_WMG
+    &CElemF::m_elemtype[5],   // Y_BUS
     &CElemSH::m_elemtype[0], // X_SH
     &CElemDC::m_elemtype[0], // X_DC
     &CElemX::m_elemtype[0],  // X_B2
