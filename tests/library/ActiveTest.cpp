@@ -196,3 +196,24 @@ TEST(Active, TransformerControlledSourceAndIntegrator)
     for (const SPoint& p : points(d.h, in))
         EXPECT_NEAR(p.y, 0.5 + 2 * (1 - std::cos(w * p.x)) / w, 1e-5) << p.x;
 }
+
+TEST(Active, FirstOrderBlockStepAndAC)
+{
+    SDoc d(ZQ9_TEST_DATA "/Lib_sblock.zq9");
+    const int out = ZQ9_AddVTrace(d.h, "OUT");
+    ASSERT_EQ(ZQ9_SimulateInterval(d.h, 3.5), 0) << ZQ9_GetError();
+    // 0 before the step at 0.1 s, then 1 - exp(-(t - 0.1)) within 0.1 % of
+    // the final value: the block reads its input at the start of each step,
+    // one 1 ms step behind, which is at most 1e-3.
+    double worst = 0;
+    for (const SPoint& q : points(d.h, out))
+        worst = std::max(worst, std::fabs(q.y - (q.x <= 0.1 ? 0 : 1 - std::exp(-(q.x - 0.1)))));
+    EXPECT_LT(worst, 1e-3);
+    // At w = 1: 1 / (1 + j).
+    const int v = ZQ9_AddVACTrace(d.h, "OUT");
+    ASSERT_EQ(ZQ9_CalcAC(d.h), 0) << ZQ9_GetError();
+    double f, mag, phase;
+    ASSERT_EQ(ZQ9_GetACDataAt(d.h, v, 0, &f, &mag, &phase), 0);
+    EXPECT_NEAR(mag, 1 / std::sqrt(2.0), 1e-6);
+    EXPECT_NEAR(phase, -45, 1e-4);
+}
