@@ -177,3 +177,57 @@ TEST(ElemZChecks, Messages)
 }
 
 }  // namespace
+
+// The same 1 mH as Poly1 and as an inductor, each behind 10 ohm on a 1 V
+// source that starts at 0.1 ms: both currents rise as (1 - exp(-t R/L)) / R.
+TEST(ElemZTran, PolynomialInductorMatchesTheInductor)
+{
+    CBench b;
+    b.Add("V_V", "V1", {0, 1}, mn_Step, {{"V0", "0"}, {"V1", "1"}, {"Delay", "100u"}, {"Rise", "0"}});
+    b.Add("R_R", "R1", {1, 2}, 0, {{"R", "10"}});
+    CCmp* z = b.Add("Z_Z", "Z1", {2, 0}, mn_Poly1, {{"b0", "0"}, {"b1", "1m"}, {"a0", "1"}, {"a1", "0"}});
+    b.Add("R_R", "R2", {1, 3}, 0, {{"R", "10"}});
+    CCmp* l = b.Add("L_L", "L1", {3, 0}, 0, {{"L", "1m"}});
+    double worst_z = 0, worst_l = 0;
+    std::string err;
+    ASSERT_TRUE(b.Run(1e-6, 1e-3, [&](double t) {
+        const double want = t <= 100e-6 ? 0 : (1 - std::exp(-(t - 100e-6) * 10 / 1e-3)) / 10;
+        worst_z = std::max(worst_z, std::fabs(std::fabs(b.Extra(z)) - want));
+        worst_l = std::max(worst_l, std::fabs(std::fabs(b.Extra(l)) - want));
+    }, err)) << err;
+    // The trapezoidal rule at 1/100 of L/R: within 1e-5 A of 0.1 A.
+    EXPECT_LT(worst_l, 1e-5);
+    EXPECT_LT(worst_z, 1e-5);
+}
+
+// A table of (f, |Z|, phase) rows: exact at its rows, and a frequency
+// outside them gives no point (the analysis skips it) rather than a value.
+TEST(ElemZAC, TableIsExactAtItsRowsAndMarksPointsOutside)
+{
+    CBench b;
+    CCmp* v1 = b.Add("V_V", "V1", {0, 1}, 0, {{"V", "1"}});
+    CCmp* z = b.Add("Z_Z", "Z1", {1, 0}, mn_Table, {{"Table", "1,1,0,10,10,90"}});
+    ASSERT_TRUE(b.Build(false) && b.calc.Linearize()) << b.Error();
+    struct Case {
+        double f, mag, phase;
+    } rows[] = {{1, 1, 0}, {10, 0.1, -90}};
+    // The current variable counts the other way round, so phases are
+    // compared with the first row's.
+    std::complex<double> first;
+    for (const Case& c : rows) {
+        ASSERT_EQ(b.calc.CalcFreq(c.f, v1), 0) << b.Error();
+        const std::complex<double> i = b.AC(z->m_first_extra);
+        if (c.f == 1)
+            first = i;
+        EXPECT_NEAR(std::abs(i), c.mag, 1e-12) << c.f;
+        EXPECT_NEAR(std::arg(i / first) * 180 / 3.14159265358979, c.phase, 1e-9) << c.f;
+    }
+    // Between the rows the magnitude lies between theirs.
+    ASSERT_EQ(b.calc.CalcFreq(3, v1), 0) << b.Error();
+    const double mid = std::abs(b.AC(z->m_first_extra));
+    EXPECT_GT(mid, 0.1);
+    EXPECT_LT(mid, 1);
+    EXPECT_EQ(b.calc.CalcFreq(100, v1), 1);
+    EXPECT_EQ(b.calc.CalcFreq(0.5, v1), 1);
+    b.calc.ClearCalc();
+}
