@@ -12,10 +12,12 @@
 #include "ElemDll.h"
 #include "ElemD.h"
 #include "ElemDC.h"
+#include "ElemDelay.h"
 #include "ElemF.h"
 #include "ElemFET.h"
 #include "ElemIntegral.h"
 #include "ElemL.h"
+#include "ElemLine.h"
 #include "ElemO.h"
 #include "ElemR.h"
 #include "ElemS.h"
@@ -111,6 +113,7 @@ const SElemType* const kRegistry[] = {
     &CElemT::m_elemtype[1],  // T_TPNP
     &CElemFET::m_elemtype[0],  // T_NFET
     &CElemFET::m_elemtype[1],  // T_PFET
+    &CElemDelay::m_elemtype[0],  // X_Delay
     &CElemF::m_elemtype[0],   // F_1
     &CElemF::m_elemtype[1],   // F_1C
     &CElemF::m_elemtype[2],   // F_2
@@ -127,6 +130,7 @@ const SElemType* const kRegistry[] = {
     &CElemA::m_elemtype[2],  // W_WM
     &CElemA::m_elemtype[3],  // W_WMG
     &CElemF::m_elemtype[5],   // Y_BUS
+    &CElemLine::m_elemtype[0],  // X_Line
     &CElemSH::m_elemtype[0], // X_SH
     &CElemDC::m_elemtype[0], // X_DC
     &CElemX::m_elemtype[0],  // X_B2
