@@ -217,3 +217,26 @@ TEST(Active, FirstOrderBlockStepAndAC)
     EXPECT_NEAR(mag, 1 / std::sqrt(2.0), 1e-6);
     EXPECT_NEAR(phase, -45, 1e-4);
 }
+
+TEST(Active, DelayReplaysItsInputLate)
+{
+    SDoc d(ZQ9_TEST_DATA "/Lib_delay.zq9");
+    const int out = ZQ9_AddVTrace(d.h, "OUT");
+    ASSERT_EQ(ZQ9_SimulateInterval(d.h, 2e-3), 0) << ZQ9_GetError();
+    const double w = 2 * 3.14159265358 * 1e3, T = 250e-6;
+    // The initial value until the delay has passed, then the input T late;
+    // the history interpolates linearly between 10 us steps: within 2e-3 V
+    // (w^2 h^2 / 8 of a 1 V sine).
+    for (const SPoint& p : points(d.h, out)) {
+        if (std::fabs(p.x - T) < 1e-6)
+            continue;
+        EXPECT_NEAR(p.y, p.x < T ? 0.5 : std::sin(w * (p.x - T)), 2e-3) << p.x;
+    }
+    // In AC the phase is -w T: -90 degrees at 1 kHz.
+    const int v = ZQ9_AddVACTrace(d.h, "OUT");
+    ASSERT_EQ(ZQ9_CalcAC(d.h), 0) << ZQ9_GetError();
+    double f, mag, phase;
+    ASSERT_EQ(ZQ9_GetACDataAt(d.h, v, 0, &f, &mag, &phase), 0);
+    EXPECT_NEAR(mag, 1, 1e-9);
+    EXPECT_NEAR(std::remainder(phase + 90, 360), 0, 1e-6);
+}
