@@ -2,6 +2,7 @@
 
 #include "ElemCode.h"
 
+#include "CodeSymbol.h"
 #include "Calc.h"
 #include "CirTools.h"
 #include "CNode.h"
@@ -89,35 +90,7 @@ void CElemCode::UpdateCustom()
 
 void CElemCode::BuildPicture()
 {
-    const int w = m_custom->m_w, h = m_custom->m_h;
-    const std::vector<CPin>& pins = m_custom->m_pins;
-    const CPin* trigger = m_triggered && !pins.empty() ? &pins.back() : nullptr;
-    const int bottom = 32 * h - 16;
-    std::vector<int> p = {pcFill, 16, -16, 32 * w + 16, bottom, pcMove, 16, -16, pcLine, 32 * w + 16, -16,
-                          pcLine, 32 * w + 16, bottom};
-    if (trigger) {
-        const int x = 32 * trigger->m_pos.x;
-        p.insert(p.end(), {pcLine, x + 3, bottom, pcMove, x - 3, bottom});
-    }
-    p.insert(p.end(), {pcLine, 16, bottom, pcLine, 16, -16});
-    for (const CPin& pin : pins) {
-        const int x = pin.m_pos.x, y = pin.m_pos.y;
-        if (&pin == trigger) {
-            p.insert(p.end(), {pcMove, 32 * x, 32 * y, pcLine, 32 * x, 32 * y - 10});
-            continue;
-        }
-        const int d = pin.m_dir >= 0 && pin.m_dir < 4 ? pin.m_dir : 0;
-        p.insert(p.end(), {pcMove, 32 * x, 32 * y, pcLine, 16 * (2 * x + cmp_dirx[d]), 16 * (2 * y + cmp_diry[d])});
-    }
-    p.push_back(pcEnd);
-    m_custom->SetPicture(std::move(p));
-    if (!trigger)
-        return;
-    const int x = 32 * trigger->m_pos.x, y = 32 * trigger->m_pos.y;
-    m_custom->SetViewPicture(0, {pcMove, x, y - 20, pcLine, x + 6, y - 10, pcLine, x - 6, y - 10, pcLine, x, y - 20,
-                                 pcEnd});
-    m_custom->SetViewPicture(1, {pcMove, x, y - 10, pcLine, x + 6, y - 20, pcLine, x - 6, y - 20, pcLine, x, y - 10,
-                                 pcEnd});
+    BuildCodeSymbol(*m_custom, m_triggered);
 }
 
 AnsiString CElemCode::InputName(int i) const

@@ -1,0 +1,40 @@
+#include "CodeSymbol.h"
+
+#include "Cmp.h"
+#include "CustomElemType.h"
+#include "PictProgram.h"
+
+#include <vector>
+
+void BuildCodeSymbol(CCustomElemType& custom, bool triggered)
+{
+    const int w = custom.m_w, h = custom.m_h;
+    const std::vector<CPin>& pins = custom.m_pins;
+    const CPin* trigger = triggered && !pins.empty() ? &pins.back() : nullptr;
+    const int bottom = 32 * h - 16;
+    std::vector<int> p = {pcFill, 16, -16, 32 * w + 16, bottom, pcMove, 16, -16, pcLine, 32 * w + 16, -16,
+                          pcLine, 32 * w + 16, bottom};
+    if (trigger) {
+        const int x = 32 * trigger->m_pos.x;
+        p.insert(p.end(), {pcLine, x + 3, bottom, pcMove, x - 3, bottom});
+    }
+    p.insert(p.end(), {pcLine, 16, bottom, pcLine, 16, -16});
+    for (const CPin& pin : pins) {
+        const int x = pin.m_pos.x, y = pin.m_pos.y;
+        if (&pin == trigger) {
+            p.insert(p.end(), {pcMove, 32 * x, 32 * y, pcLine, 32 * x, 32 * y - 10});
+            continue;
+        }
+        const int d = pin.m_dir >= 0 && pin.m_dir < 4 ? pin.m_dir : 0;
+        p.insert(p.end(), {pcMove, 32 * x, 32 * y, pcLine, 16 * (2 * x + CCmp::cmp_dirx[d]), 16 * (2 * y + CCmp::cmp_diry[d])});
+    }
+    p.push_back(pcEnd);
+    custom.SetPicture(std::move(p));
+    if (!trigger)
+        return;
+    const int x = 32 * trigger->m_pos.x, y = 32 * trigger->m_pos.y;
+    custom.SetViewPicture(0, {pcMove, x, y - 20, pcLine, x + 6, y - 10, pcLine, x - 6, y - 10, pcLine, x, y - 20,
+                                 pcEnd});
+    custom.SetViewPicture(1, {pcMove, x, y - 10, pcLine, x + 6, y - 20, pcLine, x - 6, y - 20, pcLine, x, y - 10,
+                                 pcEnd});
+}
