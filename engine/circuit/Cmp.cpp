@@ -3,6 +3,7 @@
 
 #include "Cmp.h"
 #include "ElemCS.h"
+#include "ElemLG.h"
 #include "ElemLabel.h"
 #include "ElemS.h"
 #include "ElemV.h"
@@ -521,6 +522,11 @@ CSignal* CCmp::GetSignal()
     case tn_S_LCS3:
         if (auto* cs = dynamic_cast<CElemCS*>(this))
             return &cs->m_signal;
+        return nullptr;
+    case tn_Y_LG:
+    case tn_Y_CLG:
+        if (auto* lg = dynamic_cast<CElemLG*>(this))
+            return &lg->m_signal;
         return nullptr;
     case tn_label:
         if (auto* label = dynamic_cast<CElemLabel*>(this))

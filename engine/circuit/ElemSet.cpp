@@ -17,6 +17,7 @@
 #include "ElemFET.h"
 #include "ElemIntegral.h"
 #include "ElemL.h"
+#include "ElemLG.h"
 #include "ElemLine.h"
 #include "ElemO.h"
 #include "ElemR.h"
@@ -27,6 +28,7 @@
 #include "ElemVCVS.h"
 #include "ElemW.h"
 #include "ElemX.h"
+#include "ElemY.h"
 #include "ElemZ.h"
 #include "TList.h"
 
@@ -129,6 +131,30 @@ const SElemType* const kRegistry[] = {
     &CElemW::m_elemtype[3],  // W_CUSTOM
     &CElemA::m_elemtype[2],  // W_WM
     &CElemA::m_elemtype[3],  // W_WMG
+    &CElemY::m_elemtype[0],  // Y_1
+    &CElemY::m_elemtype[1],  // Y_1_NOT
+    &CElemY::m_elemtype[2],  // Y_2_AND
+    &CElemY::m_elemtype[3],  // Y_2_NAND
+    &CElemY::m_elemtype[4],  // Y_2_OR
+    &CElemY::m_elemtype[5],  // Y_2_NOR
+    &CElemY::m_elemtype[6],  // Y_2_XOR
+    &CElemY::m_elemtype[7],  // Y_2_XNOR
+    &CElemY::m_elemtype[8],  // Y_3_AND
+    &CElemY::m_elemtype[9],  // Y_3_NAND
+    &CElemY::m_elemtype[10], // Y_3_OR
+    &CElemY::m_elemtype[11], // Y_3_NOR
+    &CElemY::m_elemtype[12], // Y_3_XOR
+    &CElemY::m_elemtype[13], // Y_3_XNOR
+    &CElemY::m_elemtype[14], // Y_CUSTOM
+    &CElemY::m_elemtype[15], // Y_FUNCTION
+    &CElemY::m_elemtype[16], // Y_FF
+    &CElemY::m_elemtype[17], // Y_RS
+    &CElemY::m_elemtype[18], // Y_JK
+    &CElemY::m_elemtype[19], // Y_ST
+    &CElemLG::m_elemtype[0],  // Y_LG
+    &CElemLG::m_elemtype[1],  // Y_CLG
+    &CElemLG::m_elemtype[2],  // Y_VCLG
+    &CElemLG::m_elemtype[3],  // Y_CCLG
     &CElemF::m_elemtype[5],   // Y_BUS
     &CElemLine::m_elemtype[0],  // X_Line
     &CElemSH::m_elemtype[0], // X_SH
