@@ -2,6 +2,7 @@
 // back into a fresh one and saves again to the same text, and its
 // parameters read back by name.
 
+#include "Calc.h"
 #include "Cmp.h"
 #include "Cmps.h"
 #include "Doc.h"
@@ -55,5 +56,55 @@ TEST(ElemRegistry, EveryTypeSavesAndReadsBack)
         // Every parameter of the model is found by its name.
         for (CParam* p = b->GetParams(); p && p->m_name; ++p)
             EXPECT_EQ(b->GetParameter(p->m_name), p) << p->m_name;
+    }
+}
+
+// A component of every type in its default model, each pin on a node of
+// its own with 1 kOhm to ground and the first pin driven by a 1 V source,
+// runs a few steps or stops with a message: never a crash or a hang.
+TEST(ElemRegistry, EveryTypeRunsOrReports)
+{
+    for (int i = 0; i < ElemSet.GetCount(); ++i) {
+        const SElemType* t = ElemSet.GetElemType(i);
+        SCOPED_TRACE(t->id);
+        CDoc doc;
+        doc.m_cmps->m_elemset = &ElemSet;
+        doc.step = 1e-6;
+        doc.timeout = 5;
+        CCmp* cmp = ElemSet.NewCmp(t->id, doc.m_cmps);
+        ASSERT_NE(cmp, nullptr);
+        cmp->m_name = "A1";
+        cmp->CreateCustom();
+        cmp->UpdateCustom();
+        const int pins = cmp->m_node_count;
+        for (int p = 0; p < pins; ++p)
+            cmp->m_nodes[static_cast<size_t>(p)] = p + 1;
+        doc.m_cmps->Add(cmp);
+        for (int p = 0; p < pins; ++p) {
+            CCmp* r = ElemSet.NewCmp("R_R", doc.m_cmps);
+            r->m_name = AnsiString("R") + AnsiString(p + 1);
+            r->m_nodes[0] = p + 1;
+            r->m_nodes[1] = 0;
+            doc.m_cmps->Add(r);
+        }
+        if (pins > 0) {
+            CCmp* v = ElemSet.NewCmp("V_V", doc.m_cmps);
+            v->m_name = "V1";
+            v->m_nodes[0] = 0;
+            v->m_nodes[1] = 1;
+            doc.m_cmps->Add(v);
+        }
+        CCalc& c = *doc.m_calc;
+        c.sim_start();
+        c.stop_at = true;
+        c.stop_time = 10e-6;
+        bool ok = true;
+        for (int guard = 0; guard < 10000 && ok && c.t < 10e-6; ++guard)
+            ok = c.sim_execute();
+        c.sim_stop();
+        // A failed run says why.
+        if (!ok) {
+            EXPECT_FALSE(c.error.IsEmpty());
+        }
     }
 }
