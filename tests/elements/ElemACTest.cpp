@@ -59,20 +59,7 @@ public:
     CCmp* Add(const char* id, const char* name, std::initializer_list<int> nodes, const Params& params = {},
               int model = 0)
     {
-        CCmp* cmp = registry().NewCmp(id, doc->m_cmps);
-        EXPECT_NE(cmp, nullptr) << id;
-        if (!cmp)
-            return nullptr;
-        cmp->m_name = name;
-        if (model)
-            cmp->m_model = model;
-        size_t i = 0;
-        for (int n : nodes)
-            cmp->m_nodes[i++] = n;
-        for (const auto& [p, text] : params)
-            set_param(*cmp, p, text);
-        doc->m_cmps->Add(cmp);
-        return cmp;
+        return elemtest::add_cmp(registry(), doc->m_cmps, id, name, std::vector<int>(nodes), model, params);
     }
     // H = V(out) / V(in) at the angular frequency w of an AC run from source.
     std::complex<double> Gain(CCmp* source, const CCmp* block, double w, int* result = nullptr)

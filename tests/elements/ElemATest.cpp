@@ -40,18 +40,7 @@ public:
     CCmp* Add(const char* id, const char* name, std::initializer_list<int> nodes,
               std::initializer_list<std::pair<const char*, const char*>> params = {})
     {
-        CCmp* cmp = registry().NewCmp(id, doc->m_cmps);
-        EXPECT_NE(cmp, nullptr) << id;
-        if (!cmp)
-            return nullptr;
-        cmp->m_name = name;
-        size_t i = 0;
-        for (int n : nodes)
-            cmp->m_nodes[i++] = n;
-        for (const auto& [p, text] : params)
-            set_param(*cmp, p, text);
-        doc->m_cmps->Add(cmp);
-        return cmp;
+        return elemtest::add_cmp(registry(), doc->m_cmps, id, name, std::vector<int>(nodes), 0, params);
     }
     // Built for AC and linearised at the (unsolved) operating point.
     bool BuildAC()

@@ -61,21 +61,7 @@ public:
     CCmp* Add(const char* id, const char* name, const std::vector<int>& nodes, int model = 0,
               std::initializer_list<std::pair<const char*, const char*>> params = {})
     {
-        CCmp* cmp = registry().NewCmp(id, doc->m_cmps);
-        EXPECT_NE(cmp, nullptr) << id;
-        if (!cmp)
-            return nullptr;
-        cmp->m_name = name;
-        EXPECT_EQ(static_cast<size_t>(cmp->m_node_count), nodes.size()) << id;
-        size_t i = 0;
-        for (int n : nodes)
-            cmp->m_nodes[i++] = n;
-        if (model)
-            cmp->m_model = model;
-        for (const auto& [p, text] : params)
-            set_param(*cmp, p, text);
-        doc->m_cmps->Add(cmp);
-        return cmp;
+        return elemtest::add_cmp(registry(), doc->m_cmps, id, name, std::vector<int>(nodes), model, params);
     }
 
 };

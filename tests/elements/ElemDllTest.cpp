@@ -115,22 +115,7 @@ public:
               std::initializer_list<std::pair<const char*, const char*>> params = {},
               const std::function<void(CCustomElemType&)>& shape = nullptr)
     {
-        CCmp* cmp = registry().NewCmp(id, doc->m_cmps);
-        EXPECT_NE(cmp, nullptr) << id;
-        if (!cmp)
-            return nullptr;
-        cmp->m_name = name;
-        cmp->CreateCustom();
-        if (shape && cmp->m_custom)
-            shape(*cmp->m_custom);
-        cmp->UpdateCustom();
-        EXPECT_EQ(static_cast<size_t>(cmp->m_node_count), nodes.size()) << id;
-        for (size_t i = 0; i < nodes.size() && i < static_cast<size_t>(cmp->m_node_count); ++i)
-            cmp->m_nodes[i] = nodes[i];
-        for (const auto& [p, text] : params)
-            set_param(*cmp, p, text);
-        doc->m_cmps->Add(cmp);
-        return cmp;
+        return elemtest::add_cmp(registry(), doc->m_cmps, id, name, nodes, 0, params, 0, shape);
     }
 
     CElemDll* AddDll(std::initializer_list<std::pair<const char*, const char*>> params,

@@ -64,23 +64,7 @@ public:
     CCmp* Add(const char* id, const char* name, std::initializer_list<int> nodes, const Params& params = {},
               int model = 0)
     {
-        CCmp* cmp = registry().NewCmp(id, doc->m_cmps);
-        EXPECT_NE(cmp, nullptr) << id;
-        if (!cmp)
-            return nullptr;
-        cmp->m_name = name;
-        if (model)
-            cmp->m_model = model;
-        cmp->CreateCustom();
-        cmp->UpdateCustom();
-        EXPECT_EQ(static_cast<size_t>(cmp->m_node_count), nodes.size()) << id;
-        size_t i = 0;
-        for (int n : nodes)
-            cmp->m_nodes[i++] = n;
-        for (const auto& [p, text] : params)
-            set_param(*cmp, p, text);
-        doc->m_cmps->Add(cmp);
-        return cmp;
+        return elemtest::add_cmp(registry(), doc->m_cmps, id, name, std::vector<int>(nodes), model, params);
     }
     CCmp* Source(const char* name, int node, const char* v) { return Add("V_V", name, {0, node}, {{"V", v}}); }
     // The block's output over a short run; NaN when the run fails.

@@ -51,21 +51,7 @@ public:
     CCmp* Add(const char* id, const char* name, const std::vector<int>& nodes, int model = 0,
               const Params& params = {}, int view = 0)
     {
-        CCmp* cmp = registry().NewCmp(id, doc->m_cmps);
-        EXPECT_NE(cmp, nullptr) << id;
-        if (!cmp)
-            return nullptr;
-        cmp->m_name = name;
-        cmp->m_view = view;
-        EXPECT_EQ(static_cast<size_t>(cmp->m_node_count), nodes.size()) << id;
-        for (size_t i = 0; i < nodes.size() && i < static_cast<size_t>(cmp->m_node_count); ++i)
-            cmp->m_nodes[i] = nodes[i];
-        if (model)
-            cmp->m_model = model;
-        for (const auto& [p, text] : params)
-            set_param(*cmp, p, text);
-        doc->m_cmps->Add(cmp);
-        return cmp;
+        return elemtest::add_cmp(registry(), doc->m_cmps, id, name, std::vector<int>(nodes), model, params, view);
     }
     CCmp* Source(const char* name, int node, const char* volts)
     {

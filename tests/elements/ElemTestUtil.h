@@ -6,6 +6,7 @@
 #include "Calc.h"
 #include "Cmp.h"
 #include "Cmps.h"
+#include "CustomElemType.h"
 #include "Doc.h"
 #include "ElemSet.h"
 #include "Param.h"
@@ -81,6 +82,36 @@ inline void set_param(CCmp& cmp, const char* name, const char* text)
     bool ok = true;
     EXPECT_EQ(p->SetParamText(text, nullptr, ok, nullptr), AnsiString()) << name;
     EXPECT_TRUE(ok) << name;
+}
+
+// A component of type id made by set for list: named, in model (0 keeps the
+// type's default) and view, its custom type built (shaped first when shape is given),
+// its pins on nodes in order, parameters set by name, and appended to list.
+// Null, with a test failure, when the set has no such type.
+template <class Params>
+CCmp* add_cmp(const CElemSet& set, CCmps* list, const char* id, const char* name, const std::vector<int>& nodes,
+              int model, const Params& params, int view = 0,
+              const std::function<void(CCustomElemType&)>& shape = nullptr)
+{
+    CCmp* cmp = set.NewCmp(id, list);
+    EXPECT_NE(cmp, nullptr) << id;
+    if (!cmp)
+        return nullptr;
+    cmp->m_name = name;
+    cmp->m_view = view;
+    if (model)
+        cmp->m_model = model;
+    cmp->CreateCustom();
+    if (shape && cmp->m_custom)
+        shape(*cmp->m_custom);
+    cmp->UpdateCustom();
+    EXPECT_EQ(static_cast<size_t>(cmp->m_node_count), nodes.size()) << id;
+    for (size_t i = 0; i < nodes.size() && i < static_cast<size_t>(cmp->m_node_count); ++i)
+        cmp->m_nodes[i] = nodes[i];
+    for (const auto& [param, text] : params)
+        set_param(*cmp, param, text);
+    list->Add(cmp);
+    return cmp;
 }
 
 // The model names of a table, in order, joined by commas.

@@ -60,24 +60,7 @@ public:
     CCmp* Add(const char* id, const char* name, const std::vector<int>& nodes, const Params& params = {},
               int model = 0, const Shape& shape = nullptr)
     {
-        CCmp* cmp = registry().NewCmp(id, doc->m_cmps);
-        EXPECT_NE(cmp, nullptr) << id;
-        if (!cmp)
-            return nullptr;
-        cmp->m_name = name;
-        cmp->CreateCustom();
-        if (shape && cmp->m_custom)
-            shape(*cmp->m_custom);
-        cmp->UpdateCustom();
-        EXPECT_EQ(static_cast<size_t>(cmp->m_node_count), nodes.size()) << id;
-        for (size_t i = 0; i < nodes.size() && i < static_cast<size_t>(cmp->m_node_count); ++i)
-            cmp->m_nodes[i] = nodes[i];
-        if (model)
-            cmp->m_model = model;
-        for (const auto& [p, text] : params)
-            set_param(*cmp, p, text);
-        doc->m_cmps->Add(cmp);
-        return cmp;
+        return elemtest::add_cmp(registry(), doc->m_cmps, id, name, std::vector<int>(nodes), model, params, 0, shape);
     }
     CCmp* Source(int node, const char* volts) { return Add("V_V", "V1", {0, node}, {{"V", volts}}, mn_V); }
     CCmp* Res(const char* name, int a, int b, const char* ohms) { return Add("R_R", name, {a, b}, {{"R", ohms}}); }

@@ -38,19 +38,7 @@ public:
     CCmp* Add(const char* id, const char* name, std::initializer_list<int> nodes, int model = 0,
               std::initializer_list<std::pair<const char*, const char*>> params = {})
     {
-        CCmp* cmp = registry().NewCmp(id, doc->m_cmps);
-        if (!cmp)
-            return nullptr;
-        cmp->m_name = name;
-        if (model)
-            cmp->m_model = model;
-        size_t i = 0;
-        for (int n : nodes)
-            cmp->m_nodes[i++] = n;
-        for (const auto& [p, text] : params)
-            set_param(*cmp, p, text);
-        doc->m_cmps->Add(cmp);
-        return cmp;
+        return elemtest::add_cmp(registry(), doc->m_cmps, id, name, std::vector<int>(nodes), model, params);
     }
     std::complex<double> AC(int n) const
     {
