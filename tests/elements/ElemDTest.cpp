@@ -25,6 +25,7 @@
 using elemtest::model_names;
 using elemtest::param_rows;
 using elemtest::set_param;
+using elemtest::set_params;
 
 namespace {
 
@@ -58,20 +59,6 @@ std::unique_ptr<CElemD> make(const char* id, const char* name = "D1")
 
 using Params = std::initializer_list<std::pair<const char*, const char*>>;
 
-// Sets parameters by name; "inf" and "-inf" give an infinite value, which
-// no typed number does.
-void set_params(CCmp& cmp, Params params)
-{
-    for (const auto& [p, text] : params) {
-        const std::string t = text;
-        CParam* param = cmp.GetParameter(p);
-        if ((t == "inf" || t == "-inf") && param && param->m_kind == pkFormula)
-            static_cast<CFormula*>(param->m_ptr)->SetFormulaVal(t == "inf" ? INFINITY : -INFINITY);
-        else
-            set_param(cmp, p, text);
-    }
-}
-
 class CBench : public CRunBench {
 public:
     CBench()
@@ -83,21 +70,7 @@ public:
     template <class T = CCmp>
     T* Add(const char* id, const char* name, std::initializer_list<int> nodes, Params params = {}, int model = 0)
     {
-        CCmp* cmp = registry().NewCmp(id, doc->m_cmps);
-        EXPECT_NE(cmp, nullptr) << id;
-        if (!cmp)
-            return nullptr;
-        cmp->m_name = name;
-        if (model)
-            cmp->m_model = model;
-        EXPECT_EQ(static_cast<size_t>(cmp->m_node_count), nodes.size()) << id;
-        size_t i = 0;
-        for (int n : nodes)
-            if (i < static_cast<size_t>(cmp->m_node_count))
-                cmp->m_nodes[i++] = n;
-        set_params(*cmp, params);
-        doc->m_cmps->Add(cmp);
-        return dynamic_cast<T*>(cmp);
+        return dynamic_cast<T*>(elemtest::add_cmp(registry(), doc->m_cmps, id, name, std::vector<int>(nodes), model, params));
     }
     // V(pin b) - V(pin a), pins from 0.
     double Across(const CCmp* cmp, int a, int b) const { return Volt(cmp, b) - Volt(cmp, a); }

@@ -25,6 +25,7 @@
 using elemtest::model_names;
 using elemtest::param_rows;
 using elemtest::set_param;
+using elemtest::set_params;
 
 namespace {
 
@@ -57,12 +58,6 @@ std::unique_ptr<CElemT> make(const char* id, int model = 0)
 
 using Params = std::initializer_list<std::pair<const char*, const char*>>;
 
-void set_params(CCmp& cmp, Params params)
-{
-    for (const auto& [p, text] : params)
-        set_param(cmp, p, text);
-}
-
 class CBench : public CRunBench {
 public:
     CBench()
@@ -73,20 +68,7 @@ public:
 
     CCmp* Add(const char* id, const char* name, std::initializer_list<int> nodes, Params params = {}, int model = 0)
     {
-        CCmp* cmp = registry().NewCmp(id, doc->m_cmps);
-        EXPECT_NE(cmp, nullptr) << id;
-        if (!cmp)
-            return nullptr;
-        cmp->m_name = name;
-        if (model)
-            cmp->m_model = model;
-        size_t i = 0;
-        for (int n : nodes)
-            if (i < static_cast<size_t>(cmp->m_node_count))
-                cmp->m_nodes[i++] = n;
-        set_params(*cmp, params);
-        doc->m_cmps->Add(cmp);
-        return cmp;
+        return (elemtest::add_cmp(registry(), doc->m_cmps, id, name, std::vector<int>(nodes), model, params));
     }
 
 };

@@ -9,6 +9,7 @@
 #include "CustomElemType.h"
 #include "Doc.h"
 #include "ElemSet.h"
+#include "FormulaValue.h"
 #include "Param.h"
 #include "xml.h"
 #include "../RunBench.h"
@@ -74,11 +75,17 @@ inline std::map<std::string, std::string> param_texts(CCmp& cmp)
     return r;
 }
 
-// Sets a parameter by name through its descriptor, as commands do.
+// Sets a parameter by name through its descriptor, as commands do; "inf"
+// and "-inf" give a formula an infinite value, which no typed number does.
 inline void set_param(CCmp& cmp, const char* name, const char* text)
 {
     CParam* p = cmp.GetParameter(name);
     ASSERT_NE(p, nullptr) << name;
+    const std::string t = text;
+    if ((t == "inf" || t == "-inf") && p->m_kind == pkFormula) {
+        static_cast<CFormula*>(p->m_ptr)->SetFormulaVal(t == "inf" ? INFINITY : -INFINITY);
+        return;
+    }
     bool ok = true;
     EXPECT_EQ(p->SetParamText(text, nullptr, ok, nullptr), AnsiString()) << name;
     EXPECT_TRUE(ok) << name;
@@ -112,6 +119,12 @@ CCmp* add_cmp(const CElemSet& set, CCmps* list, const char* id, const char* name
         set_param(*cmp, param, text);
     list->Add(cmp);
     return cmp;
+}
+
+inline void set_params(CCmp& cmp, std::initializer_list<std::pair<const char*, const char*>> params)
+{
+    for (const auto& [name, text] : params)
+        set_param(cmp, name, text);
 }
 
 // The model names of a table, in order, joined by commas.
