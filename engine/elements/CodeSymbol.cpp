@@ -6,6 +6,18 @@
 
 #include <vector>
 
+void SetDefaultCodeShape(CCustomElemType& custom)
+{
+    custom.m_w = 2;
+    custom.m_h = 3;
+    custom.m_left[0] = 7;
+    custom.m_right[0] = 7;
+    custom.m_inputs = "x1,x2,x3";
+    custom.m_outputs = "y1,y2,y3";
+    custom.m_vars = AnsiString();
+    custom.m_default_names = true;
+}
+
 void BuildCodeSymbol(CCustomElemType& custom, bool triggered)
 {
     const int w = custom.m_w, h = custom.m_h;

@@ -6,4 +6,7 @@
 
 class CCustomElemType;
 
+// A new component's layout: a 2 x 3 box with inputs x1..x3 on the left
+// and outputs y1..y3 on the right.
+void SetDefaultCodeShape(CCustomElemType& custom);
 void BuildCodeSymbol(CCustomElemType& custom, bool triggered);

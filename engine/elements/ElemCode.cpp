@@ -61,14 +61,7 @@ CCmp* CElemCode::createcmp(const SElemType* type)
 void CElemCode::CreateCustom()
 {
     CreateCustomCmp();
-    m_custom->m_w = 2;
-    m_custom->m_h = 3;
-    m_custom->m_left[0] = 7;
-    m_custom->m_right[0] = 7;
-    m_custom->m_inputs = "x1,x2,x3";
-    m_custom->m_outputs = "y1,y2,y3";
-    m_custom->m_vars = AnsiString();
-    m_custom->m_default_names = true;
+    SetDefaultCodeShape(*m_custom);
     m_code = AnsiString();
     m_ic = AnsiString();
 }

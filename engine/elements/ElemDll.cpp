@@ -82,14 +82,7 @@ CCmp* CElemDll::createcmp(const SElemType* type)
 void CElemDll::CreateCustom()
 {
     CreateCustomCmp();
-    m_custom->m_w = 2;
-    m_custom->m_h = 3;
-    m_custom->m_left[0] = 7;
-    m_custom->m_right[0] = 7;
-    m_custom->m_inputs = "x1,x2,x3";
-    m_custom->m_outputs = "y1,y2,y3";
-    m_custom->m_vars = AnsiString();
-    m_custom->m_default_names = true;
+    SetDefaultCodeShape(*m_custom);
 }
 
 void CElemDll::UpdateCustom()
