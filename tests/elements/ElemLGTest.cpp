@@ -301,25 +301,8 @@ TEST(ElemLGXml, OutOfRangeICIsRefused)
 
 TEST(ElemLGXml, SchematicFileReadsAndWritesBackTheSame)
 {
-    CXMLNode root("ZQ9");
-    ASSERT_TRUE(root.ReadFromFile((std::string(ZQ9_TEST_DATA) + "/ElemLG_generators.zq9").c_str()));
-    CXMLNode* cmps = root.GetNode("Doc", 0) ? root.GetNode("Doc", 0)->GetNode("Cir", 0) : nullptr;
-    cmps = cmps ? cmps->GetNode("Cmps", 0) : nullptr;
-    ASSERT_NE(cmps, nullptr);
-    AnsiString text;
-    cmps->WriteToString(text);
-
     CDoc doc;
-    doc.m_cmps->m_elemset = &registry();
-    CXMLNode in;
-    ASSERT_GT(in.ExecuteNode(text, 1), 0);
-    ASSERT_TRUE(doc.m_cmps->SerializeCmps(&in));
-    EXPECT_EQ(in.GetNodeError(), AnsiString());
-    CXMLNode out("Cmps");
-    ASSERT_TRUE(doc.m_cmps->SerializeCmps(&out));
-    AnsiString written;
-    out.WriteToString(written);
-    EXPECT_EQ(written.str(), text.str());
+    ASSERT_NO_FATAL_FAILURE(elemtest::fixture_round_trip(doc, registry(), "ElemLG_generators.zq9"));
 
     ASSERT_EQ(doc.m_cmps->GetCount(), 4);
     const auto get = [&](const char* name) { return dynamic_cast<CElemLG*>(doc.m_cmps->GetCmp(AnsiString(name))); };

@@ -449,24 +449,8 @@ TEST(ElemSHXml, ComponentAndFileReadBackEqual)
     EXPECT_FALSE(plain.AttributeExists("ic"));
     EXPECT_FALSE(s->SerializeCmp(nullptr, false, true));
 
-    CXMLNode root("ZQ9");
-    ASSERT_TRUE(root.ReadFromFile((std::string(ZQ9_TEST_DATA) + "/ElemSH_holds.zq9").c_str()));
-    CXMLNode* cmps = root.GetNode("Doc", 0) ? root.GetNode("Doc", 0)->GetNode("Cir", 0) : nullptr;
-    cmps = cmps ? cmps->GetNode("Cmps", 0) : nullptr;
-    ASSERT_NE(cmps, nullptr);
-    AnsiString text;
-    cmps->WriteToString(text);
     CDoc doc;
-    doc.m_cmps->m_elemset = &registry();
-    CXMLNode in;
-    ASSERT_GT(in.ExecuteNode(text, 1), 0);
-    ASSERT_TRUE(doc.m_cmps->SerializeCmps(&in));
-    EXPECT_EQ(in.GetNodeError(), AnsiString());
-    CXMLNode out("Cmps");
-    ASSERT_TRUE(doc.m_cmps->SerializeCmps(&out));
-    AnsiString written;
-    out.WriteToString(written);
-    EXPECT_EQ(written.str(), text.str());
+    ASSERT_NO_FATAL_FAILURE(elemtest::fixture_round_trip(doc, registry(), "ElemSH_holds.zq9"));
     auto* x1 = dynamic_cast<CElemSH*>(doc.m_cmps->GetCmp(AnsiString("X1")));
     auto* x2 = dynamic_cast<CElemSH*>(doc.m_cmps->GetCmp(AnsiString("X2")));
     ASSERT_TRUE(x1 && x2);

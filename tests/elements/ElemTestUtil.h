@@ -127,6 +127,29 @@ inline void set_params(CCmp& cmp, std::initializer_list<std::pair<const char*, c
         set_param(cmp, name, text);
 }
 
+// The components of a fixture schematic (a file of tests/data) read into
+// doc through set, and written back to the same text.
+inline void fixture_round_trip(CDoc& doc, const CElemSet& set, const std::string& file)
+{
+    CXMLNode root("ZQ9");
+    ASSERT_TRUE(root.ReadFromFile((std::string(ZQ9_TEST_DATA) + "/" + file).c_str())) << file;
+    CXMLNode* cmps = root.GetNode("Doc", 0) ? root.GetNode("Doc", 0)->GetNode("Cir", 0) : nullptr;
+    cmps = cmps ? cmps->GetNode("Cmps", 0) : nullptr;
+    ASSERT_NE(cmps, nullptr) << file;
+    AnsiString text;
+    cmps->WriteToString(text);
+    doc.m_cmps->m_elemset = &set;
+    CXMLNode in;
+    ASSERT_GT(in.ExecuteNode(text, 1), 0);
+    ASSERT_TRUE(doc.m_cmps->SerializeCmps(&in));
+    EXPECT_EQ(in.GetNodeError(), AnsiString());
+    CXMLNode out("Cmps");
+    ASSERT_TRUE(doc.m_cmps->SerializeCmps(&out));
+    AnsiString written;
+    out.WriteToString(written);
+    EXPECT_EQ(written.str(), text.str());
+}
+
 // The model names of a table, in order, joined by commas.
 inline std::string model_names(const SElemModel* models)
 {

@@ -544,25 +544,8 @@ TEST(ElemYIC, PlusMinusViewCyclesTheGateKinds)
 
 TEST(ElemYXml, SchematicFileReadsAndWritesBackTheSame)
 {
-    CXMLNode root("ZQ9");
-    ASSERT_TRUE(root.ReadFromFile((std::string(ZQ9_TEST_DATA) + "/ElemY_logic.zq9").c_str()));
-    CXMLNode* cmps = root.GetNode("Doc", 0) ? root.GetNode("Doc", 0)->GetNode("Cir", 0) : nullptr;
-    cmps = cmps ? cmps->GetNode("Cmps", 0) : nullptr;
-    ASSERT_NE(cmps, nullptr);
-    AnsiString text;
-    cmps->WriteToString(text);
-
     CDoc doc;
-    doc.m_cmps->m_elemset = &registry();
-    CXMLNode in;
-    ASSERT_GT(in.ExecuteNode(text, 1), 0);
-    ASSERT_TRUE(doc.m_cmps->SerializeCmps(&in));
-    EXPECT_EQ(in.GetNodeError(), AnsiString());
-    CXMLNode out("Cmps");
-    ASSERT_TRUE(doc.m_cmps->SerializeCmps(&out));
-    AnsiString written;
-    out.WriteToString(written);
-    EXPECT_EQ(written.str(), text.str());
+    ASSERT_NO_FATAL_FAILURE(elemtest::fixture_round_trip(doc, registry(), "ElemY_logic.zq9"));
 
     const auto get = [&](const char* name) { return dynamic_cast<CElemY*>(doc.m_cmps->GetCmp(AnsiString(name))); };
     CElemY *g = get("Y1"), *rs = get("Y2"), *st = get("Y3"), *c = get("Y4"), *f = get("Y5");
