@@ -156,9 +156,13 @@ bool CDoc::SaveDLLAs(const char* name)
     CXMLNode* props = child(doc, "Properties");
     const int save = props ? props->GetAttributeInt("save", 0) : 0;
     CXMLNode* cir = child(doc, "Cir");
-    if (CXMLNode* cmps = child(cir, "Cmps"))
-        if (!m_cmps->SerializeDllCmps(cmps))
+    if (CXMLNode* cmps = child(cir, "Cmps")) {
+        m_calc->SwapTopNodes();
+        const bool written = m_cmps->SerializeDllCmps(cmps);
+        m_calc->SwapTopNodes();
+        if (!written)
             return false;
+    }
     CXMLNode* tran = child(doc, "Tran");
     if (CXMLNode* settings = child(tran, "Settings"))
         settings->SetAttribute("step", sprintf3(step, 12));

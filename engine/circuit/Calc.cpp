@@ -88,6 +88,7 @@ void CCalc::ClearCalc()
     state_clear();
     run_list.clear();
     ClearNodeChangeList();
+    RestoreTopNodes();
     // Refund the store that was charged, even when the mode changed since.
     if (m_mem_store)
         m_mem_store->m_memory -= mem_size;
@@ -127,13 +128,14 @@ bool CCalc::InitCmps(CCmps* list)
             SetUnknownError(ue_pwl);
             return false;
         }
-        // Subcircuits are not set up yet: refuse rather than solve them
-        // half prepared.
         if (cmp->m_model == mn_SubCir) {
-            SetUnknownError(ue_subcir);
-            return false;
-        }
-        if (ok && !cmp->CalcFunc(this, 0, t)) {
+            // Its inner components join the run; the component itself
+            // stamps nothing.
+            if (!cmp->m_subcir.InitSubCir(this)) {
+                SetUnknownError(ue_subcir);
+                return false;
+            }
+        } else if (ok && !cmp->CalcFunc(this, 0, t)) {
             SetUnknownError(ue_mode0);
             return false;
         }
@@ -182,10 +184,43 @@ void CCalc::NodeChange()
         }
         for (CCmp* cmp : run_list)
             for (int k = 0; k < cmp->m_node_count; ++k)
-                if (cmp->m_nodes[static_cast<size_t>(k)] == hi)
+                if (cmp->m_nodes[static_cast<size_t>(k)] == hi) {
+                    KeepTopNodes(cmp);
                     cmp->m_nodes[static_cast<size_t>(k)] = lo;
+                }
     }
     ClearNodeChangeList();
+}
+
+// A subcircuit pin joined to an inner ground renames an outer node, and
+// the document's own components must not keep the run's numbering: the
+// file would be saved with it. Inner lists restore theirs when reused.
+void CCalc::KeepTopNodes(CCmp* cmp)
+{
+    if (!cmp->m_list || cmp->m_list->m_owner_sub)
+        return;
+    for (const auto& kept : top_nodes)
+        if (kept.first == cmp)
+            return;
+    top_nodes.emplace_back(cmp, cmp->m_nodes);
+}
+
+void CCalc::SwapTopNodes()
+{
+    CCmps* list = doc ? doc->m_cmps : nullptr;
+    for (auto& [cmp, nodes] : top_nodes) {
+        bool present = false;
+        for (int i = 0; list && i < list->GetCount() && !present; ++i)
+            present = list->GetAt(i) == cmp;
+        if (present && cmp->m_nodes.size() == nodes.size())
+            cmp->m_nodes.swap(nodes);
+    }
+}
+
+void CCalc::RestoreTopNodes()
+{
+    SwapTopNodes();
+    top_nodes.clear();
 }
 
 void CCalc::ClearNodeChangeList()

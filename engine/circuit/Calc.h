@@ -183,6 +183,8 @@ public:
     std::vector<int> yz_order;            // constrained nodes, links first
 
     std::vector<CCmp*> run_list;
+    // Document components renumbered by NodeChange, with their own nodes.
+    std::vector<std::pair<CCmp*, std::vector<int>>> top_nodes;
     std::vector<std::vector<int>> state_list;
     int node_counter = 0;
 
@@ -241,6 +243,12 @@ public:
     bool AddNodeChange(int a, int b);
     void NodeChange();
     void ClearNodeChangeList();
+    // The document's own node numbers from before NodeChange, put back
+    // when the run ends or its components are set up again.
+    void RestoreTopNodes();
+    // Exchanges them with the run's numbering: twice leaves the run as it
+    // was (a save during a run writes the schematic's own nodes).
+    void SwapTopNodes();
     void CreateNodes();
     int GetNodeType(int node);
     bool CreateMatr();
@@ -430,6 +438,7 @@ public:
     int CalcFreq(double f, CCmp* source);
 
 private:
+    void KeepTopNodes(CCmp* cmp);
     std::vector<double> m_bc;              // B then C
     std::vector<double*> m_bc_rows;        // N rows of B, then N of C
     std::vector<unsigned char> m_nz;       // B_nz then C_nz

@@ -118,6 +118,7 @@ bool CCalc::sim_init()
 {
     if (cont_mask & 4) {
         run_list.clear();
+        RestoreTopNodes();
         node_counter = 0;
         if (!InitCmps(doc ? doc->m_cmps : nullptr)) {
             SetUnknownError(ue_init_cmps);

@@ -16,6 +16,7 @@ class CCmp;
 class CDoc;
 class CElemSet;
 class CParam;
+class CSubCir;
 class CXMLNode;
 
 // What Code and user DLL components offer the list: their variable table,
@@ -33,6 +34,8 @@ public:
     CDoc* m_doc;  // for a subcircuit's list the top-level document
     // Where AddCmp and SerializeCmps create components; the registry.
     const CElemSet* m_elemset;
+    // The subcircuit whose inner list this is; null for a document's list.
+    CSubCir* m_owner_sub = nullptr;
 
     explicit CCmps(CDoc* doc);
     CCmps(const CCmps&) = delete;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+class CCalc;
 class CCmp;
 class CCmps;
 class CDoc;
@@ -34,6 +35,10 @@ public:
     int m_pin_count = -1;              // -1 until the first CreateSubCir
     AnsiString m_loaded_file;          // whose components are loaded
     std::vector<int> m_saved_nodes;    // inner node numbers right after loading
+    AnsiString m_resolved_file;        // the file read, as an absolute path; empty for an attachment
+
+    // Deepest nesting of subcircuits inside subcircuits.
+    static constexpr int kMaxDepth = 64;
 
     CSubCir() = default;
     CSubCir(const CSubCir&) = delete;
@@ -42,6 +47,13 @@ public:
 
     // Releases what a run loaded, the inner components among them.
     void ClearSubCir();
+    // Reads the inner components from the attachment or the file, with
+    // the reason in the solver's error when it fails.
+    bool LoadSubCir(CCalc* calc);
+    // At a run start: loads (or reuses) the inner components, applies the
+    // IC and Cmd texts, adds the components to the run and joins each pin
+    // to the node of its label.
+    bool InitSubCir(CCalc* calc);
     // Builds m_cmps from the owner's attachment, without messages; false
     // when the attachment holds no component list.
     bool LoadAttachment(CDoc* doc);
@@ -57,4 +69,14 @@ public:
 
 private:
     std::vector<std::string> m_pin_names;  // the names the pin rows point at
+
+    // How many subcircuits enclose this one, itself included.
+    int Depth() const;
+    // Whether the file is already open further out: the document itself
+    // or an enclosing subcircuit.
+    bool OnChain(const AnsiString& file, const AnsiString& doc_file) const;
+    // The pins of all inner components together.
+    size_t NodeTotal() const;
+    void ApplyIC(CCalc* calc);
+    bool RunCommands(CCalc* calc);
 };

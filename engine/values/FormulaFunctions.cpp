@@ -299,9 +299,11 @@ bool circuit_function(int id, const Token& arg, CExprDoc* doc, SNumber& out)
             auto x = [&](int i) { return s.x && i >= 0 && i < s.x_count ? s.x[i] : 0.0; };
             auto xi = [&](int i) { return s.x_im && i >= 0 && i < s.x_count ? s.x_im[i] : 0.0; };
             // In the AC analysis V and I read the AC solution, P the real one.
+            // The second node against the first, as the traces read them:
+            // V(label) is the net's potential, V(C1) the capacitor's voltage.
             const bool ac = !s.transient && w != 2;
-            const double dr = ac ? x(a) - x(b) : y(a) - y(b);
-            const double di = ac ? xi(a) - xi(b) : 0.0;
+            const double dr = ac ? x(b) - x(a) : y(b) - y(a);
+            const double di = ac ? xi(b) - xi(a) : 0.0;
             if (w == 0) {
                 re = dr;
                 im = di;

@@ -137,12 +137,13 @@ TEST(CalcErrors, TextsAreComposedAsTheSystemShowsThem)
     EXPECT_EQ(calc.error, AnsiString("Trace V(R1) : no data\n"));
 }
 
-TEST(CalcInit, RefusesModelsWhoseSetUpIsMissing)
+// A subcircuit without a file stops the set-up with its reason.
+TEST(CalcInit, SubcircuitWithoutAFileStopsTheSetUp)
 {
     CCalcBench bench;
     bench.R("R1", 1, 0, 1)->m_model = mn_SubCir;
     EXPECT_FALSE(bench.Build());
-    EXPECT_EQ(bench.calc.error, AnsiString("Unknown error 1025"));
+    EXPECT_EQ(bench.calc.error, AnsiString("R1 : No file name\n"));
 }
 
 // A table that does not parse stops the set-up with the table's message;

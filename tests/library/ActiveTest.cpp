@@ -1,6 +1,7 @@
 // Active devices through the library: operating points of transistor
 // stages against hand-computed values.
 
+#include "LibTestUtil.h"
 #include "zq9_dll.h"
 
 #include <gtest/gtest.h>
@@ -12,17 +13,9 @@
 
 namespace {
 
-struct SDoc {
-    int h;
-    explicit SDoc(const char* file) : h(ZQ9_Open(file)) { EXPECT_GT(h, 0) << ZQ9_GetError(); }
-    ~SDoc()
-    {
-        if (h > 0)
-            ZQ9_Close(h);
-    }
-    SDoc(const SDoc&) = delete;
-    SDoc& operator=(const SDoc&) = delete;
-};
+using libtest::points;
+using libtest::SDoc;
+using libtest::SPoint;
 
 // The collector voltage a few steps into a run with the base source at vb
 // (the switch model's collector follows its base one step later).
@@ -65,25 +58,6 @@ TEST(Active, BipolarStageCutsOffConductsAndSaturates)
     EXPECT_EQ(ZQ9_Start(d.h), -1);
     EXPECT_NE(std::string(ZQ9_GetError()).find("Q1 : Vsat > Vbe"), std::string::npos) << ZQ9_GetError();
 }
-
-namespace {
-
-struct SPoint {
-    double x, y;
-};
-
-std::vector<SPoint> points(int doc, int trace)
-{
-    std::vector<SPoint> r;
-    for (int i = 0; i < ZQ9_GetDataSize(doc, trace); ++i) {
-        SPoint p{};
-        ZQ9_GetDataAt(doc, trace, i, &p.x, &p.y);
-        r.push_back(p);
-    }
-    return r;
-}
-
-}  // namespace
 
 TEST(Active, AmplifiersAndComparator)
 {

@@ -2,6 +2,7 @@
 // outputs, traces, the caller-driven transient run, data and AC, checked
 // against the RC of Lib_rc.zq9 (1 V step into 1 kOhm and 1 uF: RC = 1 ms).
 
+#include "LibTestUtil.h"
 #include "zq9_dll.h"
 
 #include <gtest/gtest.h>
@@ -21,58 +22,17 @@ namespace {
 const std::string kRc = ZQ9_TEST_DATA "/Lib_rc.zq9";
 constexpr double kRC = 1e-3;
 
+using libtest::CTempDir;
+
+// A document opened from a fixture (the RC by default).
+struct SDoc : libtest::SDoc {
+    explicit SDoc(const std::string& file = kRc) : libtest::SDoc(file) {}
+};
+
 std::string error_text()
 {
     return ZQ9_GetError();
 }
-
-// A document opened from a fixture, closed at the end.
-struct SDoc {
-    int h;
-    explicit SDoc(const std::string& file = kRc) : h(ZQ9_Open(file.c_str())) { EXPECT_GT(h, 0) << error_text(); }
-    ~SDoc()
-    {
-        if (h > 0)
-            ZQ9_Close(h);
-    }
-    SDoc(const SDoc&) = delete;
-    SDoc& operator=(const SDoc&) = delete;
-};
-
-// A file name in a private folder, removed at the end.
-class CTempDir {
-public:
-    CTempDir()
-    {
-        char name[] = "/tmp/zq9_lib_XXXXXX";
-        if (mkdtemp(name))
-            m_path = name;
-    }
-    ~CTempDir()
-    {
-        for (const std::string& f : m_files)
-            std::remove(f.c_str());
-        rmdir(m_path.c_str());
-    }
-    CTempDir(const CTempDir&) = delete;
-    CTempDir& operator=(const CTempDir&) = delete;
-    // The file's full name; ext is what the library will add, if anything.
-    std::string File(const std::string& name, const std::string& ext = "")
-    {
-        m_files.push_back(m_path + "/" + name + ext);
-        return m_path + "/" + name;
-    }
-    std::string Write(const std::string& name, const std::string& text)
-    {
-        const std::string path = File(name);
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
-
-private:
-    std::string m_path;
-    std::vector<std::string> m_files;
-};
 
 std::string read_file(const std::string& path)
 {

@@ -1,6 +1,7 @@
 // Switching circuits through the library: rectifiers, a thyristor and the
 // buck converter, against their analytic behaviour.
 
+#include "LibTestUtil.h"
 #include "zq9_dll.h"
 
 #include <gtest/gtest.h>
@@ -15,35 +16,11 @@
 
 namespace {
 
+using libtest::points;
+using libtest::SDoc;
+using libtest::SPoint;
+
 constexpr double kPi = 3.14159265358979323846;
-
-struct SDoc {
-    int h;
-    explicit SDoc(const char* file) : h(ZQ9_Open(file)) { EXPECT_GT(h, 0) << ZQ9_GetError(); }
-    ~SDoc()
-    {
-        if (h > 0)
-            ZQ9_Close(h);
-    }
-    SDoc(const SDoc&) = delete;
-    SDoc& operator=(const SDoc&) = delete;
-};
-
-struct SPoint {
-    double x, y;
-};
-
-std::vector<SPoint> points(int doc, int trace)
-{
-    std::vector<SPoint> r;
-    const int n = ZQ9_GetDataSize(doc, trace);
-    for (int i = 0; i < n; ++i) {
-        SPoint p{};
-        EXPECT_EQ(ZQ9_GetDataAt(doc, trace, i, &p.x, &p.y), 0);
-        r.push_back(p);
-    }
-    return r;
-}
 
 // The mean of the piecewise-linear curve over [a, b].
 double mean_over(const std::vector<SPoint>& p, double a, double b)

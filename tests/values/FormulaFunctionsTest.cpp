@@ -215,20 +215,22 @@ TEST(FormulaFunctions, RandomNumbers)
 namespace {
 
 // A small circuit: node voltages y = {0, 5, 2, 0.25} in a transient run;
-// AC solution x + j x_im = {0, 1+2j, 0.5+1j, 0.2+0.1j}.
+// AC solution x + j x_im = {0, 1+2j, 0.5+1j, 0.2+0.1j}. A component's
+// voltage is its second node against its first, as its traces read it.
 struct Circuit {
-    FakeComponent r1{"R1", 15, 0, true, 1, 2, 0, 1000};
-    FakeComponent l1{"L1", 15, 0, true, 1, 0, 3, 0};
+    FakeComponent r1{"R1", 15, 0, true, 2, 1, 0, 1000};
+    FakeComponent l1{"L1", 15, 0, true, 0, 1, 3, 0};
     FakeComponent d1{"D1", 15, 0, false, 0, 0, 0, 0, 0.7, 0.1};
-    FakeComponent g1{"G1", 15, 0, true, -1, 2, 0, 1};
-    FakeComponent rz{"Rz", 15, 0, true, 1, 2, 0, 0};
+    FakeComponent g1{"G1", 15, 0, true, 2, -1, 0, 1};
+    FakeComponent rz{"Rz", 15, 0, true, 2, 1, 0, 0};
     FakeComponent s1{"S1", 15, 2};
     FakeComponent k1{"X1.K1", 0};
-    FakeComponent far{"F1", 15, 0, true, 1, 99, 0, 1};
+    FakeComponent far{"F1", 15, 0, true, 99, 1, 0, 1};
+    FakeComponent out{"OUT", 15, 0, true, 0, 2, 0, 0};  // a label: ground, then its net
 
     void install(FormulaWorld& w, bool transient)
     {
-        for (FakeComponent* c : {&r1, &l1, &d1, &g1, &rz, &s1, &k1, &far}) {
+        for (FakeComponent* c : {&r1, &l1, &d1, &g1, &rz, &s1, &k1, &far, &out}) {
             const std::string& n = c->full_name;
             w.cmps.AddComponent(n.substr(n.rfind('.') == std::string::npos ? 0 : n.rfind('.') + 1), c);
         }
@@ -261,6 +263,8 @@ TEST(FormulaFunctions, CircuitFunctions)
         {"I(Rz) + P(Rz)", true, {nkDouble, 0}},
         {"S(S1)", true, {nkDouble, 2}},
         {"V(F1)", true, {nkDouble, 5}},  // a node outside the solution reads 0
+        {"V(OUT)", true, {nkDouble, 2}},  // mended: the net's potential, not its negative
+        {"V(OUT)", false, {nkComplex, 0.5, 1}},
         {"V(R1)", false, {nkComplex, 0.5, 1}},
         {"I(R1)", false, {nkComplex, 0.0005, 0.001}},
         {"I(L1)", false, {nkComplex, 0.2, 0.1}},
