@@ -239,3 +239,21 @@ TEST(Subcircuit, NestingDepthIsBounded)
             EXPECT_NE(error_text().find("Recursive subcircuit"), std::string::npos) << error_text();
     }
 }
+
+// Saving the initial conditions writes the inner states into the
+// subcircuit's IC text, and a new run starts from them.
+TEST(Subcircuit, SavedStatesBecomeTheNextRunsStart)
+{
+    SDoc d(kData + "Lib_subcir.zq9");
+    const int out = ZQ9_AddVTrace(d.h, "OUT");
+    ASSERT_EQ(ZQ9_SimulateInterval(d.h, 2e-3), 0) << error_text();
+    const double reached = points(d.h, out).back().y;
+    ASSERT_EQ(ZQ9_SaveIC(d.h), 0) << error_text();
+    char ic[256] = {};
+    ASSERT_GT(ZQ9_GetText(d.h, "X1.IC", ic, sizeof ic), 0) << error_text();
+    EXPECT_NE(std::string(ic).find("C1.IC="), std::string::npos) << ic;
+    ASSERT_EQ(ZQ9_Start(d.h), 0) << error_text();
+    const auto p = points(d.h, out);
+    ASSERT_FALSE(p.empty());
+    EXPECT_NEAR(p.front().y, reached, 1e-9 * reached);
+}
