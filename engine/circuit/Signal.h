@@ -18,6 +18,7 @@
 // it. Error texts and file names come from CCmpSolver (Cmp.h).
 
 #include "AnsiString.h"
+#include "Formula.h"
 #include "Cmp.h"
 #include "FormulaValue.h"
 #include "VarList.h"
@@ -67,6 +68,7 @@ public:
     CFormula m_phase;     // "ph", degrees
     CFormula m_decay;     // "dec", 1/s
     AnsiString m_function = "10";   // "function", in the variable t
+    CFormulaCache m_function_parsed;
     AnsiString m_file;              // "file"
     AnsiString m_list_text = "0,0"; // "list": time, value, time, value ...
     int m_cycle = 0;      // "c": after the last sample repeat (1) or hold (0)

@@ -282,7 +282,7 @@ bool CSignal::FunctionValue(CSignalSolver* calc, double tl, double& v)
     auto eval = [&](double at, double& result) {
         if (var)
             SetDoubleNumber(&var->elements[0], at);
-        if (formula(m_function, result, doc, &m_var_list, cmps, true, nullptr, nullptr, false, 0, false, nullptr))
+        if (formula(m_function_parsed, m_function, result, doc, &m_var_list, cmps, true, nullptr, nullptr, false, 0, false, nullptr))
             return true;
         if (calc)
             calc->SetCmpError(m_owner, m_global_errstr);

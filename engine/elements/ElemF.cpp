@@ -326,8 +326,8 @@ bool CElemF::Evaluate(CCalc* calc, double t, const double* in, double& y)
     for (int k = 0; k < inputs; ++k)
         if (SVar* v = m_vars.GetVar(k + 1))
             SetDoubleNumber(&v->elements[0], in[k]);
-    if (formula(m_f, y, calc->GetExprDoc(), &m_vars, calc->GetExprCmps(this), true, nullptr, nullptr, false, 0,
-                false, nullptr))
+    if (formula(m_f_parsed, m_f, y, calc->GetExprDoc(), &m_vars, calc->GetExprCmps(this), true, nullptr, nullptr,
+                false, 0, false, nullptr))
         return true;
     return calc->SetCmpError(this, m_global_errstr);
 }

@@ -11,6 +11,7 @@
 // Pins: the inputs, the output, then the clock of a clocked block.
 
 #include "Cmp.h"
+#include "Formula.h"
 #include "FormulaValue.h"
 #include "SText.h"
 #include "VarList.h"
@@ -22,6 +23,7 @@ class CParam;
 class CElemF : public CCmp {
 public:
     AnsiString m_f = "x";   // "f", attribute "func"
+    CFormulaCache m_f_parsed;  // m_f as scanned, evaluated at every step
     CFormula m_k;           // "K"
     CFormula m_res;         // "resolution", attribute "res"
     CFormula m_pow;         // "power", attribute "pow"

@@ -413,7 +413,7 @@ bool CElemO::CalculateY(CCalc* calc, double t, double x, double& y)
         SetDoubleNumber(&v->elements[0], t);
     if (SVar* v = m_vars.FindVar("x"))
         SetDoubleNumber(&v->elements[0], x);
-    if (formula(m_func, y, calc->GetExprDoc(), &m_vars, calc->GetExprCmps(this), true, nullptr, nullptr, false, 0,
+    if (formula(m_func_parsed, m_func, y, calc->GetExprDoc(), &m_vars, calc->GetExprCmps(this), true, nullptr, nullptr, false, 0,
                 false, nullptr))
         return true;
     return calc->SetCmpError(this, m_global_errstr);

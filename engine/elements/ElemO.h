@@ -14,6 +14,7 @@
 // with a pending state that follows after Delay.
 
 #include "Cmp.h"
+#include "Formula.h"
 #include "FormulaValue.h"
 #include "VarList.h"
 
@@ -27,6 +28,7 @@ public:
     CFormula m_lo;      // "Vlo"/"Ilo", attribute "lo"
     CFormula m_hyst;    // "Hysteresis"
     AnsiString m_func = "x";  // "f" of the Function model
+    CFormulaCache m_func_parsed;
     CFormula m_delay;   // "Delay" of the comparator, s
     CFormula m_icLin;   // "IC" of Linear, attribute "ic"
     CFormula m_icOpAmp; // "IC" of OpAmp, attribute "opamp_ic"

@@ -355,7 +355,7 @@ bool CElemVCVS::Evaluate(CCalc* calc, double t, double x, double& y)
         SetDoubleNumber(&v->elements[0], t);
     if (SVar* v = m_vars.FindVar("x"))
         SetDoubleNumber(&v->elements[0], x);
-    return formula(m_func, y, calc->GetExprDoc(), &m_vars, calc->GetExprCmps(this), true, nullptr, nullptr, false, 0,
+    return formula(m_func_parsed, m_func, y, calc->GetExprDoc(), &m_vars, calc->GetExprCmps(this), true, nullptr, nullptr, false, 0,
                    false, nullptr);
 }
 

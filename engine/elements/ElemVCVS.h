@@ -12,6 +12,7 @@
 // its threshold.
 
 #include "Cmp.h"
+#include "Formula.h"
 #include "FormulaValue.h"
 #include "SText.h"
 #include "VarList.h"
@@ -22,6 +23,7 @@ class CElemVCVS : public CCmp {
 public:
     CFormula m_k;       // "K", attribute "k"
     AnsiString m_func = "x";  // "f"
+    CFormulaCache m_func_parsed;
     CFormula m_ic;      // "IC" of Function
     CFormula m_v;       // "V" / "I" of the constant model
     CFormula m_v0;      // "V0" / "I0"

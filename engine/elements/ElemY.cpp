@@ -534,7 +534,7 @@ bool CElemY::GateLevel(CCalc* calc, int& y)
             if (SVar* v = m_vars.GetVar(k + 1))
                 SetBoolNumber(&v->elements[0], L(k) != 0);
         double r = 0;
-        if (!formula(m_f, r, calc->GetExprDoc(), &m_vars, calc->GetExprCmps(this), true, nullptr, nullptr, false,
+        if (!formula(m_f_parsed, m_f, r, calc->GetExprDoc(), &m_vars, calc->GetExprCmps(this), true, nullptr, nullptr, false,
                      0, false, nullptr))
             return calc->SetCmpError(this, m_global_errstr);
         SNumber num;

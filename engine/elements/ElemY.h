@@ -16,6 +16,7 @@
 // (flip-flops).
 
 #include "Cmp.h"
+#include "Formula.h"
 #include "FormulaValue.h"
 #include "SText.h"
 #include "VarList.h"
@@ -29,6 +30,7 @@ public:
     CFormula m_hysteresis;   // "Hysteresis", V
     int m_dominance = 0;     // "Dominance": 0 None, 1 Set, 2 Reset
     AnsiString m_f = "b1";   // "f" of the logical function
+    CFormulaCache m_f_parsed;
     int m_ic = 0;            // "IC": initial level
     int m_q = 0;
     double m_q_time = -999;  // when Q takes the state; -999 none

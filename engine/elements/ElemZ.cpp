@@ -333,7 +333,7 @@ bool CElemZ::FillMatr(CCalc* calc, double t)
         SNumber z;
         SetComplexNumber(&z, 0, 0);
         double value = 0;
-        if (!formula(m_func, value, calc->GetExprDoc(), &m_vars, calc->GetExprCmps(this), true, nullptr, &z, false,
+        if (!formula(m_func_parsed, m_func, value, calc->GetExprDoc(), &m_vars, calc->GetExprCmps(this), true, nullptr, &z, false,
                      0, false, nullptr))
             return calc->SetCmpError(this, m_global_errstr);
         ConvertNumber(&z, nkComplex);

@@ -12,6 +12,7 @@
 // x+1 .. x+N are dV/dt .. d^NV/dt^N and x+N+1 .. x+2N dI/dt .. d^NI/dt^N.
 
 #include "Cmp.h"
+#include "Formula.h"
 #include "FormulaValue.h"
 #include "VarList.h"
 
@@ -20,6 +21,7 @@ class CParam;
 class CElemZ : public CCmp {
 public:
     AnsiString m_func;    // "z" of model Function
+    CFormulaCache m_func_parsed;
     CFormula m_b[6];      // numerator coefficients b0 .. b5
     CFormula m_a[6];      // denominator coefficients a0 .. a5
     CFormula m_k;         // "Z", the gain of model Roots

@@ -38,6 +38,13 @@ public:
             grow();
         m_data[m_size++] = t;
     }
+    // A new last entry for the caller to fill in place.
+    Token& push_slot()
+    {
+        if (m_size == m_cap)
+            grow();
+        return m_data[m_size++];
+    }
 
 private:
     void grow()
@@ -119,9 +126,15 @@ public:
     }
 
     bool Run(SNumber& value);
+    // Evaluates the steps a Run recorded for the same text and context.
+    bool Replay(const std::vector<SFormulaStep>& steps, SNumber& value);
 
     // Set when a trace reference found no data: result and number become 0.
     bool m_zero_on_failure = false;
+    // While set, Run records its steps here; m_replayable stays true while
+    // every operand was a constant or one of the caller's variables.
+    std::vector<SFormulaStep>* m_record = nullptr;
+    bool m_replayable = true;
 
 private:
     char at(int i) const { return i < m_len ? m_s[static_cast<size_t>(i)] : ' '; }
@@ -150,6 +163,45 @@ private:
     {
         m_toks.push(Token{n, op, pri, cmp, arr, inc});
         return reduce();
+    }
+    // An operator or call entry with no operand of its own.
+    bool append_entry(int op, int pri, SVar* arr = nullptr, int inc = 0)
+    {
+        if (m_record && m_replayable) {
+            SFormulaStep step;
+            step.op = op;
+            step.pri = pri;
+            step.n = int_zero();
+            step.arr = arr;
+            step.arr_inc = inc;
+            m_record->push_back(step);
+        }
+        return append(op, pri, int_zero(), nullptr, arr, inc);
+    }
+    // The operand just read, followed by its operator.
+    bool append_operand(int op, int pri)
+    {
+        if (m_cur_cmp)
+            m_replayable = false;
+        if (m_record && m_replayable) {
+            SFormulaStep step;
+            step.op = op;
+            step.pri = pri;
+            step.source = m_cur_source;
+            step.n = m_cur;
+            step.var = m_cur_var;
+            step.inc = m_cur_inc;
+            m_record->push_back(step);
+        }
+        return append(op, pri, m_cur, m_cur_cmp);
+    }
+    // What the operand in m_cur came from.
+    void constant_operand() { m_cur_source = SFormulaStep::kConst; }
+    void variable_operand(int source, SVar* v, int inc)
+    {
+        m_cur_source = source;
+        m_cur_var = v;
+        m_cur_inc = inc;
     }
     bool reduce();
     bool apply(int p, int l);
@@ -182,6 +234,9 @@ private:
     TokenList m_toks;
     SNumber m_cur{};          // the operand being read
     CCmp* m_cur_cmp = nullptr;
+    int m_cur_source = SFormulaStep::kConst;
+    SVar* m_cur_var = nullptr;
+    int m_cur_inc = 0;
     int m_depth = 0;
     int m_inc = 0;            // pending increment code
     bool m_taking = true;     // the conditional's taking flag
@@ -322,6 +377,13 @@ bool Evaluator::index(Token& p, SNumber& b)
 
 void Evaluator::set_postfix(int code)
 {
+    if (m_record && m_replayable) {
+        SFormulaStep step;
+        step.kind = SFormulaStep::kPostfix;
+        step.inc = code;
+        step.depth = m_depth;
+        m_record->push_back(step);
+    }
     // The index entry just closed waits at the depth now reached.
     for (int i = m_toks.size() - 1; i >= 0; --i)
         if (m_toks[i].op == opIndex && m_toks[i].pri == 60 + m_depth) {
@@ -359,7 +421,7 @@ bool Evaluator::call(int start, int& i, bool& stay_in_name)
             return fail(not_allowed[f->id - ffV]);
         }
     }
-    return append(f->id, 50 + m_depth, int_zero());
+    return append_entry(f->id, 50 + m_depth);
 }
 
 bool Evaluator::array(int start, int i)
@@ -372,13 +434,14 @@ bool Evaluator::array(int start, int i)
         a = m_list ? m_list->GetCmpVar(name) : nullptr;
         if (a && a->size <= 0)
             a = nullptr;
+        m_replayable = false;
     }
     if (!a)
         return fail("Unknown array '" + name + "'");
     // A prefix increment belongs to the element, not to names in the index.
     const int inc = m_inc;
     m_inc = 0;
-    return append(opIndex, 60 + m_depth, int_zero(), nullptr, a, inc);
+    return append_entry(opIndex, 60 + m_depth, a, inc);
 }
 
 bool Evaluator::keyword(const AnsiString& name, bool& found)
@@ -411,6 +474,7 @@ bool Evaluator::keyword(const AnsiString& name, bool& found)
         break;
     case 'l':
         if (iequals(name, "low")) {
+            m_replayable = false;
             if (!m_doc)
                 return fail("Value 'low' : no active document");
             SetDoubleNumber(&m_cur, m_doc->ExprLogicLow());
@@ -419,6 +483,7 @@ bool Evaluator::keyword(const AnsiString& name, bool& found)
         break;
     case 'h':
         if (iequals(name, "high")) {
+            m_replayable = false;
             if (!m_doc)
                 return fail("Value 'high' : no active document");
             SetDoubleNumber(&m_cur, m_doc->ExprLogicHigh());
@@ -441,6 +506,7 @@ bool Evaluator::resolve(const AnsiString& name)
     m_inc = 0;
 
     bool found;
+    constant_operand();
     if (!keyword(name, found))
         return false;
     if (found)
@@ -452,13 +518,17 @@ bool Evaluator::resolve(const AnsiString& name)
                 m_cur.kind = nkArray;
                 m_cur.value.var = v;
                 m_cur.im = 0;
+                variable_operand(SFormulaStep::kVarArray, v, 0);
             } else {
                 // No side effects in the branch not taken.
                 increment_copy_number(m_taking ? inc : 0, &m_cur, &v->elements[0]);
+                variable_operand(SFormulaStep::kVar, v, inc);
             }
             return m_arg ? argument_error() : true;
         }
     }
+    // Components, traces and literal names are looked up at every reading.
+    m_replayable = false;
 
     if (m_arg) {
         CCmp* c = m_list ? m_list->GetCmpName(name) : nullptr;
@@ -550,6 +620,7 @@ bool Evaluator::number(int from, int to)
 {
     m_cur_cmp = nullptr;
     m_inc = 0;
+    constant_operand();
     if (plain_literal(std::string_view(m_s).substr(static_cast<size_t>(from), static_cast<size_t>(to - from)), m_cur))
         return true;
     const AnsiString text = name_text(from, to);
@@ -578,6 +649,7 @@ bool Evaluator::exact_form(int start, int& i)
     double d;
     std::memcpy(&d, &bits, sizeof d);
     SetDoubleNumber(&m_cur, d);
+    constant_operand();
     m_cur_cmp = nullptr;
     m_inc = 0;
     i += 18;
@@ -587,6 +659,7 @@ bool Evaluator::exact_form(int start, int& i)
 // {n} or {n.m}: the value of trace n (run m) at the value of the first variable.
 bool Evaluator::brace(int& i)
 {
+    m_replayable = false;
     int j = i + 1;
     if (j < m_len && m_s[static_cast<size_t>(j)] == '{')
         ++j;
@@ -652,6 +725,7 @@ bool Evaluator::brace(int& i)
 // V(out).(expr): expr is evaluated and the name becomes V(out).(value).
 bool Evaluator::capture(int name_start, int sub_start, int close)
 {
+    m_replayable = false;
     if (nesting >= kMaxNesting)
         return expression_error();
     double v = 0;
@@ -742,7 +816,7 @@ bool Evaluator::Run(SNumber& value)
                 const AnsiString name = name_text(start, i);
                 if (const int cast = m_arg ? 0 : cast_id(name)) {
                     m_depth -= 100;
-                    if (!append(cast, 14 + m_depth, int_zero()))
+                    if (!append_entry(cast, 14 + m_depth))
                         return false;
                     m_unary = false;
                     state = sOperand;
@@ -791,7 +865,7 @@ bool Evaluator::Run(SNumber& value)
             case '~':
                 if (!m_unary)
                     return fail("Syntax error");
-                if (!append(c == '!' ? opNot : opCompl, 14 + m_depth, int_zero()))
+                if (!append_entry(c == '!' ? opNot : opCompl, 14 + m_depth))
                     return false;
                 m_unary = false;
                 ++i;
@@ -815,7 +889,7 @@ bool Evaluator::Run(SNumber& value)
                 }
                 if (!m_unary)
                     return fail("Syntax error");
-                if (!append(opNeg, 14 + m_depth, int_zero()))
+                if (!append_entry(opNeg, 14 + m_depth))
                     return false;
                 m_unary = false;
                 ++i;
@@ -836,6 +910,7 @@ bool Evaluator::Run(SNumber& value)
                 continue;
             case ')':
                 m_cur = int_zero();  // empty parentheses: rand() is rand(0)
+                constant_operand();
                 m_cur_cmp = nullptr;
                 m_inc = 0;
                 if (m_depth <= -kMaxDepth)
@@ -885,7 +960,7 @@ bool Evaluator::Run(SNumber& value)
             const char next = at(i + 1);
             switch (c) {
             case ' ':
-                if (end && !append(opEnd, -1 + m_depth, m_cur, m_cur_cmp))
+                if (end && !append_operand(opEnd, -1 + m_depth))
                     return false;
                 ++i;
                 continue;
@@ -948,7 +1023,7 @@ bool Evaluator::Run(SNumber& value)
             default:
                 return fail(AnsiString("Unknown operator '") + c + "'");
             }
-            if (!append(op, pri + m_depth, m_cur, m_cur_cmp))
+            if (!append_operand(op, pri + m_depth))
                 return false;
             m_unary = !(op >= opAdd && op <= opMod);
             state = sOperand;
@@ -970,39 +1045,165 @@ bool Evaluator::Run(SNumber& value)
     return true;
 }
 
+bool Evaluator::Replay(const std::vector<SFormulaStep>& steps, SNumber& value)
+{
+    for (const SFormulaStep& step : steps) {
+        if (step.kind == SFormulaStep::kPostfix) {
+            m_depth = step.depth;
+            set_postfix(step.inc);
+            continue;
+        }
+        // Filled in place: the entries are what the scan appends.
+        Token& t = m_toks.push_slot();
+        switch (step.source) {
+        case SFormulaStep::kVar:
+            // No side effects in the branch not taken.
+            increment_copy_number(m_taking ? step.inc : 0, &t.n, &step.var->elements[0]);
+            break;
+        case SFormulaStep::kVarArray:
+            t.n = SNumber{};
+            t.n.kind = nkArray;
+            t.n.value.var = step.var;
+            break;
+        default: t.n = step.n; break;
+        }
+        t.op = step.op;
+        t.pri = step.pri;
+        t.cmp = nullptr;
+        t.arr = step.arr;
+        t.inc = step.arr_inc;
+        if (!reduce())
+            return false;
+    }
+    if (m_toks.size() == 0)
+        SetDoubleNumber(&value, 0.0);
+    else
+        value = m_toks[0].n;
+    return true;
+}
+
+// The variables a recording points at must still be what they were: a
+// scalar may have become an array since.
+bool steps_hold(const std::vector<SFormulaStep>& steps)
+{
+    for (const SFormulaStep& step : steps) {
+        if (step.source == SFormulaStep::kVar && step.var->size > 0)
+            return false;
+        if (step.source == SFormulaStep::kVarArray && step.var->size <= 0)
+            return false;
+        if (step.arr && step.arr->size <= 0)
+            return false;
+    }
+    return true;
+}
+
+bool special_value(const AnsiString& text, double& result, SNumber* number)
+{
+    if (!iequals(text, "inf") && !iequals(text, "-inf"))
+        return false;
+    const double v = text[1] == '-' ? -INFINITY : INFINITY;
+    result = v;
+    if (number)
+        SetDoubleNumber(number, v);
+    return true;
+}
+
+// The result of a successful Run or Replay handed out as formula does.
+void give_result(SNumber& v, double& result, SNumber* number)
+{
+    if (number)
+        *number = v;
+    if (v.kind == nkArray) {
+        result = NAN;  // a whole array has no single value
+    } else {
+        ConvertNumber(&v, nkDouble);
+        result = v.value.d;
+    }
+}
+
+void give_failure(const Evaluator& e, double& result, SNumber* number)
+{
+    if (e.m_zero_on_failure) {
+        result = 0;
+        if (number)
+            SetDoubleNumber(number, 0.0);
+    }
+}
+
 }  // namespace
+
+bool formula(CFormulaCache& cache, const AnsiString& text, double& result, CExprDoc* doc, CVarList* vars,
+             CExprCmps* cmps, bool use_solver, CExprTraces* traces, SNumber* number, bool trace_refs, int run_index,
+             bool int_arith, bool* uses_component_functions)
+{
+    const int flags = (use_solver ? 1 : 0) | (trace_refs ? 2 : 0) | (int_arith ? 4 : 0);
+    const uint64_t generation = vars ? vars->Generation() : 0;
+    const bool same = cache.m_state != CFormulaCache::kEmpty && cache.m_doc == doc && cache.m_vars == vars &&
+                      cache.m_generation == generation && cache.m_cmps == cmps && cache.m_traces == traces &&
+                      cache.m_flags == flags && cache.m_run_index == run_index && cache.m_text == text;
+    try {
+        if (same && cache.m_state == CFormulaCache::kAlwaysRead)
+            return formula(text, result, doc, vars, cmps, use_solver, traces, number, trace_refs, run_index,
+                           int_arith, uses_component_functions);
+        if (special_value(text, result, number))
+            return true;
+        Evaluator e(text, doc, vars, cmps, use_solver, traces, trace_refs, run_index, int_arith,
+                    uses_component_functions);
+        SNumber v{};
+        if (same && steps_hold(cache.m_steps)) {
+            if (!e.Replay(cache.m_steps, v)) {
+                give_failure(e, result, number);
+                return false;
+            }
+            give_result(v, result, number);
+            return true;
+        }
+        cache.Clear();
+        e.m_record = &cache.m_steps;
+        if (!e.Run(v)) {
+            cache.Clear();
+            give_failure(e, result, number);
+            return false;
+        }
+        cache.m_state = e.m_replayable ? CFormulaCache::kSteps : CFormulaCache::kAlwaysRead;
+        if (!e.m_replayable)
+            cache.m_steps.clear();
+        cache.m_text = text;
+        cache.m_doc = doc;
+        cache.m_vars = vars;
+        cache.m_generation = generation;
+        cache.m_cmps = cmps;
+        cache.m_traces = traces;
+        cache.m_flags = flags;
+        cache.m_run_index = run_index;
+        give_result(v, result, number);
+        return true;
+    } catch (const std::exception& ex) {
+        cache.Clear();
+        m_global_errstr = ex.what();
+        return false;
+    } catch (...) {
+        cache.Clear();
+        m_global_errstr = "Formula error";
+        return false;
+    }
+}
 
 bool formula(AnsiString text, double& result, CExprDoc* doc, CVarList* vars, CExprCmps* cmps, bool use_solver,
              CExprTraces* traces, SNumber* number, bool trace_refs, int run_index, bool int_arith,
              bool* uses_component_functions)
 {
     try {
-        if (iequals(text, "inf") || iequals(text, "-inf")) {
-            const double v = text[1] == '-' ? -INFINITY : INFINITY;
-            result = v;
-            if (number)
-                SetDoubleNumber(number, v);
+        if (special_value(text, result, number))
             return true;
-        }
         Evaluator e(text, doc, vars, cmps, use_solver, traces, trace_refs, run_index, int_arith,
                     uses_component_functions);
         SNumber v{};
         if (!e.Run(v)) {
-            if (e.m_zero_on_failure) {
-                result = 0;
-                if (number)
-                    SetDoubleNumber(number, 0.0);
-            }
+            give_failure(e, result, number);
             return false;
         }
-        if (number)
-            *number = v;
-        if (v.kind == nkArray) {
-            result = NAN;  // a whole array has no single value
-        } else {
-            ConvertNumber(&v, nkDouble);
-            result = v.value.d;
-        }
+        give_result(v, result, number);
         return true;
     } catch (const std::exception& ex) {
         m_global_errstr = ex.what();

@@ -24,6 +24,9 @@
 #include "FormulaContext.h"
 #include "VarList.h"
 
+#include <cstdint>
+#include <vector>
+
 // Function ids of the expression language (the operator id of a call entry).
 enum FormulaFuncId {
     ffFloor = 36,
@@ -90,6 +93,51 @@ enum FormulaFuncId {
 bool formula(AnsiString text, double& result, CExprDoc* doc, CVarList* vars, CExprCmps* cmps, bool use_solver,
              CExprTraces* traces, SNumber* number, bool trace_refs, int run_index, bool int_arith,
              bool* uses_component_functions);
+
+// The scanned form of one expression, for texts evaluated again and again
+// (element functions at every solver step): the operands, operators and
+// priorities in the order the scanner hands them to the reduction, so that
+// an evaluation replays them without reading the text. A text whose names
+// reach anything but constants and the caller's variables (component
+// parameters, traces, V(...), the logic levels) is always read afresh.
+struct SFormulaStep {
+    enum EKind { kAppend, kPostfix };
+    enum ESource { kConst, kVar, kVarArray };
+    int kind = kAppend;
+    int op = 0, pri = 0;
+    int source = kConst;
+    SNumber n{};           // kConst
+    SVar* var = nullptr;   // kVar (read with inc) and kVarArray
+    int inc = 0;
+    SVar* arr = nullptr;   // an index entry's array, with its increment
+    int arr_inc = 0;
+    int depth = 0;         // kPostfix: the scanner's depth; inc holds the code
+};
+
+class CFormulaCache {
+public:
+    void Clear() { m_state = kEmpty; m_steps.clear(); }
+
+private:
+    friend bool formula(CFormulaCache&, const AnsiString&, double&, CExprDoc*, CVarList*, CExprCmps*, bool,
+                        CExprTraces*, SNumber*, bool, int, bool, bool*);
+    enum { kEmpty, kSteps, kAlwaysRead } m_state = kEmpty;
+    AnsiString m_text;
+    CExprDoc* m_doc = nullptr;
+    CVarList* m_vars = nullptr;
+    uint64_t m_generation = 0;
+    CExprCmps* m_cmps = nullptr;
+    CExprTraces* m_traces = nullptr;
+    int m_flags = 0;
+    int m_run_index = 0;
+    std::vector<SFormulaStep> m_steps;
+};
+
+// formula through a cache owned by the caller: the same result, the text
+// scanned only when it or the context changed.
+bool formula(CFormulaCache& cache, const AnsiString& text, double& result, CExprDoc* doc, CVarList* vars,
+             CExprCmps* cmps, bool use_solver, CExprTraces* traces, SNumber* number, bool trace_refs, int run_index,
+             bool int_arith, bool* uses_component_functions);
 
 // An assignment (code 20, acAssign) or a compound assignment (the other
 // EAssignCode values) of value into target. Code 20 converts value in place

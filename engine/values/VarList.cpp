@@ -2,8 +2,19 @@
 
 #include "globals.h"
 
+#include <atomic>
 #include <new>
 #include <stdexcept>
+
+namespace {
+// One sequence for all tables, so that a table made anew where an old one
+// lived never repeats the old one's generation.
+std::atomic<uint64_t> g_generation{0};
+uint64_t next_generation()
+{
+    return ++g_generation;
+}
+}  // namespace
 
 namespace {
 
@@ -182,6 +193,7 @@ SVar* CVarList::AddVar(const char* name, int kind, int size)
         v.elements.assign(static_cast<size_t>(size > 1 ? size : 1), zero_of_kind(kind));
         v.size = size;
         m_vars.push_back(std::move(v));
+        m_generation = next_generation();
     } catch (const std::bad_alloc&) {
         return nullptr;
     } catch (const std::length_error&) {
@@ -202,14 +214,17 @@ SVar* CVarList::FindVar(const AnsiString& name, int lowest)
 
 void CVarList::SetSize(int n)
 {
-    if (n >= 0 && n < Count())
+    if (n >= 0 && n < Count()) {
         m_vars.erase(m_vars.begin() + n, m_vars.end());
+        m_generation = next_generation();
+    }
 }
 
 void CVarList::ClearVarList()
 {
     m_vars.clear();
     m_vars.shrink_to_fit();
+    m_generation = next_generation();
 }
 
 void CVarList::CreateFreqVarlist()

@@ -70,6 +70,9 @@ public:
     virtual ~CVarList() { ClearVarList(); }
 
     int Count() const { return static_cast<int>(m_vars.size()); }
+    // Changes whenever entries are added or dropped, so that a parsed
+    // expression knows its variable pointers still hold.
+    uint64_t Generation() const { return m_generation; }
     SVar* GetVar(int i) { return (i >= 0 && i < Count()) ? &m_vars[static_cast<size_t>(i)] : nullptr; }
 
     // Pointers returned stay valid until the table next grows, shrinks or is
@@ -88,4 +91,5 @@ public:
 
 private:
     std::vector<SVar> m_vars;
+    uint64_t m_generation = 0;
 };
