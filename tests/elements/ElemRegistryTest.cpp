@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -62,8 +63,22 @@ TEST(ElemRegistry, EveryTypeSavesAndReadsBack)
 // A component of every type in its default model, each pin on a node of
 // its own with 1 kOhm to ground and the first pin driven by a 1 V source,
 // runs a few steps or stops with a message: never a crash or a hang.
-TEST(ElemRegistry, EveryTypeRunsOrReports)
+// Every type in its default model runs ten steps with each pin loaded by
+// 1 kOhm and the first pin driven by 1 V. Those that cannot stop with their
+// own reason: open-loop amplifiers without feedback, generators whose first
+// pin is an output, a z-domain block without its z-parameter, and blocks
+// that need a file.
+TEST(ElemRegistry, EveryTypeRunsOrGivesItsReason)
 {
+    const std::map<std::string, std::string> stops = {
+        {"O_OD", "Infinite voltage"}, {"O_REF", "Infinite voltage"}, {"O_FD", "Infinite voltage"},
+        {"O_VC", "Infinite voltage"}, {"O_VCD", "Infinite voltage"}, {"O_CV", "Infinite voltage"},
+        {"O_CC", "Infinite voltage"}, {"O_OS", "Infinite voltage"}, {"F_Z", "A1 : z-parameter not defined"},
+        {"Y_LG", "Short circuit: V1, A1"}, {"Y_CLG", "Short circuit: V1, A1"}, {"Y_VCLG", "Short circuit: V1, A1"},
+        {"Y_CCLG", "Short circuit: V1, A1"}, {"X_B2", "A1 : No file name"}, {"X_B3", "A1 : No file name"},
+        {"X_B4", "A1 : No file name"}, {"X_B6", "A1 : No file name"}, {"X_B8", "A1 : No file name"},
+        {"X_CUSTOM", "A1 : No file name"}, {"X_ZQ9", "A1 : No file name"}, {"X_DLL", "A1 : No dll file name"},
+    };
     for (int i = 0; i < ElemSet.GetCount(); ++i) {
         const SElemType* t = ElemSet.GetElemType(i);
         SCOPED_TRACE(t->id);
@@ -102,9 +117,13 @@ TEST(ElemRegistry, EveryTypeRunsOrReports)
         for (int guard = 0; guard < 10000 && ok && c.t < 10e-6; ++guard)
             ok = c.sim_execute();
         c.sim_stop();
-        // A failed run says why.
-        if (!ok) {
-            EXPECT_FALSE(c.error.IsEmpty());
+        const auto stop = stops.find(t->id);
+        if (stop == stops.end()) {
+            EXPECT_TRUE(ok) << c.error.str();
+            EXPECT_GE(c.t, 10e-6 - 1e-12);
+        } else {
+            EXPECT_FALSE(ok);
+            EXPECT_NE(c.error.str().find(stop->second), std::string::npos) << c.error.str();
         }
     }
 }
