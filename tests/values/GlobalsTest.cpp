@@ -217,15 +217,29 @@ TEST(Globals, LibraryErrorTextNeverOverruns)
     dll_clear_error();
 }
 
-TEST(Globals, ErrorTextIsPerThread)
+// The error text, the random flag and the C error position of one thread
+// never show in another.
+TEST(Globals, ErrorStateIsPerThread)
 {
     m_global_errstr = "main";
+    random_function_used = false;
+    C_error_position = 7;
     std::string seen;
+    bool random_seen = true;
+    int position_seen = -1;
     std::thread t([&] {
         seen = m_global_errstr.str();
+        random_seen = random_function_used;
+        position_seen = C_error_position;
         m_global_errstr = "worker";
+        random_function_used = true;
+        C_error_position = 99;
     });
     t.join();
     EXPECT_EQ(seen, "");
+    EXPECT_FALSE(random_seen);
+    EXPECT_EQ(position_seen, 0);
     EXPECT_EQ(m_global_errstr, "main");
+    EXPECT_FALSE(random_function_used);
+    EXPECT_EQ(C_error_position, 7);
 }
