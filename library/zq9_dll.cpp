@@ -30,9 +30,8 @@ TList* dll_doc_list = nullptr;  // CDoc*, owned; made by the first open
 // Starts a call: the prefix is the function's name.
 void begin(const char* function)
 {
-    std::string prefix = function;
-    prefix += ": ";
-    dll_set_error(prefix.c_str());
+    dll_set_error(function);
+    dll_add_error(": ");
 }
 
 int fail(const char* message)

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <new>
+#include <type_traits>
 
 namespace {
 
@@ -86,6 +87,7 @@ void CCalc::ClearCalc()
 {
     DeleteMatr();
     state_clear();
+    state_list.clear();
     run_list.clear();
     ClearNodeChangeList();
     RestoreTopNodes();
@@ -339,6 +341,11 @@ bool CCalc::CreateMatr()
         out_owner.assign(um, SOutOwner{});
         Yz.assign(um, SYz{});
         yz_order.reserve(un);
+        m_cols.reserve(un);
+        m_open.reserve(un);
+        m_rhs.assign(un, 0.0);
+        m_depth_start.reserve(un + 2);
+        m_prep_start.assign(un + 1, 0);
     } catch (const std::bad_alloc&) {
         DeleteMatr();
         SetError("No enough memory");
@@ -363,24 +370,14 @@ bool CCalc::CreateMatr()
 
 void CCalc::DeleteMatr()
 {
-    std::vector<double>().swap(m_bc);
-    std::vector<double*>().swap(m_bc_rows);
-    std::vector<unsigned char>().swap(m_nz);
-    std::vector<unsigned char*>().swap(m_nz_rows);
+    // Swapping with an empty vector frees the storage; clear would keep it.
+    auto release = [](auto&... v) { (std::remove_reference_t<decltype(v)>().swap(v), ...); };
+    release(m_bc, m_bc_rows, m_nz, m_nz_rows, U, Y, Y_prev, X, X_prev, X_im, status, x_zero, y_signal,
+            out_owner, Yz, yz_order, m_cols, m_open, m_rhs, m_depth_start, m_prep_start, m_prep_col,
+            m_prep_val);
     B = C = nullptr;
     B_nz = C_nz = nullptr;
-    std::vector<double>().swap(U);
-    std::vector<double>().swap(Y);
-    std::vector<double>().swap(Y_prev);
-    std::vector<double>().swap(X);
-    std::vector<double>().swap(X_prev);
-    std::vector<double>().swap(X_im);
-    std::vector<unsigned char>().swap(status);
-    std::vector<unsigned char>().swap(x_zero);
-    std::vector<unsigned char>().swap(y_signal);
-    std::vector<SOutOwner>().swap(out_owner);
-    std::vector<SYz>().swap(Yz);
-    std::vector<int>().swap(yz_order);
+    m_prep_valid = false;
     size = 0;
     total = 0;
 }
@@ -404,7 +401,7 @@ void CCalc::ZeroMatr()
 
 void CCalc::ClearError()
 {
-    error = AnsiString();
+    error.str().clear();  // keeps the buffer: every phase clears it
     switching_error = false;
 }
 

@@ -185,7 +185,10 @@ public:
     std::vector<CCmp*> run_list;
     // Document components renumbered by NodeChange, with their own nodes.
     std::vector<std::pair<CCmp*, std::vector<int>>> top_nodes;
+    // Records in use are the first state_count; the rest keep their
+    // storage for the next search, so that a switching allocates nothing.
     std::vector<std::vector<int>> state_list;
+    size_t state_count = 0;
     int node_counter = 0;
 
     std::chrono::steady_clock::time_point clock_start;
@@ -385,8 +388,8 @@ public:
     bool CodeStopRequest() override { return stop_request.load(); }
     CExprDoc* CodeDoc() override;
 
-    // Switching-state history: frees all records.
-    void state_clear() { state_list.clear(); }
+    // Switching-state history: forgets all records.
+    void state_clear() { state_count = 0; }
 
     // The transient run. A driver calls sim_start once, then sim_execute
     // until it decides the run is over, then sim_stop. Each sim_execute
@@ -443,6 +446,20 @@ private:
     std::vector<double*> m_bc_rows;        // N rows of B, then N of C
     std::vector<unsigned char> m_nz;       // B_nz then C_nz
     std::vector<unsigned char*> m_nz_rows;
+    // Scratch lists of the eliminations, sized by CreateMatr.
+    std::vector<int> m_cols;
+    std::vector<int> m_open;
+    std::vector<double> m_rhs;
+    std::vector<int> m_depth_start;
+    // The prepared C as compressed rows (entries with their flag set, in
+    // column order), valid from calc_start_transient to the next FillMatr.
+    std::vector<int> m_prep_start;
+    std::vector<int> m_prep_col;
+    std::vector<double> m_prep_val;
+    bool m_prep_valid = false;
+    void PackPrepared();
+    AnsiString m_names;    // calc_infinity_error's buffers
+    AnsiString m_message;
     CTran* m_mem_store = nullptr;  // the store mem_size is charged to
     bool m_oversize = false;       // the variables overflow the index range
 

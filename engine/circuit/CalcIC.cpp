@@ -39,7 +39,7 @@ void CCalc::RestoreStates()
 
 int CCalc::calc_ic(bool back)
 {
-    context = AnsiString();
+    context.str().clear();
     CZeroGuard guard(doc);
     single_change = false;
     ClearError();
@@ -123,7 +123,7 @@ int CCalc::_calc_ic(bool back, int kind, bool unlimited)
     if (!stop_request) {
         for (;; ++i) {
             if (pause_request) {
-                error = AnsiString();
+                error.str().clear();
                 switching_error = false;
                 for (int j = 0; j < size; ++j)
                     Y[static_cast<size_t>(j)] = Y_prev[static_cast<size_t>(j)];
@@ -155,7 +155,7 @@ int CCalc::_calc_ic(bool back, int kind, bool unlimited)
                     break;
                 calc_infinity_error();
                 if (context.IsEmpty())
-                    context = "\n" + error;
+                    context.str().assign("\n").append(error.str());
                 infinity = true;
                 if (back)
                     break;
@@ -171,7 +171,7 @@ int CCalc::_calc_ic(bool back, int kind, bool unlimited)
                 if (!asked)
                     break;
                 asked->m_inf_handled = true;
-                error = AnsiString();
+                error.str().clear();
                 switching_error = false;
                 if (IsTimeout()) {
                     timed_out = true;
@@ -207,7 +207,7 @@ int CCalc::_calc_ic(bool back, int kind, bool unlimited)
         return 4;
     }
     if (i < 100) {
-        error = AnsiString();
+        error.str().clear();
         switching_error = false;
     } else {
         error = "Terminated while calculating switching " + who;
@@ -243,8 +243,8 @@ int CCalc::state_change()
         return 8;
     // A repeated combination: try neighbours of the earlier records in the
     // states of the components that changed.
-    std::vector<int>& last = state_list.back();
-    for (size_t r = state_list.size() - 1; r-- > 0;) {
+    std::vector<int>& last = state_list[state_count - 1];
+    for (size_t r = state_count - 1; r-- > 0;) {
         for (size_t k = 0; k < run_list.size(); ++k) {
             CCmp* cmp = run_list[k];
             if (!cmp->m_state_changed)
@@ -269,11 +269,13 @@ int CCalc::state_change()
 bool CCalc::state_add()
 {
     try {
-        std::vector<int> rec;
-        rec.reserve(run_list.size());
-        for (CCmp* cmp : run_list)
-            rec.push_back(cmp->m_state);
-        state_list.push_back(std::move(rec));
+        if (state_count == state_list.size())
+            state_list.emplace_back();
+        std::vector<int>& rec = state_list[state_count];
+        rec.resize(run_list.size());
+        for (size_t k = 0; k < run_list.size(); ++k)
+            rec[k] = run_list[k]->m_state;
+        ++state_count;
     } catch (const std::bad_alloc&) {
         SetError("No enough memory");
         return false;
@@ -294,7 +296,7 @@ bool CCalc::state_init()
 
 void CCalc::state_set()
 {
-    const std::vector<int>& last = state_list.back();
+    const std::vector<int>& last = state_list[state_count - 1];
     for (size_t k = 0; k < run_list.size() && k < last.size(); ++k)
         if (run_list[k]->m_model != mn_SubCir)
             run_list[k]->m_state = last[k];
@@ -302,10 +304,10 @@ void CCalc::state_set()
 
 bool CCalc::state_exists() const
 {
-    if (state_list.size() < 2)
+    if (state_count < 2)
         return false;
-    const std::vector<int>& last = state_list.back();
-    for (size_t r = state_list.size() - 1; r-- > 0;)
+    const std::vector<int>& last = state_list[state_count - 1];
+    for (size_t r = state_count - 1; r-- > 0;)
         if (state_list[r] == last)
             return true;
     return false;

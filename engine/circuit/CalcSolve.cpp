@@ -10,7 +10,9 @@
 #include "Cmp.h"
 #include "Doc.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace {
 
@@ -74,8 +76,7 @@ void CCalc::gauss()
     for (int i = 1; i < n; ++i)
         B[i][0] = Y[i];
 
-    std::vector<int> cols;
-    cols.reserve(static_cast<size_t>(n));
+    std::vector<int>& cols = m_cols;
     for (int c = 1; c < n; ++c) {
         if (x_zero[c])
             continue;
@@ -130,7 +131,8 @@ void CCalc::gauss()
     }
 
     bool any_status = false;
-    std::vector<int> open;  // variables with a status, above the present row
+    std::vector<int>& open = m_open;  // variables with a status, above the present row
+    open.clear();
     for (int i = n - 1; i >= 1; --i) {
         if (x_zero[i])
             continue;
@@ -273,8 +275,7 @@ bool CCalc::calc_start_transient()
         }
     }
 
-    std::vector<int> cols;
-    cols.reserve(static_cast<size_t>(n));
+    std::vector<int>& cols = m_cols;
     for (int c = 1; c < n; ++c) {
         if (x_zero[c])
             continue;
@@ -334,7 +335,34 @@ bool CCalc::calc_start_transient()
             SumNew(U[r], -U[c] * f, zero);
         }
     }
+    PackPrepared();
     return true;
+}
+
+// Capacity grows to the largest prepared matrix of the run and stays.
+void CCalc::PackPrepared()
+{
+    const int n = size;
+    size_t count = 0;
+    for (int i = 1; i < n; ++i)
+        for (int j = 1; j < n; ++j)
+            count += C_nz[i][j] != 0;
+    if (m_prep_col.capacity() < count) {
+        m_prep_col.reserve(std::max(count, 2 * m_prep_col.capacity()));
+        m_prep_val.reserve(std::max(count, 2 * m_prep_val.capacity()));
+    }
+    m_prep_col.clear();
+    m_prep_val.clear();
+    m_prep_start[0] = m_prep_start[1] = 0;
+    for (int i = 1; i < n; ++i) {
+        for (int j = 1; j < n; ++j)
+            if (C_nz[i][j]) {
+                m_prep_col.push_back(j);
+                m_prep_val.push_back(C[i][j]);
+            }
+        m_prep_start[static_cast<size_t>(i) + 1] = static_cast<int>(m_prep_col.size());
+    }
+    m_prep_valid = true;
 }
 
 bool CCalc::calc_transient()
@@ -344,8 +372,13 @@ bool CCalc::calc_transient()
         return false;
     if (size < 2)
         return AdjustX();
+    if (!m_prep_valid)
+        PackPrepared();
+    // Column 0 of B keeps the right-hand side as elsewhere; the rows read
+    // it from one contiguous copy.
+    double* v = m_rhs.data();
     for (int i = 1; i < size; ++i)
-        B[i][0] = y_signal[i] ? X[i] + X_prev[i] : Y_prev[i];
+        v[i] = B[i][0] = y_signal[i] ? X[i] + X_prev[i] : Y_prev[i];
     for (int i = 1; i < size; ++i)
         _calc_transient(i);
     return AdjustX();
@@ -358,21 +391,37 @@ void CCalc::_calc_transient(int i)
     const double zero = Zero();
     double s = Y_prev[i];
     SumNew(s, U[i], zero);
-    SSplitSum sum;
-    sum.Add(s);
-    const double* ci = C[i];
-    const unsigned char* fi = C_nz[i];
-    for (int j = 1; j < size; ++j)
-        if (fi[j])
-            sum.Add(ci[j] * B[j][0]);
-    double y = -sum.p;
-    SumNew(y, -sum.q, zero);
+    // SSplitSum's two parts in four interleaved partial sums: the dependent
+    // additions bound this loop, the hottest of a run without switching.
+    double p[4] = {s >= 0 ? 0.0 + s : 0.0, 0, 0, 0};
+    double q[4] = {s >= 0 ? 0.0 : 0.0 + s, 0, 0, 0};
+    const double* v = m_rhs.data();
+    const int* col = m_prep_col.data();
+    const double* val = m_prep_val.data();
+    int e = m_prep_start[static_cast<size_t>(i)];
+    const int end = m_prep_start[static_cast<size_t>(i) + 1];
+    // max / min keep the sign split branch-free; a NaN term makes the
+    // row NaN either way.
+    for (; e + 3 < end; e += 4)
+        for (int k = 0; k < 4; ++k) {
+            const double term = val[e + k] * v[col[e + k]];
+            p[k] += std::max(term, 0.0);
+            q[k] += std::min(term, 0.0);
+        }
+    for (; e < end; ++e) {
+        const double term = val[e] * v[col[e]];
+        p[0] += std::max(term, 0.0);
+        q[0] += std::min(term, 0.0);
+    }
+    double y = -((p[0] + p[1]) + (p[2] + p[3]));
+    SumNew(y, -((q[0] + q[1]) + (q[2] + q[3])), zero);
     Y[i] = y;
 }
 
 // Complex elimination of B + jC with column 0 = re + j·im.
 void CCalc::gauss_complex(double* re, double* im)
 {
+    m_prep_valid = false;
     const int n = size;
     const double zero = Zero();
     auto flag = [this](int r, int c) { return B_nz[r][c] || C_nz[r][c]; };
@@ -381,8 +430,7 @@ void CCalc::gauss_complex(double* re, double* im)
         C[i][0] = im[i];
     }
 
-    std::vector<int> cols;
-    cols.reserve(static_cast<size_t>(n));
+    std::vector<int>& cols = m_cols;
     for (int c = 1; c < n; ++c) {
         int best = 0;
         double best_value = -1;
@@ -479,7 +527,8 @@ void CCalc::gauss_complex(double* re, double* im)
         im[i] = 0;
         status[i] = 0;
     }
-    std::vector<int> open;
+    std::vector<int>& open = m_open;
+    open.clear();
     for (int i = n - 1; i >= 1; --i) {
         if (!flag(i, i)) {
             status[i] = 1;
@@ -510,8 +559,11 @@ void CCalc::calc_infinity_error()
     for (int i = 1; i < size; ++i) {
         if (status[i] != 255)
             continue;
-        AnsiString kind = "Infinite voltage";
-        AnsiString names;
+        // Built in kept buffers: a switching search meets these often and
+        // drops the text again when it finds its states.
+        const char* kind = "Infinite voltage";
+        AnsiString& names = m_names;
+        names.str().clear();
         if (out_owner[i].cmp) {
             CCmp* owner = out_owner[i].cmp;
             names = owner->GetPinName(out_owner[i].pin);
@@ -543,9 +595,9 @@ void CCalc::calc_infinity_error()
             if (names.IsEmpty())
                 kind = "Infinite signal";
         }
-        AnsiString message = kind + " : " + names;
+        const std::string& message = m_message.str().assign(kind).append(" : ").append(names.str());
         if (error.IsEmpty()) {
-            error = message;
+            error.str().assign(message);
             continue;
         }
         bool present = false;
@@ -555,10 +607,10 @@ void CCalc::calc_infinity_error()
             int end = start;
             while (end < len && s[end] != '\n')
                 ++end;
-            present = AnsiString(s + start, end - start) == message;
+            present = std::string_view(s + start, static_cast<size_t>(end - start)) == message;
             start = end + 1;
         }
         if (!present)
-            AddError(message);
+            error.str().append("\n").append(message);
     }
 }

@@ -409,7 +409,8 @@ void CCalc::CreateYz()
     yz_order.clear();
     if (max_depth == 0)
         return;
-    std::vector<int> start(static_cast<size_t>(max_depth) + 2, 0);
+    std::vector<int>& start = m_depth_start;
+    start.assign(static_cast<size_t>(max_depth) + 2, 0);
     for (int i = 1; i < size; ++i)
         if (Yz[i].kind != yz_free && Yz[i].depth > 0)
             ++start[static_cast<size_t>(max_depth - Yz[i].depth + 1)];
@@ -544,6 +545,7 @@ void CCalc::FlagRows()
 
 bool CCalc::FillMatr()
 {
+    m_prep_valid = false;
     ZeroMatr();
     for (fill_pass = 0; fill_pass < 2; ++fill_pass)
         for (CCmp* cmp : run_list)
