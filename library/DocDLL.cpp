@@ -582,6 +582,11 @@ bool CDoc::StartDLLSim()
     if (m_dll_running)
         m_calc->sim_stop();
     m_dll_running = false;
+    // Such a step would never reach the end of an interval.
+    if (!(step > 0) || !std::isfinite(step)) {
+        dll_add_error("Transient error: step <= 0 or infinite");
+        return false;
+    }
     m_calc->sim_start();
     if (!m_calc->sim_init()) {
         if (m_calc->error.IsEmpty())
@@ -601,6 +606,25 @@ bool CDoc::ExecuteDLLSim(double interval, int mode)
     if (!m_dll_running && !StartDLLSim())
         return false;
     CCalc& c = *m_calc;
+    // Runs up to stop. Steps below the time resolution at stop (a zero
+    // step, one lost in the rounding of t, a delay of 1e-60 s) would never
+    // get there: a long row of them ends the run.
+    auto run_to = [&c](double stop) {
+        constexpr int kMaxStill = 10000;
+        const double resolution = std::fabs(stop) * DoubleResolution;
+        int still = 0;
+        while (CompareValues(c.t, stop) < 0) {
+            const double before = c.t;
+            if (!c.sim_execute())
+                return false;
+            still = c.t - before > resolution ? 0 : still + 1;
+            if (still > kMaxStill) {
+                c.SetError("Transient error: time does not advance, step too small");
+                return false;
+            }
+        }
+        return true;
+    };
     switch (mode) {
     case 1:
         if (!c.sim_execute())
@@ -611,20 +635,17 @@ bool CDoc::ExecuteDLLSim(double interval, int mode)
         const double stop = c.t + interval;
         c.stop_at = true;
         c.stop_time = stop;
-        while (CompareValues(c.t, stop) < 0)
-            if (!c.sim_execute()) {
-                c.stop_at = false;
-                return FailDLLSim();
-            }
+        const bool ok = run_to(stop);
         c.stop_at = false;
+        if (!ok)
+            return FailDLLSim();
         m_dll_time = c.t;
         return true;
     }
     case 0: {
         const double stop = m_dll_time + interval;
-        while (CompareValues(c.t, stop) < 0)
-            if (!c.sim_execute())
-                return FailDLLSim();
+        if (!run_to(stop))
+            return FailDLLSim();
         m_dll_time = stop;
         return true;
     }
@@ -717,7 +738,8 @@ bool CDoc::CalcDLLAC()
                                            : (to - from) / (points - 1) * i + from);
         }
         bool checked = false;
-        for (double f : freqs) {
+        for (size_t k = 0; k < freqs.size(); ++k) {
+            const double f = freqs[k];
             f_err = f;
             c.ResetTimeout();
             for (int s = 0; s < sources.Count(); ++s) {
@@ -734,12 +756,15 @@ bool CDoc::CalcDLLAC()
                 }
                 if (s == 0 && needs && !checked) {
                     checked = true;
-                    if (!source) {
-                        c.SetError("No AC source");
-                        return false;
-                    }
-                    if (source->m_nodes.empty() || source->m_nodes[0] < 0) {
-                        c.SetError("AC source is disabled");
+                    // A source taken out by ZQ9_DisableCmp keeps its nodes.
+                    const bool off = source && (source->IsDisabled() || source->m_nodes.empty() || source->m_nodes[0] < 0);
+                    const char* missing = !source ? "No AC source" : off ? "AC source is disabled" : nullptr;
+                    if (missing) {
+                        // The traces have just stored the undriven circuit's point;
+                        // at the first frequency it is all the run holds.
+                        if (k == 0)
+                            traces->CreateRunData(true);
+                        c.SetError(missing);
                         return false;
                     }
                 }

@@ -109,6 +109,11 @@ bool CCalc::InitCmps(CCmps* list)
     if (!list)
         return true;
     node_counter = list->CreateNewNodes(node_counter);
+    // Numbers held at the end of the int range would merge distinct nodes.
+    if (node_counter >= INT_MAX) {
+        SetError("Schematic too big");
+        return false;
+    }
     bool ok = true;
     for (int i = 0; i < list->GetCount(); ++i) {
         CCmp* cmp = list->GetAt(i);

@@ -341,7 +341,20 @@ bool CCmp::SerializeCmpCore(CXMLNode* node, bool params_only)
 
         for (int i = 0; i < m_node_count; ++i) {
             int& n = m_nodes[static_cast<size_t>(i)];
-            n = node->AttributeInt("node" + AnsiString(i), n);
+            if (store) {
+                node->CreateAttributeInt("node" + AnsiString(i), n);
+                continue;
+            }
+            // Subcircuits shift node numbers by the nodes before them: a
+            // number near the int range would overflow there.
+            const AnsiString pin = "node" + AnsiString(i);
+            if (!node->AttributeExists(pin))
+                continue;
+            const int v = node->GetAttributeInt(pin, n);
+            if (v >= -kMaxNodeNumber && v <= kMaxNodeNumber)
+                n = v;
+            else if (!global_preview)
+                AddNodeError(node, m_name + " : " + pin + " out of range = " + node->GetAttribute(pin, ""));
         }
     }
 

@@ -152,6 +152,8 @@ public:
     // Pin i's node (0 ground, negative not connected) for i < count, then
     // the pin groups of mode 14.
     std::vector<int> m_nodes;
+    // The largest node number a file may give (either sign).
+    static constexpr int kMaxNodeNumber = 1 << 24;
     int m_extra_count = 0;
     int m_first_extra = 0;
     bool m_disabled = false;

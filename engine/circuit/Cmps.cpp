@@ -10,8 +10,10 @@
 #include "globals.h"
 #include "xml.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdint>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -441,7 +443,9 @@ int CCmps::CreateNewNodes(int offset)
         for (int k = 0; k < cmp->m_node_count; ++k) {
             int& node = cmp->m_nodes[static_cast<size_t>(k)];
             if (node > 0) {
-                node += offset;
+                // Many nested instances can pass the int range: held at
+                // its end rather than wrapped.
+                node = static_cast<int>(std::min<int64_t>(int64_t{node} + offset, INT_MAX));
                 if (node > top)
                     top = node;
             }

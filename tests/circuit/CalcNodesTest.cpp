@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -135,6 +136,17 @@ TEST(CalcErrors, TextsAreComposedAsTheSystemShowsThem)
     CFakeTrace trace;
     EXPECT_FALSE(calc.SetTraceError(&trace, "no data"));
     EXPECT_EQ(calc.error, AnsiString("Trace V(R1) : no data\n"));
+}
+
+// Node numbers that would pass the int range stop the set-up instead of
+// merging nodes.
+TEST(CalcInit, NodeNumbersBeyondTheIntRangeAreRefused)
+{
+    CCalcBench bench;
+    bench.R("R1", 1, 0, 1);
+    bench.calc.node_counter = INT_MAX - 1;
+    EXPECT_FALSE(bench.calc.InitCmps(bench.doc->m_cmps));
+    EXPECT_EQ(bench.calc.error, AnsiString("Schematic too big"));
 }
 
 // A subcircuit without a file stops the set-up with its reason.

@@ -495,6 +495,32 @@ TEST(CmpSerialize, UnknownViewFromFileBecomesFirstView)
     EXPECT_EQ(errors, "");
 }
 
+// Node numbers from a file within the limit are taken; others are refused
+// (error text, the node as it was): subcircuits add to them.
+TEST(CmpSerialize, NodeNumberOutOfRangeIsRefused)
+{
+    struct Case {
+        const char* node;
+        int result;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"16777216", 16777216, ""},
+        {"-16777216", -16777216, ""},
+        {"16777217", 0, "R1 : node1 out of range = 16777217"},
+        {"2147483647", 0, "R1 : node1 out of range = 2147483647"},
+        {"-9223372036854775808", 0, "R1 : node1 out of range = -9223372036854775808"},
+    };
+    for (const Case& k : cases) {
+        std::string errors;
+        auto c = loaded(&type_R_R, std::string("<Cmp name=\"R1\" node0=\"3\" node1=\"") + k.node + "\" model=\"R\" />",
+                        &errors);
+        EXPECT_EQ(c->m_nodes[0], 3);
+        EXPECT_EQ(c->m_nodes[1], k.result) << k.node;
+        EXPECT_EQ(errors, k.error);
+    }
+}
+
 TEST(CmpSerialize, MissingAttributesKeepTheComponent)
 {
     CTestCmp c(&type_R_R);

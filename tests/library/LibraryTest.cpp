@@ -414,7 +414,13 @@ TEST(LibraryAC, RcLowPassAtItsCorner)
     const int v = ZQ9_AddVACTrace(d.h, "C1");
     ASSERT_EQ(ZQ9_CalcAC(d.h), -1);
     EXPECT_EQ(error_text(), "ZQ9_CalcAC: AC error:\nf = 159.155\nNo AC source");
+    EXPECT_EQ(ZQ9_GetACDataSize(d.h, v), 0) << "no point of the undriven circuit";
     ASSERT_EQ(ZQ9_SetACSource(d.h, "v1"), 0);
+    ASSERT_EQ(ZQ9_DisableCmp(d.h, "V1"), 0);
+    ASSERT_EQ(ZQ9_CalcAC(d.h), -1);
+    EXPECT_EQ(error_text(), "ZQ9_CalcAC: AC error:\nf = 159.155\nAC source is disabled");
+    EXPECT_EQ(ZQ9_GetACDataSize(d.h, v), 0);
+    ASSERT_EQ(ZQ9_EnableCmp(d.h, "V1"), 0);
     ASSERT_EQ(ZQ9_CalcAC(d.h), 0) << error_text();
     ASSERT_EQ(ZQ9_GetACDataSize(d.h, v), 1);
     double f, mag, phase;
@@ -542,29 +548,36 @@ TEST(LibraryFiles, MalformedSchematicsAreRefused)
     CTempDir dir;
     const std::string good = fixture_text();
     const std::string head = good.substr(0, good.find("<Cir>"));
+    const std::string format = " : wrong file format", data = "\nerror opening trace data";
     struct Case {
         const char* name;
         std::string text;
+        const std::string& ends;  // how the message ends
     } cases[] = {
-        {"empty", ""},
-        {"truncated", good.substr(0, good.size() / 2)},
-        {"wrong_root", "<?xml version=\"1.0\"?>\n<Other><Doc /></Other>\n"},
-        {"no_doc", "<?xml version=\"1.0\"?>\n<ZQ9><Version ver=\"3\" /></ZQ9>\n"},
-        {"binary", std::string("<ZQ9>\0\1\2\3", 9)},
+        {"empty", "", format},
+        {"truncated", good.substr(0, good.size() / 2), format},
+        {"inside_a_tag", good.substr(0, good.find("<Cir>") + 3), format},
+        {"wrong_root", "<?xml version=\"1.0\"?>\n<Other><Doc /></Other>\n", format},
+        {"no_doc", "<?xml version=\"1.0\"?>\n<ZQ9><Version ver=\"3\" /></ZQ9>\n", format},
+        {"binary", std::string("<ZQ9>\0\1\2\3", 9), format},
         {"huge_count",
          head + "<Tran><Traces><Trace id=\"1\" type=\"V\" mode=\"analog\"><DataList><Data id=\"0\" "
-                "size=\"2000000000\" type=\"0\" /></DataList></Trace></Traces></Tran></Doc></ZQ9>\n"},
+                "size=\"2000000000\" type=\"0\" /></DataList></Trace></Traces></Tran></Doc></ZQ9>\n",
+         data},
         {"unknown_coding",
          head + "<Tran><Traces><Trace id=\"1\" type=\"V\" mode=\"analog\"><DataList><Data id=\"0\" "
-                "size=\"5\" type=\"99\" /></DataList></Trace></Traces></Tran></Doc></ZQ9>\n"},
-        {"deep", "<ZQ9>" + std::string(100000, '<') + "</ZQ9>"},
+                "size=\"5\" type=\"99\" /></DataList></Trace></Traces></Tran></Doc></ZQ9>\n",
+         data},
+        {"deep", "<ZQ9>" + std::string(100000, '<') + "</ZQ9>", format},
     };
     for (const Case& c : cases) {
         const std::string path = dir.Write(std::string(c.name) + ".zq9", c.text);
         const int doc = ZQ9_Open(path.c_str());
         EXPECT_EQ(doc, -1) << c.name << " " << error_text();
-        EXPECT_EQ(error_text().rfind("ZQ9_Open: ", 0), 0u) << c.name;
-        EXPECT_GT(error_text().size(), std::string("ZQ9_Open: ").size()) << c.name;
+        const std::string text = error_text();
+        EXPECT_EQ(text.rfind("ZQ9_Open: ", 0), 0u) << c.name;
+        EXPECT_TRUE(text.size() >= c.ends.size() && text.compare(text.size() - c.ends.size(), c.ends.size(), c.ends) == 0)
+            << c.name << ": " << text;
         if (doc > 0)
             ZQ9_Close(doc);
     }
