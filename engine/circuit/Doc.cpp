@@ -33,6 +33,10 @@ CDoc::~CDoc()
 {
     if (m_dll_running && m_calc)
         m_calc->sim_stop();
+    // The solver lets go of the components (and gives back their node
+    // numbers) while they still exist.
+    if (m_calc)
+        m_calc->ClearCalc();
     delete m_dll_tree;
     delete m_cmps;
     delete m_calc;
