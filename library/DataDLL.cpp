@@ -35,7 +35,11 @@ bool CCmps::SerializeDllCmps(CXMLNode* node)
                 CXMLNode* doc = tree.GetNode("Doc", 0);
                 CXMLNode* cir = doc ? doc->GetNode("Cir", 0) : nullptr;
                 CXMLNode* cmps = cir ? cir->GetNode("Cmps", 0) : nullptr;
-                if (cmps && cmp->m_subcir.m_cmps->SerializeDllCmps(cmps)) {
+                // A run renumbers the inner nodes; the attachment keeps its own.
+                cmp->m_subcir.SwapLoadedNodes();
+                const bool written = cmps && cmp->m_subcir.m_cmps->SerializeDllCmps(cmps);
+                cmp->m_subcir.SwapLoadedNodes();
+                if (written) {
                     tree.m_store = true;
                     AnsiString text;
                     tree.WriteToString(text);

@@ -82,7 +82,10 @@ void rewrite_attachment(CCmp* cmp)
         return;
     cmps->ClearNode();
     cmps->m_store = true;
+    // A run renumbers the inner nodes; the attachment keeps its own.
+    cmp->m_subcir.SwapLoadedNodes();
     cmp->m_subcir.m_cmps->SerializeCmps(cmps);
+    cmp->m_subcir.SwapLoadedNodes();
     AnsiString text;
     root.WriteToString(text);
     cmp->m_attachment = text;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <new>
 #include <system_error>
+#include <utility>
 
 CSubCir::~CSubCir()
 {
@@ -220,6 +221,18 @@ size_t CSubCir::NodeTotal() const
         if (m_cmps->GetAt(i)->m_node_count > 0)
             total += static_cast<size_t>(m_cmps->GetAt(i)->m_node_count);
     return total;
+}
+
+void CSubCir::SwapLoadedNodes()
+{
+    if (!m_cmps || m_saved_nodes.size() != NodeTotal())
+        return;
+    size_t j = 0;
+    for (int i = 0; i < m_cmps->GetCount(); ++i) {
+        CCmp* cmp = m_cmps->GetAt(i);
+        for (int k = 0; k < cmp->m_node_count; ++k)
+            std::swap(cmp->m_nodes[static_cast<size_t>(k)], m_saved_nodes[j++]);
+    }
 }
 
 void CSubCir::ApplyIC(CCalc* calc)

@@ -57,6 +57,10 @@ public:
     // Builds m_cmps from the owner's attachment, without messages; false
     // when the attachment holds no component list.
     bool LoadAttachment(CDoc* doc);
+    // Exchanges the inner components' node numbers with those saved after
+    // loading: the file's own numbering for a written attachment, then
+    // back to the run's. Nothing when the list was not loaded for a run.
+    void SwapLoadedNodes();
     // The inner components' present states as IC text, also kept as m_ic.
     AnsiString SaveSubCirIC();
     // N labels, all empty, and the parameter table for N pins.

@@ -257,3 +257,31 @@ TEST(Subcircuit, SavedStatesBecomeTheNextRunsStart)
     ASSERT_FALSE(p.empty());
     EXPECT_NEAR(p.front().y, reached, 1e-9 * reached);
 }
+
+// The inner ground net of an attached subcircuit is its own node 3, joined
+// to the outer ground through pin 3 during the run only: a save during the
+// run writes the attachment with the inner numbering it was read with.
+TEST(Subcircuit, AttachmentSavedDuringARunKeepsItsOwnNodes)
+{
+    std::string text = read_file(kData + "Lib_subcir_attached.zq9");
+    auto replace = [&](const std::string& from, const std::string& to) {
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    };
+    replace("name=\"X1\" descr=\"\" view=\"0\" node0=\"1\" node1=\"2\" node2=\"3\"",
+            "name=\"X1\" descr=\"\" view=\"0\" node0=\"1\" node1=\"2\" node2=\"0\"");
+    replace("name=\"R2\" descr=\"\" view=\"0\" node0=\"2\" node1=\"3\"", "name=\"R2\" descr=\"\" view=\"0\" node0=\"2\" node1=\"0\"");
+    replace("name=\"C1\" descr=\"\" view=\"0\" node0=\"0\"", "name=\"C1\" descr=\"\" view=\"0\" node0=\"3\"");
+    replace("name=\"GND\" descr=\"\" view=\"0\" node0=\"0\"", "name=\"GND\" descr=\"\" view=\"0\" node0=\"3\"");
+    CTempDir dir;
+    SDoc d(dir.Write("grounded.zq9", text));
+    const int out = ZQ9_AddVTrace(d.h, "OUT");
+    ASSERT_EQ(ZQ9_SimulateInterval(d.h, 5e-3), 0) << error_text();
+    EXPECT_NEAR(points(d.h, out).back().y, rc_out(5e-3, 1e3), 1e-4);
+    const std::string saved = dir.File("saved.zq9");
+    ASSERT_EQ(ZQ9_SaveAs(d.h, saved.c_str()), 0) << error_text();
+    const std::string written = read_file(saved);
+    EXPECT_NE(written.find("name=\"GND\" descr=\"\" view=\"0\" node0=\"3\""), std::string::npos) << written;
+    EXPECT_NE(written.find("name=\"C1\" descr=\"\" view=\"0\" node0=\"3\" node1=\"2\""), std::string::npos) << written;
+}
