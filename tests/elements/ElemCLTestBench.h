@@ -122,12 +122,6 @@ inline void three_windings(CCustomElemType& t)
 template <class T>
 std::unique_ptr<T> round_trip(CCmp& cmp, bool with_ic = true)
 {
-    CXMLNode node("Cmp");
-    EXPECT_TRUE(cmp.SerializeCmp(&node, false, with_ic));
-    AnsiString text;
-    node.WriteToString(text);
-    CXMLNode back;
-    EXPECT_GT(back.ExecuteNode(text, 1), 0) << text.str();
     CCmp* fresh = registry().NewCmp(cmp.m_type->id, nullptr);
     T* t = dynamic_cast<T*>(fresh);
     if (!t) {
@@ -135,8 +129,7 @@ std::unique_ptr<T> round_trip(CCmp& cmp, bool with_ic = true)
         delete fresh;
         return nullptr;
     }
-    EXPECT_TRUE(t->SerializeCmp(&back, false, with_ic));
-    EXPECT_EQ(back.GetNodeError(), AnsiString());
+    elemtest::xml_copy(cmp, *t, with_ic);
     return std::unique_ptr<T>(t);
 }
 
@@ -145,10 +138,7 @@ inline std::string attribute_names(CCmp& cmp, bool with_ic = true)
 {
     CXMLNode node("Cmp");
     EXPECT_TRUE(cmp.SerializeCmp(&node, false, with_ic));
-    std::string r;
-    for (int i = 0; node.m_attributes && i < node.m_attributes->Count(); i += 2)
-        r += (r.empty() ? "" : ",") + node.m_attributes->Strings[i].str();
-    return r;
+    return elemtest::attribute_names(node);
 }
 
 // The text of the "Cmps" node of a schematic file in tests/data.

@@ -370,18 +370,8 @@ TEST(ElemCSXml, AttributesByModel)
 // A node written by one component and read into a fresh one of its type.
 std::unique_ptr<CElemCS> round_trip(CElemCS& s, std::string* error = nullptr)
 {
-    CXMLNode node("Cmp");
-    EXPECT_TRUE(s.SerializeCmp(&node, false, true));
-    AnsiString text;
-    node.WriteToString(text);
-    CXMLNode back;
-    EXPECT_GT(back.ExecuteNode(text, 1), 0) << text.str();
     auto fresh = make(s.m_type->id);
-    EXPECT_TRUE(fresh->SerializeCmp(&back, false, true));
-    if (error)
-        *error = back.GetNodeError().str();
-    else
-        EXPECT_EQ(back.GetNodeError(), AnsiString());
+    elemtest::xml_copy(s, *fresh, true, nullptr, error);
     return fresh;
 }
 

@@ -251,20 +251,11 @@ TEST(ElemDParams, ChecksAndMessages)
 
 std::unique_ptr<CElemD> round_trip(CElemD& d, bool with_ic, std::string* attributes = nullptr)
 {
-    CXMLNode node("Cmp");
-    EXPECT_TRUE(d.SerializeCmp(&node, false, with_ic));
-    if (attributes) {
-        attributes->clear();
-        for (int i = 0; node.m_attributes && i < node.m_attributes->Count(); i += 2)
-            *attributes += (attributes->empty() ? "" : ",") + node.m_attributes->Strings[i].str();
-    }
-    AnsiString text;
-    node.WriteToString(text);
-    CXMLNode back;
-    EXPECT_GT(back.ExecuteNode(text, 1), 0) << text.str();
     auto fresh = make(d.m_type->id);
-    EXPECT_TRUE(fresh->SerializeCmp(&back, false, with_ic));
-    EXPECT_EQ(back.GetNodeError(), AnsiString());
+    CXMLNode node("Cmp");
+    elemtest::xml_copy(d, *fresh, with_ic, &node);
+    if (attributes)
+        *attributes = elemtest::attribute_names(node);
     return fresh;
 }
 

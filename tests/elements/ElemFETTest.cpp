@@ -221,23 +221,11 @@ TEST(ElemFETParams, ChecksAndMessages)
 
 std::unique_ptr<CElemFET> round_trip(CElemFET& f, bool with_ic, std::string* attributes = nullptr)
 {
-    CXMLNode node("Cmp");
-    EXPECT_TRUE(f.SerializeCmp(&node, false, with_ic));
-    if (attributes) {
-        attributes->clear();
-        for (int i = 0; node.m_attributes && i < node.m_attributes->Count(); i += 2) {
-            const std::string a = node.m_attributes->Strings[i].str();
-            if (a.find("_txt") == std::string::npos)
-                *attributes += (attributes->empty() ? "" : ",") + a;
-        }
-    }
-    AnsiString text;
-    node.WriteToString(text);
-    CXMLNode back;
-    EXPECT_GT(back.ExecuteNode(text, 1), 0) << text.str();
     auto fresh = make(f.m_type->id);
-    EXPECT_TRUE(fresh->SerializeCmp(&back, false, with_ic));
-    EXPECT_EQ(back.GetNodeError(), AnsiString());
+    CXMLNode node("Cmp");
+    elemtest::xml_copy(f, *fresh, with_ic, &node);
+    if (attributes)
+        *attributes = elemtest::attribute_names(node, "_txt");
     return fresh;
 }
 

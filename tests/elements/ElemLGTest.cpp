@@ -236,18 +236,8 @@ TEST(ElemLGChecks, GroundedOrSharedOutputFailsTheBuild)
 
 std::unique_ptr<CElemLG> round_trip(CElemLG& g, bool with_ic, std::string* error = nullptr)
 {
-    CXMLNode node("Cmp");
-    EXPECT_TRUE(g.SerializeCmp(&node, false, with_ic));
-    AnsiString text;
-    node.WriteToString(text);
-    CXMLNode back;
-    EXPECT_GT(back.ExecuteNode(text, 1), 0) << text.str();
     auto fresh = make(g.m_type->id);
-    EXPECT_TRUE(fresh->SerializeCmp(&back, false, with_ic));
-    if (error)
-        *error = back.GetNodeError().str();
-    else
-        EXPECT_EQ(back.GetNodeError(), AnsiString());
+    elemtest::xml_copy(g, *fresh, with_ic, nullptr, error);
     return fresh;
 }
 

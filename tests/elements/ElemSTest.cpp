@@ -19,25 +19,6 @@ using namespace elemtest;
 
 namespace {
 
-std::string pin_text(const CPin& p)
-{
-    return "(" + std::to_string(p.m_pos.x) + "," + std::to_string(p.m_pos.y) + ")" + std::to_string(p.m_dir) +
-           (p.m_cursor_pin ? "*" : "");
-}
-
-// The pins of every view, views separated by "|".
-std::string view_pins(const SElemType& t)
-{
-    std::string r;
-    for (int v = 0; t.views && t.views[v].pins; ++v) {
-        if (v)
-            r += "|";
-        for (int i = 0; i < t.pin_count; ++i)
-            r += (i ? " " : "") + pin_text(t.views[v].pins[i]);
-    }
-    return r;
-}
-
 // The models of a table as "name:number:extra:traces" lines.
 std::string model_rows(const SElemModel* m)
 {

@@ -219,17 +219,14 @@ TEST(ElemTParams, ChecksAndMessages)
 
 std::unique_ptr<CElemT> round_trip(CElemT& t, bool with_ic, std::string* written = nullptr)
 {
-    CXMLNode node("Cmp");
-    EXPECT_TRUE(t.SerializeCmp(&node, false, with_ic));
-    AnsiString text;
-    node.WriteToString(text);
-    if (written)
-        *written = text.str();
-    CXMLNode back;
-    EXPECT_GT(back.ExecuteNode(text, 1), 0) << text.str();
     auto fresh = make(t.m_type->id);
-    EXPECT_TRUE(fresh->SerializeCmp(&back, false, with_ic));
-    EXPECT_EQ(back.GetNodeError(), AnsiString());
+    CXMLNode node("Cmp");
+    elemtest::xml_copy(t, *fresh, with_ic, &node);
+    if (written) {
+        AnsiString text;
+        node.WriteToString(text);
+        *written = text.str();
+    }
     return fresh;
 }
 

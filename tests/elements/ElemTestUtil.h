@@ -54,6 +54,58 @@ inline std::unique_ptr<CXMLNode> written_node(CCmp& cmp)
     return back;
 }
 
+// Writes from's "Cmp" node (into written when given) and reads the text
+// into to. The reader's node errors go to error; without it they must be
+// empty.
+inline void xml_copy(CCmp& from, CCmp& to, bool with_ic, CXMLNode* written = nullptr, std::string* error = nullptr)
+{
+    CXMLNode local("Cmp");
+    CXMLNode& node = written ? *written : local;
+    EXPECT_TRUE(from.SerializeCmp(&node, false, with_ic));
+    AnsiString text;
+    node.WriteToString(text);
+    CXMLNode back;
+    EXPECT_GT(back.ExecuteNode(text, 1), 0) << text.str();
+    EXPECT_TRUE(to.SerializeCmp(&back, false, with_ic));
+    if (error)
+        *error = back.GetNodeError().str();
+    else
+        EXPECT_EQ(back.GetNodeError(), AnsiString());
+}
+
+// The names of a node's attributes, joined by commas; those containing
+// skip (when given) left out.
+inline std::string attribute_names(const CXMLNode& node, const char* skip = nullptr)
+{
+    std::string r;
+    for (int i = 0; node.m_attributes && i < node.m_attributes->Count(); i += 2) {
+        const std::string a = node.m_attributes->Strings[i].str();
+        if (!skip || a.find(skip) == std::string::npos)
+            r += (r.empty() ? "" : ",") + a;
+    }
+    return r;
+}
+
+// The pins of a view as text: (x,y)direction, "*" for the cursor pin.
+inline std::string pin_text(const CPin& p)
+{
+    return "(" + std::to_string(p.m_pos.x) + "," + std::to_string(p.m_pos.y) + ")" + std::to_string(p.m_dir) +
+           (p.m_cursor_pin ? "*" : "");
+}
+
+// The pins of every view, views separated by "|".
+inline std::string view_pins(const SElemType& t)
+{
+    std::string r;
+    for (int v = 0; t.views && t.views[v].pins; ++v) {
+        if (v)
+            r += "|";
+        for (int i = 0; i < t.pin_count; ++i)
+            r += (i ? " " : "") + pin_text(t.views[v].pins[i]);
+    }
+    return r;
+}
+
 // A new component of the node's type, read from the node.
 template <class T>
 std::unique_ptr<T> read_back(CXMLNode& node)
