@@ -12,6 +12,8 @@
 #include "ElemV.h"
 #include "Param.h"
 
+#include "BenchUtil.h"
+
 #include <benchmark/benchmark.h>
 
 #include <initializer_list>
@@ -91,28 +93,12 @@ void BM_FunctionBlocks20(benchmark::State& state)
         doc->step = 1e-6;
         doc->step_mode = 0;
         build(*doc);
-        CCalc& calc = *doc->m_calc;
-        calc.sim_start();
-        state.ResumeTiming();
-        int steps = 0;
-        while (steps < kSteps) {
-            const int before = calc.phase;
-            if (!calc.sim_execute()) {
-                state.SkipWithError(calc.error.c_str());
-                return;
-            }
-            if (before >= 3)
-                ++steps;
-        }
-        benchmark::DoNotOptimize(calc.Y.data());
-        state.PauseTiming();
-        calc.sim_stop();
+        if (!benchutil::timed_steps(state, *doc->m_calc, kSteps))
+            return;
         doc.reset();
         state.ResumeTiming();
     }
-    state.counters["steps/s"] =
-        benchmark::Counter(static_cast<double>(kSteps) * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate);
+    benchutil::steps_per_second(state, kSteps);
 }
 
 }  // namespace

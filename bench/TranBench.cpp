@@ -12,6 +12,8 @@
 #include "ElemV.h"
 #include "Param.h"
 
+#include "BenchUtil.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -55,28 +57,12 @@ void BM_TranRcLadder(benchmark::State& state)
             add(*doc, "R_R", i, i + 1, "R", "1k");
             add(*doc, "C_C", i + 1, 0, "C", "1n");
         }
-        CCalc& calc = *doc->m_calc;
-        calc.sim_start();
-        state.ResumeTiming();
-        int steps = 0;
-        while (steps < kSteps) {
-            const int before = calc.phase;
-            if (!calc.sim_execute()) {
-                state.SkipWithError(calc.error.c_str());
-                return;
-            }
-            if (before >= 3)
-                ++steps;
-        }
-        benchmark::DoNotOptimize(calc.Y.data());
-        state.PauseTiming();
-        calc.sim_stop();
+        if (!benchutil::timed_steps(state, *doc->m_calc, kSteps))
+            return;
         doc.reset();
         state.ResumeTiming();
     }
-    state.counters["steps/s"] =
-        benchmark::Counter(static_cast<double>(kSteps) * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate);
+    benchutil::steps_per_second(state, kSteps);
 }
 
 BENCHMARK(BM_TranRcLadder)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
