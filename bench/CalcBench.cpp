@@ -2,7 +2,7 @@
 // solution (matrix build and full elimination) and one trapezoidal step
 // through the prepared matrix (a capacitor at every rung).
 
-#include "../tests/circuit/CalcTestElems.h"
+#include "../tests/solver/CalcTestElems.h"
 
 #include <benchmark/benchmark.h>
 

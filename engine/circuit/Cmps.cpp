@@ -1,12 +1,10 @@
 #include "Cmps.h"
 
 #include "Cmp.h"
-#include "Doc.h"
-#include "ElemLabel.h"
+#include "DocBase.h"
 #include "ElemSet.h"
 #include "FormulaValue.h"
 #include "Param.h"
-#include "Variable.h"
 #include "globals.h"
 #include "xml.h"
 
@@ -15,11 +13,10 @@
 #include <climits>
 #include <cstdint>
 #include <new>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
-CCmps::CCmps(CDoc* doc) : m_doc(doc), m_elemset(&ElemSet), m_list(new TList) {}
+CCmps::CCmps(CDocBase* doc) : m_doc(doc), m_elemset(&ElemSet), m_list(new TList) {}
 
 CCmps::~CCmps()
 {
@@ -221,13 +218,8 @@ CCmp* CCmps::AddCmp(const AnsiString& type_id)
     return cmp;
 }
 
-template <class T> int CCmps::AddNamed(const AnsiString& name)
+int CCmps::AddNamed(CCmp* cmp, const AnsiString& name)
 {
-    T* cmp = nullptr;
-    if constexpr (std::is_same_v<T, CElemLabel>)
-        cmp = new (std::nothrow) CElemLabel(&CElemLabel::m_elemtype);
-    else
-        cmp = new (std::nothrow) T();
     if (!cmp)
         return -1;
     cmp->m_name = name;
@@ -239,12 +231,12 @@ template <class T> int CCmps::AddNamed(const AnsiString& name)
 
 int CCmps::AddLabel(const AnsiString& name)
 {
-    return AddNamed<CElemLabel>(name);
+    return AddNamed(CElemSet::NewLabel(), name);
 }
 
 int CCmps::AddVariable(const AnsiString& name)
 {
-    return AddNamed<CVariable>(name);
+    return AddNamed(CElemSet::NewVariable(), name);
 }
 
 bool CCmps::SerializeCmps(CXMLNode* node)
@@ -276,9 +268,9 @@ bool CCmps::SerializeCmps(CXMLNode* node)
         const AnsiString type = child->GetAttribute("type", "");
         CCmp* cmp = nullptr;
         if (type == "label")
-            cmp = new (std::nothrow) CElemLabel(&CElemLabel::m_elemtype);
+            cmp = CElemSet::NewLabel();
         else if (type == "var")
-            cmp = new (std::nothrow) CVariable();
+            cmp = CElemSet::NewVariable();
         else if (m_elemset)
             cmp = m_elemset->NewCmp(type, this);
         if (!cmp) {

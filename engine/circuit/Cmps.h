@@ -13,7 +13,7 @@
 #include <memory>
 
 class CCmp;
-class CDoc;
+class CDocBase;
 class CElemSet;
 class CParam;
 class CSubCir;
@@ -31,13 +31,13 @@ protected:
 
 class CCmps : public CExprCmps {
 public:
-    CDoc* m_doc;  // for a subcircuit's list the top-level document
+    CDocBase* m_doc;  // for a subcircuit's list the top-level document
     // Where AddCmp and SerializeCmps create components; the registry.
     const CElemSet* m_elemset;
     // The subcircuit whose inner list this is; null for a document's list.
     CSubCir* m_owner_sub = nullptr;
 
-    explicit CCmps(CDoc* doc);
+    explicit CCmps(CDocBase* doc);
     CCmps(const CCmps&) = delete;
     CCmps& operator=(const CCmps&) = delete;
     virtual ~CCmps();
@@ -103,6 +103,6 @@ public:
 
 private:
     TList* m_list;  // CCmp*, owned
-    template <class T> int AddNamed(const AnsiString& name);
+    int AddNamed(CCmp* cmp, const AnsiString& name);
     CVarList* CmpVars(CCmp* cmp) const;
 };

@@ -3,7 +3,7 @@
 
 #include "Cmp.h"
 #include "Cmps.h"
-#include "Doc.h"
+#include "DocBase.h"
 #include "Formula.h"
 #include "FormulaValue.h"
 #include "Param.h"

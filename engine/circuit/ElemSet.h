@@ -7,7 +7,9 @@
 // its records in a static array m_elemtype beside its model, parameter,
 // pin and view tables. The registry CElemSet lists the records of all
 // classes in one fixed order (the palette's order), finds them by type ID
-// and is the only place that creates components from a type ID.
+// and is the only place that creates components from a type ID. Its
+// operations are ElemSet.cpp; its contents, which name every element class,
+// are ElemSetList.cpp in the elements.
 //
 // Type IDs compare with letter case ("R_R" is not "r_r"); so do model names
 // read from files. Engine code tests type numbers and global model numbers,
@@ -174,6 +176,11 @@ public:
     // Turns a component of a palette-only type (inverted gates, comparators)
     // into its base type; other components stay as they are.
     void ConvertSelectionToCmp(CCmp* cmp) const;
+    // Labels and variables are no palette types: every component list makes
+    // them through these, whatever registry it uses. Null when allocation
+    // fails.
+    static CCmp* NewLabel();
+    static CCmp* NewVariable();
 
 private:
     int IndexOf(const AnsiString& id) const;

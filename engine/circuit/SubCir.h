@@ -18,7 +18,7 @@
 class CCalc;
 class CCmp;
 class CCmps;
-class CDoc;
+class CDocBase;
 class CXMLNode;
 
 class CSubCir {
@@ -56,7 +56,7 @@ public:
     bool InitSubCir(CCalc* calc);
     // Builds m_cmps from the owner's attachment, without messages; false
     // when the attachment holds no component list.
-    bool LoadAttachment(CDoc* doc);
+    bool LoadAttachment(CDocBase* doc);
     // Exchanges the inner components' node numbers with those saved after
     // loading: the file's own numbering for a written attachment, then
     // back to the run's. Nothing when the list was not loaded for a run.

@@ -4,7 +4,7 @@
 
 #include "Calc.h"
 #include "CmpXml.h"
-#include "Doc.h"
+#include "DocBase.h"
 #include "Formula.h"
 #include "Param.h"
 #include "globals.h"

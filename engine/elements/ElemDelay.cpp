@@ -4,7 +4,7 @@
 
 #include "Calc.h"
 #include "CirTools.h"
-#include "Doc.h"
+#include "DocBase.h"
 #include "Param.h"
 #include "xml.h"
 
@@ -130,7 +130,7 @@ bool CElemDelay::CalcFunc(CCalc* calc, int mode, double t)
     const auto Y = [calc](int i) { return calc->Y[static_cast<size_t>(i)]; };
     switch (mode) {
     case 0:
-        m_buffer->SetMemOwner(calc && calc->doc ? calc->doc->m_tran : nullptr);
+        m_buffer->SetMemOwner(calc && calc->doc ? calc->doc->RunStore(true) : nullptr);
         // A continued run keeps its history.
         if (m_model == m_last_model)
             return true;

@@ -7,7 +7,7 @@
 #include "CNode.h"
 #include "CirTools.h"
 #include "CustomElemType.h"
-#include "Doc.h"
+#include "DocBase.h"
 #include "Param.h"
 #include "PictProgram.h"
 #include "Platform.h"
@@ -54,7 +54,7 @@ bool is_regular_file(const AnsiString& path)
 // The schematic's folder; empty when the document has no file name.
 AnsiString doc_folder(const CCalc* calc, const CCmp* cmp)
 {
-    const CDoc* doc = calc && calc->doc ? calc->doc : (cmp->m_list ? cmp->m_list->m_doc : nullptr);
+    const CDocBase* doc = calc && calc->doc ? calc->doc : (cmp->m_list ? cmp->m_list->m_doc : nullptr);
     return doc && !doc->m_doc_file.IsEmpty() ? extract_file_path(doc->m_doc_file) : AnsiString();
 }
 

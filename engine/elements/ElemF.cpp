@@ -6,7 +6,7 @@
 #include "CirTools.h"
 #include "CmpXml.h"
 #include "CustomElemType.h"
-#include "Doc.h"
+#include "DocBase.h"
 #include "Formula.h"
 #include "Param.h"
 #include "PictProgram.h"

@@ -6,7 +6,7 @@
 #include "Calc.h"
 #include "CirTools.h"
 #include "CmpXml.h"
-#include "Doc.h"
+#include "DocBase.h"
 #include "Param.h"
 #include "globals.h"
 #include "xml.h"

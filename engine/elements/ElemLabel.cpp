@@ -3,7 +3,7 @@
 #include "Calc.h"
 #include "CirTools.h"
 #include "Cmps.h"
-#include "Doc.h"
+#include "DocBase.h"
 #include "ElemV.h"
 #include "Param.h"
 #include "SText.h"

@@ -3,7 +3,7 @@
 #include "ElemLine.h"
 
 #include "Calc.h"
-#include "Doc.h"
+#include "DocBase.h"
 #include "Param.h"
 #include "xml.h"
 
@@ -328,7 +328,7 @@ bool CElemLine::CalcFunc(CCalc* calc, int mode, double t)
     const double t0 = m_t0.m_value;
     switch (mode) {
     case 0: {
-        CTran* store = calc && calc->doc ? calc->doc->m_tran : nullptr;
+        CRunStore* store = calc && calc->doc ? calc->doc->RunStore(true) : nullptr;
         m_history->SetMemOwner(store);
         m_lossy->SetMemOwner(store);
         if (m_model != m_last_model) {

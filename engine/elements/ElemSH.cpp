@@ -4,7 +4,7 @@
 
 #include "Calc.h"
 #include "Cmps.h"
-#include "Doc.h"
+#include "DocBase.h"
 #include "Param.h"
 #include "Signal.h"
 #include "globals.h"

@@ -5,7 +5,7 @@
 #include "Calc.h"
 #include "CirTools.h"
 #include "Cmps.h"
-#include "Doc.h"
+#include "DocBase.h"
 #include "Param.h"
 #include "SText.h"
 #include "globals.h"

@@ -1,6 +1,6 @@
 #include "Data.h"
 
-#include "Doc.h"
+#include "DocBase.h"
 #include "Trace.h"
 #include "Traces.h"
 #include "Tran.h"
@@ -518,7 +518,7 @@ bool CData::AddDataPoint(double x, double y)
 {
     if (m_coding != dcPlain)
         return true;
-    const CDoc* doc = m_tran ? m_tran->m_doc : nullptr;
+    const CDocBase* doc = m_tran ? m_tran->m_doc : nullptr;
     if (doc && doc->dc && m_lastPoint && m_count > 0) {
         const bool equal = CompareValues(y, m_lastPoint[1]) == 0;
         if (m_merging) {

@@ -1,6 +1,6 @@
 #include "Trace.h"
 
-#include "Doc.h"
+#include "DocBase.h"
 #include "Traces.h"
 #include "Tran.h"
 #include "globals.h"
@@ -51,7 +51,7 @@ CTrace::CTrace(CTraces* owner)
       m_maxPhase(kNaN),
       m_annotations(new (std::nothrow) CAnnotations(nullptr))
 {
-    const CDoc* doc = owner && owner->m_tran ? owner->m_tran->m_doc : nullptr;
+    const CDocBase* doc = owner && owner->m_tran ? owner->m_tran->m_doc : nullptr;
     m_digThreshold = doc ? doc->thr : 2.5;
     if (m_transient)
         m_vars.AddVar("t", nkDouble, 0);

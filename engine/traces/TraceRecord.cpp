@@ -6,7 +6,7 @@
 #include "Calc.h"
 #include "Cmp.h"
 #include "Cmps.h"
-#include "Doc.h"
+#include "DocBase.h"
 #include "ElemSet.h"
 #include "Formula.h"
 #include "Traces.h"
@@ -56,7 +56,7 @@ CCalc* CTrace::Calc() const
 {
     if (m_calc)
         return m_calc;
-    const CDoc* doc = m_owner && m_owner->m_tran ? m_owner->m_tran->m_doc : nullptr;
+    const CDocBase* doc = m_owner && m_owner->m_tran ? m_owner->m_tran->m_doc : nullptr;
     return doc ? doc->m_calc : nullptr;
 }
 
@@ -72,7 +72,7 @@ void CTrace::InitTrace(CCalc* calc, CCmp* cmp, bool acSource)
     m_constant = nullptr;
     if (m_transient && m_type == ttFunction) {
         m_expr = m_expr.Trim();
-        CDoc* doc = m_owner && m_owner->m_tran ? m_owner->m_tran->m_doc : calc ? calc->doc : nullptr;
+        CDocBase* doc = m_owner && m_owner->m_tran ? m_owner->m_tran->m_doc : calc ? calc->doc : nullptr;
         CCmps* cmps = doc ? doc->m_cmps : nullptr;
         // A parameter is read once per run; a Code or DLL variable changes
         // during the run, so it is evaluated each step.
@@ -136,7 +136,7 @@ double CTrace::TranValue(bool dc, bool& record, bool& ok)
             if (SVar* t = m_vars.GetVar(0))
                 SetDoubleNumber(&t->elements[0], calc ? calc->t : 0);
         }
-        CDoc* doc = m_owner && m_owner->m_tran ? m_owner->m_tran->m_doc : calc ? calc->doc : nullptr;
+        CDocBase* doc = m_owner && m_owner->m_tran ? m_owner->m_tran->m_doc : calc ? calc->doc : nullptr;
         double v = 0;
         const AnsiString& text = m_calcExpr.IsEmpty() ? m_expr : m_calcExpr;
         if (formula(text, v, doc, &m_vars, nullptr, true, m_owner, nullptr, true, 0, false, nullptr))
@@ -223,7 +223,7 @@ bool CTrace::TraceAddFreqPoint(double f, bool& changed)
     if (!m_data)
         return true;
     CCalc* calc = Calc();
-    CDoc* doc = m_owner && m_owner->m_tran ? m_owner->m_tran->m_doc : calc ? calc->doc : nullptr;
+    CDocBase* doc = m_owner && m_owner->m_tran ? m_owner->m_tran->m_doc : calc ? calc->doc : nullptr;
     static const std::vector<double> none;
     const std::vector<double>& xr = calc ? calc->X : none;
     const std::vector<double>& xi = calc ? calc->X_im : none;

@@ -3,7 +3,7 @@
 
 #include "Trace.h"
 
-#include "Doc.h"
+#include "DocBase.h"
 #include "Traces.h"
 #include "Tran.h"
 #include "xml.h"
@@ -76,7 +76,7 @@ bool CTrace::SerializeTrace(CXMLNode* node, bool withData)
     if (!node)
         return false;
     const bool store = node->m_store;
-    const CDoc* doc = m_owner && m_owner->m_tran ? m_owner->m_tran->m_doc : nullptr;
+    const CDocBase* doc = m_owner && m_owner->m_tran ? m_owner->m_tran->m_doc : nullptr;
     AnsiString text;
 
     m_cmpId = node->AttributeInt("id", m_cmpId);

@@ -2,7 +2,7 @@
 
 #include "Cmp.h"
 #include "Cmps.h"
-#include "Doc.h"
+#include "DocBase.h"
 #include "ElemSet.h"
 #include "Tran.h"
 #include "globals.h"
@@ -294,7 +294,7 @@ bool CTraces::GetACValue(const AnsiString& name, double* magnitude, double* phas
 
 void CTraces::InitTraces(CCalc* calc)
 {
-    CDoc* doc = m_tran ? m_tran->m_doc : nullptr;
+    CDocBase* doc = m_tran ? m_tran->m_doc : nullptr;
     CCmps* cmps = doc ? doc->m_cmps : nullptr;
     CCmp* source = cmps && doc->id ? cmps->GetCmp(doc->id) : nullptr;
     for (int i = 0; i < GetSize(); ++i) {

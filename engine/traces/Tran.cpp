@@ -2,7 +2,7 @@
 
 #include "Cmp.h"
 #include "Cmps.h"
-#include "Doc.h"
+#include "DocBase.h"
 #include "Traces.h"
 #include "xml.h"
 
@@ -23,7 +23,7 @@ private:
 
 }  // namespace
 
-CTran::CTran(CDoc* doc, bool transient) : m_doc(doc), m_transient(transient), m_traces(new CTraces(this)) {}
+CTran::CTran(CDocBase* doc, bool transient) : m_doc(doc), m_transient(transient), m_traces(new CTraces(this)) {}
 
 CTran::~CTran()
 {
@@ -31,6 +31,23 @@ CTran::~CTran()
         delete GetStorageAt(i);
     m_storage.Clear();
     delete m_traces;
+}
+
+void CTran::ClearRunData()
+{
+    if (m_traces)
+        m_traces->CreateRunData(true);
+}
+
+AnsiString CTran::BindTraces(CCalc* calc)
+{
+    if (!m_traces)
+        return AnsiString();
+    Lock();
+    m_traces->InitTraces(calc);
+    AnsiString text = m_traces->CreateRecalcOrder();
+    Unlock();
+    return text;
 }
 
 void CTran::Lock()

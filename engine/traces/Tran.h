@@ -11,14 +11,12 @@
 // calls.
 
 #include "AnsiString.h"
+#include "RunStore.h"
 #include "TCriticalSection.h"
 #include "TList.h"
 #include "Trace.h"
 
-#include <atomic>
-#include <cstdint>
-
-class CDoc;
+class CDocBase;
 class CTraces;
 class CXMLNode;
 
@@ -30,23 +28,21 @@ struct SStorage {
     bool mark = false;
 };
 
-class CTran {
+class CTran : public CRunStore {
 public:
-    CDoc* m_doc;
+    CDocBase* m_doc;
     bool m_transient;
     CTraces* m_traces;
-    // Bytes of sample memory, matrices, delay buffers and line histories.
-    std::atomic<int64_t> m_memory{0};
     // A trace could not append a sample: memory ran out.
     bool m_truncated = false;
     // Every x read from a data set includes that data set's stored-run
     // shift while this is set.
     bool m_storageShift = false;
 
-    CTran(CDoc* doc, bool transient);
+    CTran(CDocBase* doc, bool transient);
     CTran(const CTran&) = delete;
     CTran& operator=(const CTran&) = delete;
-    virtual ~CTran();
+    ~CTran() override;
 
     void Lock();
     void Unlock();
@@ -58,10 +54,9 @@ public:
     // Sets up a new trace of a type and component (0: none, -1: data of no
     // run) and adds it in display order.
     void AddTranTrace(CTrace* trace, int type, int componentId, const AnsiString& text, TColor colour);
-    // The newest step into every trace, in recalculation order; replace
-    // keeps each trace at one point (before the start time). False when a
-    // trace gave the solver an error; every trace is visited.
-    bool AddTranPoint(bool replace);
+    void ClearRunData() override;
+    AnsiString BindTraces(CCalc* calc) override;
+    bool AddTranPoint(bool replace) override;
     bool AddTranDCPoint(int i);
     // The library's run-data file (root "ZQ9_tran" or "ZQ9_freq"): the
     // descriptions of the traces with a current run, a NUL, their samples.

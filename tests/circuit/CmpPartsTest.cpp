@@ -6,7 +6,7 @@
 #include "SubCir.h"
 
 #include "../TestUtil.h"
-#include "XmlTestUtil.h"
+#include "../xml/XmlTestUtil.h"
 #include "xml.h"
 
 #include <gtest/gtest.h>

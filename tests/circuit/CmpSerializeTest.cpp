@@ -4,7 +4,7 @@
 #include "Cmp.h"
 
 #include "../TestUtil.h"
-#include "XmlTestUtil.h"
+#include "../xml/XmlTestUtil.h"
 #include "CmpTestTypes.h"
 #include "CustomElemType.h"
 #include "xml.h"

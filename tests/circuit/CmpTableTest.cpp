@@ -5,7 +5,7 @@
 
 #include "../TestUtil.h"
 #include "CmpTestTypes.h"
-#include "XmlTestUtil.h"
+#include "../xml/XmlTestUtil.h"
 #include "globals.h"
 
 #include <gtest/gtest.h>

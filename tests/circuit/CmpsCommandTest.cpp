@@ -6,7 +6,7 @@
 #include "../TestUtil.h"
 #include "CmpTestTypes.h"
 #include "Doc.h"
-#include "XmlTestUtil.h"
+#include "../xml/XmlTestUtil.h"
 #include "globals.h"
 #include "xml.h"
 

@@ -9,7 +9,7 @@
 #include "Doc.h"
 #include "ElemLabel.h"
 #include "Variable.h"
-#include "XmlTestUtil.h"
+#include "../xml/XmlTestUtil.h"
 #include "globals.h"
 #include "xml.h"
 

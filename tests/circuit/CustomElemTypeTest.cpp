@@ -4,7 +4,7 @@
 #include "CustomElemType.h"
 
 #include "../TestUtil.h"
-#include "XmlTestUtil.h"
+#include "../xml/XmlTestUtil.h"
 #include "CmpTestTypes.h"
 #include "Cmp.h"
 #include "xml.h"

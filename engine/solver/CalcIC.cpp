@@ -5,7 +5,7 @@
 
 #include "Calc.h"
 
-#include "Doc.h"
+#include "DocBase.h"
 #include "ElemSet.h"
 
 #include <new>
@@ -15,7 +15,7 @@ namespace {
 // Restores the document's "zero" whatever way the search ends.
 class CZeroGuard {
 public:
-    explicit CZeroGuard(CDoc* doc) : m_doc(doc), m_zero(doc ? doc->zero : 0) {}
+    explicit CZeroGuard(CDocBase* doc) : m_doc(doc), m_zero(doc ? doc->zero : 0) {}
     ~CZeroGuard()
     {
         if (m_doc)
@@ -25,7 +25,7 @@ public:
     CZeroGuard& operator=(const CZeroGuard&) = delete;
 
 private:
-    CDoc* m_doc;
+    CDocBase* m_doc;
     double m_zero;
 };
 

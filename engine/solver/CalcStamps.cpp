@@ -5,7 +5,7 @@
 #include "Calc.h"
 
 #include "Cmp.h"
-#include "Doc.h"
+#include "DocBase.h"
 
 #include <algorithm>
 #include <cmath>

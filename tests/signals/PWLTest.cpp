@@ -4,7 +4,7 @@
 #include "PWL.h"
 
 #include "../TestUtil.h"
-#include "CmpTestTypes.h"
+#include "../circuit/CmpTestTypes.h"
 
 #include <gtest/gtest.h>
 

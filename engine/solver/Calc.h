@@ -57,8 +57,8 @@
 #include <vector>
 
 class CCmps;
-class CDoc;
-class CTran;
+class CDocBase;
+class CRunStore;
 
 // The places that report "Unknown error <code>" when they fail without a
 // text of their own.
@@ -130,7 +130,7 @@ struct SNodeRecord {
 
 class CCalc : public CSignalSolver, public CExprCircuit, public CCodeCalc {
 public:
-    CDoc* doc;
+    CDocBase* doc;
     bool transient = true;
     AnsiString error;  // empty while there is no error
     bool switching_error = false;
@@ -227,7 +227,7 @@ public:
     double stop_time = 0;
     bool last_step = false;
 
-    explicit CCalc(CDoc* owner);
+    explicit CCalc(CDocBase* owner);
     CCalc(const CCalc&) = delete;
     CCalc& operator=(const CCalc&) = delete;
     virtual ~CCalc();
@@ -460,7 +460,7 @@ private:
     void PackPrepared();
     AnsiString m_names;    // calc_infinity_error's buffers
     AnsiString m_message;
-    CTran* m_mem_store = nullptr;  // the store mem_size is charged to
+    CRunStore* m_mem_store = nullptr;  // the store mem_size is charged to
     bool m_oversize = false;       // the variables overflow the index range
 
     // "<name> : <text>\n" appended, or "<name> : " put in front with null.
@@ -470,7 +470,7 @@ private:
     double SwitchFactor() const;
     double Css() const;
     void RestoreStates();
-    CTran* RunStore() const;
+    CRunStore* RunStore() const;
     double Zero() const;
     void SwapRows(int r, int c, bool with_c);
     void FlagRows();

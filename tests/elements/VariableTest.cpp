@@ -5,7 +5,7 @@
 
 #include "../TestUtil.h"
 #include "Calc.h"
-#include "CmpTestTypes.h"
+#include "../circuit/CmpTestTypes.h"
 #include "Cmps.h"
 #include "Doc.h"
 #include "Formula.h"

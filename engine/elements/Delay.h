@@ -15,7 +15,7 @@
 // frequency dependence).
 //
 // Both charge the bytes they hold to the memory counter of a run data store
-// (CTran::m_memory) and refund exactly that much when they release it, also
+// (CRunStore::m_memory) and refund exactly that much when they release it, also
 // when the store is changed in between (the charge moves along).
 
 #include <cstddef>
@@ -24,7 +24,7 @@
 
 class CCalc;
 class CCmp;
-class CTran;
+class CRunStore;
 
 class CDelay {
 public:
@@ -42,8 +42,8 @@ public:
 
     // The store whose memory counter is charged; null: no accounting. The
     // bytes charged so far move to the new store.
-    void SetMemOwner(CTran* store);
-    CTran* GetMemOwner() const { return m_mem_owner; }
+    void SetMemOwner(CRunStore* store);
+    CRunStore* GetMemOwner() const { return m_mem_owner; }
 
     // Frees every block and the spare; the counter is refunded.
     void ClearDelay();
@@ -68,7 +68,7 @@ public:
     int64_t BlockBytes() const { return static_cast<int64_t>(kBlockSamples) * m_stride * 8; }
 
 private:
-    CTran* m_mem_owner = nullptr;
+    CRunStore* m_mem_owner = nullptr;
     int m_stride;
     std::deque<double*> m_blocks;  // oldest first
     double* m_spare = nullptr;
@@ -117,8 +117,8 @@ public:
     CLossyLine& operator=(const CLossyLine&) = delete;
     ~CLossyLine();
 
-    void SetMemOwner(CTran* store);
-    CTran* GetMemOwner() const { return m_mem_owner; }
+    void SetMemOwner(CRunStore* store);
+    CRunStore* GetMemOwner() const { return m_mem_owner; }
 
     // Frees every array, refunds m_bytes, N = 0.
     void ClearLine();
@@ -134,7 +134,7 @@ public:
     void GetLine(double* out1, double* out2) const;
 
 private:
-    CTran* m_mem_owner = nullptr;
+    CRunStore* m_mem_owner = nullptr;
 
     bool Fail(CCalc* calc, const char* text);
     void Shift(double u1, double u2);

@@ -4,10 +4,9 @@
 #include "Calc.h"
 
 #include "Cmps.h"
-#include "Doc.h"
+#include "DocBase.h"
 #include "ElemSet.h"
-#include "Traces.h"
-#include "Tran.h"
+#include "RunStore.h"
 #include "globals.h"
 
 #include <cmath>
@@ -49,8 +48,8 @@ double CCalc::Css() const
 
 bool CCalc::sim_start()
 {
-    if (doc && doc->m_tran && doc->m_tran->m_traces)
-        doc->m_tran->m_traces->CreateRunData(true);
+    if (CRunStore* store = doc ? doc->RunStore(true) : nullptr)
+        store->ClearRunData();
     InitCalc(true);
     return true;
 }
@@ -144,13 +143,10 @@ bool CCalc::sim_init()
 
 bool CCalc::calc_init_traces()
 {
-    CTran* store = doc ? doc->m_tran : nullptr;
-    if (!store || !store->m_traces)
+    CRunStore* store = doc ? doc->RunStore(true) : nullptr;
+    if (!store)
         return true;
-    store->Lock();
-    store->m_traces->InitTraces(this);
-    AnsiString text = store->m_traces->CreateRecalcOrder();
-    store->Unlock();
+    AnsiString text = store->BindTraces(this);
     error = text;
     return error.IsEmpty();
 }
@@ -435,7 +431,7 @@ bool CCalc::calc_add_tran_data()
     for (CCmp* cmp : run_list)
         if (cmp->m_model != mn_SubCir && !cmp->CalcFunc(this, 9, t))
             return false;
-    CTran* store = doc ? doc->m_tran : nullptr;
+    CRunStore* store = doc ? doc->RunStore(true) : nullptr;
     if (!store)
         return true;
     const bool before = !doc->sbs && (CompareValues(t, start_time) < 0 || !record);

@@ -4,10 +4,10 @@
 #include "Doc.h"
 
 #include "../TestUtil.h"
-#include "CmpTestTypes.h"
+#include "../circuit/CmpTestTypes.h"
 #include "Cmps.h"
 #include "Variable.h"
-#include "XmlTestUtil.h"
+#include "../xml/XmlTestUtil.h"
 #include "xml.h"
 
 #include <gtest/gtest.h>

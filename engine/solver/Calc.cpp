@@ -2,8 +2,8 @@
 
 #include "Cmp.h"
 #include "Cmps.h"
-#include "Doc.h"
-#include "Tran.h"
+#include "DocBase.h"
+#include "RunStore.h"
 
 #include <algorithm>
 #include <climits>
@@ -24,7 +24,7 @@ constexpr int64_t kMaxMatrixBytes = 999999999;
 
 }  // namespace
 
-CCalc::CCalc(CDoc* owner) : doc(owner)
+CCalc::CCalc(CDocBase* owner) : doc(owner)
 {
     freq_vars.CreateFreqVarlist();
 }
@@ -34,11 +34,11 @@ CCalc::~CCalc()
     ClearCalc();
 }
 
-CTran* CCalc::RunStore() const
+CRunStore* CCalc::RunStore() const
 {
     if (!doc)
         return nullptr;
-    return transient ? doc->m_tran : doc->m_freq;
+    return doc->RunStore(transient);
 }
 
 double CCalc::Zero() const

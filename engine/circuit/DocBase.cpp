@@ -1,65 +1,20 @@
-#include "Doc.h"
+#include "DocBase.h"
 
-#include "Calc.h"
 #include "Cmp.h"
 #include "Cmps.h"
 #include "TStringList.h"
-#include "Tran.h"
-#include "Types.h"
 #include "globals.h"
 #include "xml.h"
 
 #include <cmath>
 #include <limits>
-#include <new>
 
-std::atomic<int> CDoc::newDocCount{0};
-
-CDoc::CDoc() : m_handle(GetUniqueHandle()), m_doc_name("zq" + AnsiString(++newDocCount))
-{
-    m_cmps = new (std::nothrow) CCmps(this);
-    if (!m_cmps)
-        return;
-    m_calc = new (std::nothrow) CCalc(this);
-    if (!m_calc)
-        return;
-    m_tran = new (std::nothrow) CTran(this, true);
-    if (!m_tran)
-        return;
-    m_freq = new (std::nothrow) CTran(this, false);
-}
-
-CDoc::~CDoc()
-{
-    if (m_dll_running && m_calc)
-        m_calc->sim_stop();
-    // The solver lets go of the components (and gives back their node
-    // numbers) while they still exist.
-    if (m_calc)
-        m_calc->ClearCalc();
-    delete m_dll_tree;
-    delete m_cmps;
-    delete m_calc;
-    delete m_tran;
-    delete m_freq;
-}
-
-void CDoc::clear_func_list()
+void CDocBase::clear_func_list()
 {
     m_func_list.Clear();
 }
 
-CExprCmps* CDoc::ExprCmps()
-{
-    return m_cmps;
-}
-
-CExprCircuit* CDoc::ExprCircuit()
-{
-    return m_calc;
-}
-
-bool CDoc::SerializeTranSettings(CXMLNode* node)
+bool CDocBase::SerializeTranSettings(CXMLNode* node)
 {
     if (!node)
         return false;
@@ -73,7 +28,7 @@ bool CDoc::SerializeTranSettings(CXMLNode* node)
     return true;
 }
 
-bool CDoc::SerializeFreqSettings(CXMLNode* node)
+bool CDocBase::SerializeFreqSettings(CXMLNode* node)
 {
     if (!node)
         return false;
@@ -96,7 +51,7 @@ bool CDoc::SerializeFreqSettings(CXMLNode* node)
     return true;
 }
 
-bool CDoc::SerializeAdvancedSettings(CXMLNode* node)
+bool CDocBase::SerializeAdvancedSettings(CXMLNode* node)
 {
     if (!node)
         return false;
@@ -139,47 +94,6 @@ bool CDoc::SerializeAdvancedSettings(CXMLNode* node)
     return true;
 }
 
-bool CDoc::SerializeDoc(CXMLNode* node, bool tran_flag, bool freq_flag)
-{
-    if (!node || !m_cmps)
-        return false;
-    CXMLNode* cir = node->Node("Cir");
-    if (cir) {
-        if (!m_cmps->SerializeCmps(cir->Node("Cmps")) && node->m_store)
-            return false;
-    }
-    if (CXMLNode* tran = node->Node("Tran")) {
-        if (m_tran)
-            m_tran->SerializeTran(tran, tran_flag);
-        SerializeTranSettings(tran->Node("Settings"));
-    }
-    if (CXMLNode* freq = node->Node("Freq")) {
-        if (m_freq)
-            m_freq->SerializeTran(freq, freq_flag);
-        SerializeFreqSettings(freq->Node("Settings"));
-    }
-    SerializeAdvancedSettings(node->Node("Advanced"));
-    if (node->m_store) {
-        CXMLNode* libs = node->Node("Libraries");
-        TStringList lines;
-        lines.SetText(m_libraries);
-        for (int i = 0; i < lines.Count(); ++i) {
-            const AnsiString line = lines.Strings[i].Trim();
-            if (!line.IsEmpty())
-                libs->CreateNode("Library")->CreateAttributeSafe("name", line);
-        }
-    } else if (CXMLNode* libs = node->Node("Libraries")) {
-        AnsiString text;
-        for (int i = 0; i < libs->GetNodeCount(); ++i) {
-            if (i > 0)
-                text += "\n";
-            text += libs->GetNode(i)->GetAttributeSafe("name", "");
-        }
-        m_libraries = text;
-    }
-    return true;
-}
-
 namespace {
 constexpr char kSeparator = '/';
 
@@ -189,7 +103,7 @@ bool ends_with_separator(const AnsiString& s)
 }
 }  // namespace
 
-AnsiString CDoc::GetFullFileName(const AnsiString& name_in, const AnsiString& ext) const
+AnsiString CDocBase::GetFullFileName(const AnsiString& name_in, const AnsiString& ext) const
 {
     if (name_in.IsEmpty())
         return AnsiString();
@@ -232,7 +146,7 @@ AnsiString CDoc::GetFullFileName(const AnsiString& name_in, const AnsiString& ex
     return AnsiString();
 }
 
-bool CDoc::Gamma(double r, double x, double& gr, double& gi) const
+bool CDocBase::Gamma(double r, double x, double& gr, double& gi) const
 {
     // (Z - conj(Z0)) / (Z + Z0)
     const double nr = r - z0re, ni = x + z0im;
@@ -245,7 +159,7 @@ bool CDoc::Gamma(double r, double x, double& gr, double& gi) const
     return true;
 }
 
-double CDoc::VSWR(double r, double x) const
+double CDocBase::VSWR(double r, double x) const
 {
     double gr = 0, gi = 0;
     if (!Gamma(r, x, gr, gi))
@@ -256,7 +170,7 @@ double CDoc::VSWR(double r, double x) const
     return (1 + g) / (1 - g);
 }
 
-void CDoc::UpdateGroup(CCmp* cmp)
+void CDocBase::UpdateGroup(CCmp* cmp)
 {
     if (!cmp || cmp->m_group.IsEmpty() || !m_cmps)
         return;

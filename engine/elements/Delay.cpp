@@ -4,7 +4,7 @@
 #include "Delay.h"
 
 #include "Calc.h"
-#include "Tran.h"
+#include "RunStore.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -58,7 +58,7 @@ void CDelay::Charge(int64_t bytes)
         m_mem_owner->m_memory += bytes;
 }
 
-void CDelay::SetMemOwner(CTran* store)
+void CDelay::SetMemOwner(CRunStore* store)
 {
     if (store == m_mem_owner)
         return;
@@ -161,7 +161,7 @@ CLossyLine::~CLossyLine()
     ClearLine();
 }
 
-void CLossyLine::SetMemOwner(CTran* store)
+void CLossyLine::SetMemOwner(CRunStore* store)
 {
     if (store == m_mem_owner)
         return;

@@ -1,7 +1,7 @@
 #pragma once
 // A solver stand-in for waveform tests and an owner of a chosen model.
 
-#include "CmpTestTypes.h"
+#include "../circuit/CmpTestTypes.h"
 #include "Signal.h"
 
 #include <cmath>
