@@ -126,7 +126,7 @@ void CTrace::SaveDLLTraceData(CXMLNode* root)
         m_data->m_annotations->SerializeAnnotations(node->CreateNode("Annotations"));
 }
 
-bool CTran::SaveDLLData(const AnsiString& name)
+bool CTran::SaveDLLData(const AnsiString& name, AnsiString* reason)
 {
     CXMLNode root(m_transient ? "ZQ9_tran" : "ZQ9_freq");
     std::vector<const CData*> sets;
@@ -138,7 +138,13 @@ bool CTran::SaveDLLData(const AnsiString& name)
         sets.push_back(t->m_data);
     }
     std::string tail;
-    return dll_samples_tail(sets, tail) && root.WriteToFile(name, tail);
+    if (!dll_samples_tail(sets, tail))
+        return false;
+    if (root.WriteToFile(name, tail))
+        return true;
+    if (reason)
+        *reason = root.m_error;
+    return false;
 }
 
 bool dll_samples_tail(const std::vector<const CData*>& sets, std::string& tail)

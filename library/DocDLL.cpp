@@ -42,14 +42,28 @@ CXMLNode* child(CXMLNode* node, const char* name)
 }
 
 // The data set whose samples a saved trace carries: a Data trace's own
-// points, else the current run's; none for traces computed again from
-// others or without points.
+// points, else the current run's (where a reopened file puts a Data
+// trace's points); none for traces computed again from others or without
+// points.
 CData* saved_data(CTrace* t)
 {
     if (t->m_type == ttMath && t->m_cmpId != -1)
         return nullptr;
-    CData* d = t->m_cmpId == -1 ? t->GetData(-1) : t->m_data;
+    CData* d = t->m_cmpId == -1 ? t->GetData(-1) : nullptr;
+    if (!d || d->m_count <= 0)
+        d = t->m_data;
     return d && d->m_count > 0 ? d : nullptr;
+}
+
+// Whether the list holds a Data trace with points.
+bool holds_data_points(CTraces* list)
+{
+    for (int i = 0; list && i < list->GetSize(); ++i) {
+        CTrace* t = list->At(i);
+        if (t->m_cmpId == -1 && saved_data(t))
+            return true;
+    }
+    return false;
 }
 
 // Rewrites the "Traces" node from the list; with data, each trace gets
@@ -78,6 +92,15 @@ void write_traces(CTraces* list, CXMLNode* traces, bool withData, std::vector<co
         d->StoreCoding(n);
         sets.push_back(d);
     }
+}
+
+// A handle for a new record, or -1 with the message once none are left.
+int new_handle()
+{
+    const int h = GetUniqueHandle();
+    if (h < 0)
+        add_error("too many handles");
+    return h;
 }
 
 // A subcircuit's inner list, when it has one.
@@ -129,6 +152,10 @@ int CDoc::OpenDLL(const char* name_in)
     const int save = props ? props->GetAttributeInt("save", 0) : 0;
     if (!SerializeDoc(doc, (save & kSaveTranData) != 0, (save & kSaveACData) != 0))
         return fail(-1);
+    if (!m_read_errors.IsEmpty()) {
+        add_error(m_read_errors);
+        return fail(-1);
+    }
     m_cmps->CalculateFormulas();
     // Samples follow the text: transient first, then AC.
     int64_t offset = 0;
@@ -145,7 +172,7 @@ int CDoc::OpenDLL(const char* name_in)
     return 0;
 }
 
-bool CDoc::SaveDLLAs(const char* name)
+bool CDoc::SaveDLLAs(const char* name, AnsiString* reason)
 {
     if (!m_dll_tree)
         return false;
@@ -154,7 +181,17 @@ bool CDoc::SaveDLLAs(const char* name)
     if (!doc)
         return false;
     CXMLNode* props = child(doc, "Properties");
-    const int save = props ? props->GetAttributeInt("save", 0) : 0;
+    int save = props ? props->GetAttributeInt("save", 0) : 0;
+    // A Data trace's points come from the caller alone: without the
+    // samples after the text they would be lost.
+    const int needed = (holds_data_points(m_tran->m_traces) ? kSaveTranData : 0) |
+                       (holds_data_points(m_freq->m_traces) ? kSaveACData : 0);
+    if ((save | needed) != save) {
+        save |= needed;
+        if (!props)
+            props = doc->CreateNode("Properties");
+        props->SetAttributeInt("save", save);
+    }
     CXMLNode* cir = child(doc, "Cir");
     if (CXMLNode* cmps = child(cir, "Cmps")) {
         m_calc->SwapTopNodes();
@@ -189,7 +226,11 @@ bool CDoc::SaveDLLAs(const char* name)
     std::string tail;
     if ((tranData || acData) && !dll_samples_tail(sets, tail))
         return false;
-    return m_dll_tree->WriteToFile(name, tail);
+    if (m_dll_tree->WriteToFile(name, tail))
+        return true;
+    if (reason)
+        *reason = m_dll_tree->m_error;
+    return false;
 }
 
 // ---- run state between calls ---------------------------------------------------------
@@ -239,8 +280,11 @@ int CDoc::GetDLLParamHandle(const char* name)
     CParam* p = GetDLLParamName(name);
     if (!p)
         return -1;
-    m_dll_params.push_back({GetUniqueHandle(), p, p->m_ptr});
-    return m_dll_params.back().handle;
+    const int h = new_handle();
+    if (h < 0)
+        return -1;
+    m_dll_params.push_back({h, p, p->m_ptr});
+    return h;
 }
 
 int CDoc::SetDLLValue(CParam* param, double value)
@@ -314,8 +358,11 @@ int CDoc::GetDLLParamNameText(const char* name, char* buffer, int length)
 int CDoc::SetDLLParamText(int handle, const char* text)
 {
     CParam* p = GetDLLParam(handle);
-    if (!p)
-        return -1;
+    return p ? SetDLLParamTextOf(p, text) : -1;
+}
+
+int CDoc::SetDLLParamTextOf(CParam* p, const char* text)
+{
     DLLTakeState();
     const int r = p->DLLSetParamText(text, this);
     if (r < 0)
@@ -356,14 +403,9 @@ int CDoc::SetDLLParamNameText(const char* name, const char* text)
         m_cmps->CalculateFormulas();
         return 0;
     }
+    // The lookup binds the descriptor to the named component's value.
     CParam* p = GetDLLParamName(name);
-    if (!p)
-        return -1;
-    m_dll_params.push_back({GetUniqueHandle(), p, p->m_ptr});
-    const int handle = m_dll_params.back().handle;
-    const int r = SetDLLParamText(handle, text);
-    m_dll_params.pop_back();
-    return r;
+    return p ? SetDLLParamTextOf(p, text) : -1;
 }
 
 int CDoc::EnableDLLCmp(const char* name, bool enable)
@@ -399,7 +441,10 @@ int CDoc::GetDLLInput(const char* name)
         add_error(AnsiString("component ") + name + " cannot be an input");
         return -1;
     }
-    m_dll_inputs.push_back({GetUniqueHandle(), cmp});
+    const int h = new_handle();
+    if (h < 0)
+        return -1;
+    m_dll_inputs.push_back({h, cmp});
     cmp->m_is_input = true;
     MarkDLLReinit(false);
     return m_dll_inputs.back().handle;
@@ -434,7 +479,10 @@ int CDoc::GetDLLOutput(const char* name)
         add_error(AnsiString("component ") + name + " cannot be an output");
         return -1;
     }
-    m_dll_outputs.push_back({GetUniqueHandle(), cmp});
+    const int h = new_handle();
+    if (h < 0)
+        return -1;
+    m_dll_outputs.push_back({h, cmp});
     return m_dll_outputs.back().handle;
 }
 
@@ -527,6 +575,11 @@ int CDoc::AddDLLTrace(int kind, const char* name_in, bool side)
     CTrace* t = new (std::nothrow) CTrace(list);
     if (!t) {
         add_error("no memory");
+        return -1;
+    }
+    if (t->m_handle < 0) {
+        delete t;
+        add_error("too many handles");
         return -1;
     }
     t->m_type = kind;

@@ -189,6 +189,15 @@ int delete_all_traces(const char* function, int doc, bool side)
     return d ? ok(d->DeleteAllDLLTraces(side)) : -1;
 }
 
+// "cannot save file <name>", then the writer's reason on a line of its own.
+AnsiString save_failure(const AnsiString& name, const AnsiString& reason)
+{
+    AnsiString text = "cannot save file " + name;
+    if (!reason.IsEmpty())
+        text += "\n" + reason;
+    return text;
+}
+
 int save_data(const char* function, int doc, const char* name, bool side)
 {
     begin(function);
@@ -202,8 +211,9 @@ int save_data(const char* function, int doc, const char* name, bool side)
     AnsiString file = name;
     if (extract_file_ext(file).IsEmpty())
         file += side ? ".zqt" : ".zqf";
-    if (!(side ? d->m_tran : d->m_freq)->SaveDLLData(file))
-        return fail(("cannot save file " + file).c_str());
+    AnsiString reason;
+    if (!(side ? d->m_tran : d->m_freq)->SaveDLLData(file, &reason))
+        return fail(save_failure(file, reason).c_str());
     return ok(0);
 }
 
@@ -213,8 +223,9 @@ int save_as(CDoc* d, const char* name)
         return fail("NULL pointer");
     if (!*name)
         return fail("no file name");
-    if (!d->SaveDLLAs(name))
-        return fail((AnsiString("cannot save file ") + name).c_str());
+    AnsiString reason;
+    if (!d->SaveDLLAs(name, &reason))
+        return fail(save_failure(name, reason).c_str());
     return ok(0);
 }
 
@@ -272,6 +283,10 @@ int ZQ9_Open(const char* name)
     if (!d || !d->m_cmps || !d->m_calc || !d->m_tran || !d->m_freq) {
         delete d;
         return fail("no memory");
+    }
+    if (d->m_handle < 0) {
+        delete d;
+        return fail("too many handles");
     }
     if (d->OpenDLL(name) < 0) {
         delete d;

@@ -48,23 +48,31 @@ const char* ZQ9_GetError(void);
 
 /* Opens a schematic file (".zq9" is added to a name without extension)
  * with its saved traces and samples; the document's handle. Fails with "no
- * file name", "cannot open file <name>" and the reader's message, or "Ver.2
- * schematic file not supported". */
+ * file name", "cannot open file <name>" and the reader's message (also for
+ * anything that is not a regular file), "Ver.2 schematic file not
+ * supported", or the reader's messages, one a line, when it refused part
+ * of the circuit: an unknown component type or model, a node number or an
+ * index out of range, a component that does not decipher. */
 int ZQ9_Open(const char* name);
 /* Saves the document to the file it was opened from: components, step,
- * time-out, traces, and the samples when the file asks for them; the rest
- * of the file is written back as read. A failed save keeps the old file.
- * 0, or "cannot save file <name>". */
+ * time-out, traces, and the samples when the file asks for them (its
+ * "save" property) or when a Data trace holds points, whose samples the
+ * save then asks for, so that they are never lost; the rest of the file is
+ * written back as read. A failed save keeps the old file. Only a regular
+ * file, or a link to one (the file it points to is written), is replaced.
+ * 0, or "cannot save file <name>" and the writer's reason on the next
+ * line. */
 int ZQ9_Save(int doc);
-/* Saves the document to another file; the document's own name stays. 0,
- * or "no file name", "cannot save file <name>". */
+/* Saves the document to another file as ZQ9_Save does; the document's own
+ * name stays. 0, or "no file name", "cannot save file <name>" and the
+ * reason. */
 int ZQ9_SaveAs(int doc, const char* name);
 /* Closes the document (a running simulation stops); its handles and those
  * of its parameters, inputs, outputs and traces end with it. 0. */
 int ZQ9_Close(int doc);
 /* Writes the current run of the transient traces as a run-data file
  * (".zqt" added without extension). 0, or "no file name", "cannot save
- * file <name>". */
+ * file <name>" and the reason. */
 int ZQ9_SaveData(int doc, const char* name);
 /* The same for the AC traces (".zqf" added). */
 int ZQ9_SaveACData(int doc, const char* name);
@@ -80,28 +88,33 @@ int ZQ9_SaveACData(int doc, const char* name);
  * 1 for switches) into *value, which is 0 after a failure. 0. */
 int ZQ9_GetValue(int doc, const char* name, double* value);
 /* Sets a parameter to a number (a formula is replaced; a choice takes the
- * integer part of value + 0.1). 0. */
+ * integer part of value + 0.1). 0, or "not a number" for NaN. */
 int ZQ9_SetValue(int doc, const char* name, double value);
 /* Reads a parameter's text into the buffer (buffer rule; the text length +
  * 1), or a component's model name for "Cmp.model" (result 0). Failures
  * also "no component name", "component not found". */
 int ZQ9_GetText(int doc, const char* name, char* buffer, int length);
-/* Sets a parameter from a text (a formula begins with "="), or a
- * component's model by name for "Cmp.model" ("no model name", "model not
- * found", "component not found"). 0. */
+/* Sets a parameter from a text, or a component's model by name for
+ * "Cmp.model" ("no model name", "model not found", "component not
+ * found"). A formula begins with "="; any other text of a number parameter
+ * is one number literal as formulas write them ("4k7", "10u", "0x10"),
+ * blanks around it allowed; other texts fail with "Wrong variable name or
+ * number format: '<text>'". A failed call leaves the parameter as it was.
+ * 0. */
 int ZQ9_SetText(int doc, const char* name, const char* text);
 /* A new handle for a parameter; every call gives another one. */
 int ZQ9_GetParam(int doc, const char* name);
 /* Reads the parameter of a handle as ZQ9_GetValue does. 0, or "wrong
  * parameter handle". */
 int ZQ9_GetParamValue(int doc, int param, double* value);
-/* Sets the parameter of a handle as ZQ9_SetValue does. 0. */
+/* Sets the parameter of a handle as ZQ9_SetValue does. 0, or "not a
+ * number". */
 int ZQ9_SetParamValue(int doc, int param, double value);
 /* Reads the text of the parameter of a handle (buffer rule); the text
  * length + 1. */
 int ZQ9_GetParamText(int doc, int param, char* buffer, int length);
-/* Sets the parameter of a handle from a text. 0, or "no text", "wrong
- * parameter handle", the parameter's own messages. */
+/* Sets the parameter of a handle from a text as ZQ9_SetText does. 0, or
+ * "no text", "wrong parameter handle", the parameter's own messages. */
 int ZQ9_SetParamText(int doc, int param, const char* text);
 /* Takes a top-level component out of the circuit. 0, or "component not
  * found", "cannot disable component" (disabled already, or unconnected). */

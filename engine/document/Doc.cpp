@@ -96,5 +96,7 @@ bool CDoc::SerializeDoc(CXMLNode* node, bool tran_flag, bool freq_flag)
         }
         m_libraries = text;
     }
+    if (!node->m_store)
+        m_read_errors = node->GetNodeError();
     return true;
 }

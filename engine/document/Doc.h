@@ -52,6 +52,12 @@ public:
     CDoc& operator=(const CDoc&) = delete;
     ~CDoc() override;
 
+    // What the reader refused in the last document node it read, one
+    // message a line: unknown component types and models, node numbers and
+    // indices out of range, components that did not decipher. Such a file
+    // would simulate another circuit; empty when it read cleanly.
+    AnsiString m_read_errors;
+
     bool SerializeDoc(CXMLNode* node, bool tran_flag, bool freq_flag);
 
     CRunStore* RunStore(bool transient) override;
@@ -62,7 +68,8 @@ public:
     // Messages go to the library's call-result text (dll_add_error).
     // 0, -1 on failure, -2 for a version-2 file.
     int OpenDLL(const char* name);
-    bool SaveDLLAs(const char* name);
+    // False with the writer's reason, when it has one.
+    bool SaveDLLAs(const char* name, AnsiString* reason = nullptr);
     CParam* GetDLLParamName(const char* name);
     CParam* GetDLLParam(int handle);
     int GetDLLParamHandle(const char* name);
@@ -70,6 +77,8 @@ public:
     int GetDLLParamTextLength(CParam* param, char* buffer, int length);
     int GetDLLParamNameText(const char* name, char* buffer, int length);
     int SetDLLParamText(int handle, const char* text);
+    // The parameter, bound to its component's value, set from a text.
+    int SetDLLParamTextOf(CParam* param, const char* text);
     int SetDLLParamNameText(const char* name, const char* text);
     int EnableDLLCmp(const char* name, bool enable);
     int GetDLLInput(const char* name);

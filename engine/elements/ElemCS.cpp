@@ -169,16 +169,16 @@ bool CElemCS::CheckParams(CCalc* calc)
     bool ok = true;
     auto fail = [&](const AnsiString& text) { ok = calc ? calc->SetCmpError(this, text) : false; };
     // Formula error, then infinite, then a value below the range (bound
-    // included when strict).
+    // included when strict); the bounds are written so that NaN fails them.
     auto check = [&](const CFormula& f, const char* name, bool strict) {
         const AnsiString n(name);
         if (f.m_invalid)
             fail(n + " : formula error");
         else if (std::isinf(f.m_value))
             fail(n + " = infinite");
-        else if (strict && f.m_value <= 0)
+        else if (strict && !(f.m_value > 0))
             fail(n + " <= 0");
-        else if (f.m_value < 0)
+        else if (!(f.m_value >= 0))
             fail(n + " < 0");
     };
     if (m_threshold.m_invalid)
@@ -193,7 +193,7 @@ bool CElemCS::CheckParams(CCalc* calc)
         if (m_width.m_invalid) {
             fail("Width : formula error");
         } else {
-            if (m_width.m_value < 0)
+            if (!(m_width.m_value >= 0))
                 fail("Width < 0");
             if (std::isinf(m_width.m_value))
                 fail("Width = infinite");

@@ -186,13 +186,14 @@ bool CElemD::CheckParams(CCalc* calc)
         if (calc)
             calc->SetCmpError(this, AnsiString(name) + what);
     };
-    // One check per parameter: the first failing condition is reported.
+    // One check per parameter: the first failing condition is reported. A
+    // NaN fails the bound.
     const auto check = [&](const CFormula& f, const char* name, bool infinite, bool negative) {
         if (f.m_invalid)
             fail(name, " : formula error");
         else if (infinite && std::isinf(f.m_value))
             fail(name, " = infinite");
-        else if (negative && f.m_value < 0)
+        else if (negative && !(f.m_value >= 0))
             fail(name, " < 0");
     };
     const EKind kind = Kind();

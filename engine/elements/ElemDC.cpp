@@ -77,7 +77,7 @@ bool CElemDC::CheckParams(CCalc* calc)
     auto fail = [&](const char* text) { ok = calc ? calc->SetCmpError(this, text) : false; };
     if (m_z0.m_invalid)
         fail("z0 : formula error");
-    else if (m_z0.m_value < 0)
+    else if (!(m_z0.m_value >= 0))  // NaN too
         fail("z0 < 0");
     else if (std::isinf(m_z0.m_value))
         fail("z0 = infinite");

@@ -89,7 +89,7 @@ bool CElemDelay::CheckParams(CCalc* calc)
     };
     if (m_t.m_invalid)
         fail("t : formula error");
-    if (m_t.m_value < 0)
+    if (!(m_t.m_value >= 0))  // NaN too
         fail("t < 0");
     if (m_ic.m_invalid)
         fail("IC : formula error");

@@ -254,12 +254,12 @@ bool CElemF::CheckParams(CCalc* calc)
         if (calc)
             calc->SetCmpError(this, text);
     };
-    // The first failing condition of one parameter.
+    // The first failing condition of one parameter; a NaN fails the bound.
     const auto check = [&](const CFormula& f, const char* name, bool negative) {
         const AnsiString n(name);
         if (f.m_invalid)
             fail(n + " : formula error");
-        else if (negative && f.m_value < 0)
+        else if (negative && !(f.m_value >= 0))
             fail(n + " < 0");
         else if (std::isinf(f.m_value))
             fail(n + " = infinite");
@@ -270,7 +270,7 @@ bool CElemF::CheckParams(CCalc* calc)
     case mn_Lim:
         check(m_max, "Max", false);
         check(m_min, "Min", false);
-        if (m_min.m_value > m_max.m_value)
+        if (!(m_min.m_value <= m_max.m_value))  // NaN in either too
             fail("Max < Min");
         return ok;
     case mn_Function:

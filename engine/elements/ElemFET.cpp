@@ -141,12 +141,13 @@ CParam* CElemFET::GetParams()
 bool CElemFET::CheckParams(CCalc* calc)
 {
     bool ok = true;
-    // One message per parameter: the first failing condition.
+    // One message per parameter: the first failing condition. A NaN fails
+    // the bound.
     const auto check = [&](const CFormula& f, const char* name, bool infinite, bool negative) {
         const char* what = nullptr;
         if (f.m_invalid)
             what = " : formula error";
-        else if (negative && f.m_value < 0)
+        else if (negative && !(f.m_value >= 0))
             what = " < 0";
         else if (infinite && std::isinf(f.m_value))
             what = " = infinite";

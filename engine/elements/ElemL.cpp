@@ -394,13 +394,13 @@ bool CElemL::CheckParams(CCalc* calc)
             fail(name + " : infinite");
     };
     // Couplings are reported under "K" on L_CL, under their own names on
-    // custom inductors.
+    // custom inductors. A NaN fails the lower bound.
     auto check_coupling = [&](const CFormula& f, const AnsiString& name) {
         if (f.m_invalid)
             fail(name + " : formula error");
-        else if (f.m_value < -1)
+        else if (!(f.m_value >= -1))
             fail(name + " < -1");
-        else if (f.m_value > 1)
+        else if (!(f.m_value <= 1))
             fail(name + " > 1");
     };
     if (IsPlain()) {

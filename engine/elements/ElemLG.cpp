@@ -110,14 +110,14 @@ bool CElemLG::CheckParams(CCalc* calc)
             fail("Hysteresis : formula error");
         else if (std::isinf(m_hysteresis.m_value))
             fail("Hysteresis = infinite");
-        else if (m_hysteresis.m_value < 0)
+        else if (!(m_hysteresis.m_value >= 0))  // NaN too
             fail("Hysteresis < 0");
         break;
     case mn_OneShot: {
         const CFormula& w = m_signal.m_width;
         if (w.m_invalid)
             fail("Width : formula error");
-        else if (w.m_value < 0)
+        else if (!(w.m_value >= 0))
             fail("Width < 0");
         else if (std::isinf(w.m_value))
             fail("Width = infinite");

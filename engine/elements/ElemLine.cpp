@@ -128,13 +128,14 @@ bool CElemLine::CheckParams(CCalc* calc)
     };
     const bool lossy = m_model == mn_Lossy;
     // Every check runs; a failed formula does not hide its value's test.
+    // The bounds are written so that NaN fails them.
     if (m_t0.m_invalid)
         fail("t : formula error");
-    if (lossy ? m_t0.m_value <= 0 : m_t0.m_value < 0)
+    if (lossy ? !(m_t0.m_value > 0) : !(m_t0.m_value >= 0))
         fail(lossy ? "t <= 0" : "t < 0");
     if (m_z0.m_invalid)
         fail("z0 : formula error");
-    if (m_z0.m_value < 0)
+    if (!(m_z0.m_value >= 0))
         fail("z0 < 0");
     else if (lossy && m_z0.m_value == 0)
         fail("z0 <= 0");  // the lossy stamps divide by z0
@@ -142,19 +143,19 @@ bool CElemLine::CheckParams(CCalc* calc)
         return ok;
     if (m_rs.m_invalid)
         fail("r : formula error");
-    if (m_rs.m_value < 0)
+    if (!(m_rs.m_value >= 0))
         fail("r < 0");
     if (m_fr.m_invalid)
         fail("fr : formula error");
-    if (m_fr.m_value <= 0)
+    if (!(m_fr.m_value > 0))
         fail("fr <= 0");
     if (m_gp.m_invalid)
         fail("G : formula error");
-    if (m_gp.m_value < 0)
+    if (!(m_gp.m_value >= 0))
         fail("G < 0");
     if (m_fg.m_invalid)
         fail("fG : formula error");
-    if (m_fg.m_value <= 0)
+    if (!(m_fg.m_value > 0))
         fail("fG <= 0");
     return ok;
 }

@@ -219,14 +219,15 @@ bool CElemO::CheckParams(CCalc* calc)
         if (calc)
             calc->SetCmpError(this, text);
     };
-    // One text per parameter: its first failing condition.
+    // One text per parameter: its first failing condition. A NaN fails the
+    // bound.
     const auto check = [&](const CFormula& f, const char* name, bool infinite, bool negative) {
         const AnsiString n(name);
         if (f.m_invalid)
             fail(n + " : formula error");
         else if (infinite && std::isinf(f.m_value))
             fail(n + " = infinite");
-        else if (negative && f.m_value < 0)
+        else if (negative && !(f.m_value >= 0))
             fail(n + " < 0");
     };
     const auto limits = [&]() {
@@ -234,7 +235,7 @@ bool CElemO::CheckParams(CCalc* calc)
         const char* lo = m_voltOut ? "Vlo" : "Ilo";
         check(m_hi, hi, true, false);
         check(m_lo, lo, true, false);
-        if (!m_hi.m_invalid && !m_lo.m_invalid && m_lo.m_value > m_hi.m_value)
+        if (!m_hi.m_invalid && !m_lo.m_invalid && !(m_lo.m_value <= m_hi.m_value))
             fail(AnsiString(hi) + " < " + lo);
     };
     switch (m_model) {

@@ -174,9 +174,9 @@ bool CElemR::CheckParams(CCalc* calc)
     if (m_model == mn_Potentiometer) {
         if (m_position.m_invalid)
             fail("Position : formula error");
-        else if (m_position.m_value < 0)
+        else if (!(m_position.m_value >= 0))  // NaN too
             fail("Position < 0");
-        else if (m_position.m_value > 1)
+        else if (!(m_position.m_value <= 1))
             fail("Position > 1");
     }
     return ok;

@@ -113,37 +113,38 @@ bool CElemT::CheckParams(CCalc* calc)
             calc->SetCmpError(this, text);
     };
     const double b = m_b.m_value, f1 = m_f1.m_value, vbe = m_vbe.m_value, vsat = m_vsat.m_value;
+    // The bounds are written so that NaN fails them.
     switch (m_model) {
     case mn_Linear:
         if (m_b.m_invalid)
             fail("B : formula error");
         if (m_f1.m_invalid)
             fail("f1 : formula error");
-        else if (f1 < 0)
+        else if (!(f1 >= 0))
             fail("f1 < 0");
         break;
     case mn_Transistor:
         if (m_b.m_invalid)
             fail("B : formula error");
-        else if (b <= 0)
+        else if (!(b > 0))
             fail("B <= 0");
         else if (std::isinf(b))
             fail("B = infinite");
         if (m_f1.m_invalid)
             fail("f1 : formula error");
-        else if (f1 <= 0)
+        else if (!(f1 > 0))
             fail("f1 <= 0");
         if (m_vbe.m_invalid)
             fail("Vbe : formula error");
-        else if (vbe < 0)
+        else if (!(vbe >= 0))
             fail("Vbe < 0");
         else if (std::isinf(vbe))
             fail("Vbe = infinite");
         if (m_vsat.m_invalid)
             fail("Vsat : formula error");
-        else if (vsat < 0)
+        else if (!(vsat >= 0))
             fail("Vsat < 0");
-        else if (vsat > vbe)
+        else if (!(vsat <= vbe))
             fail("Vsat > Vbe");
         else if (std::isinf(vsat))
             fail("Vsat = infinite");
@@ -153,7 +154,7 @@ bool CElemT::CheckParams(CCalc* calc)
             fail("Vbe : formula error");
         else if (std::isinf(vbe))
             fail("Vbe = infinite");
-        else if (vbe < 0)
+        else if (!(vbe >= 0))
             fail("Vbe < 0");
         break;
     default:

@@ -218,7 +218,7 @@ bool CElemV::CheckParams(CCalc* calc)
         if (w.m_invalid) {
             fail("Width : formula error");
         } else {
-            if (w.m_value < 0)
+            if (!(w.m_value >= 0))  // NaN too
                 fail("Width < 0");
             if (std::isinf(w.m_value))
                 fail("Width = infinite");

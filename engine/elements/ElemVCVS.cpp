@@ -232,13 +232,13 @@ bool CElemVCVS::CheckParams(CCalc* calc)
         if (calc)
             calc->SetCmpError(this, text);
     };
-    // The first failing condition of a value.
+    // The first failing condition of a value; a NaN fails the bound.
     const auto check = [&](const CFormula& f, const AnsiString& name, bool infinite, const char* bound) {
         if (f.m_invalid)
             fail(name + " : formula error");
-        else if (bound && *bound == '<' && bound[1] == '=' && f.m_value <= 0)
+        else if (bound && *bound == '<' && bound[1] == '=' && !(f.m_value > 0))
             fail(name + " <= 0");
-        else if (bound && *bound == '<' && bound[1] != '=' && f.m_value < 0)
+        else if (bound && *bound == '<' && bound[1] != '=' && !(f.m_value >= 0))
             fail(name + " < 0");
         else if (infinite && std::isinf(f.m_value))
             fail(name + " = infinite");

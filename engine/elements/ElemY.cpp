@@ -260,7 +260,7 @@ bool CElemY::CheckParams(CCalc* calc)
             fail(n + " : formula error");
         else if (std::isinf(f.m_value))
             fail(n + " = infinite");
-        else if (f.m_value < 0)
+        else if (!(f.m_value >= 0))  // NaN too
             fail(n + " < 0");
     };
     if (m_type_no == tn_Y_ST)

@@ -96,7 +96,7 @@ void check_time(CSignalSolver* calc, CCmp* owner, const CFormula& f, const char*
         return;
     if (is_inf(f.m_value))
         report(calc, owner, (std::string(name) + " = infinite").c_str(), ok);
-    else if (f.m_value < 0)
+    else if (!(f.m_value >= 0))  // NaN too
         report(calc, owner, (std::string(name) + " < 0").c_str(), ok);
 }
 
@@ -130,7 +130,7 @@ bool CSignal::CheckSignalParams(CSignalSolver* calc)
         }
     }
     auto width_rise_fall_delay = [&] {
-        if (!formula_failed(calc, o, m_width, "Width", ok) && m_width.m_value < 0)
+        if (!formula_failed(calc, o, m_width, "Width", ok) && !(m_width.m_value >= 0))
             report(calc, o, "Width < 0", ok);
         check_time(calc, o, m_rise, "Rise", ok);
         check_time(calc, o, m_fall, "Fall", ok);
@@ -141,7 +141,7 @@ bool CSignal::CheckSignalParams(CSignalSolver* calc)
             return;
         if (is_inf(f.m_value))
             report(calc, o, (std::string(name) + " = infinite").c_str(), ok);
-        else if (f.m_value < 0)
+        else if (!(f.m_value >= 0))
             report(calc, o, (std::string(name) + " < 0").c_str(), ok);
     };
     switch (model) {
@@ -168,7 +168,7 @@ bool CSignal::CheckSignalParams(CSignalSolver* calc)
         if (!formula_failed(calc, o, m_phase, "Phase", ok) && is_inf(m_phase.m_value))
             report(calc, o, "Phase = infinite ", ok);
         if (!formula_failed(calc, o, m_decay, "Decay", ok)) {
-            if (m_decay.m_value < 0)
+            if (!(m_decay.m_value >= 0))
                 report(calc, o, "Decay < 0", ok);
             else if (is_inf(m_decay.m_value))
                 report(calc, o, "Decay = infinite ", ok);
@@ -179,7 +179,7 @@ bool CSignal::CheckSignalParams(CSignalSolver* calc)
         if (!(m_period.m_value > 0))
             report(calc, o, "Period <= 0", ok);
         formula_failed(calc, o, m_delay, "Delay", ok);
-        if (!formula_failed(calc, o, m_step, "Step", ok) && m_step.m_value < 0)
+        if (!formula_failed(calc, o, m_step, "Step", ok) && !(m_step.m_value >= 0))
             report(calc, o, "Step < 0", ok);
         break;
     case mn_Sweep:

@@ -247,6 +247,19 @@ void CCalc::CreateNodes()
     func_count = 0;
     node_count = 0;
     node_list.clear();
+    // A negative number marks a pin that is not connected: each such pin is
+    // a node of its own, below every other number, so that two of them
+    // never become one node because they share the mark.
+    int64_t lowest = 0;
+    for (CCmp* cmp : run_list)
+        for (int k = 0; k < cmp->m_node_count; ++k)
+            lowest = std::min<int64_t>(lowest, cmp->m_nodes[static_cast<size_t>(k)]);
+    for (CCmp* cmp : run_list)
+        for (int k = 0; k < cmp->m_node_count; ++k) {
+            int& node = cmp->m_nodes[static_cast<size_t>(k)];
+            if (node < 0 && lowest > INT32_MIN)
+                node = static_cast<int>(--lowest);
+        }
     for (CCmp* cmp : run_list) {
         for (int k = 0; k < cmp->m_node_count; ++k) {
             int node = cmp->m_nodes[static_cast<size_t>(k)];

@@ -60,7 +60,7 @@ public:
     bool AddTranDCPoint(int i);
     // The library's run-data file (root "ZQ9_tran" or "ZQ9_freq"): the
     // descriptions of the traces with a current run, a NUL, their samples.
-    bool SaveDLLData(const AnsiString& name);
+    bool SaveDLLData(const AnsiString& name, AnsiString* reason = nullptr);
 
     // ---- stored runs ----------------------------------------------------------
     int GetStorageSize() const { return m_storage.Count(); }

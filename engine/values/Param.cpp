@@ -5,6 +5,7 @@
 #include "SText.h"
 #include "globals.h"
 
+#include <cctype>
 #include <cmath>
 
 namespace {
@@ -208,18 +209,36 @@ int CParam::DLLSetParamText(const AnsiString& text, CExprDoc* doc)
     }
     if (m_kind == pkFormula) {
         CFormula* f = static_cast<CFormula*>(m_ptr);
-        if (text.IsEmpty() || text[1] != '=') {
+        const AnsiString trimmed = text.Trim();
+        // A caller's number is one literal, read as formulas read literals
+        // ("4k7" is 4700); anything else is refused, never taken in part.
+        if (trimmed.IsEmpty() || trimmed[1] != '=' || trimmed.Length() == 1) {
+            double value = 0;
+            bool single = !trimmed.IsEmpty() && trimmed[1] != '=';
+            for (int i = 1; single && i <= trimmed.Length(); ++i)
+                single = !std::isspace(static_cast<unsigned char>(trimmed[i]));
+            if (!single || !indig(trimmed, value)) {
+                dll_add_error(("Wrong variable name or number format: '" + text + "'").c_str());
+                return -1;
+            }
+            if (std::isnan(value)) {
+                dll_add_error("not a number");
+                return -1;
+            }
             const double old = f->m_value;
             // The typed text goes too, so that the new value is what shows.
-            f->SetFormulaVal(StrToDouble(text));
+            f->SetFormulaVal(value);
             return CompareDouble(f->m_value, old) ? 0 : 1;
         }
+        // A refused formula leaves the parameter as it was.
+        const CFormula before = *f;
         if (set_live_formula(f, text, doc) == lfOk) {
             f->m_invalid = false;
             return 1;
         }
-        f->m_invalid = true;
-        dll_add_error(("error in formula " + text + " : " + m_global_errstr).c_str());
+        const AnsiString reason = m_global_errstr;
+        *f = before;
+        dll_add_error(("error in formula " + text + " : " + reason).c_str());
         return -1;
     }
     if (m_kind == pkChoice) {
@@ -265,6 +284,10 @@ int CParam::DLLGetParamValue(double* value) const
 
 int CParam::DLLSetParamValue(double value)
 {
+    if (m_ptr && (m_kind == pkFormula || m_kind == pkChoice || is_flag_kind(m_kind)) && std::isnan(value)) {
+        dll_add_error("not a number");
+        return -1;
+    }
     if (m_ptr && m_kind == pkFormula) {
         CFormula* f = static_cast<CFormula*>(m_ptr);
         const double old = f->m_value;

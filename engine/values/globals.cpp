@@ -3,6 +3,7 @@
 #include "globals.h"
 
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -64,6 +65,9 @@ int GetUniqueID()
 
 int GetUniqueHandle()
 {
+    // Never wraps: a handle is never given out twice, nor negative.
+    if (unique_handle >= INT_MAX)
+        return -1;
     return ++unique_handle;
 }
 

@@ -36,6 +36,7 @@ void dll_set_error(const char* text);
 void dll_add_error(const char* text);
 
 int GetUniqueID();
+// The next handle of the process; -1 once the largest int was given out.
 int GetUniqueHandle();
 
 // ---- numbers ---------------------------------------------------------------

@@ -101,8 +101,13 @@ void write_lines(const CXMLNode& node, int level, Sink&& line)
     line(out);
 }
 
+// Not an errno value: the reason for refusing a target that is no file.
+constexpr int kNotRegular = -1;
+
 std::string errno_text(int err)
 {
+    if (err == kNotRegular)
+        return "not a regular file";
     return std::error_code(err, std::generic_category()).message();
 }
 
@@ -123,12 +128,23 @@ bool write_all(int fd, const std::string& data, int& err)
 }
 
 // Writes data to a new file beside path and renames it over path, so that
-// the old file survives any failure. False with the reason in err.
+// the old file survives any failure. False with the reason in err. Only a
+// regular file is replaced: a device, a pipe, a folder or a dangling link
+// would otherwise become a plain file.
 bool replace_file(const std::string& path, const std::string& data, int& err)
 {
     std::string target = path;
     struct stat st;
+    struct stat lst;
     const bool exists = ::stat(path.c_str(), &st) == 0;
+    if (!exists && ::lstat(path.c_str(), &lst) == 0) {
+        err = ENOENT;  // a link to nothing
+        return false;
+    }
+    if (exists && !S_ISREG(st.st_mode)) {
+        err = S_ISDIR(st.st_mode) ? EISDIR : kNotRegular;
+        return false;
+    }
     if (exists) {
         // A read-only file stays unwritten, as an in-place write would.
         if (::access(path.c_str(), W_OK) != 0) {
@@ -176,7 +192,7 @@ bool replace_file(const std::string& path, const std::string& data, int& err)
     return ok;
 }
 
-enum class EReadResult { ok, no_name, cannot_open, read_error, too_large };
+enum class EReadResult { ok, no_name, cannot_open, not_regular, read_error, too_large };
 
 // The XML part of a file as the line reader gives it: up to the first NUL
 // (run data may follow it), CR LF and a last CR read as LF, and a last line
@@ -186,9 +202,21 @@ EReadResult read_xml_text(const AnsiString& file_name, std::string& text)
     text.clear();
     if (file_name.IsEmpty())
         return EReadResult::no_name;
-    FILE* f = std::fopen(file_name.c_str(), "rb");
-    if (!f)
+    // Opened without blocking and checked before any read: a pipe or a
+    // device would wait or stream for ever.
+    const int fd = ::open(file_name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return EReadResult::cannot_open;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return EReadResult::not_regular;
+    }
+    FILE* f = ::fdopen(fd, "rb");
+    if (!f) {
+        ::close(fd);
+        return EReadResult::cannot_open;
+    }
     char buf[65536];
     bool found_nul = false;
     EReadResult result = EReadResult::ok;
@@ -294,6 +322,10 @@ bool CXMLNode::ReadFromFile(const AnsiString& file_name)
     case EReadResult::read_error:
         m_global_errstr = "Error reading file";
         m_error = m_global_errstr;
+        return false;
+    case EReadResult::not_regular:
+        m_error = file_name + " : not a regular file";
+        m_global_errstr = m_error;
         return false;
     case EReadResult::too_large:
         m_error = file_name + " : file too large";

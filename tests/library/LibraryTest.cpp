@@ -115,8 +115,12 @@ TEST(LibraryFrame, ErrorMessages)
         {[&] { return ZQ9_Save(bad); }, "ZQ9_Save: wrong circuit handle"},
         {[&] { return ZQ9_SaveAs(doc, nullptr); }, "ZQ9_SaveAs: NULL pointer"},
         {[&] { return ZQ9_SaveAs(doc, ""); }, "ZQ9_SaveAs: no file name"},
-        {[&] { return ZQ9_SaveAs(doc, "/nonexistent/x.zq9"); }, "ZQ9_SaveAs: cannot save file /nonexistent/x.zq9"},
-        {[&] { return ZQ9_SaveData(doc, "/nonexistent/x"); }, "ZQ9_SaveData: cannot save file /nonexistent/x.zqt"},
+        {[&] { return ZQ9_SaveAs(doc, "/nonexistent/x.zq9"); },
+         "ZQ9_SaveAs: cannot save file /nonexistent/x.zq9\n/nonexistent/x.zq9 : cannot write file (No such file or "
+         "directory)"},
+        {[&] { return ZQ9_SaveData(doc, "/nonexistent/x"); },
+         "ZQ9_SaveData: cannot save file /nonexistent/x.zqt\n/nonexistent/x.zqt : cannot write file (No such file or "
+         "directory)"},
         {[&] { return ZQ9_SaveACData(doc, ""); }, "ZQ9_SaveACData: no file name"},
         {[&] { return ZQ9_Close(bad); }, "ZQ9_Close: wrong circuit handle"},
         {[&] { return ZQ9_GetValue(doc, "R1.R", nullptr); }, "ZQ9_GetValue: NULL pointer"},
@@ -548,7 +552,8 @@ TEST(LibraryFiles, MalformedSchematicsAreRefused)
     CTempDir dir;
     const std::string good = fixture_text();
     const std::string head = good.substr(0, good.find("<Cir>"));
-    const std::string format = " : wrong file format", data = "\nerror opening trace data";
+    const std::string format = " : wrong file format", data = "\nerror opening trace data",
+                      coding = " : unknown data type = 99";
     struct Case {
         const char* name;
         std::string text;
@@ -567,7 +572,7 @@ TEST(LibraryFiles, MalformedSchematicsAreRefused)
         {"unknown_coding",
          head + "<Tran><Traces><Trace id=\"1\" type=\"V\" mode=\"analog\"><DataList><Data id=\"0\" "
                 "size=\"5\" type=\"99\" /></DataList></Trace></Traces></Tran></Doc></ZQ9>\n",
-         data},
+         coding},
         {"deep", "<ZQ9>" + std::string(100000, '<') + "</ZQ9>", format},
     };
     for (const Case& c : cases) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -192,6 +193,17 @@ TEST(Globals, TablesAndCounters)
     EXPECT_EQ(GetUniqueID(), 2);
     const int h = GetUniqueHandle();
     EXPECT_EQ(GetUniqueHandle(), h + 1);
+}
+
+// Past the largest int there are no handles: none is negative or repeated.
+TEST(Globals, HandlesNeverWrap)
+{
+    const int kept = unique_handle;
+    unique_handle = INT_MAX - 1;
+    EXPECT_EQ(GetUniqueHandle(), INT_MAX);
+    EXPECT_EQ(GetUniqueHandle(), -1);
+    EXPECT_EQ(GetUniqueHandle(), -1);
+    unique_handle = kept;
 }
 
 TEST(Globals, LibraryErrorTextNeverOverruns)

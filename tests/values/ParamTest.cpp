@@ -305,9 +305,12 @@ TEST_F(ParamFixture, LibraryForms)
     EXPECT_EQ(p.DLLGetParamText(text), 0);
     EXPECT_EQ(text, "=5*2");
 
+    // A refused formula leaves the parameter as it was.
     dll_clear_error();
     EXPECT_EQ(p.DLLSetParamText("=5*", &doc), -1);
-    EXPECT_TRUE(r.m_invalid);
+    EXPECT_FALSE(r.m_invalid);
+    EXPECT_EQ(r.m_formula, "=5*2");
+    EXPECT_EQ(r.m_value, 10.0);
     EXPECT_EQ(AnsiString(dll_error_text).SubString(1, 25), "OKerror in formula =5* : ");
 
     EXPECT_EQ(p.DLLSetParamValue(2.5), 1);

@@ -220,7 +220,7 @@ TEST(XmlReader, FileErrors)
     struct { std::string path; std::string error; } cases[] = {
         {"", "No file name"},
         {dir.file("missing.zq9"), "Cannot open file"},
-        {dir.path(), "Error reading file"},
+        {dir.path(), dir.path() + " : not a regular file"},
         {data_path("xml_truncated.zq9"), data_path("xml_truncated.zq9") + " : wrong file format"},
         {data_path("xml_zero_tail.zq9"), data_path("xml_zero_tail.zq9") + " : wrong file format"},
     };
