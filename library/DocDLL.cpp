@@ -247,7 +247,7 @@ void CDoc::DLLTakeState()
 
 // ---- parameters ------------------------------------------------------------------------
 
-CParam* CDoc::GetDLLParamName(const char* name)
+CParam* CDoc::GetDLLParamName(const char* name, CCmp** owner)
 {
     if (!name) {
         add_error("NULL pointer");
@@ -257,8 +257,7 @@ CParam* CDoc::GetDLLParamName(const char* name)
         add_error("no parameter name");
         return nullptr;
     }
-    CCmp* found = nullptr;
-    CParam* p = m_cmps->GetCmpParam(name, &found);
+    CParam* p = m_cmps->GetCmpParam(name, owner);
     if (!p)
         add_error(AnsiString("parameter ") + name + " not found");
     return p;
@@ -266,24 +265,38 @@ CParam* CDoc::GetDLLParamName(const char* name)
 
 CParam* CDoc::GetDLLParam(int handle)
 {
-    for (SDllParam& r : m_dll_params)
-        if (r.handle == handle) {
-            r.param->m_ptr = r.value;
-            return r.param;
+    for (SDllParam& r : m_dll_params) {
+        if (r.handle != handle)
+            continue;
+        if (!r.path.IsEmpty()) {
+            // The lookup binds the descriptor; none while the subcircuit
+            // holds no components (between runs after a failure or an AC
+            // analysis).
+            CParam* p = m_cmps->GetCmpParam(r.path, nullptr);
+            if (!p)
+                break;
+            r.param = p;
+            r.value = p->m_ptr;
+            return p;
         }
+        r.param->m_ptr = r.value;
+        return r.param;
+    }
     add_error("wrong parameter handle");
     return nullptr;
 }
 
 int CDoc::GetDLLParamHandle(const char* name)
 {
-    CParam* p = GetDLLParamName(name);
+    CCmp* found = nullptr;
+    CParam* p = GetDLLParamName(name, &found);
     if (!p)
         return -1;
     const int h = new_handle();
     if (h < 0)
         return -1;
-    m_dll_params.push_back({h, p, p->m_ptr});
+    const bool inner = found && found->m_list && found->m_list != m_cmps;
+    m_dll_params.push_back({h, p, p->m_ptr, inner ? AnsiString(name) : AnsiString()});
     return h;
 }
 

@@ -9,11 +9,19 @@
  * points it stored and stops running. Messages common to all: "NULL
  * pointer" (a required pointer is null), "length <= 0" (a buffer length
  * below 1), "no circuit" (no document was ever opened), "wrong circuit
- * handle".
+ * handle", and "out of memory" when memory ran out during the call.
  *
  * Handles. Documents, parameters, inputs, outputs and traces get handles
  * from one counter of the process: the first is 1 and no value is given
- * out twice. A closed document's handles are no longer found.
+ * out twice. A closed document's handles are no longer found. Each lookup
+ * (ZQ9_GetParam, ZQ9_GetInput, ZQ9_GetOutput, ZQ9_Add...Trace) makes a new
+ * handle that lives until the document closes: take a handle once and keep
+ * it, rather than looking the name up at every step. A parameter handle
+ * inside a subcircuit ("X1.R1.R") stays valid when a run makes the
+ * subcircuit's components anew; while it holds none (after a failed run
+ * or an AC analysis) the handle fails with "wrong parameter handle". When
+ * the counter passes the largest int, calls that need a handle fail with
+ * "too many handles".
  *
  * Texts passed in are NUL-terminated 8-bit strings and are only read.
  * Buffer rule for texts read out: the caller passes a buffer and its length
@@ -23,10 +31,13 @@
  * Units: times in seconds, frequencies in hertz, phases in degrees,
  * voltages in volts, currents in amperes.
  *
- * Threads: the library starts no threads and takes no locks; simulations
- * run on the calling thread and return when done. The result text, the
- * document list and the handle counter belong to the process, so calls
- * into one process must not overlap: the caller serialises them.
+ * Threads: the library starts no threads; simulations run on the calling
+ * thread and return when done. Every call takes one lock of the process,
+ * so calls from several threads run one after the other (a reader waits
+ * for a running interval to end) and never corrupt memory. The result text
+ * is one text of the process: a thread that reads it with ZQ9_GetError
+ * after a call sees its own call's text only when the caller keeps other
+ * threads out between the two calls.
  */
 #ifndef ZQ9_DLL_H
 #define ZQ9_DLL_H
@@ -216,7 +227,9 @@ int ZQ9_DeleteAllACTraces(int doc);
  * keeps the points stored so far; the next advance starts again at 0. */
 
 /* A solver call that runs longer than this many seconds fails; 0 or less:
- * no time-out. 0. */
+ * no time-out. It bounds each piece of work inside a run (a switching
+ * search, a C-code loop that does not end), not a whole ZQ9_Simulate or
+ * ZQ9_SimulateInterval call, which may take longer in all. 0. */
 int ZQ9_SetTimeout(int doc, int seconds);
 /* Sets the largest transient step in seconds, taken over at the next
  * solver step. 0, or "step <= 0". */
@@ -229,11 +242,12 @@ int ZQ9_GetSimulationTime(int doc, double* time);
 int ZQ9_Start(int doc);
 /* Runs until the end of the last interval plus interval seconds; the last
  * step may pass it, the next interval is counted from the aimed time.
- * Starts the run first when none is going on. 0, or "interval < 0" or the
- * solver's message. */
+ * Starts the run first when none is going on. 0, or "interval < 0",
+ * "interval not finite" (NaN, infinity) or the solver's message. */
 int ZQ9_Simulate(int doc, double interval);
-/* Runs interval seconds from the present time, ending exactly there. 0, or
- * "interval < 0" or the solver's message. */
+/* Runs interval seconds from the present time, ending exactly there, the
+ * first interval of a run too. 0, or "interval < 0", "interval not
+ * finite" or the solver's message. */
 int ZQ9_SimulateInterval(int doc, double interval);
 /* Runs one solver step (after the initial point when no run is going on).
  * 0, or the solver's message. */
@@ -271,8 +285,9 @@ int ZQ9_DeleteData(int doc, int trace);
 /* ---- AC analysis --------------------------------------------------------------- */
 
 /* Sweeps points frequencies from..to hertz, scale 0 logarithmic, else
- * linear, by the linearised method. 0, or "to < from", and for scale 0
- * "from < 0" (from <= 0) and "to <= 0". */
+ * linear, by the linearised method; points below 1 sweep no frequency.
+ * 0, or "from or to not finite", "points > 1000000", "to < from", and for
+ * scale 0 "from < 0" (from <= 0) and "to <= 0". */
 int ZQ9_SetAC(int doc, double from, double to, int points, int scale);
 /* Names the component that excites the circuit. 0, or "no component
  * name", "component <name> not found", "component <name> cannot be set as

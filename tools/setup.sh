@@ -2,7 +2,9 @@
 # Installs the build and test tools that are missing (Debian 12), then
 # configures the build folder given as $1 with the CMake options that follow.
 set -e
-pkgs="cmake ninja-build ccache g++ libgtest-dev libgmock-dev libbenchmark-dev locales pkg-config python3 binutils"
+# ZQ9_EXTRA_PKGS: what a caller needs beyond the build (the test command's
+# clang for the fuzz targets).
+pkgs="cmake ninja-build ccache g++ libgtest-dev libgmock-dev libbenchmark-dev locales pkg-config python3 binutils $ZQ9_EXTRA_PKGS"
 missing=""
 for p in $pkgs; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -7,6 +7,6 @@ dir="${1:-build}"
 [ $# -gt 0 ] && shift
 # Release unless the caller asks otherwise: no debug info keeps the
 # build short on small CI machines.
-sh "$top/tools/setup.sh" "$dir" -DCMAKE_BUILD_TYPE=Release "$@"
+ZQ9_EXTRA_PKGS="clang libclang-rt-14-dev" sh "$top/tools/setup.sh" "$dir" -DCMAKE_BUILD_TYPE=Release "$@"
 cmake --build "$top/$dir"
 ctest --test-dir "$top/$dir" -j"$(nproc)" --output-on-failure

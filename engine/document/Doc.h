@@ -21,6 +21,9 @@ struct SDllParam {
     int handle;
     CParam* param;  // shared by a type's components: bound to value before use
     void* value;
+    // A parameter inside a subcircuit: its components are made anew for a
+    // run, so the record finds the parameter by its path at each use.
+    AnsiString path;
 };
 struct SDllInput {
     int handle;
@@ -70,7 +73,8 @@ public:
     int OpenDLL(const char* name);
     // False with the writer's reason, when it has one.
     bool SaveDLLAs(const char* name, AnsiString* reason = nullptr);
-    CParam* GetDLLParamName(const char* name);
+    // owner, when given, becomes the component that holds the parameter.
+    CParam* GetDLLParamName(const char* name, CCmp** owner = nullptr);
     CParam* GetDLLParam(int handle);
     int GetDLLParamHandle(const char* name);
     int SetDLLValue(CParam* param, double value);

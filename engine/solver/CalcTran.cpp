@@ -184,6 +184,10 @@ bool CCalc::sim_state()
     h = next_step;
     if (StepMode() != 0 && has_event(next_event) && t + h > next_event && h <= next_event - t)
         h = next_event - t;
+    // The first step of a run ends at a stop time too, however long the
+    // largest step.
+    if (stop_at && stop_time > t && (t + h > stop_time || CompareValues(t + h, stop_time) == 0))
+        h = stop_time - t;
     const int r = calc_ic(true);
     if (r == 5)
         return true;

@@ -120,7 +120,7 @@ AnsiString CTrace::GetBusNumberString(int value, int prefix) const
         for (int i = 0; i < lines.Count(); ++i) {
             const AnsiString& line = lines.Strings[i];
             const int comma = line.Pos(",");
-            int v;
+            int v = 0;
             if (comma > 0 && read_int(line.SubString(1, comma - 1), v) && v == value)
                 return line.SubString(comma + 1, line.Length());
         }
