@@ -341,9 +341,29 @@ int CCmps::Compare(CCmp* a, CCmp* b)
     return sign(a->m_name.AnsiCompareIC(b->m_name));
 }
 
+// A bubble sort with early exit: equal components keep their order.
+// When every ordinary component has a name of two characters or more,
+// Compare is a strict weak order, and a stable sort reaches the same order
+// in n log n instead of n^2 exchanges for a list read from a file. A name
+// of one character equals every other name of its letter (R equals R2
+// and R10, which differ), so such a list keeps the exchange of neighbours.
 void CCmps::ArrangeCmps()
 {
     const int n = m_list->Count();
+    bool ordered = true;
+    for (int i = 0; i < n && ordered; ++i) {
+        CCmp* cmp = GetAt(i);
+        ordered = cmp->IsVariable() || cmp->IsLabel() || cmp->m_name.Length() >= 2;
+    }
+    if (ordered) {
+        std::vector<CCmp*> items(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            items[static_cast<size_t>(i)] = GetAt(i);
+        std::stable_sort(items.begin(), items.end(), [](CCmp* a, CCmp* b) { return Compare(a, b) < 0; });
+        for (int i = 0; i < n; ++i)
+            m_list->Items[i] = items[static_cast<size_t>(i)];
+        return;
+    }
     for (int p = 0; p < n; ++p) {
         bool swapped = false;
         for (int i = n - 1; i > p; --i) {

@@ -15,7 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -86,6 +90,44 @@ TEST(Cmps, SortsElementsThenLabelsThenVariables)
         a.m_name = c.a;
         b.m_name = c.b;
         EXPECT_EQ(CCmps::Compare(&a, &b), c.expected) << c.a << " " << c.b;
+    }
+}
+
+// The order of the exchange of neighbours, on lists of names that tie,
+// mix digits and letters, change case and (in every other list) include
+// one-letter names, for which Compare is no strict weak order.
+TEST(Cmps, SortingKeepsTheOrderOfTheExchangeOfNeighbours)
+{
+    const char* const pool[] = {"R1", "R2", "R10", "R1a", "r3", "Ra", "rb", "RA", "R-1", "R:", "C1", "C10",
+                                "c2", "X1", "R02", "R", "C", "R99999999999", "Rz"};
+    std::mt19937 random(7);
+    for (int list = 0; list < 200; ++list) {
+        CCmps cmps(nullptr);
+        const bool short_names = list % 2 == 1;
+        std::vector<CCmp*> items;
+        for (int k = 0; k < 30; ++k) {
+            const char* name = pool[random() % std::size(pool)];
+            if (!short_names && std::strlen(name) < 2)
+                name = "R5";
+            CCmp* c = random() % 5 == 0 ? CElemSet::NewLabel() : new CTestCmp(random() % 2 ? &type_R_R : &type_C_C);
+            c->m_name = c->IsLabel() ? (random() % 2 ? "b" : "A") : name;
+            cmps.Add(c);
+            items.push_back(c);
+        }
+        // The reference: neighbours exchanged until none is out of order.
+        for (size_t p = 0; p < items.size(); ++p) {
+            bool swapped = false;
+            for (size_t i = items.size() - 1; i > p; --i)
+                if (CCmps::Compare(items[i], items[i - 1]) < 0) {
+                    std::swap(items[i], items[i - 1]);
+                    swapped = true;
+                }
+            if (!swapped)
+                break;
+        }
+        cmps.ArrangeCmps();
+        for (int i = 0; i < cmps.GetCount(); ++i)
+            ASSERT_EQ(cmps.GetAt(i), items[static_cast<size_t>(i)]) << "list " << list << " at " << i;
     }
 }
 
