@@ -737,8 +737,7 @@ bool CDoc::CalcDLLAC()
     CTraces* traces = m_freq->m_traces;
     double f_err = -1;
     traces->CreateRunData(true);
-    c.InitCalc(false);
-    c.ResetTimeout();
+    c.ac_start();
     CCmp* source = id > 0 ? m_cmps->GetCmp(id) : nullptr;
     const int saved_model = source ? source->m_model : 0;
     auto analyse = [&]() -> bool {
@@ -768,21 +767,7 @@ bool CDoc::CalcDLLAC()
         TList sources;
         sources.Add(source);
         traces->FillACSourceList(&sources);
-        c.node_counter = 0;
-        if (!c.InitCmps(m_cmps))
-            return false;
-        c.NodeChange();
-        if (!c.CreateMatr())
-            return false;
-        traces->InitTraces(&c);
-        const AnsiString order = traces->CreateRecalcOrder();
-        if (!order.IsEmpty()) {
-            c.SetError(order);
-            return false;
-        }
-        if (dcop && c.calc_steady_state() != 0)
-            return false;
-        if (!c.Linearize())
+        if (!c.ac_init(m_freq))
             return false;
         std::vector<double> freqs;
         if (type != 0) {
@@ -841,13 +826,8 @@ bool CDoc::CalcDLLAC()
     const bool ok = analyse() && c.error.IsEmpty();
     if (source)
         source->m_model = saved_model;
-    for (int i = 0; i < m_cmps->GetCount(); ++i) {
-        CCmp* cmp = m_cmps->GetAt(i);
-        cmp->ClearCmp();
-        cmp->CalcFunc(&c, 1, 0);
-    }
+    c.ac_stop();
     const AnsiString error = c.error;
-    c.ClearCalc();
     if (ok)
         return true;
     if (f_err < 0)

@@ -573,6 +573,12 @@ bool CElemD::CheckZone(CCalc* calc, bool apply, bool& changed)
             changed = true;
             if (apply)
                 m_substate = 0;
+        } else if (i >= 0) {
+            // The charge only decays towards 0; the offset brings the
+            // reverse current to 0 in finite time, which ends the recovery.
+            changed = true;
+            if (apply)
+                m_state = 0;
         }
     }
     return true;

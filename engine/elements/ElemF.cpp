@@ -499,30 +499,13 @@ bool CElemF::Linearize(CCalc* calc)
     const double x = Input(calc, 0), y = Input(calc, 1), k = m_k.m_value;
     double* g = m_g.data();
     switch (m_model) {
-    case mn_Function: {
-        if (inputs == 1 && m_f == "x") {
-            g[0] = 1;
-            return true;
-        }
-        // Central differences at the operating point, input by input.
-        std::vector<double> in(static_cast<size_t>(inputs));
+    case mn_Function:
+        if (SVar* v = m_vars.GetVar(0))
+            SetDoubleNumber(&v->elements[0], 0);
         for (int i = 0; i < inputs; ++i)
-            in[static_cast<size_t>(i)] = Input(calc, i);
-        for (int i = 0; i < inputs; ++i) {
-            const double v = in[static_cast<size_t>(i)];
-            const double h = 1e-6 * std::max(1.0, std::fabs(v));
-            double a = 0, b = 0;
-            in[static_cast<size_t>(i)] = v + h;
-            if (!Evaluate(calc, 0, in.data(), a))
-                return false;
-            in[static_cast<size_t>(i)] = v - h;
-            if (!Evaluate(calc, 0, in.data(), b))
-                return false;
-            in[static_cast<size_t>(i)] = v;
-            g[i] = (a - b) / (2 * h);
-        }
-        return true;
-    }
+            if (SVar* v = m_vars.GetVar(i + 1))
+                SetDoubleNumber(&v->elements[0], Input(calc, i));
+        return calc->LinearizeFunction(m_f, calc->GetExprCmps(this), &m_vars, g, inputs);
     case mn_Pwr:
         if (!IsTwoInput())
             g[0] = k * m_pow.m_value * std::pow(x, m_pow.m_value - 1);

@@ -486,15 +486,12 @@ bool CElemO::CalcFunc(CCalc* calc, int mode, double t)
     case 12: {
         if (m_model != mn_Function)
             return true;
-        // df/dx at the operating point by a central difference.
         m_gainLin = 0;
-        const double x = GetInput(calc);
-        const double h = 1e-6 * (std::fabs(x) > 1 ? std::fabs(x) : 1);
-        double a = 0, b = 0;
-        if (!CalculateY(calc, t, x + h, a) || !CalculateY(calc, t, x - h, b))
-            return false;
-        m_gainLin = (a - b) / (2 * h);
-        return true;
+        if (SVar* v = m_vars.FindVar("t"))
+            SetDoubleNumber(&v->elements[0], t);
+        if (SVar* v = m_vars.FindVar("x"))
+            SetDoubleNumber(&v->elements[0], GetInput(calc));
+        return calc->LinearizeFunction(m_func, calc->GetExprCmps(this), &m_vars, &m_gainLin, 1);
     }
     case 14: {
         int* groups = m_nodes.data() + m_node_count;

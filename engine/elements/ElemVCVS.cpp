@@ -430,15 +430,13 @@ bool CElemVCVS::CalcFunc(CCalc* calc, int mode, double t)
     case 12: {
         if (m_model != mn_Function)
             return true;
-        // df/dx at the operating point by a central difference, at t = 0.
+        // df/dx at the operating point, at t = 0.
         m_g = 0;
-        const double x = GetControl(calc);
-        const double h = 1e-6 * (std::fabs(x) > 1 ? std::fabs(x) : 1);
-        double a = 0, b = 0;
-        if (!Evaluate(calc, 0, x + h, a) || !Evaluate(calc, 0, x - h, b))
-            return calc->SetCmpError(this, m_global_errstr);
-        m_g = (a - b) / (2 * h);
-        return true;
+        if (SVar* v = m_vars.FindVar("t"))
+            SetDoubleNumber(&v->elements[0], 0);
+        if (SVar* v = m_vars.FindVar("x"))
+            SetDoubleNumber(&v->elements[0], GetControl(calc));
+        return calc->LinearizeFunction(m_func, calc->GetExprCmps(this), &m_vars, &m_g, 1);
     }
     case 14: {
         int* groups = m_nodes.data() + m_node_count;
@@ -450,6 +448,22 @@ bool CElemVCVS::CalcFunc(CCalc* calc, int mode, double t)
     default:
         return true;
     }
+}
+
+bool CElemVCVS::GetMinMaxState(int& min, int& max)
+{
+    if (m_model != mn_PWL)
+        return false;
+    min = m_pwl.m_first;
+    max = m_pwl.m_last;
+    return max > min;
+}
+
+bool CElemVCVS::CheckState(CCalc* calc, bool apply)
+{
+    if (!calc || m_model != mn_PWL || calc->Y.empty())
+        return false;
+    return m_pwl.CheckPWL(GetControl(calc), apply);
 }
 
 bool CElemVCVS::CheckZone(CCalc* calc, bool apply, bool& changed)

@@ -68,6 +68,10 @@ public:
     bool CalcFunc(CCalc* calc, int mode, double t) override;
     AnsiString SaveIC(bool save) override;
     bool CheckZone(CCalc* calc, bool apply, bool& changed) override;
+    // The PWL model's segment is a state of the state search, so a run
+    // starts on the segment of its initial control.
+    bool GetMinMaxState(int& min, int& max) override;
+    bool CheckState(CCalc* calc, bool apply) override;
     void CalcNewStep(CCalc* calc, double t, double& next_time, double& max_step, double& edge_step) override;
     void CirTools(SCirTools* tools) override;
 

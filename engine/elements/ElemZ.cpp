@@ -368,7 +368,9 @@ bool CElemZ::FillMatr(CCalc* calc, double t)
     const int n = m_order;
     const double* a = m_den;
     const double* b = m_num;
-    if (!calc->transient) {
+    // The operating point before an AC analysis runs with transient set
+    // but has only the AC form's variables: it takes the f = 0 form.
+    if (!calc->transient || calc->ac_op) {
         const double f = ac ? t : 0;
         const std::complex<double> s(0, 2 * 3.14159265358 * f);
         const std::complex<double> num = horner(b, n, s), den = horner(a, n, s);

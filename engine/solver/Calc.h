@@ -435,8 +435,24 @@ public:
     void state_set();
     bool state_exists() const;
 
-    // AC small-signal analysis.
+    // AC small-signal analysis. A driver calls ac_start, checks its own
+    // settings, ac_init, then CalcFreq per frequency and source, and
+    // ac_stop at the end whatever happened:
+    //   ac_start  InitCalc(false), time-out clock, t = 0
+    //   ac_init   components, numbering, matrices, the traces of store;
+    //             with dcop the operating point (transient and ac_op set,
+    //             so elements stamp their static transient form); Linearize
+    //   ac_stop   every component releases its run data; ClearCalc
+    void ac_start();
+    bool ac_init(CRunStore* store);
+    void ac_stop();
     bool Linearize();
+    // out[k - 1] = d formula / d variable k of vars (entry 0, the time, is
+    // no input) for k = 1 .. n, by a five-point central difference with the
+    // absolute step 0.01; an empty formula gives every gain 1. A failed
+    // evaluation sets error to the evaluator's text and gives false; the
+    // variables keep their values either way.
+    bool LinearizeFunction(const AnsiString& f, CExprCmps* cmps, CVarList* vars, double* out, int n);
     // -1 error, 0 solved into X / X_im, 1 no result at this frequency.
     int CalcFreq(double f, CCmp* source);
 

@@ -1,11 +1,64 @@
-// AC small-signal analysis: linearisation at the operating point and the
-// complex solution at one frequency. The driver owns the frequency loop.
+// AC small-signal analysis: the driver's set-up and end, linearisation at
+// the operating point and the complex solution at one frequency. The driver
+// owns its settings checks and the frequency loop.
 
 #include "Calc.h"
 
+#include "Cmps.h"
+#include "DocBase.h"
 #include "ElemSet.h"
+#include "Formula.h"
+#include "RunStore.h"
+#include "globals.h"
 
 #include <cmath>
+
+void CCalc::ac_start()
+{
+    InitCalc(false);
+    ResetTimeout();
+    // The operating point is that of the start of a run, whatever time an
+    // earlier run left behind.
+    t = 0;
+}
+
+bool CCalc::ac_init(CRunStore* store)
+{
+    node_counter = 0;
+    if (!InitCmps(doc ? doc->m_cmps : nullptr))
+        return false;
+    NodeChange();
+    if (!CreateMatr())
+        return false;
+    if (store) {
+        const AnsiString text = store->BindTraces(this);
+        if (!text.IsEmpty()) {
+            SetError(text);
+            return false;
+        }
+    }
+    if (dcop) {
+        // The variables were reserved in AC mode: an element whose transient
+        // form needs others stamps its AC form at frequency 0 (ac_op).
+        ac_op = transient = true;
+        const int r = calc_steady_state();
+        transient = ac_op = false;
+        if (r != 0)
+            return false;
+    }
+    return Linearize();
+}
+
+void CCalc::ac_stop()
+{
+    if (doc && doc->m_cmps)
+        for (int i = 0; i < doc->m_cmps->GetCount(); ++i) {
+            CCmp* cmp = doc->m_cmps->GetAt(i);
+            cmp->ClearCmp();
+            cmp->CalcFunc(this, 1, 0);
+        }
+    ClearCalc();
+}
 
 bool CCalc::Linearize()
 {
@@ -41,4 +94,38 @@ int CCalc::CalcFreq(double f, CCmp* source)
             return -1;
         }
     return 0;
+}
+
+bool CCalc::LinearizeFunction(const AnsiString& f, CExprCmps* cmps, CVarList* vars, double* out, int n)
+{
+    if (f.IsEmpty()) {
+        for (int k = 0; k < n; ++k)
+            out[k] = 1;
+        return true;
+    }
+    // In the order the values are taken: x - 2h, x - h, x + h, x + 2h.
+    static const double kOffsets[4] = {-0.02, -0.01, 0.01, 0.02};
+    for (int k = 1; k <= n; ++k) {
+        SVar* var = vars ? vars->GetVar(k) : nullptr;
+        if (!var || var->elements.empty()) {
+            out[k - 1] = 0;  // no such variable: the formula cannot depend on it
+            continue;
+        }
+        const SNumber saved = var->elements[0];
+        SNumber value = saved;
+        ConvertNumber(&value, nkDouble);
+        const double x = value.value.d;
+        double y[4];
+        for (int i = 0; i < 4; ++i) {
+            SetDoubleNumber(&var->elements[0], x + kOffsets[i]);
+            if (!formula(f, y[i], GetExprDoc(), vars, cmps, true, nullptr, nullptr, false, 0, false, nullptr)) {
+                var->elements[0] = saved;
+                SetError(m_global_errstr);
+                return false;
+            }
+        }
+        var->elements[0] = saved;
+        out[k - 1] = ((y[2] - y[1]) * 8 + (y[0] - y[3])) / 12 / 0.01;
+    }
+    return true;
 }
