@@ -12,6 +12,7 @@
 #include <complex>
 #include <cstring>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,11 @@ struct STranCase {
     double a, b;
     double expected, tol;
 };
+// Test output names the case, not its bytes.
+void PrintTo(const STranCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 double crossing(const std::vector<SPoint>& p, double after, double level, bool up)
 {
@@ -248,6 +254,11 @@ struct SACCase {
     double f;
     std::complex<double> expected;
 };
+// Test output names the case, not its bytes.
+void PrintTo(const SACCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 // 1 V from V1 through 100 Ohm into the impedance Z: Z / (100 + Z).
 std::complex<double> divider(std::complex<double> z)

@@ -1,11 +1,14 @@
-// The step loop allocates nothing: global operator new of this program
-// counts while a measured call runs (the library's calls resolve to it).
-// A trace stores its points in blocks of 256, each block one allocation
-// (amortised growth); calls that began a new block are not counted.
+// The step loop allocates nothing: this program's malloc, calloc and
+// realloc and its global operator new count while a measured call runs
+// (the library's calls resolve to them). A trace stores its points in
+// blocks of 256, each block one allocation (amortised growth); calls that
+// began a new block are not counted. Under AddressSanitizer, whose own
+// malloc must stay, operator new alone counts.
 
 #include "LibTestUtil.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -13,11 +16,62 @@ namespace {
 bool g_counting = false;
 long g_allocations = 0;
 
-void* counted(std::size_t size)
+}  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+namespace {
+void* raw_malloc(std::size_t size)
 {
     if (g_counting)
         ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1))
+    return std::malloc(size);
+}
+}  // namespace
+#else
+// glibc's allocator under its own names: the C allocation calls of the
+// whole process come here first.
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* p, std::size_t size);
+void __libc_free(void* p);
+
+void* malloc(std::size_t size)
+{
+    if (g_counting)
+        ++g_allocations;
+    return __libc_malloc(size);
+}
+void* calloc(std::size_t count, std::size_t size)
+{
+    if (g_counting)
+        ++g_allocations;
+    return __libc_calloc(count, size);
+}
+void* realloc(void* p, std::size_t size)
+{
+    if (g_counting)
+        ++g_allocations;
+    return __libc_realloc(p, size);
+}
+void free(void* p)
+{
+    __libc_free(p);
+}
+}
+namespace {
+void* raw_malloc(std::size_t size)
+{
+    return malloc(size);
+}
+}  // namespace
+#endif
+
+namespace {
+
+void* counted(std::size_t size)
+{
+    if (void* p = raw_malloc(size ? size : 1))
         return p;
     throw std::bad_alloc();
 }
@@ -52,6 +106,20 @@ struct SCase {
     double warm_up;   // runs through the start, its switching and the first steps
     double interval;  // each measured call
 };
+
+#if !defined(__SANITIZE_ADDRESS__)
+// The counter sees allocations made inside other libraries: strdup's
+// malloc comes from the C library itself.
+TEST(StepAllocation, TheCounterSeesTheCLibrarysAllocations)
+{
+    g_allocations = 0;
+    g_counting = true;
+    char* copy = strdup("zq9");
+    g_counting = false;
+    free(copy);
+    EXPECT_EQ(g_allocations, 1);
+}
+#endif
 
 TEST(StepAllocation, FurtherIntervalsAllocateNothing)
 {
