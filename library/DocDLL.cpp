@@ -272,12 +272,9 @@ CParam* CDoc::GetDLLParam(int handle)
             // The lookup binds the descriptor; none while the subcircuit
             // holds no components (between runs after a failure or an AC
             // analysis).
-            CParam* p = m_cmps->GetCmpParam(r.path, nullptr);
-            if (!p)
-                break;
-            r.param = p;
-            r.value = p->m_ptr;
-            return p;
+            if (CParam* p = m_cmps->GetCmpParam(r.path, nullptr))
+                return p;
+            break;
         }
         r.param->m_ptr = r.value;
         return r.param;
@@ -295,8 +292,10 @@ int CDoc::GetDLLParamHandle(const char* name)
     const int h = new_handle();
     if (h < 0)
         return -1;
+    // An inner record keeps only its path: the descriptor and value it
+    // found go with the subcircuit's next rebuild.
     const bool inner = found && found->m_list && found->m_list != m_cmps;
-    m_dll_params.push_back({h, p, p->m_ptr, inner ? AnsiString(name) : AnsiString()});
+    m_dll_params.push_back({h, inner ? nullptr : p, inner ? nullptr : p->m_ptr, inner ? AnsiString(name) : AnsiString()});
     return h;
 }
 

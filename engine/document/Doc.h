@@ -22,7 +22,8 @@ struct SDllParam {
     CParam* param;  // shared by a type's components: bound to value before use
     void* value;
     // A parameter inside a subcircuit: its components are made anew for a
-    // run, so the record finds the parameter by its path at each use.
+    // run, so the record finds the parameter by its path at each use (param
+    // and value are null).
     AnsiString path;
 };
 struct SDllInput {

@@ -77,8 +77,7 @@ TEST(Misuse, ParameterHandlesInsideSubcircuitsOutliveTheirComponents)
         EXPECT_EQ(ZQ9_SetParamText(d.h, p, "5"), -1);
         EXPECT_EQ(ZQ9_GetParamText(d.h, p, text, sizeof text), -1);
     };
-    if (ZQ9_GetParamValue(d.h, p, &v) != 0)
-        gone("after the AC analysis");
+    gone("after the AC analysis");
     ASSERT_EQ(ZQ9_Start(d.h), 0) << error_text();
     EXPECT_EQ(param_value(d.h, p), 1000);
 
