@@ -208,10 +208,10 @@ bool CLossyLine::CreateLine(CCalc* calc)
     m_h = h;
     if (h <= 0)
         return Fail(calc, "step <= 0.0");
-    // A delay that is not a finite number of steps, or more steps than an
-    // int holds, needs more memory than there is.
+    // A delay of more steps than kMaxLineSections (a mistyped delay or
+    // step) would zero gigabytes before the run could start.
     const double steps = std::ceil(T / h);
-    if (!std::isfinite(steps) || steps > static_cast<double>(std::numeric_limits<int>::max()))
+    if (!std::isfinite(steps) || steps > static_cast<double>(kMaxLineSections))
         return Fail(calc, "No enough memory");
     const int N = steps < 2 ? 2 : static_cast<int>(steps);
     const size_t sections = static_cast<size_t>(N) - 1;

@@ -78,6 +78,10 @@ private:
     void Charge(int64_t bytes);
 };
 
+// The most sections one lossy line may hold: with every array in use,
+// 64 bytes each, 1 GiB.
+constexpr int kMaxLineSections = 1 << 24;
+
 class CLossyLine {
 public:
     CCmp* m_owner = nullptr;  // named in error messages
@@ -125,7 +129,7 @@ public:
     // Builds the sections for the run's step (the solver's max_step).
     // Errors through calc->SetCmpError with m_owner: "t <= 0.0",
     // "step <= 0.0", "No enough memory" (also when T/h is not finite or
-    // N would not fit an int); nothing stays allocated on failure.
+    // above kMaxLineSections); nothing stays allocated on failure.
     bool CreateLine(CCalc* calc);
     // The waves entering at end 1 (u1) and end 2 (u2) at solver time t:
     // the initial state at t <= 0, else the shifts due by t.

@@ -825,19 +825,22 @@ TEST(ElemLineMemory, LossyLineSectionsChargedForTheRun)
     EXPECT_EQ(l.t1->m_lossy->m_sections, 0);
 }
 
-// More sections than an int counts: refused at the run start with the
-// memory message, nothing charged.
+// More sections than kMaxLineSections: refused at the run start with the
+// memory message, nothing allocated or charged.
 TEST(ElemLineMemory, TooManySectionsAreRefused)
 {
-    SLineCircuit l(mn_V, {{"V", "1"}}, mn_Lossy, {{"t0", "1"}}, "50");
-    l.b.doc->step = 1e-10;  // 1e10 sections
-    EXPECT_FALSE(l.b.Build());
-    EXPECT_EQ(l.b.Error(), "T1 : No enough memory\n");
-    EXPECT_EQ(l.t1->m_lossy->m_sections, 0);
-    std::string err;
-    EXPECT_FALSE(l.b.Run(1e-10, 1e-9, [](double) {}, err));
-    EXPECT_NE(err.find("T1 : No enough memory"), std::string::npos) << err;
-    EXPECT_EQ(l.Memory(), 0);
+    // 1e10 sections (more than an int counts), and 2^24 + 1: just above the bound.
+    for (const double step : {1e-10, 1.0 / (kMaxLineSections + 0.5)}) {
+        SLineCircuit l(mn_V, {{"V", "1"}}, mn_Lossy, {{"t0", "1"}}, "50");
+        l.b.doc->step = step;
+        EXPECT_FALSE(l.b.Build());
+        EXPECT_EQ(l.b.Error(), "T1 : No enough memory\n");
+        EXPECT_EQ(l.t1->m_lossy->m_sections, 0);
+        std::string err;
+        EXPECT_FALSE(l.b.Run(step, 10 * step, [](double) {}, err));
+        EXPECT_NE(err.find("T1 : No enough memory"), std::string::npos) << err;
+        EXPECT_EQ(l.Memory(), 0);
+    }
     // A failed allocation gives the same.
     SLineCircuit a(mn_V, {{"V", "1"}}, mn_Lossy, {{"t0", "1u"}}, "50");
     a.b.doc->step = 1e-8;
