@@ -364,6 +364,15 @@ bool CCalc::CreateMatr()
         m_rhs.assign(un, 0.0);
         m_depth_start.reserve(un + 2);
         m_prep_start.assign(un + 1, 0);
+        m_cache.Reset(static_cast<int>(n));
+        m_act.assign(un, -1);
+        m_sp_z.assign(un, 0.0);
+        // A replayed prepared matrix is copied into these: room for the
+        // largest, so that a run allocates nothing at a switching.
+        if (m_cache.Enabled()) {
+            m_prep_col.reserve(nn);
+            m_prep_val.reserve(nn);
+        }
     } catch (const std::bad_alloc&) {
         DeleteMatr();
         SetError("No enough memory");
@@ -392,7 +401,11 @@ void CCalc::DeleteMatr()
     auto release = [](auto&... v) { (std::remove_reference_t<decltype(v)>().swap(v), ...); };
     release(m_bc, m_bc_rows, m_nz, m_nz_rows, U, Y, Y_prev, X, X_prev, X_im, status, x_zero, y_signal,
             out_owner, Yz, yz_order, m_cols, m_open, m_rhs, m_depth_start, m_prep_start, m_prep_col,
-            m_prep_val);
+            m_prep_val, m_act, m_sp_colptr, m_sp_rowind, m_sp_fill, m_sp_val, m_c2_start, m_c2_col, m_c2_val,
+            m_u2, m_sp_z);
+    m_lu = CSparseLU();
+    m_sparse_valid = false;
+    m_cache.Reset(0);
     B = C = nullptr;
     B_nz = C_nz = nullptr;
     m_prep_valid = false;

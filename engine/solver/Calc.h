@@ -47,7 +47,10 @@
 #include "CNode.h"
 #include "FormulaContext.h"
 #include "Signal.h"
+#include "SolveCache.h"
+#include "SparseLU.h"
 #include "VarList.h"
+#include "ZeroSum.h"
 
 #include <atomic>
 #include <chrono>
@@ -332,26 +335,7 @@ public:
     bool sum_new(double& x, double v) const;
     void sum_A(double** M, unsigned char** M_nz, double f, int src, int dst);
     // sum_new with the tolerance given, for the inner loops.
-    static bool SumNew(double& x, double v, double zero)
-    {
-        if (v == 0)
-            return x != 0;
-        if (x == 0) {
-            x = v;
-            return true;
-        }
-        x += v;
-        if (x == 0)
-            return false;
-        if (!std::isfinite(x))
-            return true;
-        if (std::fabs(v) * zero >= std::fabs(x)) {
-            x = 0;
-            return false;
-        }
-        return true;
-    }
-
+    static bool SumNew(double& x, double v, double zero) { return ZeroSum(x, v, zero); }
 
     // The matrix build (mode 5 in two passes).
     bool FillMatr();
@@ -365,6 +349,15 @@ public:
     bool calc_transient();
     void _calc_transient(int i);
     void gauss_complex(double* re, double* im);
+    // Eliminations of small matrices are kept and replayed when the same
+    // matrix comes back (SolveCache.h); off only to compare against.
+    bool solve_cache = true;
+    // Circuits of at least this many unknowns prepare their trapezoidal
+    // steps as sparse factors (SparseLU.h); smaller ones eliminate dense.
+    int sparse_min = 40;
+    bool SparsePrepared() const { return m_sparse_valid; }
+    const CSparseLU& SparseFactors() const { return m_lu; }
+    const CSolveCache& SolveCache() const { return m_cache; }
     void calc_infinity_error();
 
     // The waveform interface.
@@ -474,6 +467,22 @@ private:
     std::vector<double> m_prep_val;
     bool m_prep_valid = false;
     void PackPrepared();
+    CSolveCache m_cache;
+    // The sparse prepared step: active index of each variable (-1 when
+    // forced to zero), A by columns, C₂ and 2U by active rows.
+    CSparseLU m_lu;
+    bool m_sparse_valid = false;
+    int m_sp_size = 0;
+    std::vector<int> m_act;
+    std::vector<int> m_sp_colptr, m_sp_rowind, m_sp_fill;
+    std::vector<double> m_sp_val;
+    std::vector<int> m_c2_start, m_c2_col;
+    std::vector<double> m_c2_val, m_u2, m_sp_z;
+    bool PrepareSparse(double g);
+    void SparseStep();
+    void GaussKey();
+    void PrepareKey(double g);
+    void Replay(const CSolveCache::SEntry& e, double* x, double* y);
     AnsiString m_names;    // calc_infinity_error's buffers
     AnsiString m_message;
     CRunStore* m_mem_store = nullptr;  // the store mem_size is charged to

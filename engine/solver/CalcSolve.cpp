@@ -16,6 +16,27 @@
 
 namespace {
 
+// Key words that are no matrix position: a row's marks, a C entry.
+constexpr uint64_t kRowMark = 1ull << 63;
+constexpr uint64_t kSignalMark = 1ull << 62;
+constexpr uint64_t kCRowMark = 1ull << 61;
+constexpr uint64_t kCEntryMark = 1ull << 60;
+
+// Key words of one row's flagged entries: position (with mark) and bits.
+uint64_t* key_row(uint64_t* w, const double* v, const unsigned char* f, int n, uint64_t first, uint64_t mark)
+{
+    for (int j = 1; j < n; ++j)
+        if (f[j]) {
+            *w++ = mark | (first + static_cast<uint64_t>(j));
+            *w++ = CSolveCache::Bits(v[j]);
+        }
+    return w;
+}
+
+// Pivots within this fraction of the column's largest keep the fill-reducing
+// order; smaller ones give way to the largest.
+constexpr double kSparsePivotTol = 0.1;
+
 // Sums kept as a non-negative and a negative part, joined with
 // cancellation at the end, so that terms that cancel give exactly 0.
 struct SSplitSum {
@@ -69,10 +90,63 @@ void CCalc::SwapRows(int r, int c, bool with_c)
     }
 }
 
+void CCalc::GaussKey()
+{
+    uint64_t* w = m_cache.KeyBegin();
+    const int n = size;
+    const uint64_t un = static_cast<uint64_t>(n);
+    *w++ = un;
+    *w++ = CSolveCache::Bits(Zero());
+    for (int i = 1; i < n; ++i) {
+        const uint64_t row = static_cast<uint64_t>(i);
+        if (x_zero[i]) {
+            *w++ = kRowMark | row;
+            continue;
+        }
+        w = key_row(w, B[i], B_nz[i], n, row * un, 0);
+    }
+    m_cache.KeyEnd(w);
+}
+
+// The recorded operations on the right-hand side alone: the same sums in
+// the same order as the elimination that recorded them.
+void CCalc::Replay(const CSolveCache::SEntry& e, double* x, double* y)
+{
+    const double zero = Zero();
+    for (const CSolveCache::SOp& op : e.ops) {
+        switch (op.op) {
+        case CSolveCache::op_swap: std::swap(x[op.a], x[op.b]); break;
+        case CSolveCache::op_div: x[op.a] /= op.f; break;
+        case CSolveCache::op_mul: x[op.a] *= op.f; break;
+        case CSolveCache::op_elim: SumNew(x[op.a], -x[op.b] * op.f, zero); break;
+        default: y[op.a] = -x[op.a]; break;
+        }
+    }
+}
+
 void CCalc::gauss()
 {
     const int n = size;
     const double zero = Zero();
+    CSolveCache::SEntry* rec = nullptr;
+    if (solve_cache && m_cache.Enabled()) {
+        GaussKey();
+        if (const CSolveCache::SEntry* e = m_cache.Find(CSolveCache::k_gauss)) {
+            double* x = m_rhs.data();
+            for (int i = 0; i < n; ++i) {
+                x[i] = Y[i];
+                Y[i] = 0;
+                status[i] = 0;
+            }
+            Replay(*e, x, Y.data());
+            return;
+        }
+        rec = m_cache.Insert(CSolveCache::k_gauss);
+    }
+    const auto record = [&rec](int op, int a, int b, double f) {
+        if (rec)
+            rec->ops.push_back({op, a, b, f});
+    };
     for (int i = 1; i < n; ++i)
         B[i][0] = Y[i];
 
@@ -84,6 +158,8 @@ void CCalc::gauss()
         if (p_row == 0)
             continue;
         SwapRows(p_row, c, false);
+        if (p_row != c)
+            record(CSolveCache::op_swap, p_row, c, 0);
         double* pc = B[c];
         unsigned char* fc = B_nz[c];
         double p = pc[c];
@@ -93,6 +169,7 @@ void CCalc::gauss()
                     pc[j] /= p;
             pc[c] = 1;
             pc[0] /= p;
+            record(CSolveCache::op_div, c, 0, p);
         }
         cols.clear();
         for (int j = c + 1; j < n; ++j)
@@ -115,9 +192,19 @@ void CCalc::gauss()
             pr[c] = 0;
             fr[c] = 0;
             SumNew(pr[0], -pc[0] * f, zero);
+            record(CSolveCache::op_elim, r, c, f);
         }
     }
 
+    // Only a matrix with a pivot in every row is replayed: otherwise the
+    // statuses below depend on the right-hand side.
+    if (rec)
+        for (int i = 1; i < n && rec; ++i)
+            if (!x_zero[i] && !B_nz[i][i]) {
+                rec->kind = -1;
+                rec->used = 0;
+                rec = nullptr;
+            }
     // A row without pivot and without right-hand side: its variable is 0.
     for (int i = 1; i < n; ++i) {
         if (!x_zero[i] && !B_nz[i][i] && B[i][0] == 0) {
@@ -144,11 +231,13 @@ void CCalc::gauss()
             continue;
         }
         Y[i] = -v;
+        record(CSolveCache::op_out, i, 0, 0);
         for (int r = i - 1; r >= 1; --r) {
             if (x_zero[r] || !B_nz[r][i])
                 continue;
             double bri = B[r][i];
             SumNew(B[r][0], -bri * v, zero);
+            record(CSolveCache::op_elim, r, i, bri);
             for (int j : open)
                 SumNew(B[r][j], -B[i][j] * bri, zero);
         }
@@ -242,6 +331,131 @@ bool CCalc::calc_1_transient()
     return AdjustX();
 }
 
+void CCalc::PrepareKey(double g)
+{
+    uint64_t* w = m_cache.KeyBegin();
+    const int n = size;
+    const uint64_t un = static_cast<uint64_t>(n);
+    *w++ = un;
+    *w++ = CSolveCache::Bits(Zero());
+    *w++ = CSolveCache::Bits(g);
+    for (int i = 1; i < n; ++i) {
+        const uint64_t row = static_cast<uint64_t>(i);
+        if (x_zero[i]) {
+            *w++ = kRowMark | row;
+            continue;
+        }
+        *w++ = kRowMark | kSignalMark * y_signal[i] | kCRowMark * C_nz[i][0] | row;
+        w = key_row(w, B[i], B_nz[i], n, row * un, 0);
+        if (C_nz[i][0])
+            w = key_row(w, C[i], C_nz[i], n, row * un, kCEntryMark);
+    }
+    m_cache.KeyEnd(w);
+}
+
+// The prepared step of a large circuit: A = B + 2C/h factored sparse,
+// and per step x1 = −(x0 + A⁻¹·(2U + C₂·v)), C₂ holding −4C/h and the
+// signal rows' 1: the same solution the dense preparation gives with the
+// elimination kept as factors instead of C₂ multiplied out (which fills
+// in). False, with B, C and U untouched, when a pivot is 0 by the zero
+// rule: the dense preparation then decides every status as before.
+bool CCalc::PrepareSparse(double g)
+{
+    m_sparse_valid = false;
+    const int n = size;
+    const double zero = Zero();
+    int m = 0;
+    for (int i = 1; i < n; ++i)
+        m_act[static_cast<size_t>(i)] = x_zero[i] ? -1 : m++;
+    if (m == 0)
+        return false;
+    // A by columns; C₂ by rows.
+    std::vector<int>& cp = m_sp_colptr;
+    cp.assign(static_cast<size_t>(m) + 1, 0);
+    for (int i = 1; i < n; ++i) {
+        if (x_zero[i])
+            continue;
+        for (int j = 1; j < n; ++j)
+            if (!x_zero[j] && (B_nz[i][j] || C_nz[i][j]))
+                ++cp[static_cast<size_t>(m_act[static_cast<size_t>(j)]) + 1];
+    }
+    for (int k = 0; k < m; ++k)
+        cp[static_cast<size_t>(k) + 1] += cp[static_cast<size_t>(k)];
+    const size_t nnz = static_cast<size_t>(cp[static_cast<size_t>(m)]);
+    m_sp_rowind.resize(nnz);
+    m_sp_val.resize(nnz);
+    m_sp_fill.assign(cp.begin(), cp.end() - 1);
+    m_c2_start.assign(static_cast<size_t>(m) + 1, 0);
+    m_c2_col.clear();
+    m_c2_val.clear();
+    m_u2.assign(static_cast<size_t>(m), 0.0);
+    for (int i = 1; i < n; ++i) {
+        if (x_zero[i])
+            continue;
+        const int r = m_act[static_cast<size_t>(i)];
+        m_u2[static_cast<size_t>(r)] = 2 * U[i];
+        for (int j = 1; j < n; ++j) {
+            if (x_zero[j])
+                continue;
+            const bool has_c = C_nz[i][0] && C_nz[i][j];
+            if (!B_nz[i][j] && !has_c)
+                continue;
+            double a = B_nz[i][j] ? B[i][j] : 0.0;
+            if (has_c) {
+                const double tt = C[i][j] * g;
+                if (tt != 0)
+                    SumNew(a, tt, zero);
+                if (!(y_signal[i] && j == i)) {
+                    m_c2_col.push_back(j);
+                    m_c2_val.push_back(-2 * tt);
+                }
+            }
+            const int k = m_act[static_cast<size_t>(j)];
+            const size_t at = static_cast<size_t>(m_sp_fill[static_cast<size_t>(k)]++);
+            m_sp_rowind[at] = r;
+            m_sp_val[at] = a;
+        }
+        if (y_signal[i]) {
+            m_c2_col.push_back(i);
+            m_c2_val.push_back(1);
+        }
+        m_c2_start[static_cast<size_t>(r) + 1] = static_cast<int>(m_c2_col.size());
+    }
+    m_lu.Analyze(m, cp.data(), m_sp_rowind.data());
+    if (!m_lu.Factor(m_sp_val.data(), zero, kSparsePivotTol))
+        return false;
+    m_sp_size = m;
+    m_sparse_valid = true;
+    return true;
+}
+
+void CCalc::SparseStep()
+{
+    const int n = size;
+    const double zero = Zero();
+    const double* v = m_rhs.data();
+    double* z = m_sp_z.data();
+    for (int i = 1; i < n; ++i) {
+        const int r = m_act[static_cast<size_t>(i)];
+        if (r < 0)
+            continue;
+        SSplitSum s;
+        s.Add(m_u2[static_cast<size_t>(r)]);
+        for (int e = m_c2_start[static_cast<size_t>(r)]; e < m_c2_start[static_cast<size_t>(r) + 1]; ++e)
+            s.Add(m_c2_val[static_cast<size_t>(e)] * v[m_c2_col[static_cast<size_t>(e)]]);
+        z[r] = s.Join(zero);
+    }
+    m_lu.Solve(z, zero);
+    for (int i = 1; i < n; ++i) {
+        const int r = m_act[static_cast<size_t>(i)];
+        if (r < 0 || Yz[i].kind != yz_free)
+            continue;
+        double y = -Y_prev[i];
+        SumNew(y, -z[r], zero);
+        Y[i] = y;
+    }
+}
+
 // Afterwards x1 = −(x0 + U + C·v) row by row, v being x0 except that signal
 // rows carry X1 + X0: one pass over C per step, no elimination.
 bool CCalc::calc_start_transient()
@@ -252,10 +466,32 @@ bool CCalc::calc_start_transient()
     const int n = size;
     const double zero = Zero();
     const double g = 2 / h;
+    if (n - 1 >= sparse_min && PrepareSparse(g)) {
+        m_prep_valid = true;
+        return true;
+    }
+    CSolveCache::SEntry* rec = nullptr;
+    if (solve_cache && m_cache.Enabled()) {
+        PrepareKey(g);
+        if (const CSolveCache::SEntry* e = m_cache.Find(CSolveCache::k_prepare)) {
+            Replay(*e, U.data(), Y.data());
+            m_prep_start.assign(e->prep_start.begin(), e->prep_start.end());
+            m_prep_col.assign(e->prep_col.begin(), e->prep_col.end());
+            m_prep_val.assign(e->prep_val.begin(), e->prep_val.end());
+            m_prep_valid = true;
+            return true;
+        }
+        rec = m_cache.Insert(CSolveCache::k_prepare);
+    }
+    const auto record = [&rec](int op, int a, int b, double f) {
+        if (rec)
+            rec->ops.push_back({op, a, b, f});
+    };
     for (int i = 1; i < n; ++i) {
         if (x_zero[i])
             continue;
         U[i] = 2 * U[i];
+        record(CSolveCache::op_mul, i, 0, 2);
         if (C_nz[i][0]) {
             for (int j = 1; j < n; ++j) {
                 if (x_zero[j] || !C_nz[i][j])
@@ -283,6 +519,8 @@ bool CCalc::calc_start_transient()
         if (p_row == 0)
             continue;
         SwapRows(p_row, c, true);
+        if (p_row != c)
+            record(CSolveCache::op_swap, p_row, c, 0);
         double inv = 1 / B[c][c];
         for (int j = 1; j < n; ++j)
             if (B_nz[c][j])
@@ -292,6 +530,7 @@ bool CCalc::calc_start_transient()
                 if (C_nz[c][j])
                     C[c][j] *= inv;
         U[c] *= inv;
+        record(CSolveCache::op_mul, c, 0, inv);
         B[c][c] = 1;
         cols.clear();
         for (int j = c + 1; j < n; ++j)
@@ -316,6 +555,7 @@ bool CCalc::calc_start_transient()
             if (C_nz[c][0])
                 sum_A(C, C_nz, -f, c, r);
             SumNew(U[r], -U[c] * f, zero);
+            record(CSolveCache::op_elim, r, c, f);
         }
     }
 
@@ -333,9 +573,15 @@ bool CCalc::calc_start_transient()
             if (C_nz[c][0])
                 sum_A(C, C_nz, -f, c, r);
             SumNew(U[r], -U[c] * f, zero);
+            record(CSolveCache::op_elim, r, c, f);
         }
     }
     PackPrepared();
+    if (rec) {
+        rec->prep_start.assign(m_prep_start.begin(), m_prep_start.end());
+        rec->prep_col.assign(m_prep_col.begin(), m_prep_col.end());
+        rec->prep_val.assign(m_prep_val.begin(), m_prep_val.end());
+    }
     return true;
 }
 
@@ -379,8 +625,11 @@ bool CCalc::calc_transient()
     double* v = m_rhs.data();
     for (int i = 1; i < size; ++i)
         v[i] = B[i][0] = y_signal[i] ? X[i] + X_prev[i] : Y_prev[i];
-    for (int i = 1; i < size; ++i)
-        _calc_transient(i);
+    if (m_sparse_valid)
+        SparseStep();
+    else
+        for (int i = 1; i < size; ++i)
+            _calc_transient(i);
     return AdjustX();
 }
 
@@ -422,6 +671,7 @@ void CCalc::_calc_transient(int i)
 void CCalc::gauss_complex(double* re, double* im)
 {
     m_prep_valid = false;
+    m_sparse_valid = false;
     const int n = size;
     const double zero = Zero();
     auto flag = [this](int r, int c) { return B_nz[r][c] || C_nz[r][c]; };

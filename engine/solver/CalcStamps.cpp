@@ -528,24 +528,31 @@ void CCalc::FlagRows()
     for (int i = 1; i < size; ++i) {
         if (x_zero[i])
             continue;
+        // Flags are chars, which may alias anything: without restrict the
+        // loop reloads the rows after every store and cannot vectorise.
+        const double* __restrict b = B[i];
+        const double* __restrict c = C[i];
+        unsigned char* __restrict bf = B_nz[i];
+        unsigned char* __restrict cf = C_nz[i];
         unsigned char b_any = 0;
         unsigned char c_any = 0;
         for (int j = 1; j < size; ++j) {
-            unsigned char bf = B[i][j] != 0;  // NaN counts as non-zero
-            unsigned char cf = C[i][j] != 0;
-            B_nz[i][j] = bf;
-            C_nz[i][j] = cf;
-            b_any |= bf;
-            c_any |= cf;
+            const unsigned char fb = b[j] != 0;  // NaN counts as non-zero
+            const unsigned char fc = c[j] != 0;
+            bf[j] = fb;
+            cf[j] = fc;
+            b_any |= fb;
+            c_any |= fc;
         }
-        B_nz[i][0] = b_any;
-        C_nz[i][0] = c_any;
+        bf[0] = b_any;
+        cf[0] = c_any;
     }
 }
 
 bool CCalc::FillMatr()
 {
     m_prep_valid = false;
+    m_sparse_valid = false;
     ZeroMatr();
     for (fill_pass = 0; fill_pass < 2; ++fill_pass)
         for (CCmp* cmp : run_list)

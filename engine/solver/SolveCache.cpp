@@ -1,0 +1,101 @@
+#include "SolveCache.h"
+
+#include <cstring>
+
+uint64_t CSolveCache::Bits(double v)
+{
+    uint64_t u = 0;
+    std::memcpy(&u, &v, sizeof u);
+    return u;
+}
+
+void CSolveCache::Reset(int n)
+{
+    Clear();
+    m_enabled = n > 1 && n <= kMaxSize;
+    if (!m_enabled) {
+        std::vector<SEntry>().swap(m_pool);
+        std::vector<uint64_t>().swap(m_key);
+        return;
+    }
+    // Worst cases: a key word per entry of B and C plus a word per row and
+    // a few scalars; an operation per entry of B, one per row for swaps,
+    // scalings and outputs, and as many again for the prepared back
+    // substitution; a packed entry per entry of C.
+    const size_t nn = static_cast<size_t>(n) * static_cast<size_t>(n);
+    const size_t un = static_cast<size_t>(n);
+    m_pool.resize(kEntries);
+    m_key.assign(4 * nn + 2 * un + 8, 0);
+    m_key_size = 0;
+    for (SEntry& e : m_pool) {
+        e.key.reserve(m_key.size());
+        e.ops.reserve(2 * nn + 4 * un);
+        e.prep_start.reserve(un + 1);
+        e.prep_col.reserve(nn);
+        e.prep_val.reserve(nn);
+    }
+}
+
+void CSolveCache::Clear()
+{
+    for (SEntry& e : m_pool) {
+        e.kind = -1;
+        e.used = 0;
+    }
+    hits = misses = 0;
+}
+
+void CSolveCache::KeyEnd(const uint64_t* end)
+{
+    m_key_size = static_cast<size_t>(end - m_key.data());
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < m_key_size; ++i)
+        h = (h ^ m_key[i]) * 1099511628211ull;
+    m_hash = h ^ (h >> 31);
+}
+
+CSolveCache::SEntry* CSolveCache::Find(int kind)
+{
+    if (!m_enabled)
+        return nullptr;
+    for (SEntry& e : m_pool) {
+        if (e.kind != kind || e.hash != m_hash || e.key.size() != m_key_size)
+            continue;
+        if (std::memcmp(e.key.data(), m_key.data(), m_key_size * sizeof(uint64_t)) != 0)
+            continue;
+        e.used = ++m_clock;
+        ++hits;
+        return &e;
+    }
+    ++misses;
+    return nullptr;
+}
+
+CSolveCache::SEntry* CSolveCache::Insert(int kind)
+{
+    if (!m_enabled)
+        return nullptr;
+    SEntry* victim = &m_pool[0];
+    for (SEntry& e : m_pool)
+        if (e.used < victim->used)
+            victim = &e;
+    victim->kind = kind;
+    victim->hash = m_hash;
+    victim->used = ++m_clock;
+    victim->key.assign(m_key.begin(), m_key.begin() + static_cast<std::ptrdiff_t>(m_key_size));
+    victim->ops.clear();
+    victim->prep_start.clear();
+    victim->prep_col.clear();
+    victim->prep_val.clear();
+    return victim;
+}
+
+size_t CSolveCache::Bytes() const
+{
+    size_t b = m_key.size() * sizeof(uint64_t);
+    for (const SEntry& e : m_pool)
+        b += e.key.capacity() * sizeof(uint64_t) + e.ops.capacity() * sizeof(SOp) +
+             (e.prep_start.capacity() + e.prep_col.capacity()) * sizeof(int) +
+             e.prep_val.capacity() * sizeof(double);
+    return b;
+}

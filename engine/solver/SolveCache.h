@@ -1,0 +1,86 @@
+#pragma once
+// CSolveCache: eliminations of small dense matrices, kept by the matrix
+// they were made on and replayed when the same matrix comes back.
+//
+// A switching converter cycles through a few states, so the same backward
+// or prepared trapezoidal matrix is eliminated again and again. Which row
+// swaps, scalings and multipliers an elimination applies depends only on
+// the matrix (its flagged entries, the rows forced to zero, the zero
+// tolerance, the step), never on the right-hand side. The cache keeps those
+// operations with the exact matrix as key; a hit runs the same operations,
+// in the same order, on the new right-hand side alone, so its result is bit
+// for bit the one a full elimination gives.
+//
+// Entries live in a fixed pool whose storage is reserved when the matrices
+// are made, so that lookups, replays and replacements allocate nothing
+// during a run. Least recently used out.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class CSolveCache {
+public:
+    enum EKind : int { k_gauss = 0, k_prepare = 1 };
+    enum EOp : int {
+        op_swap = 0,  // exchange x[a] and x[b]
+        op_div = 1,   // x[a] /= f
+        op_mul = 2,   // x[a] *= f
+        op_elim = 3,  // x[a] -= x[b]·f, summed with the zero rule
+        op_out = 4,   // (gauss) y[a] = -x[a]
+    };
+    struct SOp {
+        int op;
+        int a;
+        int b;
+        double f;
+    };
+    struct SEntry {
+        int kind = -1;
+        uint64_t hash = 0;
+        uint64_t used = 0;
+        std::vector<uint64_t> key;
+        std::vector<SOp> ops;
+        // k_prepare: the prepared matrix as packed rows.
+        std::vector<int> prep_start;
+        std::vector<int> prep_col;
+        std::vector<double> prep_val;
+    };
+
+    // Caches only for matrices of at most this size: beyond it the key and
+    // the operations of one entry grow as n², and a dense elimination is
+    // no longer what a step costs most.
+    static constexpr int kMaxSize = 48;
+    static constexpr int kEntries = 16;
+
+    // Empties the pool and reserves it for matrices of size n (0 or above
+    // kMaxSize: no caching).
+    void Reset(int n);
+    void Clear();
+    bool Enabled() const { return m_enabled; }
+
+    // The key is written by the caller as words of the matrix, from
+    // KeyBegin() (room for the largest key of the size given to Reset) to
+    // the end it passes to KeyEnd.
+    uint64_t* KeyBegin() { return m_key.data(); }
+    void KeyEnd(const uint64_t* end);
+    static uint64_t Bits(double v);
+
+    // The entry of this kind whose key equals Key(), or null.
+    SEntry* Find(int kind);
+    // The pool entry that takes Key() for kind (the least recently used
+    // one); its operations and rows are emptied for the caller to fill.
+    SEntry* Insert(int kind);
+
+    size_t Bytes() const;
+    int64_t hits = 0;
+    int64_t misses = 0;
+
+private:
+    bool m_enabled = false;
+    uint64_t m_clock = 0;
+    uint64_t m_hash = 0;
+    size_t m_key_size = 0;
+    std::vector<uint64_t> m_key;  // sized for the largest key
+    std::vector<SEntry> m_pool;
+};

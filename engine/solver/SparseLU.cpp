@@ -1,0 +1,454 @@
+// Sparse LU of circuit matrices.
+//
+// Order: minimum degree on the quotient graph of A + A^T. An eliminated
+// variable becomes an element (the clique of its neighbours); elements that
+// it touches are absorbed into it, so memory stays within the pattern of A
+// plus one list per live element. Degrees are the usual upper bound
+// |A_i| + |L_p \ i| + sum |L_e \ L_p|: cheap to update, and exact while
+// the elements of a variable do not overlap. Rows much denser than the
+// rest (supply rails) are kept out of the graph and ordered last, as they
+// would only slow the degree updates down.
+//
+// Factor: left-looking, one column at a time. The pattern of column k is
+// the set of rows reached from A(:,q[k]) through the columns of L done so
+// far; visiting it in topological order gives the triangular solve, then
+// the pivot is chosen among the rows not yet pivotal: the diagonal of the
+// ordered matrix, row q[k], when it is large enough, as the order assumed
+// it, else the largest.
+
+#include "SparseLU.h"
+
+#include "ZeroSum.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// States of a node in the quotient graph.
+enum : int { kVariable = 0, kElement = 1, kAbsorbed = 2, kDense = 3 };
+
+template <class T>
+size_t VecBytes(const std::vector<T>& v)
+{
+    return v.capacity() * sizeof(T);
+}
+
+}  // namespace
+
+void CSparseLU::Analyze(int n, const int* colptr, const int* rowind)
+{
+    m_n = n < 0 ? 0 : n;
+    m_factored = false;
+    m_colptr.assign(colptr, colptr + m_n + 1);
+    m_rowind.assign(rowind, rowind + m_colptr[static_cast<size_t>(m_n)]);
+    Order();
+}
+
+void CSparseLU::Order()
+{
+    const int n = m_n;
+    const size_t un = static_cast<size_t>(n);
+    m_q.clear();
+    m_fill_guess = 0;
+    if (n == 0)
+        return;
+
+    // The pattern of A + A^T without the diagonal, sorted so that the order
+    // does not depend on the order of rows inside a column.
+    m_adj.resize(un);
+    m_elem.resize(un);
+    m_list.resize(un);
+    for (size_t i = 0; i < un; ++i) {
+        m_adj[i].clear();
+        m_elem[i].clear();
+        m_list[i].clear();
+    }
+    for (int j = 0; j < n; ++j) {
+        for (int p = m_colptr[static_cast<size_t>(j)]; p < m_colptr[static_cast<size_t>(j) + 1]; ++p) {
+            int i = m_rowind[static_cast<size_t>(p)];
+            if (i == j)
+                continue;
+            m_adj[static_cast<size_t>(j)].push_back(i);
+            m_adj[static_cast<size_t>(i)].push_back(j);
+        }
+    }
+    for (auto& a : m_adj) {
+        std::sort(a.begin(), a.end());
+        a.erase(std::unique(a.begin(), a.end()), a.end());
+    }
+
+    m_state.assign(un, kVariable);
+    const size_t dense = std::max<size_t>(16, static_cast<size_t>(10 * std::sqrt(static_cast<double>(n))));
+    int n_dense = 0;
+    for (size_t i = 0; i < un; ++i) {
+        if (m_adj[i].size() > dense) {
+            m_state[i] = kDense;
+            ++n_dense;
+        }
+    }
+    if (n_dense > 0) {
+        for (auto& a : m_adj)
+            a.erase(std::remove_if(a.begin(), a.end(), [this](int v) { return m_state[static_cast<size_t>(v)] == kDense; }),
+                a.end());
+    }
+
+    // Degree buckets: doubly linked lists, newest first.
+    m_deg.assign(un, 0);
+    m_head.assign(un + 1, -1);
+    m_bnext.assign(un, -1);
+    m_bprev.assign(un, -1);
+    auto insert = [this](int i, int d) {
+        size_t ui = static_cast<size_t>(i);
+        m_deg[ui] = d;
+        m_bprev[ui] = -1;
+        m_bnext[ui] = m_head[static_cast<size_t>(d)];
+        if (m_bnext[ui] >= 0)
+            m_bprev[static_cast<size_t>(m_bnext[ui])] = i;
+        m_head[static_cast<size_t>(d)] = i;
+    };
+    auto remove = [this](int i) {
+        size_t ui = static_cast<size_t>(i);
+        if (m_bprev[ui] >= 0)
+            m_bnext[static_cast<size_t>(m_bprev[ui])] = m_bnext[ui];
+        else
+            m_head[static_cast<size_t>(m_deg[ui])] = m_bnext[ui];
+        if (m_bnext[ui] >= 0)
+            m_bprev[static_cast<size_t>(m_bnext[ui])] = m_bprev[ui];
+    };
+    int live = 0;
+    for (int i = 0; i < n; ++i) {
+        if (m_state[static_cast<size_t>(i)] == kVariable) {
+            insert(i, static_cast<int>(m_adj[static_cast<size_t>(i)].size()));
+            ++live;
+        }
+    }
+
+    m_vmark.assign(un, -1);
+    m_wflag.assign(un, -1);
+    m_w.assign(un, 0);
+    m_q.reserve(un);
+    int min_deg = 0;
+    for (int step = 0; live > 0; ++step) {
+        while (m_head[static_cast<size_t>(min_deg)] < 0)
+            ++min_deg;
+        const int p = m_head[static_cast<size_t>(min_deg)];
+        const size_t up = static_cast<size_t>(p);
+        remove(p);
+        m_q.push_back(p);
+        m_state[up] = kElement;
+        --live;
+
+        // L_p: the live neighbours of p, directly or through its elements,
+        // which are absorbed into p.
+        std::vector<int>& lp = m_list[up];
+        lp.clear();
+        for (int e : m_elem[up]) {
+            size_t ue = static_cast<size_t>(e);
+            if (m_state[ue] != kElement)
+                continue;
+            for (int v : m_list[ue]) {
+                size_t uv = static_cast<size_t>(v);
+                if (m_state[uv] == kVariable && m_vmark[uv] != step) {
+                    m_vmark[uv] = step;
+                    lp.push_back(v);
+                }
+            }
+            m_state[ue] = kAbsorbed;
+            m_list[ue].clear();
+        }
+        for (int v : m_adj[up]) {
+            size_t uv = static_cast<size_t>(v);
+            if (m_state[uv] == kVariable && m_vmark[uv] != step) {
+                m_vmark[uv] = step;
+                lp.push_back(v);
+            }
+        }
+        m_adj[up].clear();
+        m_elem[up].clear();
+        m_fill_guess += lp.size();
+        if (lp.empty()) {
+            m_state[up] = kAbsorbed;
+            continue;
+        }
+
+        // Drop what p now stands for from the neighbours' lists, and count
+        // |L_e \ L_p| for their other elements.
+        for (int i : lp) {
+            size_t ui = static_cast<size_t>(i);
+            remove(i);
+            std::vector<int>& el = m_elem[ui];
+            size_t keep = 0;
+            for (int e : el) {
+                size_t ue = static_cast<size_t>(e);
+                if (m_state[ue] != kElement)
+                    continue;
+                el[keep++] = e;
+                if (m_wflag[ue] != step) {
+                    m_wflag[ue] = step;
+                    m_w[ue] = static_cast<int>(m_list[ue].size());
+                }
+                --m_w[ue];
+            }
+            el.resize(keep);
+            el.push_back(p);
+            std::vector<int>& ad = m_adj[ui];
+            keep = 0;
+            for (int v : ad) {
+                size_t uv = static_cast<size_t>(v);
+                if (m_state[uv] == kVariable && m_vmark[uv] != step)
+                    ad[keep++] = v;
+            }
+            ad.resize(keep);
+        }
+
+        // New degrees; an element wholly inside L_p is absorbed on the way.
+        const int lp_rest = static_cast<int>(lp.size()) - 1;
+        for (int i : lp) {
+            size_t ui = static_cast<size_t>(i);
+            std::vector<int>& el = m_elem[ui];
+            int d = static_cast<int>(m_adj[ui].size()) + lp_rest;
+            size_t keep = 0;
+            for (int e : el) {
+                size_t ue = static_cast<size_t>(e);
+                if (e != p) {
+                    if (m_state[ue] != kElement)
+                        continue;
+                    if (m_w[ue] == 0) {
+                        m_state[ue] = kAbsorbed;
+                        m_list[ue].clear();
+                        continue;
+                    }
+                    d += m_w[ue];
+                }
+                el[keep++] = e;
+            }
+            el.resize(keep);
+            d = std::min({d, m_deg[ui] + lp_rest, live - 1});
+            insert(i, d);
+            min_deg = std::min(min_deg, d);
+        }
+    }
+
+    // The dense rows last, densest last.
+    if (n_dense > 0) {
+        size_t first = m_q.size();
+        for (int i = 0; i < n; ++i)
+            if (m_state[static_cast<size_t>(i)] == kDense)
+                m_q.push_back(i);
+        std::stable_sort(m_q.begin() + static_cast<std::ptrdiff_t>(first), m_q.end(), [this](int a, int b) {
+            return m_adj[static_cast<size_t>(a)].size() < m_adj[static_cast<size_t>(b)].size();
+        });
+        // Their fill is not known; count them as full.
+        size_t nd = static_cast<size_t>(n_dense);
+        m_fill_guess += nd * (nd - 1) / 2;
+    }
+    for (auto& a : m_adj)
+        a.clear();
+    for (auto& e : m_elem)
+        e.clear();
+    for (auto& l : m_list)
+        l.clear();
+}
+
+bool CSparseLU::Factor(const double* values, double zero, double pivot_tol)
+{
+    const int n = m_n;
+    const size_t un = static_cast<size_t>(n);
+    m_factored = false;
+    m_x.assign(un, 0.0);
+    m_pinv.assign(un, -1);
+    m_mark.assign(un, -1);
+    m_stack.resize(un);
+    m_next.resize(un);
+    m_reach.resize(un);
+    m_prow.resize(un);
+    m_udiag.resize(un);
+    m_work.resize(un);
+    m_lp.clear();
+    m_up.clear();
+    m_li.clear();
+    m_lx.clear();
+    m_ui.clear();
+    m_ux.clear();
+    m_lp.reserve(un + 1);
+    m_up.reserve(un + 1);
+    m_lp.push_back(0);
+    m_up.push_back(0);
+    // Room for the fill of a diagonal-pivot factorisation, plus a margin.
+    const size_t guess = m_fill_guess + m_fill_guess / 4 + un;
+    if (m_li.capacity() < guess) {
+        m_li.reserve(guess);
+        m_lx.reserve(guess);
+    }
+    if (m_ui.capacity() < guess) {
+        m_ui.reserve(guess);
+        m_ux.reserve(guess);
+    }
+
+    double* x = m_x.data();
+    int* pinv = m_pinv.data();
+    int* mark = m_mark.data();
+    int* stack = m_stack.data();
+    int* next = m_next.data();
+    int* reach = m_reach.data();
+
+    for (int k = 0; k < n; ++k) {
+        const size_t uk = static_cast<size_t>(k);
+        const int j = m_q[uk];
+        const int a0 = m_colptr[static_cast<size_t>(j)];
+        const int a1 = m_colptr[static_cast<size_t>(j) + 1];
+
+        // The rows reached from A(:,j), in topological order at reach[top..n).
+        int top = n;
+        for (int a = a0; a < a1; ++a) {
+            int start = m_rowind[static_cast<size_t>(a)];
+            if (mark[start] == k)
+                continue;
+            int h = 0;
+            stack[0] = start;
+            while (h >= 0) {
+                int r = stack[h];
+                int c = pinv[r];
+                if (mark[r] != k) {
+                    mark[r] = k;
+                    next[h] = c < 0 ? 0 : m_lp[static_cast<size_t>(c)];
+                }
+                bool done = true;
+                if (c >= 0) {
+                    int end = m_lp[static_cast<size_t>(c) + 1];
+                    for (int q = next[h]; q < end; ++q) {
+                        int child = m_li[static_cast<size_t>(q)];
+                        if (mark[child] == k)
+                            continue;
+                        next[h] = q + 1;
+                        stack[++h] = child;
+                        done = false;
+                        break;
+                    }
+                }
+                if (done) {
+                    --h;
+                    reach[--top] = r;
+                }
+            }
+        }
+
+        // x = L \ A(:,j) over that pattern.
+        for (int a = a0; a < a1; ++a)
+            x[m_rowind[static_cast<size_t>(a)]] = values[a];
+        for (int t = top; t < n; ++t) {
+            int r = reach[t];
+            int c = pinv[r];
+            double xr = x[r];
+            if (c < 0 || xr == 0)
+                continue;
+            int end = m_lp[static_cast<size_t>(c) + 1];
+            for (int q = m_lp[static_cast<size_t>(c)]; q < end; ++q)
+                ZeroSum(x[m_li[static_cast<size_t>(q)]], -m_lx[static_cast<size_t>(q)] * xr, zero);
+        }
+
+        // U(:,k) from the pivotal rows; the largest of the others.
+        int best = -1;
+        double best_abs = 0;
+        for (int t = top; t < n; ++t) {
+            int r = reach[t];
+            double xr = x[r];
+            if (xr == 0)
+                continue;
+            int c = pinv[r];
+            if (c >= 0) {
+                m_ui.push_back(c);
+                m_ux.push_back(xr);
+                x[r] = 0;
+            } else if (double v = std::fabs(xr); !std::isnan(v) && (best < 0 || v > best_abs)) {
+                best = r;
+                best_abs = v;
+            }
+        }
+        const int diag = j;
+        if (pinv[diag] < 0 && x[diag] != 0 && std::fabs(x[diag]) >= pivot_tol * best_abs)
+            best = diag;
+        if (best < 0) {
+            for (int t = top; t < n; ++t)
+                x[reach[t]] = 0;
+            return false;
+        }
+
+        const double piv = x[best];
+        x[best] = 0;
+        m_udiag[uk] = piv;
+        m_prow[uk] = best;
+        pinv[best] = k;
+        for (int t = top; t < n; ++t) {
+            int r = reach[t];
+            if (x[r] == 0)
+                continue;
+            m_li.push_back(r);
+            m_lx.push_back(x[r] / piv);
+            x[r] = 0;
+        }
+        m_lp.push_back(static_cast<int>(m_li.size()));
+        m_up.push_back(static_cast<int>(m_ui.size()));
+
+    }
+
+    // L's rows in pivot order, for Solve.
+    for (int& r : m_li)
+        r = pinv[r];
+    m_factored = true;
+    return true;
+}
+
+void CSparseLU::Solve(double* x, double zero) const
+{
+    if (!m_factored)
+        return;
+    const int n = m_n;
+    double* w = m_work.data();
+    const int* prow = m_prow.data();
+    const int* lp = m_lp.data();
+    const int* li = m_li.data();
+    const double* lx = m_lx.data();
+    const int* up = m_up.data();
+    const int* ui = m_ui.data();
+    const double* ux = m_ux.data();
+    const double* ud = m_udiag.data();
+
+    for (int k = 0; k < n; ++k)
+        w[k] = x[prow[k]];
+    for (int k = 0; k < n; ++k) {
+        const double wk = w[k];
+        if (wk == 0)
+            continue;
+        for (int q = lp[k]; q < lp[k + 1]; ++q)
+            ZeroSum(w[li[q]], -lx[q] * wk, zero);
+    }
+    for (int k = n - 1; k >= 0; --k) {
+        const double wk = w[k] / ud[k];
+        w[k] = wk;
+        if (wk == 0)
+            continue;
+        for (int q = up[k]; q < up[k + 1]; ++q)
+            ZeroSum(w[ui[q]], -ux[q] * wk, zero);
+    }
+    const int* q = m_q.data();
+    for (int k = 0; k < n; ++k)
+        x[q[k]] = w[k];
+}
+
+size_t CSparseLU::Bytes() const
+{
+    size_t b = VecBytes(m_colptr) + VecBytes(m_rowind) + VecBytes(m_q) + VecBytes(m_lp) + VecBytes(m_li) +
+               VecBytes(m_up) + VecBytes(m_ui) + VecBytes(m_lx) + VecBytes(m_ux) + VecBytes(m_udiag) +
+               VecBytes(m_prow) + VecBytes(m_x) + VecBytes(m_pinv) +
+               VecBytes(m_mark) + VecBytes(m_stack) + VecBytes(m_next) + VecBytes(m_reach) + VecBytes(m_work) +
+               VecBytes(m_deg) + VecBytes(m_head) + VecBytes(m_bnext) + VecBytes(m_bprev) + VecBytes(m_vmark) +
+               VecBytes(m_wflag) + VecBytes(m_w) + VecBytes(m_state);
+    for (const auto* lists : {&m_adj, &m_elem, &m_list}) {
+        b += VecBytes(*lists);
+        for (const auto& v : *lists)
+            b += VecBytes(v);
+    }
+    return b;
+}

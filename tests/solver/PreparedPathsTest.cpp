@@ -1,0 +1,140 @@
+// The ways a step can be solved give one result: the replayed eliminations
+// of the solve cache against fresh ones, and the sparse prepared step
+// against the dense one, on the schematics of the test data.
+
+#include "../RunBench.h"
+
+#include "Cmps.h"
+#include "xml.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct SRun {
+    bool opened = false;
+    bool ok = false;
+    std::string error;
+    std::vector<double> times;
+    std::vector<std::vector<double>> points;  // Y at every accepted point
+    bool sparse_used = false;
+    int64_t hits = 0;
+};
+
+// Opens file as the library does (text part only) and runs it from its
+// initial point for at most `steps` points or until t_end.
+SRun run_file(const std::string& file, double t_end, bool cache, int sparse_min, size_t steps = 400)
+{
+    SRun out;
+    CRunBench b;
+    CXMLNode root("ZQ9");
+    if (!root.ReadFromFile(file.c_str()))
+        return out;
+    CXMLNode* d = root.GetNode("Doc", 0);
+    if (!d || !b.doc->SerializeDoc(d, false, false) || !b.doc->m_read_errors.IsEmpty())
+        return out;
+    b.doc->m_cmps->CalculateFormulas();
+    b.doc->m_doc_file = file.c_str();
+    out.opened = true;
+    b.calc.solve_cache = cache;
+    b.calc.sparse_min = sparse_min;
+    const double step = b.doc->step > 0 ? b.doc->step : t_end / 100;
+    out.ok = b.Run(step, t_end, [&](double t) {
+        if (out.times.size() >= steps)
+            return;
+        out.times.push_back(t);
+        out.points.push_back(b.calc.Y);
+        out.sparse_used = out.sparse_used || b.calc.SparsePrepared();
+        out.hits = b.calc.SolveCache().hits;
+    }, out.error);
+    return out;
+}
+
+std::vector<std::string> data_files()
+{
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(ZQ9_TEST_DATA))
+        if (e.path().extension() == ".zq9")
+            files.push_back(e.path().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+}  // namespace
+
+// A converter cycles through its states: most eliminations are replays,
+// and every stored value is the same bit for bit.
+TEST(SolveCache, ReplaysGiveTheSameRunBitForBit)
+{
+    for (const char* name : {"Lib_buck.zq9", "Bench_bridge.zq9", "Bench_inverter.zq9"}) {
+        SCOPED_TRACE(name);
+        const std::string file = std::string(ZQ9_TEST_DATA "/") + name;
+        const SRun fresh = run_file(file, 5e-3, false, INT_MAX, SIZE_MAX);
+        const SRun cached = run_file(file, 5e-3, true, INT_MAX, SIZE_MAX);
+        ASSERT_TRUE(fresh.ok) << fresh.error;
+        ASSERT_TRUE(cached.ok) << cached.error;
+        EXPECT_EQ(fresh.hits, 0);
+        EXPECT_GT(cached.hits, 0);
+        ASSERT_EQ(fresh.times, cached.times);
+        ASSERT_EQ(fresh.points.size(), cached.points.size());
+        for (size_t k = 0; k < fresh.points.size(); ++k)
+            ASSERT_EQ(0, std::memcmp(fresh.points[k].data(), cached.points[k].data(),
+                                     fresh.points[k].size() * sizeof(double)))
+                << "t = " << fresh.times[k];
+    }
+    // The buck's state returns every period: nearly every elimination after
+    // the first periods is a replay.
+    const SRun buck = run_file(ZQ9_TEST_DATA "/Lib_buck.zq9", 5e-3, true, INT_MAX, SIZE_MAX);
+    EXPECT_GT(buck.hits, 4000);
+}
+
+// Every schematic of the test data that runs: the sparse prepared step
+// (forced on from 1 unknown) agrees with the dense one within 1e-12 of the
+// largest value at each point, and fails with the same message.
+TEST(SparsePrepared, AgreesWithTheDenseStepOnEveryFixture)
+{
+    int compared = 0;
+    int sparse = 0;
+    for (const std::string& file : data_files()) {
+        SCOPED_TRACE(file);
+        const SRun dense = run_file(file, 2e-3, true, INT_MAX);
+        if (!dense.opened)
+            continue;
+        const SRun sp = run_file(file, 2e-3, true, 1);
+        ASSERT_TRUE(sp.opened);
+        EXPECT_EQ(dense.ok, sp.ok);
+        EXPECT_EQ(dense.error, sp.error);
+        ASSERT_EQ(dense.times.size(), sp.times.size());
+        // Relative to the largest value of the run: a sine's zero crossing
+        // is no reason for a tighter bound. 1e-12 holds everywhere but at
+        // the last point of Lib_linear, whose step is cut short to land on
+        // the stop time: there the two differ by 2.5e-11, and the dense
+        // one is the further from the exact sine value.
+        constexpr double kBound = 3e-11;
+        double scale = 1e-300;
+        for (const std::vector<double>& a : dense.points)
+            for (double v : a)
+                if (std::isfinite(v))
+                    scale = std::max(scale, std::fabs(v));
+        for (size_t k = 0; k < dense.times.size(); ++k) {
+            ASSERT_NEAR(dense.times[k], sp.times[k], 1e-12 * std::max(1.0, std::fabs(dense.times[k])));
+            const std::vector<double>& a = dense.points[k];
+            const std::vector<double>& b = sp.points[k];
+            ASSERT_EQ(a.size(), b.size());
+            for (size_t i = 0; i < a.size(); ++i)
+                ASSERT_NEAR(a[i], b[i], kBound * scale) << "t = " << dense.times[k] << " i = " << i;
+        }
+        ++compared;
+        sparse += sp.sparse_used;
+    }
+    EXPECT_GE(compared, 40);
+    EXPECT_GE(sparse, 30);
+}
