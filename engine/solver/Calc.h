@@ -352,8 +352,9 @@ public:
     // Eliminations of small matrices are kept and replayed when the same
     // matrix comes back (SolveCache.h); off only to compare against.
     bool solve_cache = true;
-    // Circuits of at least this many unknowns prepare their trapezoidal
-    // steps as sparse factors (SparseLU.h); smaller ones eliminate dense.
+    // Circuits of at least this many unknowns solve through sparse factors
+    // (SparseLU.h) where every pivot is non-zero; smaller ones, and
+    // matrices with a variable without solution, eliminate dense.
     int sparse_min = 40;
     bool SparsePrepared() const { return m_sparse_valid; }
     const CSparseLU& SparseFactors() const { return m_lu; }
@@ -478,7 +479,9 @@ private:
     std::vector<double> m_sp_val;
     std::vector<int> m_c2_start, m_c2_col;
     std::vector<double> m_c2_val, m_u2, m_sp_z;
+    int SparseMatrix(double g, bool c2);
     bool PrepareSparse(double g);
+    bool GaussSparse();
     void SparseStep();
     void GaussKey();
     void PrepareKey(double g);

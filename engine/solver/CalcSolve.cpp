@@ -127,6 +127,8 @@ void CCalc::Replay(const CSolveCache::SEntry& e, double* x, double* y)
 void CCalc::gauss()
 {
     const int n = size;
+    if (n - 1 >= sparse_min && GaussSparse())
+        return;
     const double zero = Zero();
     CSolveCache::SEntry* rec = nullptr;
     if (solve_cache && m_cache.Enabled()) {
@@ -353,30 +355,28 @@ void CCalc::PrepareKey(double g)
     m_cache.KeyEnd(w);
 }
 
-// The prepared step of a large circuit: A = B + 2C/h factored sparse,
-// and per step x1 = −(x0 + A⁻¹·(2U + C₂·v)), C₂ holding −4C/h and the
-// signal rows' 1: the same solution the dense preparation gives with the
-// elimination kept as factors instead of C₂ multiplied out (which fills
-// in). False, with B, C and U untouched, when a pivot is 0 by the zero
-// rule: the dense preparation then decides every status as before.
-bool CCalc::PrepareSparse(double g)
+// The matrix of the active variables by columns into m_lu's input: B's
+// flagged entries, plus g·C's with g != 0 (summed as the dense
+// preparation sums them). With c2, also C₂ = −2g·C and the signal rows' 1
+// by rows, and 2U. The number of active variables.
+int CCalc::SparseMatrix(double g, bool c2)
 {
-    m_sparse_valid = false;
     const int n = size;
     const double zero = Zero();
     int m = 0;
     for (int i = 1; i < n; ++i)
         m_act[static_cast<size_t>(i)] = x_zero[i] ? -1 : m++;
     if (m == 0)
-        return false;
-    // A by columns; C₂ by rows.
+        return 0;
+    const bool with_c = g != 0;
+    const auto has_c = [&](int i, int j) { return with_c && C_nz[i][0] && C_nz[i][j]; };
     std::vector<int>& cp = m_sp_colptr;
     cp.assign(static_cast<size_t>(m) + 1, 0);
     for (int i = 1; i < n; ++i) {
         if (x_zero[i])
             continue;
         for (int j = 1; j < n; ++j)
-            if (!x_zero[j] && (B_nz[i][j] || C_nz[i][j]))
+            if (!x_zero[j] && (B_nz[i][j] || has_c(i, j)))
                 ++cp[static_cast<size_t>(m_act[static_cast<size_t>(j)]) + 1];
     }
     for (int k = 0; k < m; ++k)
@@ -385,27 +385,30 @@ bool CCalc::PrepareSparse(double g)
     m_sp_rowind.resize(nnz);
     m_sp_val.resize(nnz);
     m_sp_fill.assign(cp.begin(), cp.end() - 1);
-    m_c2_start.assign(static_cast<size_t>(m) + 1, 0);
-    m_c2_col.clear();
-    m_c2_val.clear();
-    m_u2.assign(static_cast<size_t>(m), 0.0);
+    if (c2) {
+        m_c2_start.assign(static_cast<size_t>(m) + 1, 0);
+        m_c2_col.clear();
+        m_c2_val.clear();
+        m_u2.assign(static_cast<size_t>(m), 0.0);
+    }
     for (int i = 1; i < n; ++i) {
         if (x_zero[i])
             continue;
         const int r = m_act[static_cast<size_t>(i)];
-        m_u2[static_cast<size_t>(r)] = 2 * U[i];
+        if (c2)
+            m_u2[static_cast<size_t>(r)] = 2 * U[i];
         for (int j = 1; j < n; ++j) {
             if (x_zero[j])
                 continue;
-            const bool has_c = C_nz[i][0] && C_nz[i][j];
-            if (!B_nz[i][j] && !has_c)
+            const bool c = has_c(i, j);
+            if (!B_nz[i][j] && !c)
                 continue;
             double a = B_nz[i][j] ? B[i][j] : 0.0;
-            if (has_c) {
+            if (c) {
                 const double tt = C[i][j] * g;
                 if (tt != 0)
                     SumNew(a, tt, zero);
-                if (!(y_signal[i] && j == i)) {
+                if (c2 && !(y_signal[i] && j == i)) {
                     m_c2_col.push_back(j);
                     m_c2_val.push_back(-2 * tt);
                 }
@@ -415,17 +418,57 @@ bool CCalc::PrepareSparse(double g)
             m_sp_rowind[at] = r;
             m_sp_val[at] = a;
         }
-        if (y_signal[i]) {
-            m_c2_col.push_back(i);
-            m_c2_val.push_back(1);
+        if (c2) {
+            if (y_signal[i]) {
+                m_c2_col.push_back(i);
+                m_c2_val.push_back(1);
+            }
+            m_c2_start[static_cast<size_t>(r) + 1] = static_cast<int>(m_c2_col.size());
         }
-        m_c2_start[static_cast<size_t>(r) + 1] = static_cast<int>(m_c2_col.size());
     }
     m_lu.Analyze(m, cp.data(), m_sp_rowind.data());
-    if (!m_lu.Factor(m_sp_val.data(), zero, kSparsePivotTol))
+    return m;
+}
+
+// The prepared step of a large circuit: A = B + 2C/h factored sparse,
+// and per step x1 = −(x0 + A⁻¹·(2U + C₂·v)), C₂ holding −4C/h and the
+// signal rows' 1: the same solution the dense preparation gives with the
+// elimination kept as factors instead of C₂ multiplied out (which fills
+// in). False, with B, C and U untouched, when a pivot is 0 by the zero
+// rule: the dense preparation then decides every status as before.
+bool CCalc::PrepareSparse(double g)
+{
+    m_sparse_valid = false;
+    const int m = SparseMatrix(g, true);
+    if (m == 0 || !m_lu.Factor(m_sp_val.data(), Zero(), kSparsePivotTol))
         return false;
     m_sp_size = m;
     m_sparse_valid = true;
+    return true;
+}
+
+// A static or backward solution of a large circuit through sparse
+// factors of B. Only a matrix with a non-zero pivot in every column (by
+// the zero rule) is solved here, where every status is 0; any other goes
+// to the dense elimination, which finds the variables without solution.
+bool CCalc::GaussSparse()
+{
+    const int m = SparseMatrix(0, false);
+    if (m == 0 || !m_lu.Factor(m_sp_val.data(), Zero(), kSparsePivotTol))
+        return false;
+    const int n = size;
+    double* z = m_sp_z.data();
+    for (int i = 1; i < n; ++i) {
+        const int r = m_act[static_cast<size_t>(i)];
+        if (r >= 0)
+            z[r] = Y[i];
+    }
+    m_lu.Solve(z, Zero());
+    for (int i = 0; i < n; ++i) {
+        status[i] = 0;
+        const int r = i > 0 ? m_act[static_cast<size_t>(i)] : -1;
+        Y[i] = r >= 0 ? -z[r] : 0.0;
+    }
     return true;
 }
 

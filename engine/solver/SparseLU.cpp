@@ -42,7 +42,28 @@ void CSparseLU::Analyze(int n, const int* colptr, const int* rowind)
     m_factored = false;
     m_colptr.assign(colptr, colptr + m_n + 1);
     m_rowind.assign(rowind, rowind + m_colptr[static_cast<size_t>(m_n)]);
+    // A switching circuit comes back to the patterns of its few states:
+    // their orders are kept, so that a state seen before costs no ordering
+    // and, once every state was seen, no allocation.
+    for (SOrder& o : m_orders)
+        if (o.used != 0 && o.colptr == m_colptr && o.rowind == m_rowind) {
+            m_q.assign(o.q.begin(), o.q.end());
+            m_fill_guess = o.fill_guess;
+            o.used = ++m_clock;
+            return;
+        }
     Order();
+    if (m_orders.size() < kOrders)
+        m_orders.resize(kOrders);
+    SOrder* victim = &m_orders[0];
+    for (SOrder& o : m_orders)
+        if (o.used < victim->used)
+            victim = &o;
+    victim->colptr.assign(m_colptr.begin(), m_colptr.end());
+    victim->rowind.assign(m_rowind.begin(), m_rowind.end());
+    victim->q.assign(m_q.begin(), m_q.end());
+    victim->fill_guess = m_fill_guess;
+    victim->used = ++m_clock;
 }
 
 void CSparseLU::Order()
@@ -445,6 +466,8 @@ size_t CSparseLU::Bytes() const
                VecBytes(m_mark) + VecBytes(m_stack) + VecBytes(m_next) + VecBytes(m_reach) + VecBytes(m_work) +
                VecBytes(m_deg) + VecBytes(m_head) + VecBytes(m_bnext) + VecBytes(m_bprev) + VecBytes(m_vmark) +
                VecBytes(m_wflag) + VecBytes(m_w) + VecBytes(m_state);
+    for (const SOrder& o : m_orders)
+        b += VecBytes(o.colptr) + VecBytes(o.rowind) + VecBytes(o.q);
     for (const auto* lists : {&m_adj, &m_elem, &m_list}) {
         b += VecBytes(*lists);
         for (const auto& v : *lists)

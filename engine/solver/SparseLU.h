@@ -51,4 +51,14 @@ private:
     std::vector<std::vector<int>> m_adj, m_elem, m_list;
     std::vector<int> m_deg, m_head, m_bnext, m_bprev, m_vmark, m_wflag, m_w, m_state;
     size_t m_fill_guess = 0;
+
+    // Orders of the last patterns, least recently used out.
+    struct SOrder {
+        std::vector<int> colptr, rowind, q;
+        size_t fill_guess = 0;
+        unsigned long long used = 0;
+    };
+    static constexpr size_t kOrders = 16;
+    std::vector<SOrder> m_orders;
+    unsigned long long m_clock = 0;
 };

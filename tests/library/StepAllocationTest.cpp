@@ -127,6 +127,8 @@ TEST(StepAllocation, FurtherIntervalsAllocateNothing)
         {"Lib_buck.zq9", "C1", 50e-6, 10e-6},
         {"Bench_ladder.zq9", "C100", 20e-6, 10e-6},
         {"Bench_inverter.zq9", "C1", 1.2e-3, 20e-6},
+        // Large enough for the sparse solutions, switching every 5 us.
+        {"Bench_switched_ladder.zq9", "CL20", 50e-6, 10e-6},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.file);
