@@ -367,6 +367,12 @@ bool CCalc::CreateMatr()
         m_cache.Reset(static_cast<int>(n));
         m_act.assign(un, -1);
         m_sp_z.assign(un, 0.0);
+        m_track = n - 1 >= sparse_min;
+        m_all_dirty = false;
+        m_tb.clear();
+        m_tc.clear();
+        m_nzb.clear();
+        m_nzc.clear();
         // A replayed prepared matrix is copied into these: room for the
         // largest, so that a run allocates nothing at a switching.
         if (m_cache.Enabled()) {
@@ -402,7 +408,8 @@ void CCalc::DeleteMatr()
     release(m_bc, m_bc_rows, m_nz, m_nz_rows, U, Y, Y_prev, X, X_prev, X_im, status, x_zero, y_signal,
             out_owner, Yz, yz_order, m_cols, m_open, m_rhs, m_depth_start, m_prep_start, m_prep_col,
             m_prep_val, m_act, m_sp_colptr, m_sp_rowind, m_sp_fill, m_sp_val, m_c2_start, m_c2_col, m_c2_val,
-            m_u2, m_sp_z);
+            m_u2, m_sp_z, m_tb, m_tc, m_nzb, m_nzc);
+    m_track = false;
     m_lu = CSparseLU();
     m_sparse_valid = false;
     m_cache.Reset(0);
@@ -415,8 +422,31 @@ void CCalc::DeleteMatr()
 
 void CCalc::ZeroMatr()
 {
-    std::fill(m_bc.begin(), m_bc.end(), 0.0);
-    std::fill(m_nz.begin(), m_nz.end(), 0);
+    if (m_track && !m_all_dirty) {
+        // Only what the last build and its solutions wrote is non-zero,
+        // with column 0, the right-hand side, and the row flags.
+        const uint32_t n = static_cast<uint32_t>(size);
+        for (uint32_t p : m_tb) {
+            B[p / n][p % n] = 0;
+            B_nz[p / n][p % n] = 0;
+        }
+        for (uint32_t p : m_tc) {
+            C[p / n][p % n] = 0;
+            C_nz[p / n][p % n] = 0;
+        }
+        for (int i = 0; i < size; ++i) {
+            B[i][0] = C[i][0] = 0;
+            B_nz[i][0] = C_nz[i][0] = 0;
+        }
+    } else {
+        std::fill(m_bc.begin(), m_bc.end(), 0.0);
+        std::fill(m_nz.begin(), m_nz.end(), 0);
+        m_all_dirty = false;
+    }
+    m_tb.clear();
+    m_tc.clear();
+    m_nzb.clear();
+    m_nzc.clear();
     std::fill(X.begin(), X.end(), 0.0);
     std::fill(X_im.begin(), X_im.end(), 0.0);
     std::fill(U.begin(), U.end(), 0.0);

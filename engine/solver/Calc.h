@@ -281,10 +281,25 @@ public:
     bool IsTimeout() override;
 
     // Raw stamps.
-    void SetB(int i, int j, double v) { B[i][j] = v; }
-    void AddB(int i, int j, double v) { B[i][j] += v; }
-    void SetC(int i, int j, double v) { C[i][j] = v; }
-    void AddC(int i, int j, double v) { C[i][j] += v; }
+    void SetB(int i, int j, double v) { Bw(i, j) = v; }
+    void AddB(int i, int j, double v) { Bw(i, j) += v; }
+    void SetC(int i, int j, double v) { Cw(i, j) = v; }
+    void AddC(int i, int j, double v) { Cw(i, j) += v; }
+    // An entry written by a stamp. A large matrix lists what was written,
+    // so that building it again clears and flags those entries alone
+    // instead of all N² (repeats in the list do no harm).
+    double& Bw(int i, int j)
+    {
+        if (m_track)
+            m_tb.push_back(Pos(i, j));
+        return B[i][j];
+    }
+    double& Cw(int i, int j)
+    {
+        if (m_track)
+            m_tc.push_back(Pos(i, j));
+        return C[i][j];
+    }
     void SetU(int i, double v) { U[i] = -v; }
     void AddU(int i, double v) { U[i] -= v; }
     // The known value of a signal row: X[i] = -v.
@@ -482,6 +497,20 @@ private:
     int SparseMatrix(double g, bool c2);
     bool PrepareSparse(double g);
     bool GaussSparse();
+    // Entries listed for large matrices (i·N + j): written since the last
+    // build (m_tb, m_tc), and after a build the flagged ones of rows not
+    // forced to zero, by row and column, once each (m_nzb, m_nzc). Writes
+    // that are not listed (dense eliminations) make the next build clear
+    // everything.
+    bool m_track = false;
+    bool m_all_dirty = true;
+    std::vector<uint32_t> m_tb, m_tc, m_nzb, m_nzc;
+    uint32_t Pos(int i, int j) const { return static_cast<uint32_t>(i) * static_cast<uint32_t>(size) + static_cast<uint32_t>(j); }
+    void ListFlagged(const std::vector<uint32_t>& written, unsigned char** flags, std::vector<uint32_t>& out);
+    // Calls f(j) for the columns of row i listed in m_nzb or m_nzc, in
+    // ascending order, each once; a and b are the running list positions.
+    template <class F>
+    void ForRowCandidates(int i, size_t& a, size_t& b, F&& f) const;
     void SparseStep();
     void GaussKey();
     void PrepareKey(double g);

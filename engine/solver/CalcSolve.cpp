@@ -59,6 +59,27 @@ struct SSplitSum {
 
 }  // namespace
 
+template <class F>
+void CCalc::ForRowCandidates(int i, size_t& a, size_t& b, F&& f) const
+{
+    const uint32_t lo = Pos(i, 0);
+    const uint32_t hi = lo + static_cast<uint32_t>(size);
+    while (a < m_nzb.size() && m_nzb[a] < lo)
+        ++a;
+    while (b < m_nzc.size() && m_nzc[b] < lo)
+        ++b;
+    for (;;) {
+        const uint32_t pa = a < m_nzb.size() && m_nzb[a] < hi ? m_nzb[a] : UINT32_MAX;
+        const uint32_t pb = b < m_nzc.size() && m_nzc[b] < hi ? m_nzc[b] : UINT32_MAX;
+        const uint32_t p = std::min(pa, pb);
+        if (p == UINT32_MAX)
+            return;
+        a += pa == p;
+        b += pb == p;
+        f(static_cast<int>(p - lo));
+    }
+}
+
 // The largest |B[r][c]| among the rows that may take column c's pivot; 0
 // when there is none.
 int CCalc::FindPivot(int c) const
@@ -149,6 +170,7 @@ void CCalc::gauss()
         if (rec)
             rec->ops.push_back({op, a, b, f});
     };
+    m_all_dirty = true;  // the elimination writes where no stamp did
     for (int i = 1; i < n; ++i)
         B[i][0] = Y[i];
 
@@ -283,19 +305,27 @@ bool CCalc::calc_back()
     for (int i = 0; i < size; ++i)
         Y[i] = 0;
     const double g = 1 / h;
+    // One row's C entries, in ascending column order either way.
+    const auto entry = [&](int i, int j, double& r) {
+        if (x_zero[j] || !C_nz[i][j])
+            return;
+        double c = g * C[i][j];
+        SumNew(r, -c * Y_prev[j], zero);
+        B_nz[i][j] = SumNew(Bw(i, j), c, zero);
+    };
+    size_t b = 0;  // m_nzc is by rows: one pass over it
     for (int i = 1; i < size; ++i) {
         if (x_zero[i])
             continue;
         double r = X[i];
         SumNew(r, U[i], zero);
-        if (C_nz[i][0]) {
-            for (int j = 1; j < size; ++j) {
-                if (x_zero[j] || !C_nz[i][j])
-                    continue;
-                double c = g * C[i][j];
-                SumNew(r, -c * Y_prev[j], zero);
-                B_nz[i][j] = SumNew(B[i][j], c, zero);
-            }
+        if (m_track) {
+            for (; b < m_nzc.size() && m_nzc[b] < Pos(i + 1, 0); ++b)
+                if (m_nzc[b] > Pos(i, 0))
+                    entry(i, static_cast<int>(m_nzc[b] - Pos(i, 0)), r);
+        } else if (C_nz[i][0]) {
+            for (int j = 1; j < size; ++j)
+                entry(i, j, r);
         }
         Y[i] = r;
     }
@@ -311,22 +341,28 @@ bool CCalc::calc_1_transient()
         return false;
     const double zero = Zero();
     const double g = 2 / h;
+    size_t a = 0, b = 0;
     for (int i = 1; i < size; ++i) {
         if (x_zero[i])
             continue;
         SSplitSum sum;
         sum.Add((X[i] + X_prev[i]) + 2 * U[i]);
-        for (int j = 1; j < size; ++j) {
+        const auto entry = [&](int j) {
             if (x_zero[j])
-                continue;
+                return;
             if (C_nz[i][j]) {
                 double c = g * C[i][j];
                 sum.Add(Y_prev[j] * (B[i][j] - c));
-                B_nz[i][j] = SumNew(B[i][j], c, zero);
+                B_nz[i][j] = SumNew(Bw(i, j), c, zero);
             } else if (B_nz[i][j]) {
                 sum.Add(Y_prev[j] * B[i][j]);
             }
-        }
+        };
+        if (m_track)
+            ForRowCandidates(i, a, b, entry);
+        else
+            for (int j = 1; j < size; ++j)
+                entry(j);
         Y[i] = sum.Join(zero);
     }
     gauss();
@@ -372,12 +408,22 @@ int CCalc::SparseMatrix(double g, bool c2)
     const auto has_c = [&](int i, int j) { return with_c && C_nz[i][0] && C_nz[i][j]; };
     std::vector<int>& cp = m_sp_colptr;
     cp.assign(static_cast<size_t>(m) + 1, 0);
+    // Every column of a row, or the listed ones of a large matrix.
+    const auto row = [&](int i, size_t& a, size_t& b, auto&& f) {
+        if (m_track)
+            ForRowCandidates(i, a, b, f);
+        else
+            for (int j = 1; j < n; ++j)
+                f(j);
+    };
+    size_t a = 0, b = 0;
     for (int i = 1; i < n; ++i) {
         if (x_zero[i])
             continue;
-        for (int j = 1; j < n; ++j)
+        row(i, a, b, [&](int j) {
             if (!x_zero[j] && (B_nz[i][j] || has_c(i, j)))
                 ++cp[static_cast<size_t>(m_act[static_cast<size_t>(j)]) + 1];
+        });
     }
     for (int k = 0; k < m; ++k)
         cp[static_cast<size_t>(k) + 1] += cp[static_cast<size_t>(k)];
@@ -391,23 +437,24 @@ int CCalc::SparseMatrix(double g, bool c2)
         m_c2_val.clear();
         m_u2.assign(static_cast<size_t>(m), 0.0);
     }
+    a = b = 0;
     for (int i = 1; i < n; ++i) {
         if (x_zero[i])
             continue;
         const int r = m_act[static_cast<size_t>(i)];
         if (c2)
             m_u2[static_cast<size_t>(r)] = 2 * U[i];
-        for (int j = 1; j < n; ++j) {
+        row(i, a, b, [&](int j) {
             if (x_zero[j])
-                continue;
+                return;
             const bool c = has_c(i, j);
             if (!B_nz[i][j] && !c)
-                continue;
-            double a = B_nz[i][j] ? B[i][j] : 0.0;
+                return;
+            double v = B_nz[i][j] ? B[i][j] : 0.0;
             if (c) {
                 const double tt = C[i][j] * g;
                 if (tt != 0)
-                    SumNew(a, tt, zero);
+                    SumNew(v, tt, zero);
                 if (c2 && !(y_signal[i] && j == i)) {
                     m_c2_col.push_back(j);
                     m_c2_val.push_back(-2 * tt);
@@ -416,8 +463,8 @@ int CCalc::SparseMatrix(double g, bool c2)
             const int k = m_act[static_cast<size_t>(j)];
             const size_t at = static_cast<size_t>(m_sp_fill[static_cast<size_t>(k)]++);
             m_sp_rowind[at] = r;
-            m_sp_val[at] = a;
-        }
+            m_sp_val[at] = v;
+        });
         if (c2) {
             if (y_signal[i]) {
                 m_c2_col.push_back(i);
@@ -530,6 +577,7 @@ bool CCalc::calc_start_transient()
         if (rec)
             rec->ops.push_back({op, a, b, f});
     };
+    m_all_dirty = true;
     for (int i = 1; i < n; ++i) {
         if (x_zero[i])
             continue;
@@ -715,6 +763,7 @@ void CCalc::gauss_complex(double* re, double* im)
 {
     m_prep_valid = false;
     m_sparse_valid = false;
+    m_all_dirty = true;
     const int n = size;
     const double zero = Zero();
     auto flag = [this](int r, int c) { return B_nz[r][c] || C_nz[r][c]; };

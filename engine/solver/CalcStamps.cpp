@@ -38,7 +38,7 @@ void CCalc::ClearB(int i)
 {
     for (int j = 0; j < size; ++j)
         B[i][j] = 0;
-    B[i][i] = 1;
+    Bw(i, i) = 1;
     U[i] = 0;
 }
 
@@ -53,10 +53,10 @@ bool CCalc::SetR(int a, int b, double R)
         return false;
     }
     double g = std::isinf(R) ? 0.0 : 1.0 / R;
-    B[a][a] -= g;
-    B[a][b] += g;
-    B[b][a] += g;
-    B[b][b] -= g;
+    Bw(a, a) -= g;
+    Bw(a, b) += g;
+    Bw(b, a) += g;
+    Bw(b, b) -= g;
     return true;
 }
 
@@ -64,10 +64,10 @@ void CCalc::SetShort(int a, int b, int k, double V)
 {
     if (a == b && V == 0)
         return;
-    B[a][k] += 1;
-    B[b][k] -= 1;
-    B[k][a] -= 1;
-    B[k][b] += 1;
+    Bw(a, k) += 1;
+    Bw(b, k) -= 1;
+    Bw(k, a) -= 1;
+    Bw(k, b) += 1;
     U[k] = -V;
 }
 
@@ -79,10 +79,10 @@ bool CCalc::SetV(int a, int b, int k, double V)
         SetError("Short circuit");
         return false;
     }
-    B[a][k] -= 1;
-    B[b][k] += 1;
-    B[k][a] -= 1;
-    B[k][b] += 1;
+    Bw(a, k) -= 1;
+    Bw(b, k) += 1;
+    Bw(k, a) -= 1;
+    Bw(k, b) += 1;
     U[k] = -V;
     return true;
 }
@@ -90,20 +90,20 @@ bool CCalc::SetV(int a, int b, int k, double V)
 void CCalc::SetOpen(int a, int b, int k, double I)
 {
     if (a != b) {
-        B[a][k] += 1;
-        B[b][k] -= 1;
+        Bw(a, k) += 1;
+        Bw(b, k) -= 1;
     }
-    B[k][k] = 1;
+    Bw(k, k) = 1;
     U[k] = -I;
 }
 
 void CCalc::SetI(int a, int b, int k, double I)
 {
     if (a != b) {
-        B[a][k] -= 1;
-        B[b][k] += 1;
+        Bw(a, k) -= 1;
+        Bw(b, k) += 1;
     }
-    B[k][k] = 1;
+    Bw(k, k) = 1;
     U[k] = -I;
 }
 
@@ -113,7 +113,7 @@ bool CCalc::SetSwitch(int a, int b, int k, bool on)
         SetYzShort(a, b);
         SetShort(a, b, k, 0);
     } else {
-        B[k][k] = 1;
+        Bw(k, k) = 1;
         SetXzero(k);
     }
     return true;
@@ -122,22 +122,22 @@ bool CCalc::SetSwitch(int a, int b, int k, bool on)
 void CCalc::SetSwitchR(int a, int b, int k, double R)
 {
     if (a == b) {
-        B[k][k] = 1;
+        Bw(k, k) = 1;
         SetXzero(k);
         return;
     }
-    B[a][k] += 1;
-    B[b][k] -= 1;
+    Bw(a, k) += 1;
+    Bw(b, k) -= 1;
     if (R == 0) {
-        B[k][a] -= 1;
-        B[k][b] += 1;
+        Bw(k, a) -= 1;
+        Bw(k, b) += 1;
     } else if (std::isinf(R)) {
-        B[k][k] = 1;
+        Bw(k, k) = 1;
         SetXzero(k);
     } else {
-        B[k][a] -= 1 / R;
-        B[k][b] += 1 / R;
-        B[k][k] = -1;
+        Bw(k, a) -= 1 / R;
+        Bw(k, b) += 1 / R;
+        Bw(k, k) = -1;
     }
 }
 
@@ -147,20 +147,20 @@ bool CCalc::SetVCVS(int a, int b, int c, int d, int k, double G)
 {
     if (std::isinf(G)) {
         if (a != b) {
-            B[a][k] -= 1;
-            B[b][k] += 1;
+            Bw(a, k) -= 1;
+            Bw(b, k) += 1;
         }
         if (c != d) {
-            B[k][c] += 1;
-            B[k][d] -= 1;
+            Bw(k, c) += 1;
+            Bw(k, d) -= 1;
         }
         return true;
     }
     if (!SetV(a, b, k, 0))
         return false;
     if (c != d) {
-        B[k][c] += G;
-        B[k][d] -= G;
+        Bw(k, c) += G;
+        Bw(k, d) -= G;
     }
     return true;
 }
@@ -171,8 +171,8 @@ bool CCalc::SetVCCS(int a, int b, int c, int d, int k, double G)
         return SetVCVS(a, b, c, d, k, G);
     SetI(a, b, k, 0);
     if (c != d) {
-        B[k][c] += G;
-        B[k][d] -= G;
+        Bw(k, c) += G;
+        Bw(k, d) -= G;
     }
     return true;
 }
@@ -181,15 +181,15 @@ bool CCalc::SetCCVS(int a, int b, int k, int kc, double G)
 {
     if (std::isinf(G)) {
         if (a != b) {
-            B[a][k] -= 1;
-            B[b][k] += 1;
+            Bw(a, k) -= 1;
+            Bw(b, k) += 1;
         }
-        B[k][kc] -= 1;
+        Bw(k, kc) -= 1;
         return true;
     }
     if (!SetV(a, b, k, 0))
         return false;
-    B[k][kc] -= G;
+    Bw(k, kc) -= G;
     return true;
 }
 
@@ -197,14 +197,14 @@ bool CCalc::SetCCCS(int a, int b, int k, int kc, double G)
 {
     if (std::isinf(G)) {
         if (a != b) {
-            B[a][k] -= 1;
-            B[b][k] += 1;
+            Bw(a, k) -= 1;
+            Bw(b, k) += 1;
         }
-        B[k][kc] = -1;
+        Bw(k, kc) = -1;
         return true;
     }
     SetI(a, b, k, 0);
-    B[k][kc] -= G;
+    Bw(k, kc) -= G;
     return true;
 }
 
@@ -220,15 +220,15 @@ bool CCalc::SetD(int a, int b, int k, bool on, double V, bool leak_branch)
         }
         return true;
     }
-    B[k][k] = 1;
+    Bw(k, k) = 1;
     if (!leak_branch && !leak) {
         SetXzero(k);
     } else {
         // The blocked branch's current follows a tiny conductance, so that
         // a node held only by it still has an equation.
         const double g = 10 * Zero();
-        B[k][a] += g;
-        B[k][b] -= g;
+        Bw(k, a) += g;
+        Bw(k, b) -= g;
     }
     return true;
 }
@@ -525,6 +525,23 @@ bool CCalc::CheckDState(bool apply, int& state, int a, int b, int k, double von,
 
 void CCalc::FlagRows()
 {
+    if (m_track) {
+        // ZeroMatr left every flag 0: flag what was written.
+        const uint32_t n = static_cast<uint32_t>(size);
+        const auto flag = [&](const std::vector<uint32_t>& written, double** M, unsigned char** F) {
+            for (uint32_t p : written) {
+                const uint32_t i = p / n, j = p % n;
+                if (i == 0 || j == 0 || x_zero[i])
+                    continue;
+                const unsigned char f = M[i][j] != 0;  // NaN counts as non-zero
+                F[i][j] = f;
+                F[i][0] |= f;
+            }
+        };
+        flag(m_tb, B, B_nz);
+        flag(m_tc, C, C_nz);
+        return;
+    }
     for (int i = 1; i < size; ++i) {
         if (x_zero[i])
             continue;
@@ -599,7 +616,7 @@ bool CCalc::FillMatr()
         for (int i = 1; i <= node_count; ++i) {
             int s = Yz[i].floating;
             if (s != 0) {
-                B[s][s] += -g;
+                Bw(s, s) += -g;
                 _setYzFloatingSection(s, 0);
             }
         }
@@ -627,6 +644,23 @@ bool CCalc::FillMatr()
             }
         }
     }
+    if (m_track) {
+        ListFlagged(m_tb, B_nz, m_nzb);
+        ListFlagged(m_tc, C_nz, m_nzc);
+    }
     CreateYz();
     return true;
+}
+
+void CCalc::ListFlagged(const std::vector<uint32_t>& written, unsigned char** flags, std::vector<uint32_t>& out)
+{
+    const uint32_t n = static_cast<uint32_t>(size);
+    out.clear();
+    for (uint32_t p : written) {
+        const uint32_t i = p / n, j = p % n;
+        if (i != 0 && j != 0 && !x_zero[i] && flags[i][j])
+            out.push_back(p);
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
 }
