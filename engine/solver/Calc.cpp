@@ -343,9 +343,9 @@ bool CCalc::CreateMatr()
         const size_t nn = static_cast<size_t>(n * n);
         const size_t un = static_cast<size_t>(n);
         const size_t um = static_cast<size_t>(m);
-        m_bc.assign(2 * nn, 0.0);
+        if (!m_bc.Make(2 * nn) || !m_nz.Make(2 * nn))
+            throw std::bad_alloc();
         m_bc_rows.resize(2 * un);
-        m_nz.assign(2 * nn, 0);
         m_nz_rows.resize(2 * un);
         U.assign(un, 0.0);
         X.assign(un, 0.0);
@@ -405,7 +405,9 @@ void CCalc::DeleteMatr()
 {
     // Swapping with an empty vector frees the storage; clear would keep it.
     auto release = [](auto&... v) { (std::remove_reference_t<decltype(v)>().swap(v), ...); };
-    release(m_bc, m_bc_rows, m_nz, m_nz_rows, U, Y, Y_prev, X, X_prev, X_im, status, x_zero, y_signal,
+    m_bc.Release();
+    m_nz.Release();
+    release(m_bc_rows, m_nz_rows, U, Y, Y_prev, X, X_prev, X_im, status, x_zero, y_signal,
             out_owner, Yz, yz_order, m_cols, m_open, m_rhs, m_depth_start, m_prep_start, m_prep_col,
             m_prep_val, m_act, m_sp_colptr, m_sp_rowind, m_sp_fill, m_sp_val, m_c2_start, m_c2_col, m_c2_val,
             m_u2, m_sp_z, m_tb, m_tc, m_nzb, m_nzc);
@@ -439,8 +441,8 @@ void CCalc::ZeroMatr()
             B_nz[i][0] = C_nz[i][0] = 0;
         }
     } else {
-        std::fill(m_bc.begin(), m_bc.end(), 0.0);
-        std::fill(m_nz.begin(), m_nz.end(), 0);
+        m_bc.Zero();
+        m_nz.Zero();
         m_all_dirty = false;
     }
     m_tb.clear();

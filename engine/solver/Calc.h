@@ -56,6 +56,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -467,9 +469,42 @@ public:
 
 private:
     void KeepTopNodes(CCmp* cmp);
-    std::vector<double> m_bc;              // B then C
+    // Zeroed storage from calloc: the pages of a large matrix that no
+    // entry touches stay unmapped, so making it costs nothing per entry.
+    template <class T>
+    class CZeroed {
+    public:
+        CZeroed() = default;
+        CZeroed(const CZeroed&) = delete;
+        CZeroed& operator=(const CZeroed&) = delete;
+        ~CZeroed() { Release(); }
+        bool Make(size_t count)
+        {
+            Release();
+            m_p = static_cast<T*>(std::calloc(count ? count : 1, sizeof(T)));
+            m_n = m_p ? count : 0;
+            return m_p != nullptr;
+        }
+        void Release()
+        {
+            std::free(m_p);
+            m_p = nullptr;
+            m_n = 0;
+        }
+        void Zero()
+        {
+            if (m_n)
+                std::memset(m_p, 0, m_n * sizeof(T));
+        }
+        T* data() { return m_p; }
+
+    private:
+        T* m_p = nullptr;
+        size_t m_n = 0;
+    };
+    CZeroed<double> m_bc;                  // B then C
     std::vector<double*> m_bc_rows;        // N rows of B, then N of C
-    std::vector<unsigned char> m_nz;       // B_nz then C_nz
+    CZeroed<unsigned char> m_nz;           // B_nz then C_nz
     std::vector<unsigned char*> m_nz_rows;
     // Scratch lists of the eliminations, sized by CreateMatr.
     std::vector<int> m_cols;
