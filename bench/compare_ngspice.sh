@@ -8,6 +8,10 @@
 # SPICE diodes of emission coefficient 0.001: the forward drop stays below
 # 0.5 mV over the currents met. ngspice's time is its own "Transient
 # analysis time" (parsing and start-up excluded), the best of three runs.
+# A second table follows: how both grow with RC ladders of n sections and
+# with the buck whose output also feeds such a ladder, at fixed TMAX (no
+# exact figure to match there), and the fitted growth of zq9's time per
+# step over the ladder sizes (per switching over the switched ones).
 # Usage: bench/compare_ngspice.sh [build folder, default build-perf]
 set -e
 top="$(cd "$(dirname "$0")/.." && pwd)"
@@ -47,11 +51,11 @@ figure() {
     }'
 }
 
-# netlist CASE TMAX: the ngspice deck, writing the output to $work/out.txt.
-netlist() {
-  case "$1" in
-  buck) cat <<NET
-* buck converter
+# netlist CASE TMAX [N]: the ngspice deck, writing the output to
+# $work/out.txt. N: the ladder's sections (ladder: 100 when not given).
+# The buck converter of tests/data/Lib_buck.zq9, output node "out".
+buck_front() {
+  cat <<NET
 V1 in 0 DC 12
 VG g 0 PULSE(0 1 0 1n 1n 4.999u 10u)
 S1 in sw g 0 SMOD
@@ -59,8 +63,15 @@ D1 0 sw DI
 L1 sw out 100u IC=0
 C1 out 0 10u IC=0
 R1 out 0 10
-.tran 10n 5m 0 $2 UIC
 NET
+}
+
+netlist() {
+  case "$1" in
+  buck)
+    echo "* buck converter"
+    buck_front
+    echo ".tran 10n 5m 0 $2 UIC"
     out="v(out)" ;;
   bridge) cat <<NET
 * bridge rectifier
@@ -89,11 +100,18 @@ R1 o b 10
 NET
     out="v(o,b)" ;;
   ladder)
-    echo "* RC ladder of 100 sections"
+    secs="${3:-100}"
+    echo "* RC ladder of $secs sections"
     echo "V1 n1 0 DC 1"
-    awk 'BEGIN { for (k = 1; k <= 100; k++) printf "R%d n%d n%d 1k\nC%d n%d 0 1n IC=0\n", k, k, k + 1, k, k + 1 }'
+    awk -v n="$secs" 'BEGIN { for (k = 1; k <= n; k++) printf "R%d n%d n%d 1k\nC%d n%d 0 1n IC=0\n", k, k, k + 1, k, k + 1 }'
     echo ".tran 10n 2m 0 $2 UIC"
-    out="v(n101)" ;;
+    out="v(n$((secs + 1)))" ;;
+  switched)
+    echo "* buck converter feeding an RC ladder of $3 sections"
+    buck_front
+    awk -v n="$3" 'BEGIN { for (k = 1; k <= n; k++) printf "RL%d %s l%d 1k\nCL%d l%d 0 1n IC=0\n", k, k == 1 ? "out" : "l" (k - 1), k, k, k }'
+    echo ".tran 10n 1m 0 $2 UIC"
+    out="v(out)" ;;
   esac
   cat <<NET
 .model SMOD SW(VT=0.5 VH=0 RON=1m ROFF=1G)
@@ -107,6 +125,17 @@ quit
 .endc
 .end
 NET
+}
+
+# ngspice_best: runs $work/deck.cir three times; ntime = the best
+# "Transient analysis time" in ms.
+ngspice_best() {
+  ntime=""
+  for run in 1 2 3; do
+    ngspice -b "$work/deck.cir" > "$work/ng.log" 2>&1 || true
+    t=$(grep -i '^Transient analysis time' "$work/ng.log" | awk '{ print $NF * 1000 }')
+    ntime=$(awk -v a="$ntime" -v b="$t" 'BEGIN { print (a == "" || b < a) ? b : a }')
+  done
 }
 
 # case: zq9 benchmark, zq9 step (ns), figure arguments, ngspice TMAX list.
@@ -125,12 +154,7 @@ echo "$cases" | while IFS=: read -r name bench step fig tmaxes; do
   best=""
   for tmax in $tmaxes; do
     netlist "$name" "$tmax" > "$work/deck.cir"
-    ntime=""
-    for run in 1 2 3; do
-      ngspice -b "$work/deck.cir" > "$work/ng.log" 2>&1 || true
-      t=$(grep -i '^Transient analysis time' "$work/ng.log" | awk '{ print $NF * 1000 }')
-      ntime=$(awk -v a="$ntime" -v b="$t" 'BEGIN { print (a == "" || b < a) ? b : a }')
-    done
+    ngspice_best
     points=$(wc -l < "$work/out.txt")
     nfig=$(figure $fig < "$work/out.txt")
     nerr=$(awk -v v="$nfig" -v e="$exact" 'BEGIN { d = (v - e) / e * 100; print d < 0 ? -d : d }')
@@ -141,3 +165,44 @@ echo "$cases" | while IFS=: read -r name bench step fig tmaxes; do
     { printf "| %s (exact %.6g) | %.3f (step %g ns) | %d | %.6g (%.2g %%) | %.1f (TMAX %s) | %d | %.6g (%.2g %%) | %s |\n",
         n, ex, zt, s, zs, zf, ze, $2, $1, $3, $4, $5, sprintf($2 / zt >= 10 ? "%.0f" : "%.2f", $2 / zt) }'
 done
+
+# Scaling: case, zq9 benchmark, ngspice TMAX, sizes.
+scaling="ladder:BM_LadderSteps2ms:20u:10 30 100 300 1000
+switched:BM_SwitchedLadder1ms:50n:10 100 1000"
+
+echo
+echo "| case | n | zq9 unknowns | zq9 steps | zq9 per step (us) | zq9 per switching (us) | zq9 time (ms) | zq9 V end | ngspice time (ms) | ngspice points | ngspice V end | ratio |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|---|"
+: > "$work/fit.txt"
+echo "$scaling" | while IFS=: read -r name bench tmax sizes; do
+  for n in $sizes; do
+    "$top/$build/bench/zq9_bench" --benchmark_filter="$bench/$n\$" --benchmark_format=json \
+        --benchmark_min_time=0.5 2>/dev/null > "$work/zq9.json"
+    val() { v=$(grep "\"$1\"" "$work/zq9.json" | head -1 | sed 's/.*: *//; s/,$//'); echo "${v:--}"; }
+    ztime=$(val real_time); zsteps=$(val steps); zunk=$(val unknowns); zend=$(val v_end)
+    zstep=$(val us_per_step); zsw=$(val us_per_switching)
+    echo "$name $n $zstep $zsw" >> "$work/fit.txt"
+    netlist "$name" "$tmax" "$n" > "$work/deck.cir"
+    ngspice_best
+    points=$(wc -l < "$work/out.txt")
+    nend=$(tail -1 "$work/out.txt" | awk '{ print $2 }')
+    awk -v c="$name" -v n="$n" -v zu="$zunk" -v zs="$zsteps" -v zp="$zstep" -v zw="$zsw" -v zt="$ztime" \
+        -v ze="$zend" -v nt="$ntime" -v tm="$tmax" -v np="$points" -v ne="$nend" 'BEGIN {
+      # ngspice reports whole milliseconds: 0 is below 1.
+      nts = nt + 0 > 0 ? sprintf("%.1f", nt) : "< 1"
+      r = zt + 0 > 0 ? (nt + 0 > 0 ? nt : 1) / zt : 0
+      rs = r <= 0 ? "-" : sprintf(r >= 10 ? "%.0f" : r >= 0.1 ? "%.2f" : "%.3f", r)
+      if (r > 0 && nt + 0 <= 0) rs = "< " rs
+      printf "| %s | %d | %s | %d | %.2f | %s | %.3f | %.6g | %s (TMAX %s) | %d | %.6g | %s |\n",
+        c, n, zu == "-" ? "-" : sprintf("%d", zu), zs, zp, zw == "-" ? "-" : sprintf("%.2f", zw), zt, ze, nts, tm, np, ne, rs }'
+  done
+done
+# Least-squares slope of log(time per step) over log(n); the switched
+# ladder's per switching.
+awk '{ k = $1; y = k == "switched" ? $4 : $3
+       if (y + 0 <= 0) next
+       x = log($2); y = log(y); c[k]++; sx[k] += x; sy[k] += y; sxx[k] += x * x; sxy[k] += x * y }
+     function slope(k) { return (c[k] * sxy[k] - sx[k] * sy[k]) / (c[k] * sxx[k] - sx[k] * sx[k]) }
+     END { print ""
+           if (c["ladder"] > 1) printf "zq9 growth exponent of the time per step, ladder (%d sizes): %.2f\n", c["ladder"], slope("ladder")
+           if (c["switched"] > 1) printf "zq9 growth exponent of the time per switching, switched ladder (%d sizes): %.2f\n", c["switched"], slope("switched") }' "$work/fit.txt"

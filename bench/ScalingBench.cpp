@@ -1,0 +1,217 @@
+// How a whole run through the library grows with the circuit, for
+// bench/compare_ngspice.sh. Each benchmark writes its schematic for n
+// sections into a temporary folder (the text form of the files in
+// tests/data) and opens it in every iteration. Arg: n. Counters: steps
+// (points of the trace), unknowns (the solver's dimension), us_per_step
+// (real time per point) and v_end (the trace's last value).
+//   ladder           Bench_ladder for n sections of 1 kOhm and 1 nF, open
+//                    end, 1 V step, 2 ms, largest step 20 us; trace V(Cn)
+//   switched ladder  Lib_buck whose output also feeds an RC ladder of n
+//                    sections of 1 kOhm and 1 nF, 1 ms, largest step 5 us;
+//                    trace V(C1), the output. Counters also switchings (two
+//                    edges per 10 us period, not counted from the run) and
+//                    us_per_switching
+
+#include "Calc.h"
+#include "Cmps.h"
+#include "Doc.h"
+#include "xml.h"
+
+#include "zq9_dll.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <system_error>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A file in a folder of its own, both gone with the object.
+class CTempFile {
+public:
+    CTempFile(const std::string& name, const std::string& text)
+    {
+        std::random_device random;
+        std::error_code ec;
+        for (int i = 0; i < 100 && dir_.empty(); ++i) {
+            const fs::path dir = fs::temp_directory_path(ec) / ("zq9_scaling_" + std::to_string(random()));
+            if (!ec && fs::create_directory(dir, ec))
+                dir_ = dir;
+        }
+        if (dir_.empty())
+            return;
+        path_ = (dir_ / name).string();
+        std::ofstream out(path_);
+        out << text;
+        if (!out)
+            path_.clear();
+    }
+    CTempFile(const CTempFile&) = delete;
+    CTempFile& operator=(const CTempFile&) = delete;
+    ~CTempFile()
+    {
+        std::error_code ec;
+        if (!dir_.empty())
+            fs::remove_all(dir_, ec);
+    }
+    // Empty when the file could not be written.
+    const std::string& path() const { return path_; }
+
+private:
+    fs::path dir_;
+    std::string path_;
+};
+
+std::string header(const std::string& comment)
+{
+    return "<?xml version=\"1.0\"?>\n<ZQ9>\n  <c>" + comment +
+           "</c>\n"
+           "  <Version ver=\"3\" rev=\"0\" core=\"1\" build=\"1\" date=\"12/16/2026\" />\n"
+           "  <Doc>\n    <Properties save=\"0\" />\n    <Cir>\n      <Cmps>\n";
+}
+
+std::string footer()
+{
+    return "      </Cmps>\n    </Cir>\n    <Tran>\n"
+           "      <Settings start=\"0\" screen=\"5e-3\" step=\"1e-6\" />\n"
+           "      <Traces />\n    </Tran>\n    <Advanced to=\"20\" />\n  </Doc>\n</ZQ9>\n";
+}
+
+// Sections k = 1..n: R(first + k) from node (k == 1 ? from : base + k - 1)
+// to node base + k, C(first + k) from there to ground; ids from id on.
+std::string sections(int n, int from, int base, int first, int id)
+{
+    std::string text;
+    for (int k = 1; k <= n; ++k) {
+        const std::string a = std::to_string(k == 1 ? from : base + k - 1), b = std::to_string(base + k);
+        const std::string name = std::to_string(first + k);
+        text += "        <Cmp type=\"R_R\" id=\"" + std::to_string(id++) + "\" name=\"R" + name +
+                "\" descr=\"\" view=\"0\" node0=\"" + a + "\" node1=\"" + b + "\" model=\"R\" r=\"1e+3\" />\n";
+        text += "        <Cmp type=\"C_C\" id=\"" + std::to_string(id++) + "\" name=\"C" + name +
+                "\" descr=\"\" view=\"0\" node0=\"0\" node1=\"" + b + "\" model=\"C\" c=\"1e-9\" ic=\"0\" />\n";
+    }
+    return text;
+}
+
+std::string ladder_file(int n)
+{
+    return header("RC ladder of " + std::to_string(n) +
+                  " sections (1 kOhm, 1 nF each), open at the end, driven by a 1 V step.") +
+           "        <Cmp type=\"V_V\" id=\"1\" name=\"V1\" descr=\"\" view=\"0\" node0=\"0\" node1=\"1\" "
+           "model=\"V\" v=\"1\" />\n" +
+           sections(n, 1, 1, 0, 2) + footer();
+}
+
+// The buck's output is node 3; the ladder's nodes follow from 4.
+std::string switched_ladder_file(int n)
+{
+    return header("Buck converter: 12 V, 100 kHz, duty 0.5, 100 uH, 10 uF, 10 Ohm, ideal switch and diode; "
+                  "its output also feeds an RC ladder of " +
+                  std::to_string(n) + " sections (1 kOhm, 1 nF each).") +
+           "        <Cmp type=\"V_V\" id=\"1\" name=\"V1\" descr=\"\" view=\"0\" node0=\"0\" node1=\"1\" model=\"V\" "
+           "v=\"12\" />\n"
+           "        <Cmp type=\"S_S\" id=\"2\" name=\"S1\" descr=\"\" view=\"0\" node0=\"1\" node1=\"2\" "
+           "model=\"Pulse\" a=\"1\" p=\"10e-6\" w=\"5e-6\" d=\"0\" />\n"
+           "        <Cmp type=\"D_D\" id=\"3\" name=\"D1\" descr=\"\" view=\"0\" node0=\"2\" node1=\"0\" "
+           "model=\"Diode\" vd=\"0\" />\n"
+           "        <Cmp type=\"L_L\" id=\"4\" name=\"L1\" descr=\"\" view=\"0\" node0=\"2\" node1=\"3\" model=\"L\" "
+           "l=\"100e-6\" ic=\"0\" />\n"
+           "        <Cmp type=\"C_C\" id=\"5\" name=\"C1\" descr=\"\" view=\"0\" node0=\"0\" node1=\"3\" model=\"C\" "
+           "c=\"10e-6\" ic=\"0\" />\n"
+           "        <Cmp type=\"R_R\" id=\"6\" name=\"R1\" descr=\"\" view=\"0\" node0=\"0\" node1=\"3\" model=\"R\" "
+           "r=\"10\" />\n" +
+           sections(n, 3, 3, 1, 7) + footer();
+}
+
+// The solver's dimension, from the engine's own reading of the file (the
+// library keeps its documents to itself); 0 when that fails.
+int unknowns(const std::string& file)
+{
+    CXMLNode root("ZQ9");
+    if (!root.ReadFromFile(file.c_str()))
+        return 0;
+    CDoc doc;
+    if (!doc.m_cmps || !doc.m_calc || !doc.SerializeDoc(root.GetNode("Doc", 0), false, false))
+        return 0;
+    doc.m_cmps->CalculateFormulas();
+    CCalc& calc = *doc.m_calc;
+    calc.sim_start();
+    const bool ok = calc.sim_execute();  // the first phase numbers and allocates
+    const int size = calc.size;
+    calc.sim_stop();
+    return ok ? size : 0;
+}
+
+// Times whole runs of the file; false, with the benchmark skipped, on a
+// failure. points and last: the trace's of the last run; us: the mean
+// real time of a run in microseconds, the read-out excluded.
+bool run_file(benchmark::State& state, const std::string& text, const char* trace, double duration,
+              double step, int& points, double& last, double& us)
+{
+    const CTempFile file("scaling.zq9", text);
+    if (file.path().empty()) {
+        state.SkipWithError("cannot write the schematic file");
+        return false;
+    }
+    points = 0;
+    last = 0;
+    std::chrono::steady_clock::duration timed{};
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const int doc = ZQ9_Open(file.path().c_str());
+        const int v = doc < 0 || ZQ9_SetStep(doc, step) < 0 ? -1 : ZQ9_AddVTrace(doc, trace);
+        if (v < 0 || ZQ9_SimulateInterval(doc, duration) < 0) {
+            state.SkipWithError(ZQ9_GetError());
+            if (doc >= 0)
+                ZQ9_Close(doc);
+            return false;
+        }
+        timed += std::chrono::steady_clock::now() - start;
+        state.PauseTiming();
+        points = ZQ9_GetDataSize(doc, v);
+        double x = 0;
+        ZQ9_GetLastData(doc, v, &x, &last);
+        ZQ9_Close(doc);
+        state.ResumeTiming();
+    }
+    us = std::chrono::duration<double, std::micro>(timed).count() / static_cast<double>(state.iterations());
+    state.counters["steps"] = points;
+    state.counters["unknowns"] = unknowns(file.path());
+    state.counters["v_end"] = last;
+    return true;
+}
+
+void BM_LadderSteps2ms(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    int points = 0;
+    double last = 0, us = 0;
+    if (!run_file(state, ladder_file(n), ("C" + std::to_string(n)).c_str(), 2e-3, 20e-6, points, last, us))
+        return;
+    state.counters["us_per_step"] = us / points;
+}
+
+void BM_SwitchedLadder1ms(benchmark::State& state)
+{
+    constexpr double kDuration = 1e-3, kPeriod = 10e-6;
+    const int n = static_cast<int>(state.range(0));
+    int points = 0;
+    double last = 0, us = 0;
+    if (!run_file(state, switched_ladder_file(n), "C1", kDuration, 5e-6, points, last, us))
+        return;
+    const double switchings = 2 * kDuration / kPeriod;
+    state.counters["switchings"] = switchings;
+    state.counters["us_per_step"] = us / points;
+    state.counters["us_per_switching"] = us / switchings;
+}
+
+}  // namespace
+
+BENCHMARK(BM_LadderSteps2ms)->Arg(10)->Arg(30)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwitchedLadder1ms)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
