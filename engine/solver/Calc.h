@@ -374,7 +374,6 @@ public:
     // matrices with a variable without solution, eliminate dense.
     int sparse_min = 40;
     bool SparsePrepared() const { return m_sparse_valid; }
-    const CSparseLU& SparseFactors() const { return m_lu; }
     const CSolveCache& SolveCache() const { return m_cache; }
     void calc_infinity_error();
 
@@ -523,7 +522,6 @@ private:
     // forced to zero), A by columns, C₂ and 2U by active rows.
     CSparseLU m_lu;
     bool m_sparse_valid = false;
-    int m_sp_size = 0;
     std::vector<int> m_act;
     std::vector<int> m_sp_colptr, m_sp_rowind, m_sp_fill;
     std::vector<double> m_sp_val;

@@ -489,7 +489,6 @@ bool CCalc::PrepareSparse(double g)
     const int m = SparseMatrix(g, true);
     if (m == 0 || !m_lu.Factor(m_sp_val.data(), Zero(), kSparsePivotTol))
         return false;
-    m_sp_size = m;
     m_sparse_valid = true;
     return true;
 }
