@@ -426,25 +426,31 @@ void CCalc::ZeroMatr()
 {
     if (m_track && !m_all_dirty) {
         // Only what the last build and its solutions wrote is non-zero,
-        // with column 0, the right-hand side, and the row flags.
-        const uint32_t n = static_cast<uint32_t>(size);
-        for (uint32_t p : m_tb) {
-            B[p / n][p % n] = 0;
-            B_nz[p / n][p % n] = 0;
-        }
-        for (uint32_t p : m_tc) {
-            C[p / n][p % n] = 0;
-            C_nz[p / n][p % n] = 0;
-        }
-        for (int i = 0; i < size; ++i) {
-            B[i][0] = C[i][0] = 0;
-            B_nz[i][0] = C_nz[i][0] = 0;
+        // with column 0, the right-hand side, and the row flags. The lists
+        // hold places in the storage: a build starts with rows in order,
+        // where place and position agree, and an elimination's row swaps
+        // then move rows, not places.
+        const size_t nn = static_cast<size_t>(size) * static_cast<size_t>(size);
+        double* b = m_bc.data();
+        unsigned char* f = m_nz.data();
+        for (uint32_t p : m_tb)
+            b[p] = 0, f[p] = 0;
+        for (uint32_t p : m_tc)
+            b[nn + p] = 0, f[nn + p] = 0;
+        for (size_t i = 0; i < 2 * static_cast<size_t>(size); ++i) {
+            b[i * static_cast<size_t>(size)] = 0;
+            f[i * static_cast<size_t>(size)] = 0;
         }
     } else {
         m_bc.Zero();
         m_nz.Zero();
         m_all_dirty = false;
     }
+    if (m_track)
+        for (size_t i = 0; i < 2 * static_cast<size_t>(size); ++i) {
+            m_bc_rows[i] = m_bc.data() + i * static_cast<size_t>(size);
+            m_nz_rows[i] = m_nz.data() + i * static_cast<size_t>(size);
+        }
     m_tb.clear();
     m_tc.clear();
     m_nzb.clear();

@@ -170,7 +170,11 @@ void CCalc::gauss()
         if (rec)
             rec->ops.push_back({op, a, b, f});
     };
-    m_all_dirty = true;  // the elimination writes where no stamp did
+    // Entries the elimination fills in are listed as the stamps' are.
+    const auto fill = [this](double* p) {
+        if (m_track)
+            m_tb.push_back(static_cast<uint32_t>(p - m_bc.data()));
+    };
     for (int i = 1; i < n; ++i)
         B[i][0] = Y[i];
 
@@ -211,6 +215,7 @@ void CCalc::gauss()
                 } else {
                     pr[j] = -pc[j] * f;
                     fr[j] = 1;
+                    fill(pr + j);
                 }
             }
             pr[c] = 0;
@@ -234,6 +239,7 @@ void CCalc::gauss()
         if (!x_zero[i] && !B_nz[i][i] && B[i][0] == 0) {
             B[i][i] = 1;
             B_nz[i][i] = 1;
+            fill(B[i] + i);
         }
     }
     for (int i = 0; i < n; ++i) {
@@ -262,8 +268,10 @@ void CCalc::gauss()
             double bri = B[r][i];
             SumNew(B[r][0], -bri * v, zero);
             record(CSolveCache::op_elim, r, i, bri);
-            for (int j : open)
+            for (int j : open) {
                 SumNew(B[r][j], -B[i][j] * bri, zero);
+                fill(B[r] + j);
+            }
         }
     }
     if (!any_status)
