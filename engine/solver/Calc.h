@@ -530,6 +530,9 @@ private:
     int SparseMatrix(double g, bool c2);
     bool PrepareSparse(double g);
     bool GaussSparse();
+    void GaussListed();
+    std::vector<std::vector<int>> m_col_rows, m_row_cols;
+    std::vector<unsigned char> m_seen;
     // Entries listed for large matrices (i·N + j): written since the last
     // build (m_tb, m_tc), and after a build the flagged ones of rows not
     // forced to zero, by row and column, once each (m_nzb, m_nzc). Writes

@@ -145,11 +145,191 @@ void CCalc::Replay(const CSolveCache::SEntry& e, double* x, double* y)
     }
 }
 
+// gauss for a large matrix: the same pivots, sums and statuses, with the
+// rows of each column and the columns of each row kept in lists, so that
+// a column costs its entries and not a pass over all N rows. The lists may
+// hold entries whose flag was cleared since, and repeats: every use tests
+// the flag, and a use that must see an entry once (a row's scaling and
+// updates) marks what it saw.
+void CCalc::GaussListed()
+{
+    const int n = size;
+    const double zero = Zero();
+    const size_t un = static_cast<size_t>(n);
+    std::vector<std::vector<int>>& col_rows = m_col_rows;
+    std::vector<std::vector<int>>& row_cols = m_row_cols;
+    if (col_rows.size() < un) {
+        col_rows.resize(un);
+        row_cols.resize(un);
+    }
+    for (size_t k = 0; k < un; ++k) {
+        col_rows[k].clear();
+        row_cols[k].clear();
+    }
+    m_seen.assign(un, 0);
+    const auto fill = [this](double* p) { m_tb.push_back(static_cast<uint32_t>(p - m_bc.data())); };
+    const auto add = [&](int r, int j) {
+        col_rows[static_cast<size_t>(j)].push_back(r);
+        row_cols[static_cast<size_t>(r)].push_back(j);
+    };
+    {
+        size_t a = 0, b = 0;
+        for (int i = 1; i < n; ++i)
+            ForRowCandidates(i, a, b, [&](int j) {
+                if (B_nz[i][j])
+                    add(i, j);
+            });
+    }
+    // The distinct entries of list v for which keep(x) holds, ascending.
+    const auto distinct = [this](std::vector<int>& v, auto&& keep) {
+        size_t w = 0;
+        for (int x : v)
+            if (!m_seen[static_cast<size_t>(x)] && keep(x)) {
+                m_seen[static_cast<size_t>(x)] = 1;
+                v[w++] = x;
+            }
+        v.resize(w);
+        for (int x : v)
+            m_seen[static_cast<size_t>(x)] = 0;
+        std::sort(v.begin(), v.end());
+    };
+    for (int i = 1; i < n; ++i)
+        B[i][0] = Y[i];
+
+    std::vector<int>& cols = m_cols;
+    for (int c = 1; c < n; ++c) {
+        if (x_zero[c])
+            continue;
+        std::vector<int>& rows = col_rows[static_cast<size_t>(c)];
+        distinct(rows, [&](int r) { return B_nz[r][c] != 0; });
+        // FindPivot over the rows of the column, in ascending order.
+        int p_row = 0;
+        double best_value = -1;
+        for (int r : rows) {
+            if (x_zero[r] || (r < c && B_nz[r][r]))
+                continue;
+            const double v = std::fabs(B[r][c]);
+            if (p_row == 0 || v > best_value) {
+                p_row = r;
+                best_value = v;
+            }
+        }
+        if (p_row == 0 || best_value == 0)
+            continue;
+        if (p_row != c) {
+            SwapRows(p_row, c, false);
+            std::swap(row_cols[static_cast<size_t>(p_row)], row_cols[static_cast<size_t>(c)]);
+            // The two rows' columns name the other row now.
+            std::vector<int>& touched = m_open;
+            touched.clear();
+            for (int r : {p_row, c})
+                for (int j : row_cols[static_cast<size_t>(r)])
+                    touched.push_back(j);
+            distinct(touched, [](int) { return true; });
+            for (int j : touched)
+                for (int& x : col_rows[static_cast<size_t>(j)])
+                    x = x == p_row ? c : x == c ? p_row : x;
+        }
+        double* pc = B[c];
+        unsigned char* fc = B_nz[c];
+        std::vector<int>& own = row_cols[static_cast<size_t>(c)];
+        distinct(own, [&](int j) { return fc[j] != 0; });
+        const double p = pc[c];
+        if (p != 1) {
+            for (int j : own)
+                pc[j] /= p;
+            pc[c] = 1;
+            pc[0] /= p;
+        }
+        cols.clear();
+        for (int j : own)
+            if (j > c && !x_zero[j])
+                cols.push_back(j);
+        // The column's rows again: a swap may have renamed some.
+        distinct(rows, [&](int r) { return B_nz[r][c] != 0; });
+        for (int r : rows) {
+            if (r == c || x_zero[r] || (r < c && B_nz[r][r]))
+                continue;
+            double* pr = B[r];
+            unsigned char* fr = B_nz[r];
+            const double f = pr[c];
+            for (int j : cols) {
+                if (fr[j]) {
+                    fr[j] = SumNew(pr[j], -pc[j] * f, zero);
+                } else {
+                    pr[j] = -pc[j] * f;
+                    fr[j] = 1;
+                    fill(pr + j);
+                    add(r, j);
+                }
+            }
+            pr[c] = 0;
+            fr[c] = 0;
+            SumNew(pr[0], -pc[0] * f, zero);
+        }
+    }
+
+    for (int i = 1; i < n; ++i) {
+        if (!x_zero[i] && !B_nz[i][i] && B[i][0] == 0) {
+            B[i][i] = 1;
+            B_nz[i][i] = 1;
+            fill(B[i] + i);
+            add(i, i);
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        status[i] = 0;
+        Y[i] = 0;
+    }
+
+    bool any_status = false;
+    std::vector<int>& open = m_open;
+    open.clear();
+    for (int i = n - 1; i >= 1; --i) {
+        if (x_zero[i])
+            continue;
+        double v = B[i][0];
+        if (!B_nz[i][i]) {
+            status[i] = v == 0 ? 1 : 255;
+            any_status = true;
+            open.push_back(i);
+            continue;
+        }
+        Y[i] = -v;
+        std::vector<int>& rows = col_rows[static_cast<size_t>(i)];
+        distinct(rows, [&](int r) { return r < i && !x_zero[r] && B_nz[r][i] != 0; });
+        for (int r : rows) {
+            double bri = B[r][i];
+            SumNew(B[r][0], -bri * v, zero);
+            for (int j : open) {
+                SumNew(B[r][j], -B[i][j] * bri, zero);
+                fill(B[r] + j);
+                col_rows[static_cast<size_t>(j)].push_back(r);
+            }
+        }
+    }
+    if (!any_status)
+        return;
+    for (int i = 1; i < n; ++i) {
+        if (x_zero[i] || status[i] == 0)
+            continue;
+        std::vector<int>& rows = col_rows[static_cast<size_t>(i)];
+        distinct(rows, [&](int r) { return r < i && !x_zero[r] && B[r][i] != 0; });
+        for (int r : rows)
+            if (status[r] < 255)
+                status[r] = status[i];
+    }
+}
+
 void CCalc::gauss()
 {
     const int n = size;
     if (n - 1 >= sparse_min && GaussSparse())
         return;
+    if (m_track) {
+        GaussListed();
+        return;
+    }
     const double zero = Zero();
     CSolveCache::SEntry* rec = nullptr;
     if (solve_cache && m_cache.Enabled()) {
@@ -169,11 +349,6 @@ void CCalc::gauss()
     const auto record = [&rec](int op, int a, int b, double f) {
         if (rec)
             rec->ops.push_back({op, a, b, f});
-    };
-    // Entries the elimination fills in are listed as the stamps' are.
-    const auto fill = [this](double* p) {
-        if (m_track)
-            m_tb.push_back(static_cast<uint32_t>(p - m_bc.data()));
     };
     for (int i = 1; i < n; ++i)
         B[i][0] = Y[i];
@@ -215,7 +390,6 @@ void CCalc::gauss()
                 } else {
                     pr[j] = -pc[j] * f;
                     fr[j] = 1;
-                    fill(pr + j);
                 }
             }
             pr[c] = 0;
@@ -239,7 +413,6 @@ void CCalc::gauss()
         if (!x_zero[i] && !B_nz[i][i] && B[i][0] == 0) {
             B[i][i] = 1;
             B_nz[i][i] = 1;
-            fill(B[i] + i);
         }
     }
     for (int i = 0; i < n; ++i) {
@@ -268,10 +441,8 @@ void CCalc::gauss()
             double bri = B[r][i];
             SumNew(B[r][0], -bri * v, zero);
             record(CSolveCache::op_elim, r, i, bri);
-            for (int j : open) {
+            for (int j : open)
                 SumNew(B[r][j], -B[i][j] * bri, zero);
-                fill(B[r] + j);
-            }
         }
     }
     if (!any_status)
