@@ -143,22 +143,34 @@ INSTANTIATE_TEST_SUITE_P(
 
 // 5 V and 3 V across the same nodes: the static solution itself succeeds,
 // but both source currents are left without solution and named once each.
+// The same with the matrix taken as large (sparse_min 1): the sparse
+// factors refuse it and the listed elimination finds the same statuses.
 TEST(CalcDcInfinity, ParallelSourcesNameBothCurrents)
 {
-    CCalcBench bench;
-    bench.V("V1", 0, 1, 5);
-    bench.V("V2", 0, 1, 3);
-    bench.R("R1", 1, 0, 1000);
-    ASSERT_TRUE(bench.Static()) << bench.calc.error.str();
-    CCmp* v1 = bench.doc->m_cmps->GetCmp(AnsiString("V1"));
-    CCmp* v2 = bench.doc->m_cmps->GetCmp(AnsiString("V2"));
-    EXPECT_EQ(bench.calc.status[static_cast<size_t>(v1->m_first_extra)], 255);
-    EXPECT_EQ(bench.calc.status[static_cast<size_t>(v2->m_first_extra)], 255);
-    bench.calc.calc_infinity_error();
-    const AnsiString expected("Infinite current : V1\nInfinite current : V2");
-    EXPECT_EQ(bench.calc.error, expected);
-    bench.calc.calc_infinity_error();
-    EXPECT_EQ(bench.calc.error, expected);
+    std::vector<double> solution[2];
+    std::vector<unsigned char> statuses[2];
+    for (const int sparse_min : {40, 1}) {
+        SCOPED_TRACE(sparse_min);
+        CCalcBench bench;
+        bench.calc.sparse_min = sparse_min;
+        bench.V("V1", 0, 1, 5);
+        bench.V("V2", 0, 1, 3);
+        bench.R("R1", 1, 0, 1000);
+        ASSERT_TRUE(bench.Static()) << bench.calc.error.str();
+        CCmp* v1 = bench.doc->m_cmps->GetCmp(AnsiString("V1"));
+        CCmp* v2 = bench.doc->m_cmps->GetCmp(AnsiString("V2"));
+        EXPECT_EQ(bench.calc.status[static_cast<size_t>(v1->m_first_extra)], 255);
+        EXPECT_EQ(bench.calc.status[static_cast<size_t>(v2->m_first_extra)], 255);
+        solution[sparse_min == 1] = bench.calc.Y;
+        statuses[sparse_min == 1] = bench.calc.status;
+        bench.calc.calc_infinity_error();
+        const AnsiString expected("Infinite current : V1\nInfinite current : V2");
+        EXPECT_EQ(bench.calc.error, expected);
+        bench.calc.calc_infinity_error();
+        EXPECT_EQ(bench.calc.error, expected);
+    }
+    EXPECT_EQ(solution[0], solution[1]);
+    EXPECT_EQ(statuses[0], statuses[1]);
 }
 
 // A node that only ideal outputs and sources drive keeps its exact value,
