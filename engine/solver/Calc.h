@@ -548,8 +548,9 @@ private:
     template <class F>
     void ForRowCandidates(int i, size_t& a, size_t& b, F&& f) const;
     void SparseStep();
-    void GaussKey();
-    void PrepareKey(double g);
+    void MatrixKey(bool prepare, double g);
+    template <class Above, class OnFill, class Record>
+    void GaussBack(Above&& above, OnFill&& on_fill, Record&& record);
     void Replay(const CSolveCache::SEntry& e, double* x, double* y);
     AnsiString m_names;    // calc_infinity_error's buffers
     AnsiString m_message;
@@ -567,5 +568,7 @@ private:
     double Zero() const;
     void SwapRows(int r, int c, bool with_c);
     void FlagRows();
+    template <class Rows>
+    int PivotAmong(int c, Rows&& rows) const;
     int FindPivot(int c) const;
 };

@@ -80,23 +80,56 @@ void CCalc::ForRowCandidates(int i, size_t& a, size_t& b, F&& f) const
     }
 }
 
-// The largest |B[r][c]| among the rows that may take column c's pivot; 0
-// when there is none.
-int CCalc::FindPivot(int c) const
+// The largest |B[r][c]| among the rows that may take column c's pivot,
+// the first of equals; 0 when there is none. rows(f) calls f(r) for the
+// rows to search, ascending.
+template <class Rows>
+int CCalc::PivotAmong(int c, Rows&& rows) const
 {
     int best = 0;
     double best_value = -1;
-    for (int r = 1; r < size; ++r) {
+    rows([&](int r) {
         if (x_zero[r] || !B_nz[r][c] || (r < c && B_nz[r][r]))
-            continue;
+            return;
         double v = std::fabs(B[r][c]);
         if (best == 0 || v > best_value) {
             best = r;
             best_value = v;
         }
-    }
+    });
     return (best != 0 && best_value != 0) ? best : 0;
 }
+
+int CCalc::FindPivot(int c) const
+{
+    return PivotAmong(c, [this](auto&& f) {
+        for (int r = 1; r < size; ++r)
+            f(r);
+    });
+}
+
+namespace {
+
+// Row pr -= f · pivot row pc over the pivot row's columns cols, then
+// column c of the row cleared; on_fill(j) for each entry the update adds.
+template <class OnFill>
+void EliminateRow(double* pr, unsigned char* fr, const double* pc, double f, int c,
+                  const std::vector<int>& cols, double zero, OnFill&& on_fill)
+{
+    for (int j : cols) {
+        if (fr[j]) {
+            fr[j] = ZeroSum(pr[j], -pc[j] * f, zero);
+        } else {
+            pr[j] = -pc[j] * f;
+            fr[j] = 1;
+            on_fill(j);
+        }
+    }
+    pr[c] = 0;
+    fr[c] = 0;
+}
+
+}  // namespace
 
 void CCalc::SwapRows(int r, int c, bool with_c)
 {
@@ -109,24 +142,6 @@ void CCalc::SwapRows(int r, int c, bool with_c)
         std::swap(C_nz[r], C_nz[c]);
         std::swap(U[static_cast<size_t>(r)], U[static_cast<size_t>(c)]);
     }
-}
-
-void CCalc::GaussKey()
-{
-    uint64_t* w = m_cache.KeyBegin();
-    const int n = size;
-    const uint64_t un = static_cast<uint64_t>(n);
-    *w++ = un;
-    *w++ = CSolveCache::Bits(Zero());
-    for (int i = 1; i < n; ++i) {
-        const uint64_t row = static_cast<uint64_t>(i);
-        if (x_zero[i]) {
-            *w++ = kRowMark | row;
-            continue;
-        }
-        w = key_row(w, B[i], B_nz[i], n, row * un, 0);
-    }
-    m_cache.KeyEnd(w);
 }
 
 // The recorded operations on the right-hand side alone: the same sums in
@@ -202,19 +217,11 @@ void CCalc::GaussListed()
             continue;
         std::vector<int>& rows = col_rows[static_cast<size_t>(c)];
         distinct(rows, [&](int r) { return B_nz[r][c] != 0; });
-        // FindPivot over the rows of the column, in ascending order.
-        int p_row = 0;
-        double best_value = -1;
-        for (int r : rows) {
-            if (x_zero[r] || (r < c && B_nz[r][r]))
-                continue;
-            const double v = std::fabs(B[r][c]);
-            if (p_row == 0 || v > best_value) {
-                p_row = r;
-                best_value = v;
-            }
-        }
-        if (p_row == 0 || best_value == 0)
+        const int p_row = PivotAmong(c, [&rows](auto&& f) {
+            for (int r : rows)
+                f(r);
+        });
+        if (p_row == 0)
             continue;
         if (p_row != c) {
             SwapRows(p_row, c, false);
@@ -251,74 +258,27 @@ void CCalc::GaussListed()
             if (r == c || x_zero[r] || (r < c && B_nz[r][r]))
                 continue;
             double* pr = B[r];
-            unsigned char* fr = B_nz[r];
             const double f = pr[c];
-            for (int j : cols) {
-                if (fr[j]) {
-                    fr[j] = SumNew(pr[j], -pc[j] * f, zero);
-                } else {
-                    pr[j] = -pc[j] * f;
-                    fr[j] = 1;
-                    fill(pr + j);
-                    add(r, j);
-                }
-            }
-            pr[c] = 0;
-            fr[c] = 0;
+            EliminateRow(pr, B_nz[r], pc, f, c, cols, zero, [&](int j) {
+                fill(pr + j);
+                add(r, j);
+            });
             SumNew(pr[0], -pc[0] * f, zero);
         }
     }
 
-    for (int i = 1; i < n; ++i) {
-        if (!x_zero[i] && !B_nz[i][i] && B[i][0] == 0) {
-            B[i][i] = 1;
-            B_nz[i][i] = 1;
-            fill(B[i] + i);
-            add(i, i);
-        }
-    }
-    for (int i = 0; i < n; ++i) {
-        status[i] = 0;
-        Y[i] = 0;
-    }
-
-    bool any_status = false;
-    std::vector<int>& open = m_open;
-    open.clear();
-    for (int i = n - 1; i >= 1; --i) {
-        if (x_zero[i])
-            continue;
-        double v = B[i][0];
-        if (!B_nz[i][i]) {
-            status[i] = v == 0 ? 1 : 255;
-            any_status = true;
-            open.push_back(i);
-            continue;
-        }
-        Y[i] = -v;
-        std::vector<int>& rows = col_rows[static_cast<size_t>(i)];
-        distinct(rows, [&](int r) { return r < i && !x_zero[r] && B_nz[r][i] != 0; });
-        for (int r : rows) {
-            double bri = B[r][i];
-            SumNew(B[r][0], -bri * v, zero);
-            for (int j : open) {
-                SumNew(B[r][j], -B[i][j] * bri, zero);
-                fill(B[r] + j);
-                col_rows[static_cast<size_t>(j)].push_back(r);
-            }
-        }
-    }
-    if (!any_status)
-        return;
-    for (int i = 1; i < n; ++i) {
-        if (x_zero[i] || status[i] == 0)
-            continue;
-        std::vector<int>& rows = col_rows[static_cast<size_t>(i)];
-        distinct(rows, [&](int r) { return r < i && !x_zero[r] && B[r][i] != 0; });
-        for (int r : rows)
-            if (status[r] < 255)
-                status[r] = status[i];
-    }
+    GaussBack(
+        [&](int i, auto&& f) {
+            std::vector<int>& rows = col_rows[static_cast<size_t>(i)];
+            distinct(rows, [&](int r) { return r < i; });
+            for (int r : rows)
+                f(r);
+        },
+        [&](int r, int j) {
+            fill(B[r] + j);
+            col_rows[static_cast<size_t>(j)].push_back(r);
+        },
+        [](int, int, int, double) {});
 }
 
 void CCalc::gauss()
@@ -333,7 +293,7 @@ void CCalc::gauss()
     const double zero = Zero();
     CSolveCache::SEntry* rec = nullptr;
     if (solve_cache && m_cache.Enabled()) {
-        GaussKey();
+        MatrixKey(false, 0);
         if (const CSolveCache::SEntry* e = m_cache.Find(CSolveCache::k_gauss)) {
             double* x = m_rhs.data();
             for (int i = 0; i < n; ++i) {
@@ -382,18 +342,8 @@ void CCalc::gauss()
             if (r == c || x_zero[r] || !B_nz[r][c] || (r < c && B_nz[r][r]))
                 continue;
             double* pr = B[r];
-            unsigned char* fr = B_nz[r];
-            double f = pr[c];
-            for (int j : cols) {
-                if (fr[j]) {
-                    fr[j] = SumNew(pr[j], -pc[j] * f, zero);
-                } else {
-                    pr[j] = -pc[j] * f;
-                    fr[j] = 1;
-                }
-            }
-            pr[c] = 0;
-            fr[c] = 0;
+            const double f = pr[c];
+            EliminateRow(pr, B_nz[r], pc, f, c, cols, zero, [](int) {});
             SumNew(pr[0], -pc[0] * f, zero);
             record(CSolveCache::op_elim, r, c, f);
         }
@@ -408,11 +358,29 @@ void CCalc::gauss()
                 rec->used = 0;
                 rec = nullptr;
             }
+    GaussBack(
+        [](int i, auto&& f) {
+            for (int r = i - 1; r >= 1; --r)
+                f(r);
+        },
+        [](int, int) {}, record);
+}
+
+// The back substitution of gauss after its forward elimination. above(i, f)
+// calls f(r) for the rows r < i that may hold column i (each once);
+// on_fill(r, j) follows a write to B[r][j] that may be a new entry;
+// record(op, a, b, f) as in gauss.
+template <class Above, class OnFill, class Record>
+void CCalc::GaussBack(Above&& above, OnFill&& on_fill, Record&& record)
+{
+    const int n = size;
+    const double zero = Zero();
     // A row without pivot and without right-hand side: its variable is 0.
     for (int i = 1; i < n; ++i) {
         if (!x_zero[i] && !B_nz[i][i] && B[i][0] == 0) {
             B[i][i] = 1;
             B_nz[i][i] = 1;
+            on_fill(i, i);
         }
     }
     for (int i = 0; i < n; ++i) {
@@ -435,24 +403,27 @@ void CCalc::gauss()
         }
         Y[i] = -v;
         record(CSolveCache::op_out, i, 0, 0);
-        for (int r = i - 1; r >= 1; --r) {
+        above(i, [&](int r) {
             if (x_zero[r] || !B_nz[r][i])
-                continue;
+                return;
             double bri = B[r][i];
             SumNew(B[r][0], -bri * v, zero);
             record(CSolveCache::op_elim, r, i, bri);
-            for (int j : open)
+            for (int j : open) {
                 SumNew(B[r][j], -B[i][j] * bri, zero);
-        }
+                on_fill(r, j);
+            }
+        });
     }
     if (!any_status)
         return;
     for (int i = 1; i < n; ++i) {
         if (x_zero[i] || status[i] == 0)
             continue;
-        for (int r = i - 1; r >= 1; --r)
+        above(i, [&](int r) {
             if (!x_zero[r] && B[r][i] != 0 && status[r] < 255)
                 status[r] = status[i];
+        });
     }
 }
 
@@ -548,23 +519,27 @@ bool CCalc::calc_1_transient()
     return AdjustX();
 }
 
-void CCalc::PrepareKey(double g)
+// The cache key of the present matrix: B's pattern and values by rows;
+// for the preparation also g, the signal rows and C's rows.
+void CCalc::MatrixKey(bool prepare, double g)
 {
     uint64_t* w = m_cache.KeyBegin();
     const int n = size;
     const uint64_t un = static_cast<uint64_t>(n);
     *w++ = un;
     *w++ = CSolveCache::Bits(Zero());
-    *w++ = CSolveCache::Bits(g);
+    if (prepare)
+        *w++ = CSolveCache::Bits(g);
     for (int i = 1; i < n; ++i) {
         const uint64_t row = static_cast<uint64_t>(i);
         if (x_zero[i]) {
             *w++ = kRowMark | row;
             continue;
         }
-        *w++ = kRowMark | kSignalMark * y_signal[i] | kCRowMark * C_nz[i][0] | row;
+        if (prepare)
+            *w++ = kRowMark | kSignalMark * y_signal[i] | kCRowMark * C_nz[i][0] | row;
         w = key_row(w, B[i], B_nz[i], n, row * un, 0);
-        if (C_nz[i][0])
+        if (prepare && C_nz[i][0])
             w = key_row(w, C[i], C_nz[i], n, row * un, kCEntryMark);
     }
     m_cache.KeyEnd(w);
@@ -740,7 +715,7 @@ bool CCalc::calc_start_transient()
     }
     CSolveCache::SEntry* rec = nullptr;
     if (solve_cache && m_cache.Enabled()) {
-        PrepareKey(g);
+        MatrixKey(true, g);
         if (const CSolveCache::SEntry* e = m_cache.Find(CSolveCache::k_prepare)) {
             Replay(*e, U.data(), Y.data());
             m_prep_start.assign(e->prep_start.begin(), e->prep_start.end());
@@ -811,16 +786,7 @@ bool CCalc::calc_start_transient()
             double f = B[r][c];
             if (f == 0)
                 continue;
-            for (int j : cols) {
-                if (B_nz[r][j]) {
-                    B_nz[r][j] = SumNew(B[r][j], -B[c][j] * f, zero);
-                } else {
-                    B[r][j] = -B[c][j] * f;
-                    B_nz[r][j] = 1;
-                }
-            }
-            B[r][c] = 0;
-            B_nz[r][c] = 0;
+            EliminateRow(B[r], B_nz[r], B[c], f, c, cols, zero, [](int) {});
             if (C_nz[c][0])
                 sum_A(C, C_nz, -f, c, r);
             SumNew(U[r], -U[c] * f, zero);
