@@ -17,6 +17,7 @@
 #include "Trace.h"
 #include "Traces.h"
 #include "Tran.h"
+#include "Version.h"
 #include "globals.h"
 
 #include <cmath>
@@ -298,7 +299,8 @@ extern "C" {
 const char* ZQ9_GetInfo(void)
 {
     return guarded_text([&]() -> const char* {
-        std::snprintf(info, sizeof info, "Version %d.%d.%d.%d, Date %s", 3, 0, 1, 1, "12/16/2026");
+        std::snprintf(info, sizeof info, "Version %d.%d.%d.%d, Date %s", kZq9Version, kZq9Revision,
+                      kZq9Core, kZq9Build, kZq9Date);
         return info;
     });
 }

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Sets up, builds and runs every test. Extra arguments select another build
+# Sets up, builds and runs every test; the GUI tests need no display. Extra arguments select another build
 # folder and CMake options (used for the sanitizer run).
 set -e
 top="$(cd "$(dirname "$0")/.." && pwd)"
@@ -7,6 +7,6 @@ dir="${1:-build}"
 [ $# -gt 0 ] && shift
 # Release unless the caller asks otherwise: no debug info keeps the
 # build short on small CI machines.
-ZQ9_EXTRA_PKGS="clang libclang-rt-14-dev" sh "$top/tools/setup.sh" "$dir" -DCMAKE_BUILD_TYPE=Release "$@"
+ZQ9_EXTRA_PKGS="clang libclang-rt-14-dev xvfb xauth x11-utils" sh "$top/tools/setup.sh" "$dir" -DCMAKE_BUILD_TYPE=Release "$@"
 cmake --build "$top/$dir"
 ctest --test-dir "$top/$dir" -j"$(nproc)" --output-on-failure

@@ -1,0 +1,8 @@
+#include "EditCmp.h"
+
+TEditCmpForm* EditCmpForm = nullptr;
+
+TEditCmpForm::TEditCmpForm(QWidget* parent)
+    : ui::TForm(parent, QStringLiteral("EditCmpForm"), QStringLiteral("Edit component"))
+{
+}

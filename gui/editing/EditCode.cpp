@@ -1,0 +1,8 @@
+#include "EditCode.h"
+
+TEditCodeForm* EditCodeForm = nullptr;
+
+TEditCodeForm::TEditCodeForm(QWidget* parent)
+    : ui::TForm(parent, QStringLiteral("EditCodeForm"), QStringLiteral(""))
+{
+}

@@ -1,0 +1,8 @@
+#include "EditRoots.h"
+
+TEditRootsForm* EditRootsForm = nullptr;
+
+TEditRootsForm::TEditRootsForm(QWidget* parent)
+    : ui::TForm(parent, QStringLiteral("EditRootsForm"), QStringLiteral(""))
+{
+}

@@ -1,0 +1,8 @@
+#include "Rename.h"
+
+TRenameForm* RenameForm = nullptr;
+
+TRenameForm::TRenameForm(QWidget* parent)
+    : ui::TForm(parent, QStringLiteral("RenameForm"), QStringLiteral("Rename"))
+{
+}

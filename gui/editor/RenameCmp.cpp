@@ -1,0 +1,8 @@
+#include "RenameCmp.h"
+
+TRenameCmpForm* RenameCmpForm = nullptr;
+
+TRenameCmpForm::TRenameCmpForm(QWidget* parent)
+    : ui::TForm(parent, QStringLiteral("RenameCmpForm"), QStringLiteral("Rename component"))
+{
+}

@@ -1,0 +1,8 @@
+#include "ImportACTraces.h"
+
+TImportACTracesForm* ImportACTracesForm = nullptr;
+
+TImportACTracesForm::TImportACTracesForm(QWidget* parent)
+    : ui::TForm(parent, QStringLiteral("ImportACTracesForm"), QStringLiteral("Import data"))
+{
+}

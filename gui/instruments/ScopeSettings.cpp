@@ -1,0 +1,8 @@
+#include "ScopeSettings.h"
+
+TScopeSettingsForm* ScopeSettingsForm = nullptr;
+
+TScopeSettingsForm::TScopeSettingsForm(QWidget* parent)
+    : ui::TForm(parent, QStringLiteral("ScopeSettingsForm"), QStringLiteral("Scope settings"))
+{
+}

@@ -1,0 +1,17 @@
+#pragma once
+// Scope settings: a stand-in until this dialog is built. It keeps what its
+// callers give it and records their calls; it draws nothing and never
+// makes up a result.
+
+#include "CallLog.h"
+#include "Form.h"
+
+class TScopeSettingsForm : public ui::TForm {
+    Q_OBJECT
+public:
+    explicit TScopeSettingsForm(QWidget* parent);
+
+    ui::CCallLog m_calls;
+};
+
+extern TScopeSettingsForm* ScopeSettingsForm;

@@ -1,0 +1,83 @@
+#include "Form.h"
+
+#include "Guard.h"
+#include "Modal.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace ui {
+
+TForm::TForm(QWidget* parent, const QString& objectName, const QString& caption, bool tool)
+    : QDialog(parent, tool ? Qt::Tool : Qt::Dialog)
+{
+    setObjectName(objectName);
+    setWindowTitle(caption);
+}
+
+int TForm::ShowModal()
+{
+    m_modalResult = 0;
+    const int r = Modal::Run(this, QString::fromUtf8(metaObject()->className()));
+    if (Modal::HasHandler())
+        m_modalResult = r;
+    else if (m_modalResult == 0)
+        m_modalResult = r == QDialog::Accepted ? mrOk : mrCancel;
+    return m_modalResult;
+}
+
+void TForm::SetModalResult(int result)
+{
+    m_modalResult = result;
+    if (result != mrNone)
+        done(result);
+}
+
+void TForm::SetButtonResult(QAbstractButton* button, int result)
+{
+    OnClick(button, [this, result]() { SetModalResult(result); });
+}
+
+QPushButton* TForm::NewButton(const QString& objectName, const QString& text, int result)
+{
+    auto* button = new QPushButton(text, this);
+    button->setObjectName(objectName);
+    if (result == mrOk)
+        button->setDefault(true);
+    if (result != mrNone)
+        SetButtonResult(button, result);
+    return button;
+}
+
+QPlainTextEdit* TForm::NewNoticeMemo(const QString& objectName, QPalette::ColorRole background)
+{
+    auto* memo = new QPlainTextEdit(this);
+    memo->setObjectName(objectName);
+    memo->setReadOnly(true);
+    memo->setFrameShape(QFrame::NoFrame);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QPalette colours = memo->palette();
+    colours.setColor(QPalette::Base, palette().color(background));
+    memo->setPalette(colours);
+    return memo;
+}
+
+void TForm::closeEvent(QCloseEvent* event)
+{
+    if (m_modalResult == mrNone)
+        m_modalResult = mrCancel;
+    QDialog::closeEvent(event);
+}
+
+void TForm::reject()
+{
+    // Escape and the close box end a modal form with Cancel.
+    if (m_modalResult == mrNone)
+        m_modalResult = mrCancel;
+    QDialog::reject();
+}
+
+}  // namespace ui

@@ -1,0 +1,41 @@
+#pragma once
+// The base of every program-wide form and dialog. ShowModal runs the form
+// through the modal hook and returns its modal result (1 OK, 2 Cancel,
+// 4 the other dialog, 6 the alternative choice); a button given a modal
+// result closes the form with it.
+
+#include <QDialog>
+
+class QAbstractButton;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace ui {
+
+class TForm : public QDialog {
+    Q_OBJECT
+public:
+    // Program-wide forms have the main window as parent; a tool window
+    // stays above it and has no task-bar entry.
+    TForm(QWidget* parent, const QString& objectName, const QString& caption, bool tool = false);
+
+    int ShowModal();
+    void SetModalResult(int result);
+    int ModalResult() const { return m_modalResult; }
+    void SetButtonResult(QAbstractButton* button, int result);
+
+protected:
+    // A named button; one with a modal result other than mrNone closes the
+    // form with it, mrOk also makes it the default button.
+    QPushButton* NewButton(const QString& objectName, const QString& text, int result);
+    // A read-only text without frame on the given background, for notices.
+    QPlainTextEdit* NewNoticeMemo(const QString& objectName, QPalette::ColorRole background);
+
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    int m_modalResult = 0;
+};
+
+}  // namespace ui

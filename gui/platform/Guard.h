@@ -1,0 +1,38 @@
+#pragma once
+// Exceptions never cross a Qt frame: every handler the platform layer
+// connects runs inside Guard, which shows the exception's text in the
+// program's error box, and the program goes on.
+
+#include <QObject>
+
+#include <exception>
+#include <functional>
+
+class QAbstractButton;
+
+namespace ui {
+
+// The text an exception carries; "Unexpected error" when it has none.
+QString ExceptionText(std::exception_ptr e);
+
+// The program's error box: caption the application name, the text as it
+// stands.
+void ShowErrorText(const QString& text);
+
+// Runs fn; an exception it throws is shown and swallowed. False when one
+// was thrown.
+bool Guard(const std::function<void()>& fn);
+
+// connect() with the slot inside Guard.
+template <typename Sender, typename Signal, typename Fn>
+QMetaObject::Connection Connect(Sender* sender, Signal signal, QObject* context, Fn fn)
+{
+    return QObject::connect(sender, signal, context, [fn](auto&&... args) {
+        Guard([&]() { fn(args...); });
+    });
+}
+
+// The button's click handler, guarded.
+QMetaObject::Connection OnClick(QAbstractButton* button, std::function<void()> fn);
+
+}  // namespace ui

@@ -1,0 +1,8 @@
+#include "EditDataStrings.h"
+
+TEditDataStringsForm* EditDataStringsForm = nullptr;
+
+TEditDataStringsForm::TEditDataStringsForm(QWidget* parent)
+    : ui::TForm(parent, QStringLiteral("EditDataStringsForm"), QStringLiteral("Data"), true)
+{
+}

@@ -1,0 +1,17 @@
+#pragma once
+// Data: a stand-in until this window is built. It keeps what its
+// callers give it and records their calls; it draws nothing and never
+// makes up a result.
+
+#include "CallLog.h"
+#include "Form.h"
+
+class TEditDataStringsForm : public ui::TForm {
+    Q_OBJECT
+public:
+    explicit TEditDataStringsForm(QWidget* parent);
+
+    ui::CCallLog m_calls;
+};
+
+extern TEditDataStringsForm* EditDataStringsForm;

@@ -1,0 +1,42 @@
+#include "Entry.h"
+
+#include "Guard.h"
+#include "Main.h"
+
+#include <exception>
+
+namespace {
+
+void DestroyFrom(const std::vector<SFormSlot>& forms, size_t count, std::vector<std::string>* log)
+{
+    while (count > 0) {
+        const SFormSlot& slot = forms[--count];
+        slot.destroy();
+        if (log)
+            log->push_back(std::string("delete ") + slot.name);
+    }
+}
+
+}  // namespace
+
+int RunProgram(const std::vector<SFormSlot>& forms, const std::function<int()>& loop,
+               std::vector<std::string>* log)
+{
+    size_t made = 0;
+    try {
+        for (; made < forms.size(); ++made) {
+            forms[made].create();
+            if (log)
+                log->push_back(std::string("create ") + forms[made].name);
+        }
+        if (MainForm)
+            MainForm->show();
+        const int result = loop();
+        DestroyFrom(forms, made, log);
+        return result;
+    } catch (...) {
+        ui::ShowErrorText(ui::ExceptionText(std::current_exception()));
+        DestroyFrom(forms, made, log);
+        return 1;
+    }
+}

@@ -1,0 +1,17 @@
+#pragma once
+// MatrOutForm: a stand-in until this window is built. It keeps what its
+// callers give it and records their calls; it draws nothing and never
+// makes up a result.
+
+#include "CallLog.h"
+#include "Form.h"
+
+class TMatrOutForm : public ui::TForm {
+    Q_OBJECT
+public:
+    explicit TMatrOutForm(QWidget* parent);
+
+    ui::CCallLog m_calls;
+};
+
+extern TMatrOutForm* MatrOutForm;

@@ -1,0 +1,4 @@
+#include "Preferences.h"
+
+bool AppBeep = true;
+AnsiString CustomColors;

@@ -1,0 +1,8 @@
+#include "Print.h"
+
+TPrintForm* PrintForm = nullptr;
+
+TPrintForm::TPrintForm(QWidget* parent)
+    : ui::TForm(parent, QStringLiteral("PrintForm"), QStringLiteral("Preview"))
+{
+}

@@ -1,0 +1,8 @@
+#include "StartUp.h"
+
+TStartUpForm* StartUpForm = nullptr;
+
+TStartUpForm::TStartUpForm(QWidget* parent)
+    : ui::TForm(parent, QStringLiteral("StartUpForm"), QStringLiteral(""))
+{
+}

@@ -1,0 +1,72 @@
+#include "Settings.h"
+
+#include "TabPage.h"
+
+#include <string>
+
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+TSettingsForm* SettingsForm = nullptr;
+
+TSettingsForm::TSettingsForm(QWidget* parent)
+    : ui::TForm(parent, QStringLiteral("SettingsForm"), QStringLiteral("Settings"), true)
+{
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    TranTabSheet = ui::AddPage(PageControl, QStringLiteral("TranTabSheet"), QStringLiteral("Transient"));
+    FreqTabSheet = ui::AddPage(PageControl, QStringLiteral("FreqTabSheet"), QStringLiteral("AC"));
+    AddTabSheet = ui::AddPage(PageControl, QStringLiteral("AddTabSheet"), QStringLiteral("Add"));
+    TranTracesTabSheet = ui::AddPage(PageControl, QStringLiteral("TranTracesTabSheet"), QStringLiteral("Traces"));
+    FreqTracesTabSheet = ui::AddPage(PageControl, QStringLiteral("FreqTracesTabSheet"), QStringLiteral("Traces"));
+    TranScreenTabSheet = ui::AddPage(PageControl, QStringLiteral("TranScreenTabSheet"), QStringLiteral("Screen"));
+    FreqScreenTabSheet = ui::AddPage(PageControl, QStringLiteral("FreqScreenTabSheet"), QStringLiteral("Screen"));
+    CursorsTabSheet = ui::AddPage(PageControl, QStringLiteral("CursorsTabSheet"), QStringLiteral("Cursors"));
+    TableTabSheet = ui::AddPage(PageControl, QStringLiteral("TableTabSheet"), QStringLiteral("Table"));
+    StorageTabSheet = ui::AddPage(PageControl, QStringLiteral("StorageTabSheet"), QStringLiteral("Storage"));
+    (new QVBoxLayout(this))->addWidget(PageControl);
+}
+
+void TSettingsForm::InitSettings(CGuiDoc* doc, CWinSettings* settings, QWidget* page)
+{
+    m_doc = doc;
+    m_settings = settings;
+    if (page)
+        PageControl->setCurrentWidget(page);
+    m_calls.Record("InitSettings");
+}
+
+void TSettingsForm::SerializeSettings(CXMLNode* node)
+{
+    m_kept.Serialize(node);
+}
+
+void TSettingsForm::UpdateACSource()
+{
+    m_calls.Record("UpdateACSource");
+}
+
+void TSettingsForm::UpdateActive()
+{
+    m_calls.Record("UpdateActive");
+}
+
+void TSettingsForm::UpdateStorage()
+{
+    m_calls.Record("UpdateStorage");
+}
+
+void TSettingsForm::CreateSettings(QWidget* page)
+{
+    m_calls.Record("CreateSettings " + (page ? page->objectName().toStdString() : std::string("null")));
+}
+
+void TSettingsForm::SetCaption()
+{
+    m_calls.Record("SetCaption");
+}
+
+void TSettingsForm::UpdateTraceNames()
+{
+    m_calls.Record("UpdateTraceNames");
+}

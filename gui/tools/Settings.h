@@ -1,0 +1,48 @@
+#pragma once
+// Settings: a stand-in until this window is built. It keeps what its
+// callers give it and records their calls; it draws nothing and never
+// makes up a result.
+
+#include "CallLog.h"
+#include "Form.h"
+#include "KeptNode.h"
+
+class CGuiDoc;
+class CWinSettings;
+class CXMLNode;
+class QTabWidget;
+
+class TSettingsForm : public ui::TForm {
+    Q_OBJECT
+public:
+    explicit TSettingsForm(QWidget* parent);
+    QTabWidget* PageControl;
+    QWidget* TranTabSheet;
+    QWidget* FreqTabSheet;
+    QWidget* AddTabSheet;
+    QWidget* TranTracesTabSheet;
+    QWidget* FreqTracesTabSheet;
+    QWidget* TranScreenTabSheet;
+    QWidget* FreqScreenTabSheet;
+    QWidget* CursorsTabSheet;
+    QWidget* TableTabSheet;
+    QWidget* StorageTabSheet;
+    CGuiDoc* m_doc = nullptr;
+    // The window settings it is bound to, which the shell reads.
+    CWinSettings* m_settings = nullptr;
+    void InitSettings(CGuiDoc* doc, CWinSettings* settings, QWidget* page);
+    void SerializeSettings(CXMLNode* node);
+    void UpdateACSource();
+    void UpdateActive();
+    void UpdateStorage();
+    void CreateSettings(QWidget* page);
+    void SetCaption();
+    void UpdateTraceNames();
+
+    ui::CCallLog m_calls;
+
+private:
+    ui::CKeptNode m_kept;
+};
+
+extern TSettingsForm* SettingsForm;

@@ -1,0 +1,32 @@
+#pragma once
+// What the GUI tests share: the process has one QApplication, every test
+// a fresh HOME and XDG folders, and a modal that a test does not answer
+// fails that test and is answered with Cancel.
+
+#include "Modal.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace guitest {
+
+struct ShownBox {
+    QString className;
+    QString caption;
+    QString text;
+};
+
+// Answers every modal with result and keeps what was shown (message-box
+// texts included) for the block's lifetime.
+class ModalRecorder {
+public:
+    explicit ModalRecorder(int result = ui::mrOk);
+    const std::vector<ShownBox>& Shown() const { return m_shown; }
+
+private:
+    std::vector<ShownBox> m_shown;
+    ui::ScopedModalHandler m_handler;
+};
+
+}  // namespace guitest

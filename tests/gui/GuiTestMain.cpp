@@ -1,0 +1,70 @@
+#include "GuiTest.h"
+
+#include "App.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace guitest {
+
+ModalRecorder::ModalRecorder(int result)
+    : m_handler([this, result](const ui::ModalRequest& r) {
+          QString text;
+          if (auto* box = qobject_cast<QMessageBox*>(r.widget))
+              text = box->text();
+          m_shown.push_back({r.className, r.caption, text});
+          return result;
+      })
+{
+}
+
+}  // namespace guitest
+
+namespace {
+
+// Each test starts with folders of its own, so that no preference or file
+// of one test reaches the next.
+class FreshHome : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        char pattern[] = "/tmp/zq9-gui-test-XXXXXX";
+        const char* dir = mkdtemp(pattern);
+        ASSERT_NE(dir, nullptr);
+        m_dir = dir;
+        setenv("HOME", dir, 1);
+        setenv("XDG_CONFIG_HOME", (m_dir / ".config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (m_dir / ".local/share").c_str(), 1);
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_dir, ignored);
+    }
+    std::filesystem::path m_dir;
+};
+
+int UnexpectedModal(const ui::ModalRequest& r)
+{
+    ADD_FAILURE() << "unexpected modal " << r.className.toStdString() << " \"" << r.caption.toStdString() << "\"";
+    return ui::mrCancel;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // gtest_discover_tests runs the binary without the tests' environment.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    ui::InitApplication();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshHome);
+    ui::Modal::SetHandler(UnexpectedModal);
+    return RUN_ALL_TESTS();
+}
