@@ -56,11 +56,21 @@ int UnexpectedModal(const ui::ModalRequest& r)
 
 }  // namespace
 
+#ifdef ZQ9_LSAN_SUPPRESSIONS
+extern "C" const char* __lsan_default_options()
+{
+    return "suppressions=" ZQ9_LSAN_SUPPRESSIONS ":print_suppressions=0";
+}
+#endif
+
 int main(int argc, char** argv)
 {
-    // gtest_discover_tests runs the binary without the tests' environment.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // No test needs a display: every window is drawn offscreen at scale 1,
+    // also when the tests are started from a desktop.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_SCALE_FACTOR", "1");
+    qunsetenv("DISPLAY");
+    qunsetenv("WAYLAND_DISPLAY");
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     ui::InitApplication();
