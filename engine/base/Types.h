@@ -16,6 +16,7 @@ struct TRect {
 };
 
 // Colours are 0x00BBGGRR.
+using TColor = uint32_t;
 constexpr uint32_t RGB(unsigned r, unsigned g, unsigned b) { return (r & 255u) + (g & 255u) * 256u + (b & 255u) * 65536u; }
 constexpr unsigned GetRValue(uint32_t c) { return c & 255u; }
 constexpr unsigned GetGValue(uint32_t c) { return (c >> 8) & 255u; }

@@ -26,6 +26,7 @@
 #include "Data.h"
 #include "FormulaContext.h"
 #include "TList.h"
+#include "Types.h"
 #include "VarList.h"
 
 #include <cstdint>
@@ -36,8 +37,6 @@ class CCmp;
 class CTraces;
 class CXMLNode;
 class CFreqChirpCalc;
-
-using TColor = uint32_t;
 
 enum TraceType : int {
     ttV = 0,

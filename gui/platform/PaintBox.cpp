@@ -1,0 +1,228 @@
+#include "PaintBox.h"
+
+#include "Guard.h"
+#include "QtColor.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QRegion>
+
+namespace ui {
+
+namespace {
+
+TShiftState ShiftState(const QMouseEvent* e)
+{
+    TShiftState s = 0;
+    const Qt::KeyboardModifiers m = e->modifiers();
+    if (m & Qt::ShiftModifier)
+        s |= ssShift;
+    if (m & Qt::AltModifier)
+        s |= ssAlt;
+    if (m & Qt::ControlModifier)
+        s |= ssCtrl;
+    const Qt::MouseButtons b = e->buttons();
+    if (b & Qt::LeftButton)
+        s |= ssLeft;
+    if (b & Qt::RightButton)
+        s |= ssRight;
+    if (b & Qt::MiddleButton)
+        s |= ssMiddle;
+    return s;
+}
+
+bool Button(const QMouseEvent* e, TMouseButton& button)
+{
+    switch (e->button()) {
+    case Qt::LeftButton: button = TMouseButton::Left; return true;
+    case Qt::RightButton: button = TMouseButton::Right; return true;
+    case Qt::MiddleButton: button = TMouseButton::Middle; return true;
+    default: return false;
+    }
+}
+
+QRect ToQRect(const TRect& r)
+{
+    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+}
+
+}  // namespace
+
+TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent)
+{
+    // Every exposed pixel comes from the picture.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    m_overlay.OnChange = [this](const TRect& r) {
+        // A change made while painting is shown by that paint; asking for
+        // another would repaint for ever if OnPaint toggles a mark.
+        if (!m_painting)
+            update(ToQRect(r));
+    };
+}
+
+TPaintBox::~TPaintBox()
+{
+    m_overlay.OnChange = nullptr;
+    m_canvas.reset();
+}
+
+TPaintBox::Drawing::Drawing(TPaintBox& box) : m_box(box)
+{
+    if (m_box.m_drawingDepth == 0) {
+        m_box.FitImage();
+        m_box.m_canvas = std::make_unique<QPainterCanvas>(m_box.m_image.isNull() ? nullptr : &m_box.m_image,
+                                                          &m_box.m_overlay);
+    }
+    ++m_box.m_drawingDepth;
+}
+
+TPaintBox::Drawing::~Drawing()
+{
+    if (--m_box.m_drawingDepth > 0)
+        return;
+    m_box.m_canvas.reset();
+    // A resize that came while the painter was on the image.
+    m_box.FitImage();
+    if (!m_box.m_painting)
+        m_box.update();
+}
+
+QPainterCanvas& TPaintBox::Drawing::Canvas()
+{
+    return *m_box.m_canvas;
+}
+
+const QImage& TPaintBox::Image()
+{
+    FitImage();
+    return m_image;
+}
+
+void TPaintBox::FitImage()
+{
+    if (m_drawingDepth > 0 || m_image.size() == size())
+        return;
+    if (width() <= 0 || height() <= 0) {
+        m_image = QImage();
+        return;
+    }
+    QImage grown(size(), QImage::Format_RGB32);
+    grown.fill(qcolor(m_color));
+    if (!m_image.isNull()) {
+        QPainter p(&grown);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(0, 0, m_image);
+    }
+    m_image = std::move(grown);
+}
+
+void TPaintBox::Clear()
+{
+    Drawing d(*this);
+    if (d.Canvas().Painter().isActive())
+        d.Canvas().Painter().fillRect(m_image.rect(), qcolor(m_color));
+}
+
+QImage TPaintBox::Composed(const QRect& rect)
+{
+    FitImage();
+    const QRect area = rect.intersected(m_image.rect());
+    if (area.isEmpty())
+        return QImage();
+    QImage scratch = m_image.copy(area);
+    for (const OverlayPrimitive& p : m_overlay) {
+        const QRgb bits = qcolor(p.color).rgb() & 0x00FFFFFFu;
+        const QRect touched = ToQRect(ui::Overlay::Bounds(p)).intersected(area);
+        if (bits == 0 || touched.isEmpty())
+            continue;
+        // The primitive's pixels, drawn by the same rules as the picture.
+        QImage mask(touched.size(), QImage::Format_RGB32);
+        mask.fill(Qt::black);
+        {
+            QPainterCanvas canvas(&mask);
+            canvas.Painter().translate(-touched.topLeft());
+            OverlayPrimitive white = p;
+            white.color = 0xFFFFFF;
+            ui::Overlay::Replay(white, canvas);
+        }
+        const QPoint offset = touched.topLeft() - area.topLeft();
+        for (int y = 0; y < mask.height(); ++y) {
+            const QRgb* in = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+            QRgb* out = reinterpret_cast<QRgb*>(scratch.scanLine(y + offset.y())) + offset.x();
+            for (int x = 0; x < mask.width(); ++x)
+                if (in[x] & 0x00FFFFFFu)
+                    out[x] ^= bits;
+        }
+    }
+    return scratch;
+}
+
+void TPaintBox::paintEvent(QPaintEvent* event)
+{
+    if (OnPaint) {
+        m_painting = true;
+        Guard([this]() { OnPaint(); });
+        m_painting = false;
+    }
+    QPainter p(this);
+    const QImage shown = Composed(event->rect());
+    const QRect area = event->rect().intersected(m_image.rect());
+    if (!shown.isNull())
+        p.drawImage(area.topLeft(), shown);
+    // Only while a painter holds back a resize can the box outgrow the
+    // picture.
+    for (const QRect& r : QRegion(event->rect()).subtracted(QRegion(area)))
+        p.fillRect(r, qcolor(m_color));
+}
+
+void TPaintBox::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    FitImage();
+    if (OnResize)
+        Guard([this]() { OnResize(); });
+}
+
+void TPaintBox::mousePressEvent(QMouseEvent* event)
+{
+    TMouseButton button;
+    if (!OnMouseDown || !Button(event, button))
+        return;
+    const QPoint pos = event->position().toPoint();
+    Guard([&]() { OnMouseDown(button, ShiftState(event), pos.x(), pos.y()); });
+}
+
+void TPaintBox::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!OnMouseMove)
+        return;
+    const QPoint pos = event->position().toPoint();
+    Guard([&]() { OnMouseMove(ShiftState(event), pos.x(), pos.y()); });
+}
+
+void TPaintBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    TMouseButton button;
+    if (!OnMouseUp || !Button(event, button))
+        return;
+    const QPoint pos = event->position().toPoint();
+    Guard([&]() { OnMouseUp(button, ShiftState(event), pos.x(), pos.y()); });
+}
+
+// The second press of a double click: OnDblClick, then the press with
+// ssDouble, in the system's order.
+void TPaintBox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    TMouseButton button;
+    const bool known = Button(event, button);
+    if (known && button == TMouseButton::Left && OnDblClick)
+        Guard([this]() { OnDblClick(); });
+    if (!known || !OnMouseDown)
+        return;
+    const QPoint pos = event->position().toPoint();
+    Guard([&]() { OnMouseDown(button, ShiftState(event) | ssDouble, pos.x(), pos.y()); });
+}
+
+}  // namespace ui

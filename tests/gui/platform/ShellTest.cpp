@@ -1,0 +1,27 @@
+#include "Shell.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+TEST(Shell, OpenHandsTheAddressToTheHandler)
+{
+    std::vector<QUrl> opened;
+    ui::ShellOpenHandler previous = ui::SetShellOpenHandler([&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
+    EXPECT_TRUE(ui::ShellOpen("/tmp/help/index 2.html"));
+    EXPECT_TRUE(ui::ShellOpen("https://example.org/a?b=1"));
+    EXPECT_TRUE(ui::ShellOpen("mailto:someone@example.org"));
+    EXPECT_FALSE(ui::ShellOpen("  "));
+    ui::SetShellOpenHandler(previous);
+    ASSERT_EQ(opened.size(), 3u);
+    EXPECT_EQ(opened[0], QUrl::fromLocalFile("/tmp/help/index 2.html"));
+    EXPECT_EQ(opened[1], QUrl("https://example.org/a?b=1"));
+    EXPECT_EQ(opened[2].scheme(), "mailto");
+}
+
+}  // namespace
