@@ -5,4 +5,5 @@ TEditCmpForm* EditCmpForm = nullptr;
 TEditCmpForm::TEditCmpForm(QWidget* parent)
     : ui::TForm(parent, QStringLiteral("EditCmpForm"), QStringLiteral("Edit component"))
 {
+    SetStandIn();
 }

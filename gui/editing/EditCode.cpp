@@ -5,4 +5,5 @@ TEditCodeForm* EditCodeForm = nullptr;
 TEditCodeForm::TEditCodeForm(QWidget* parent)
     : ui::TForm(parent, QStringLiteral("EditCodeForm"), QStringLiteral(""))
 {
+    SetStandIn();
 }

@@ -5,4 +5,5 @@ TEditListStringsForm* EditListStringsForm = nullptr;
 TEditListStringsForm::TEditListStringsForm(QWidget* parent)
     : ui::TForm(parent, QStringLiteral("EditListStringsForm"), QStringLiteral("List"))
 {
+    SetStandIn();
 }

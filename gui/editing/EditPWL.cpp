@@ -5,4 +5,5 @@ TEditPWLForm* EditPWLForm = nullptr;
 TEditPWLForm::TEditPWLForm(QWidget* parent)
     : ui::TForm(parent, QStringLiteral("EditPWLForm"), QStringLiteral("PWL Editor"))
 {
+    SetStandIn();
 }

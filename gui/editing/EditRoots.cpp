@@ -5,4 +5,5 @@ TEditRootsForm* EditRootsForm = nullptr;
 TEditRootsForm::TEditRootsForm(QWidget* parent)
     : ui::TForm(parent, QStringLiteral("EditRootsForm"), QStringLiteral(""))
 {
+    SetStandIn();
 }

@@ -12,6 +12,7 @@ TEditStringsForm* EditStringsForm = nullptr;
 TEditStringsForm::TEditStringsForm(QWidget* parent)
     : ui::TForm(parent, QStringLiteral("EditStringsForm"), QStringLiteral(""))
 {
+    SetStandIn();
     EditStringsMemo = new QPlainTextEdit(this);
     EditStringsMemo->setObjectName(QStringLiteral("EditStringsMemo"));
     PlusBtn = NewButton(QStringLiteral("PlusBtn"), QStringLiteral("Add library"), ui::mrNone);

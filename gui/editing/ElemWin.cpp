@@ -7,6 +7,7 @@ TElemWinForm* ElemWinForm = nullptr;
 TElemWinForm::TElemWinForm(QWidget* parent)
     : ui::TForm(parent, QStringLiteral("ElemWinForm"), QStringLiteral("Components"), true)
 {
+    SetStandIn();
 }
 
 void TElemWinForm::EditElemWin(int id)

@@ -5,6 +5,7 @@ TVarWinForm* VarWinForm = nullptr;
 TVarWinForm::TVarWinForm(QWidget* parent)
     : ui::TForm(parent, QStringLiteral("VarWinForm"), QStringLiteral("Variables"), true)
 {
+    SetStandIn();
 }
 
 void TVarWinForm::InitVarWin(CGuiDoc* doc)

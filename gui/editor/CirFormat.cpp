@@ -5,4 +5,5 @@ TCirFormatForm* CirFormatForm = nullptr;
 TCirFormatForm::TCirFormatForm(QWidget* parent)
     : ui::TForm(parent, QStringLiteral("CirFormatForm"), QStringLiteral("Format"))
 {
+    SetStandIn();
 }

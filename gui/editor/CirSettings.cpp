@@ -5,4 +5,5 @@ TCirSettingsForm* CirSettingsForm = nullptr;
 TCirSettingsForm::TCirSettingsForm(QWidget* parent)
     : ui::TForm(parent, QStringLiteral("CirSettingsForm"), QStringLiteral("Schematic settings"))
 {
+    SetStandIn();
 }

@@ -5,4 +5,5 @@ TEnterImageForm* EnterImageForm = nullptr;
 TEnterImageForm::TEnterImageForm(QWidget* parent)
     : ui::TForm(parent, QStringLiteral("EnterImageForm"), QStringLiteral("Picture"))
 {
+    SetStandIn();
 }

@@ -5,4 +5,5 @@ TEnterTextForm* EnterTextForm = nullptr;
 TEnterTextForm::TEnterTextForm(QWidget* parent)
     : ui::TForm(parent, QStringLiteral("EnterTextForm"), QStringLiteral("Text"))
 {
+    SetStandIn();
 }

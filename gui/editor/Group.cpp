@@ -5,4 +5,5 @@ TGroupForm* GroupForm = nullptr;
 TGroupForm::TGroupForm(QWidget* parent)
     : ui::TForm(parent, QStringLiteral("GroupForm"), QStringLiteral("Group"))
 {
+    SetStandIn();
 }

@@ -5,4 +5,5 @@ TLabelNameForm* LabelNameForm = nullptr;
 TLabelNameForm::TLabelNameForm(QWidget* parent)
     : ui::TForm(parent, QStringLiteral("LabelNameForm"), QStringLiteral("Label"))
 {
+    SetStandIn();
 }

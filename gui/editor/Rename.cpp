@@ -5,4 +5,5 @@ TRenameForm* RenameForm = nullptr;
 TRenameForm::TRenameForm(QWidget* parent)
     : ui::TForm(parent, QStringLiteral("RenameForm"), QStringLiteral("Rename"))
 {
+    SetStandIn();
 }

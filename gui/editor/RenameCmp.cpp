@@ -5,4 +5,5 @@ TRenameCmpForm* RenameCmpForm = nullptr;
 TRenameCmpForm::TRenameCmpForm(QWidget* parent)
     : ui::TForm(parent, QStringLiteral("RenameCmpForm"), QStringLiteral("Rename component"))
 {
+    SetStandIn();
 }

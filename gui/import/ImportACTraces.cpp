@@ -5,4 +5,5 @@ TImportACTracesForm* ImportACTracesForm = nullptr;
 TImportACTracesForm::TImportACTracesForm(QWidget* parent)
     : ui::TForm(parent, QStringLiteral("ImportACTracesForm"), QStringLiteral("Import data"))
 {
+    SetStandIn();
 }

@@ -5,6 +5,7 @@ TScopeForm* ScopeForm = nullptr;
 TScopeForm::TScopeForm(QWidget* parent)
     : ui::TForm(parent, QStringLiteral("ScopeForm"), QStringLiteral("Scope"), true)
 {
+    SetStandIn();
 }
 
 void TScopeForm::RefreshScope()

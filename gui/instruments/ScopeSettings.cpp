@@ -5,4 +5,5 @@ TScopeSettingsForm* ScopeSettingsForm = nullptr;
 TScopeSettingsForm::TScopeSettingsForm(QWidget* parent)
     : ui::TForm(parent, QStringLiteral("ScopeSettingsForm"), QStringLiteral("Scope settings"))
 {
+    SetStandIn();
 }

@@ -20,6 +20,8 @@ TForm::TForm(QWidget* parent, const QString& objectName, const QString& caption,
 int TForm::ShowModal()
 {
     m_modalResult = 0;
+    if (m_standIn && !Modal::HasHandler())
+        return m_modalResult = mrCancel;
     const int r = Modal::Run(this, QString::fromUtf8(metaObject()->className()));
     if (Modal::HasHandler())
         m_modalResult = r;

@@ -25,6 +25,10 @@ public:
     void SetButtonResult(QAbstractButton* button, int result);
 
 protected:
+    // A form whose window is not built yet: shown modally without a
+    // handler it answers Cancel at once instead of showing an empty window.
+    void SetStandIn() { m_standIn = true; }
+
     // A named button; one with a modal result other than mrNone closes the
     // form with it, mrOk also makes it the default button.
     QPushButton* NewButton(const QString& objectName, const QString& text, int result);
@@ -36,6 +40,7 @@ protected:
 
 private:
     int m_modalResult = 0;
+    bool m_standIn = false;
 };
 
 }  // namespace ui

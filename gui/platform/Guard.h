@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <functional>
+#include <type_traits>
 
 class QAbstractButton;
 
@@ -23,12 +24,18 @@ void ShowErrorText(const QString& text);
 // was thrown.
 bool Guard(const std::function<void()>& fn);
 
-// connect() with the slot inside Guard.
+// connect() with the slot inside Guard; a slot may take the signal's
+// arguments or none.
 template <typename Sender, typename Signal, typename Fn>
 QMetaObject::Connection Connect(Sender* sender, Signal signal, QObject* context, Fn fn)
 {
     return QObject::connect(sender, signal, context, [fn](auto&&... args) {
-        Guard([&]() { fn(args...); });
+        Guard([&]() {
+            if constexpr (std::is_invocable_v<const Fn&, decltype(args)...>)
+                fn(args...);
+            else
+                fn();
+        });
     });
 }
 

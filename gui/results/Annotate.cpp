@@ -5,4 +5,5 @@ TAnnotateForm* AnnotateForm = nullptr;
 TAnnotateForm::TAnnotateForm(QWidget* parent)
     : ui::TForm(parent, QStringLiteral("AnnotateForm"), QStringLiteral("Edit annotation"))
 {
+    SetStandIn();
 }

@@ -5,4 +5,5 @@ TConvertTracesForm* ConvertTracesForm = nullptr;
 TConvertTracesForm::TConvertTracesForm(QWidget* parent)
     : ui::TForm(parent, QStringLiteral("ConvertTracesForm"), QStringLiteral("Convert traces"))
 {
+    SetStandIn();
 }

@@ -5,4 +5,5 @@ TEditDataStringsForm* EditDataStringsForm = nullptr;
 TEditDataStringsForm::TEditDataStringsForm(QWidget* parent)
     : ui::TForm(parent, QStringLiteral("EditDataStringsForm"), QStringLiteral("Data"), true)
 {
+    SetStandIn();
 }

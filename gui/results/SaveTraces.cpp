@@ -5,4 +5,5 @@ TSaveTracesForm* SaveTracesForm = nullptr;
 TSaveTracesForm::TSaveTracesForm(QWidget* parent)
     : ui::TForm(parent, QStringLiteral("SaveTracesForm"), QStringLiteral("Save data"))
 {
+    SetStandIn();
 }

@@ -5,4 +5,5 @@ TViewExportTableForm* ViewExportTableForm = nullptr;
 TViewExportTableForm::TViewExportTableForm(QWidget* parent)
     : ui::TForm(parent, QStringLiteral("ViewExportTableForm"), QStringLiteral("View/Export"))
 {
+    SetStandIn();
 }

@@ -5,4 +5,5 @@ TViewExportTracesForm* ViewExportTracesForm = nullptr;
 TViewExportTracesForm::TViewExportTracesForm(QWidget* parent)
     : ui::TForm(parent, QStringLiteral("ViewExportTracesForm"), QStringLiteral("View/Export data"))
 {
+    SetStandIn();
 }

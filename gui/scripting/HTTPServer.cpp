@@ -8,6 +8,7 @@ THTTPServerForm* HTTPServerForm = nullptr;
 THTTPServerForm::THTTPServerForm(QWidget* parent)
     : ui::TForm(parent, QStringLiteral("HTTPServerForm"), QStringLiteral("HTTP Link"), true)
 {
+    SetStandIn();
     PortEdit = new QLineEdit(this);
     PortEdit->setObjectName(QStringLiteral("PortEdit"));
     (new QVBoxLayout(this))->addWidget(PortEdit);

@@ -11,6 +11,7 @@ TScriptForm* ScriptForm = nullptr;
 TScriptForm::TScriptForm(QWidget* parent)
     : ui::TForm(parent, QStringLiteral("ScriptForm"), QStringLiteral("Script"), true)
 {
+    SetStandIn();
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
     ScriptTabSheet = ui::AddPage(PageControl, QStringLiteral("ScriptTabSheet"), QStringLiteral("Script"));

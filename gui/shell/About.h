@@ -10,6 +10,11 @@ class TAboutForm : public ui::TForm {
     Q_OBJECT
 public:
     explicit TAboutForm(QWidget* parent);
+    // The start-up splash: shown without waiting, then fading out by its
+    // close timer; CloseSplash ends it at once.
+    void ShowSplash();
+    void StartCloseTimer();
+    void CloseSplash();
 
     ui::CCallLog m_calls;
 };

@@ -10,6 +10,8 @@ class TCF : public ui::TForm {
     Q_OBJECT
 public:
     explicit TCF(QWidget* parent);
+    // The update check; notify: the automatic check at start-up.
+    void Execute(bool notify);
 
     ui::CCallLog m_calls;
 };

@@ -5,4 +5,5 @@ TEditPreferencesForm* EditPreferencesForm = nullptr;
 TEditPreferencesForm::TEditPreferencesForm(QWidget* parent)
     : ui::TForm(parent, QStringLiteral("EditPreferencesForm"), QStringLiteral("Preferences"))
 {
+    SetStandIn();
 }

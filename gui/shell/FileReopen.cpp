@@ -5,4 +5,5 @@ TFileReopenForm* FileReopenForm = nullptr;
 TFileReopenForm::TFileReopenForm(QWidget* parent)
     : ui::TForm(parent, QStringLiteral("FileReopenForm"), QStringLiteral("Open recent schematic"))
 {
+    SetStandIn();
 }

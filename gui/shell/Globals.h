@@ -16,3 +16,18 @@ extern AnsiString m_prefFileName;
 // Ends in a path separator.
 extern AnsiString m_exeFilePath;
 extern AnsiString m_hlpFileName;
+
+// The weekly flag: true at program load; the start-up sets it when a week
+// has passed since the last check. It gates the weekly notices.
+extern bool L;
+// Sine and cosine of i * 2 * 3.14159265358 / 60000, for the AC methods'
+// analysis of runs.
+constexpr int kSinCosCount = 60000;
+extern double mysin[kSinCosCount];
+extern double mycos[kSinCosCount];
+void FillSinCos();
+
+// The range to which graph windows clamp computed pixel coordinates: ten
+// desktops around the desktop.
+extern int ScreenMinX, ScreenMaxX, ScreenMinY, ScreenMaxY;
+void SetScreenLimits(int left, int top, int width, int height);

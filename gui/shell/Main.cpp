@@ -1,8 +1,38 @@
 #include "Main.h"
 
+#include "CallLog.h"
+#include "ElemWin.h"
+#include "Cmp.h"
+#include "Guard.h"
+#include "GuiDoc.h"
+#include "Globals.h"
+#include "PaintBox.h"
+#include "ProgramCursors.h"
+#include "ProgramPaths.h"
+#include "Script.h"
+#include "Settings.h"
+#include "QtText.h"
+#include "Screens.h"
+#include "TList.h"
+#include "TStringList.h"
 #include "Types.h"
+#include "Utils.h"
+#include "VarWin.h"
+#include "xml.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDate>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QTimer>
+#include <QToolBar>
+
+#include <cstdlib>
+#include <ctime>
 
 TMainForm* MainForm = nullptr;
 
@@ -10,11 +40,178 @@ namespace {
 
 constexpr uint32_t kMdiColor = RGB(184, 215, 240);
 
+ui::TPaintBox* NavigationBox(QWidget* parent, const char* name, int width)
+{
+    auto* box = new ui::TPaintBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    if (width > 0)
+        box->setFixedWidth(width);
+    box->SetColor(0xF0D7B8);
+    box->Clear();
+    return box;
+}
+
+QTimer* OneShot(QObject* parent, const char* name, int ms)
+{
+    auto* timer = new QTimer(parent);
+    timer->setObjectName(QString::fromLatin1(name));
+    timer->setInterval(ms);
+    return timer;
+}
+
+int DaysSince1899()
+{
+    return static_cast<int>(QDate(1899, 12, 30).daysTo(QDate::currentDate()));
+}
+
 }  // namespace
 
 TMainForm::TMainForm()
-    : ui::TMainFormBase(QStringLiteral("MainForm"), QStringLiteral("ZQ9"))
+    : ui::TMainFormBase(QStringLiteral("MainForm"), QStringLiteral("ZQ9")),
+      m_guiDocs(new TList),
+      m_mruList(new TStringList),
+      m_today(DaysSince1899),
+      m_calls(std::make_unique<ui::CCallLog>())
 {
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    setMinimumWidth(600);
+    resize(m_winWidth, m_winHeight);
+
+    MainPanel = new QFrame(this);
+    MainPanel->setObjectName(QStringLiteral("MainPanel"));
+    MainPanel->setFixedHeight(32);
+    MainPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    auto* row = new QHBoxLayout(MainPanel);
+    row->setContentsMargins(1, 1, 1, 1);
+    row->setSpacing(0);
+    MainToolBar = new QToolBar(MainPanel);
+    MainToolBar->setObjectName(QStringLiteral("MainToolBar"));
+    NavigationLeftPaintBox = NavigationBox(MainPanel, "NavigationLeftPaintBox", 20);
+    NavigationPaintBox = NavigationBox(MainPanel, "NavigationPaintBox", 0);
+    NavigationRightPaintBox = NavigationBox(MainPanel, "NavigationRightPaintBox", 20);
+    NavigationRightPaintBox->setProperty("Tag", 1);
+    row->addWidget(MainToolBar);
+    row->addWidget(NavigationLeftPaintBox);
+    row->addWidget(NavigationPaintBox, 1);
+    row->addWidget(NavigationRightPaintBox);
+    SetTopPanel(MainPanel);
+
+    FileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+    ToolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
+    WindowMenu = menuBar()->addMenu(QStringLiteral("&Window"));
+    HelpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
+    FileMenu->setObjectName(QStringLiteral("FileMenu"));
+    ToolsMenu->setObjectName(QStringLiteral("ToolsMenu"));
+    WindowMenu->setObjectName(QStringLiteral("WindowMenu"));
+    HelpMenu->setObjectName(QStringLiteral("HelpMenu"));
+    NavigationPopupMenu = new QMenu(this);
+    NavigationPopupMenu->setObjectName(QStringLiteral("NavigationPopupMenu"));
+
+    OpenFileDialog.Title = "Open schematic";
+    OpenFileDialog.DefaultExt = "zq9";
+    OpenFileDialog.Filter = "All schematic files (*.zq9,*.zq9~)|*.zq9;*.zq9~|zq9 schematic (*.zq9)|*.zq9|"
+                            "zq9 backup (**.zq9~)|*.zq9~|All files (*.*)|*.*";
+    OpenFileDialog.Options |= ui::ofPathMustExist | ui::ofFileMustExist;
+    SaveDocDialog.Title = "Save schematic";
+    SaveDocDialog.DefaultExt = "zq9";
+    SaveDocDialog.Filter = "zq9 schematic files (*.zq9)|*.zq9|All files (*.*)|*.*";
+    SaveDocDialog.Options |= ui::ofOverwritePrompt;
+    const struct {
+        ui::TSavePictureDialog* dialog;
+        const char* ext;
+        const char* filter;
+    } pictures[] = {
+        {&SaveBmpDialog, "*.bmp", "Bitmaps (*.bmp)|*.bmp|All files (*.*)|*.*"},
+        {&SaveJpgDialog, "*.jpg", "JPEG Image File (*.jpg)|*.jpg|All files (*.*)|*.*"},
+        {&SavePngDialog, "*.png", "PNG Image File (*.png)|*.png|All files (*.*)|*.*"},
+    };
+    for (const auto& p : pictures) {
+        p.dialog->DefaultExt = p.ext;
+        p.dialog->Filter = p.filter;
+        p.dialog->Options |= ui::ofOverwritePrompt;
+    }
+
+    FirstTimeTimer = OneShot(this, "FirstTimeTimer", 100);
+    CFTimer = OneShot(this, "CFTimer", 100);
+    HTTPTimer = OneShot(this, "HTTPTimer", 10);
+    ui::Connect(FirstTimeTimer, &QTimer::timeout, this, [this] { FirstTimeTimerTimer(); });
+    ui::Connect(CFTimer, &QTimer::timeout, this, [this] { CFTimerTimer(); });
+    ui::Connect(HTTPTimer, &QTimer::timeout, this, [this] { HTTPTimerTimer(); });
+
+    m_exeFilePath = ui::fromQ(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+    m_hlpFileName = m_exeFilePath + "help/index.html";
+    const AnsiString folder = PreferencesFolder();
+    m_prefFileName = folder + "/zq9.zqp";
+    FillSinCos();
+    RegisterProgramCursors();
+    const TRect desktop = ui::VirtualDesktop();
+    SetScreenLimits(desktop.left, desktop.top, desktop.right - desktop.left, desktop.bottom - desktop.top);
+    global_preview = false;
     MdiArea()->setBackground(QColor(GetRValue(kMdiColor), GetGValue(kMdiColor), GetBValue(kMdiColor)));
-    resize(1000, 700);
+    m_commandLine = QCoreApplication::arguments().mid(1);
+
+    // Without its folder every save of the session would be lost: say so
+    // once and go on with the defaults.
+    if (!MakePrivateFolder(folder))
+        Err("Preferences", "Cannot create folder:\n" + folder);
+}
+
+TMainForm::~TMainForm()
+{
+    // The documents went with their windows.
+    delete m_guiDocs;
+    delete m_mruList;
+    delete m_lastDocs;
+    if (m_logFile)
+        std::fclose(m_logFile);
+}
+
+void TMainForm::showEvent(QShowEvent* event)
+{
+    ui::TMainFormBase::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    // After the window is up, so that the start-up's dialogs stand over it.
+    QTimer::singleShot(0, this, [this] { ui::Guard([this] { FormShow(); }); });
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    bool can_close = false;
+    ui::Guard([&] { can_close = FormCloseQuery(); });
+    if (!can_close) {
+        event->ignore();
+        return;
+    }
+    ui::Guard([this] { FormClose(); });
+    event->accept();
+}
+
+bool TMainForm::FormCloseQuery()
+{
+    for (int i = 0; i < m_guiDocs->Count(); ++i) {
+        auto* doc = static_cast<CGuiDoc*>(m_guiDocs->Items[i]);
+        if (doc->m_cirWinFloating && !doc->GuiDocMainCloseQuery())
+            return false;
+    }
+    // Docked schematic windows decide in their own close query.
+    MdiArea()->closeAllSubWindows();
+    return MdiArea()->subWindowList().isEmpty();
+}
+
+void TMainForm::FormClose()
+{
+    if (!m_exitByCommand && m_startupLoaded)
+        SaveLoadPreferences(true, m_prefFileName, true, false);
+}
+
+void TMainForm::NewPrefs(bool flag)
+{
+    for (int i = 0; i < m_guiDocs->Count(); ++i)
+        static_cast<CGuiDoc*>(m_guiDocs->Items[i])->NewPrefs(flag);
+    ElemWinForm->Update();
+    VarWinForm->UpdateVarList();
+    ScriptForm->NewPrefs();
+    SettingsForm->CreateSettings(nullptr);
 }

@@ -5,4 +5,5 @@ TMoreWindowsForm* MoreWindowsForm = nullptr;
 TMoreWindowsForm::TMoreWindowsForm(QWidget* parent)
     : ui::TForm(parent, QStringLiteral("MoreWindowsForm"), QStringLiteral("More Windows"))
 {
+    SetStandIn();
 }

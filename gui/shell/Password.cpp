@@ -5,4 +5,5 @@ TPasswordForm* PasswordForm = nullptr;
 TPasswordForm::TPasswordForm(QWidget* parent)
     : ui::TForm(parent, QStringLiteral("PasswordForm"), QStringLiteral("Password"))
 {
+    SetStandIn();
 }

@@ -5,4 +5,5 @@ TPrintForm* PrintForm = nullptr;
 TPrintForm::TPrintForm(QWidget* parent)
     : ui::TForm(parent, QStringLiteral("PrintForm"), QStringLiteral("Preview"))
 {
+    SetStandIn();
 }

@@ -5,4 +5,5 @@ TStartUpForm* StartUpForm = nullptr;
 TStartUpForm::TStartUpForm(QWidget* parent)
     : ui::TForm(parent, QStringLiteral("StartUpForm"), QStringLiteral(""))
 {
+    SetStandIn();
 }

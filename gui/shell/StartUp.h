@@ -10,6 +10,8 @@ class TStartUpForm : public ui::TForm {
     Q_OBJECT
 public:
     explicit TStartUpForm(QWidget* parent);
+    // Set by callers that show the wizard as the first-run guide.
+    bool m_firstRun = false;
 
     ui::CCallLog m_calls;
 };

@@ -1,17 +1,24 @@
 #pragma once
-// ZQ9: a stand-in until this dialog is built. It keeps what its
-// callers give it and records their calls; it draws nothing and never
-// makes up a result.
+// The newsletter prompt shown once at start-up. It has no behaviour of its
+// own: the main window shows it and reads the address and the check box.
 
-#include "CallLog.h"
 #include "Form.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 
 class TSubscribeForm : public ui::TForm {
     Q_OBJECT
 public:
     explicit TSubscribeForm(QWidget* parent);
 
-    ui::CCallLog m_calls;
+    QLabel* Image;
+    QLabel* TextLabel;
+    QLineEdit* EmailEdit;
+    QCheckBox* DoNotShowCheckBox;
+    QPushButton* OkBtn;
 };
 
 extern TSubscribeForm* SubscribeForm;

@@ -5,4 +5,5 @@ TSupportForm* SupportForm = nullptr;
 TSupportForm::TSupportForm(QWidget* parent)
     : ui::TForm(parent, QStringLiteral("SupportForm"), QStringLiteral("Support"))
 {
+    SetStandIn();
 }

@@ -12,6 +12,7 @@ TSettingsForm* SettingsForm = nullptr;
 TSettingsForm::TSettingsForm(QWidget* parent)
     : ui::TForm(parent, QStringLiteral("SettingsForm"), QStringLiteral("Settings"), true)
 {
+    SetStandIn();
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
     TranTabSheet = ui::AddPage(PageControl, QStringLiteral("TranTabSheet"), QStringLiteral("Transient"));

@@ -5,4 +5,5 @@ TFreqListForm* FreqListForm = nullptr;
 TFreqListForm::TFreqListForm(QWidget* parent)
     : ui::TForm(parent, QStringLiteral("FreqListForm"), QStringLiteral("Frequency list"))
 {
+    SetStandIn();
 }

@@ -5,4 +5,5 @@ TTraceOperEditForm* TraceOperEditForm = nullptr;
 TTraceOperEditForm::TTraceOperEditForm(QWidget* parent)
     : ui::TForm(parent, QStringLiteral("TraceOperEditForm"), QStringLiteral("Edit Math trace"))
 {
+    SetStandIn();
 }

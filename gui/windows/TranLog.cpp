@@ -5,4 +5,5 @@ TTranLogForm* TranLogForm = nullptr;
 TTranLogForm::TTranLogForm(QWidget* parent)
     : ui::TForm(parent, QStringLiteral("TranLogForm"), QStringLiteral("Log"))
 {
+    SetStandIn();
 }

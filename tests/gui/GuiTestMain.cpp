@@ -67,7 +67,8 @@ int main(int argc, char** argv)
 {
     // No test needs a display: every window is drawn offscreen at scale 1,
     // also when the tests are started from a desktop.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // One 800 x 600 screen at 96 dpi.
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" ZQ9_OFFSCREEN_CONFIG);
     qputenv("QT_SCALE_FACTOR", "1");
     qunsetenv("DISPLAY");
     qunsetenv("WAYLAND_DISPLAY");

@@ -4,6 +4,7 @@
 #include "EditCmp.h"
 #include "Entry.h"
 #include "Forms.h"
+#include "Form.h"
 #include "Main.h"
 
 #include <QApplication>
@@ -45,7 +46,7 @@ TEST(Entry, CreatesTheFormsInOrderAndDeletesThemInReverse)
                     visible << w->objectName();
             }
             for (QObject* child : MainForm->children()) {
-                if (child->isWidgetType() && static_cast<QWidget*>(child)->isWindow())
+                if (qobject_cast<ui::TForm*>(child))
                     names << child->objectName();
             }
             EXPECT_EQ(visible, QStringList{"MainForm"});

@@ -1,0 +1,256 @@
+// The main window's start-up: the first showing, the command line and the
+// two one-shot timers that finish it.
+
+#include "Main.h"
+
+#include "About.h"
+#include "CF.h"
+#include "CallLog.h"
+#include "CommandLine.h"
+#include "CustomError.h"
+#include "EditPreferences.h"
+#include "ElemWin.h"
+#include "Globals.h"
+#include "HTTPServer.h"
+#include "Modal.h"
+#include "Newsletter.h"
+#include "Preferences.h"
+#include "QtText.h"
+#include "Scope.h"
+#include "Script.h"
+#include "Settings.h"
+#include "StartUp.h"
+#include "Subscribe.h"
+#include "TStringList.h"
+#include "Utils.h"
+#include "globals.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+void TMainForm::FormShow()
+{
+    setWindowTitle(QStringLiteral("ZQ9"));
+    AboutForm->ShowSplash();
+    SetDefaultPreferences(0, 0);
+    SetDefaultPreferences(1, 0);
+    SetDefaultPreferences(2, 1);
+    SettingsForm->InitSettings(nullptr, nullptr, nullptr);
+    m_prefVersion = AnsiString();
+
+    const bool ok = SaveLoadPreferences(false, m_prefFileName, true, true);
+    m_prefLoadFailed = !ok;
+    ++AppRuns;
+    m_startupLoaded = true;
+    if (ok) {
+        const int today = m_today();
+        L = AppLastUpdate + 7 < today;
+        if (L) {
+            AppLastUpdate = today;
+            SaveLoadPreferences(true, m_prefFileName, true, false);
+        }
+    } else {
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
+
+    CreateNavigationBar(false);
+    DrawNavigationBar();
+    if (!RegisterFileTypes() && ok && L && AppShowRegistry)
+        ShowRegistryWarning();
+    if (L && AppShowSubscribe)
+        ShowSubscribePrompt();
+    AboutForm->StartCloseTimer();
+    UpdateMRU();
+    ProcessCommandLine(m_commandLine);
+    if (!m_activeGuiDoc && AppOnStart < 2)
+        OpenLast();
+    ElemWinForm->Update();
+    FirstTimeTimer->start();
+}
+
+void TMainForm::ShowRegistryWarning()
+{
+    const char* data = std::getenv("XDG_DATA_HOME");
+    const AnsiString folder = data && *data ? AnsiString(data) : AnsiString(std::getenv("HOME")) + "/.local/share";
+    CustomErrorForm->setWindowTitle(QStringLiteral("ZQ9"));
+    CustomErrorForm->CustomErrorMemo->setPlainText(
+        ui::toQ("Cannot update ZQ9 file types and icons.\nCheck that the folder " + folder + " can be written."));
+    CustomErrorForm->CustomErrorMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    CustomErrorForm->DoNotShowCheckBox->setChecked(false);
+    CustomErrorForm->DoNotShowCheckBox->setVisible(true);
+    CustomErrorForm->ShowModal();
+    AppShowRegistry = !CustomErrorForm->DoNotShowCheckBox->isChecked();
+    CustomErrorForm->DoNotShowCheckBox->setVisible(false);
+    CustomErrorForm->CustomErrorMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+}
+
+void TMainForm::ShowSubscribePrompt()
+{
+    // Nothing is asked or sent while no service is named.
+    if (AppServiceAddress.IsEmpty())
+        return;
+    SubscribeForm->ShowModal();
+    AppShowSubscribe = !SubscribeForm->DoNotShowCheckBox->isChecked();
+    const AnsiString email = ui::fromQ(SubscribeForm->EmailEdit->text()).Trim();
+    if (!email.IsEmpty()) {
+        SendSubscribeRequest(AppServiceAddress, email);
+        AppShowSubscribe = false;
+    }
+}
+
+void TMainForm::ProcessCommandLine(const QStringList& args)
+{
+    for (const QString& a : args) {
+        const AnsiString arg = ui::fromQ(a);
+        switch (ClassifyArgument(arg)) {
+        case TArgKind::Http:
+            HTTPServerForm->PortEdit->setText(QString::number(HTTPPort));
+            HTTPServerForm->StartBtnClick(this);
+            break;
+        case TArgKind::Scope:
+            ScopeForm->show();
+            break;
+        case TArgKind::Schematic:
+            OpenGuiDocMain(arg, false);
+            break;
+        case TArgKind::TranData:
+            OpenRunData(false, arg);
+            break;
+        case TArgKind::FreqData:
+            OpenRunData(true, arg);
+            break;
+        case TArgKind::Preferences:
+            SaveLoadPreferences(false, arg, true, true);
+            break;
+        case TArgKind::Script:
+            OpenScript(arg);
+            break;
+        case TArgKind::Ignore:
+            break;
+        }
+    }
+}
+
+void TMainForm::OpenScript(const AnsiString& file_name)
+{
+    AboutForm->CloseSplash();
+    if (!FileExists(file_name.c_str())) {
+        Err("Open script", "File does not exist:\n" + file_name);
+        return;
+    }
+    TStringList lines;
+    if (!LoadFromFile(&lines, file_name.c_str())) {
+        Err("Open script", "Error: " + m_global_errstr);
+        return;
+    }
+    ScriptForm->ScriptMemo->setPlainText(ui::toQ(GetStringListText(&lines)));
+    ScriptForm->m_fileName = file_name;
+    ScriptForm->m_runOnShow = true;
+    ScriptForm->show();
+}
+
+void TMainForm::OpenRunData(bool freq, const AnsiString& file_name)
+{
+    // The run data goes into the new document's transient or AC store.
+    if (!CreateNewDoc())
+        return;
+    m_calls->Record(std::string(freq ? "OpenTraces freq " : "OpenTraces tran ") + file_name.str());
+}
+
+void TMainForm::FirstTimeTimerTimer()
+{
+    if (!FirstTimeTimer->isActive())
+        return;
+    FirstTimeTimer->stop();
+    if (!m_activeGuiDoc && !(AppOnStart & 1))
+        FileNewDoc();
+    if (m_prefLoadFailed) {
+        StartUpForm->m_firstRun = true;
+        int r = StartUpForm->ShowModal();
+        while (r == ui::mrOther) {
+            r = EditPreferencesForm->ShowModal();
+            if (r != ui::mrOther)
+                break;
+            StartUpForm->m_firstRun = true;
+            r = StartUpForm->ShowModal();
+        }
+    }
+    CFTimer->start();
+}
+
+void TMainForm::CFTimerTimer()
+{
+    if (!CFTimer->isActive())
+        return;
+    CFTimer->stop();
+    CF->Execute(true);
+    ScopeForm->m_used = false;
+}
+
+// ---- stand-ins ----------------------------------------------------------------------
+
+bool TMainForm::CreateNewDoc()
+{
+    m_calls->Record("CreateNewDoc");
+    return false;
+}
+
+bool TMainForm::FileNewDoc()
+{
+    m_calls->Record("FileNewDoc");
+    return false;
+}
+
+bool TMainForm::OpenGuiDocMain(const AnsiString& file_name, bool silent)
+{
+    m_calls->Record("OpenGuiDocMain " + file_name.str() + (silent ? " silent" : ""));
+    return false;
+}
+
+bool TMainForm::OpenLast()
+{
+    m_calls->Record("OpenLast");
+    return false;
+}
+
+bool TMainForm::UpdateMRU()
+{
+    m_calls->Record("UpdateMRU");
+    return false;
+}
+
+bool TMainForm::ExecuteCommand(const AnsiString& command)
+{
+    m_calls->Record("ExecuteCommand " + command.str());
+    return false;
+}
+
+void TMainForm::HTTPTimerTimer()
+{
+    m_calls->Record("HTTPTimerTimer");
+}
+
+void TMainForm::CreateNavigationBar(bool keep)
+{
+    m_calls->Record(keep ? "CreateNavigationBar true" : "CreateNavigationBar false");
+}
+
+void TMainForm::DrawNavigationBar()
+{
+    m_calls->Record("DrawNavigationBar");
+}
+
+bool TMainForm::SaveLoadPreferences(bool save, const AnsiString& file_name, bool windows, bool report)
+{
+    m_calls->Record(std::string(save ? "save " : "load ") + file_name.str() + (windows ? " windows" : "") +
+                    (report ? " report" : ""));
+    return m_saveLoadHook ? m_saveLoadHook(save, file_name, windows, report) : false;
+}
+
+bool TMainForm::RegisterFileTypes()
+{
+    m_calls->Record("RegisterFileTypes");
+    return m_registerHook ? m_registerHook() : true;
+}

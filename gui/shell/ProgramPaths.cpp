@@ -1,0 +1,30 @@
+#include "ProgramPaths.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+AnsiString PreferencesFolder()
+{
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    std::filesystem::path base;
+    if (config && *config && std::filesystem::path(config).is_absolute()) {
+        base = config;
+    } else {
+        const char* home = std::getenv("HOME");
+        base = std::filesystem::path(home && *home ? home : "/") / ".config";
+    }
+    return AnsiString((base / "zq9").lexically_normal().string());
+}
+
+bool MakePrivateFolder(const AnsiString& folder)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path path(folder.str());
+    fs::create_directories(path, error);
+    if (error || !fs::is_directory(path, error))
+        return false;
+    fs::permissions(path, fs::perms::owner_all, fs::perm_options::replace, error);
+    return !error;
+}

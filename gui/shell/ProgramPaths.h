@@ -1,0 +1,12 @@
+#pragma once
+// Where the program keeps its user's files on Linux.
+
+#include "AnsiString.h"
+
+// $XDG_CONFIG_HOME/zq9, or $HOME/.config/zq9 when that variable is unset,
+// empty or relative (the base directory rules allow only absolute paths).
+AnsiString PreferencesFolder();
+
+// Makes folder and its parents; the folder itself is private to the user
+// (mode 0700). False when it cannot be made.
+bool MakePrivateFolder(const AnsiString& folder);

@@ -1,0 +1,315 @@
+#include "GuiTest.h"
+
+#include "About.h"
+#include "CF.h"
+#include "CallLog.h"
+#include "CustomError.h"
+#include "EditPreferences.h"
+#include "ElemWin.h"
+#include "Entry.h"
+#include "Forms.h"
+#include "Globals.h"
+#include "GuiDoc.h"
+#include "HTTPServer.h"
+#include "HttpClient.h"
+#include "Main.h"
+#include "PaintBox.h"
+#include "Preferences.h"
+#include "Scope.h"
+#include "Script.h"
+#include "Settings.h"
+#include "StartUp.h"
+#include "Subscribe.h"
+#include "TList.h"
+#include "VarWin.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+constexpr int kToday = 46000;
+
+// The program's forms for one test; body runs once the main window is up
+// and before its start-up has run.
+void WithProgram(const std::function<void()>& body)
+{
+    RunProgram(ProgramForms(), [&] {
+        body();
+        return 0;
+    });
+}
+
+// Runs the start-up and waits for both timers.
+void StartUp()
+{
+    ASSERT_TRUE(QTest::qWaitFor([] { return MainForm->m_startupLoaded; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return CF->m_calls.Has("Execute notify"); }, 2000));
+}
+
+// A load that succeeds and applies what the file would set.
+void LoadSucceeds(const std::function<void()>& apply)
+{
+    MainForm->m_saveLoadHook = [apply](bool save, const AnsiString&, bool, bool) {
+        if (!save && apply)
+            apply();
+        return true;
+    };
+}
+
+int Count(const ui::CCallLog& log, const std::string& call)
+{
+    int n = 0;
+    for (const std::string& c : log.Calls())
+        n += c == call;
+    return n;
+}
+
+TEST(MainStartUp, FirstStartWithoutPreferences)
+{
+    WithProgram([] {
+        guitest::ModalRecorder unused;
+        std::vector<std::string> shown;
+        int wizard = 0;
+        ui::ScopedModalHandler answers([&](const ui::ModalRequest& r) {
+            shown.push_back(r.widget->objectName().toStdString());
+            // Wizard and preferences alternate while either answers 4.
+            if (r.widget == StartUpForm)
+                return ++wizard < 3 ? ui::mrOther : ui::mrOk;
+            return ui::mrOther;
+        });
+        ScopeForm->m_used = true;
+        MainForm->m_registerHook = [] { return false; };
+        StartUp();
+        EXPECT_TRUE(MainForm->m_prefLoadFailed);
+        EXPECT_TRUE(MainForm->windowState() & Qt::WindowMaximized);
+        EXPECT_EQ(MainForm->windowTitle(), "ZQ9");
+        EXPECT_TRUE(L);
+        EXPECT_EQ(shown, (std::vector<std::string>{"StartUpForm", "EditPreferencesForm", "StartUpForm",
+                                                   "EditPreferencesForm", "StartUpForm"}));
+        EXPECT_TRUE(StartUpForm->m_firstRun);
+        EXPECT_TRUE(MainForm->m_calls->Has("FileNewDoc"));
+        EXPECT_TRUE(MainForm->m_calls->Has("OpenLast"));
+        EXPECT_FALSE(ScopeForm->m_used);
+        EXPECT_EQ(ui::HttpRequestsSent(), 0);
+    });
+}
+
+TEST(MainStartUp, TheWeeklyCheck)
+{
+    const struct {
+        int last;        // AppLastUpdate in the file
+        bool weekly;     // L afterwards
+        int saves;       // saves during the start-up
+    } cases[] = {{kToday - 8, true, 1}, {kToday - 7, false, 0}, {kToday, false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.last);
+        WithProgram([&] {
+            L = true;
+            MainForm->m_today = [] { return kToday; };
+            LoadSucceeds([&] {
+                AppLastUpdate = c.last;
+                AppRuns = 5;
+            });
+            StartUp();
+            EXPECT_EQ(L, c.weekly);
+            EXPECT_EQ(AppLastUpdate, c.weekly ? kToday : c.last);
+            EXPECT_EQ(AppRuns, 6);
+            EXPECT_EQ(Count(*MainForm->m_calls, "save " + m_prefFileName.str() + " windows"), c.saves);
+            EXPECT_FALSE(MainForm->windowState() & Qt::WindowMaximized);
+            // A loaded file: no wizard, and no new document when bit 0 of
+            // AppOnStart is set.
+            EXPECT_FALSE(MainForm->m_calls->Has("FileNewDoc") && (AppOnStart & 1));
+        });
+    }
+}
+
+TEST(MainStartUp, OpenLastRunsForOnStartZeroAndOne)
+{
+    for (int on_start : {0, 1, 2, 3}) {
+        WithProgram([&] {
+            LoadSucceeds([&] { AppOnStart = on_start; });
+            StartUp();
+            EXPECT_EQ(MainForm->m_calls->Has("OpenLast"), on_start < 2) << on_start;
+            EXPECT_EQ(MainForm->m_calls->Has("FileNewDoc"), !(on_start & 1)) << on_start;
+        });
+    }
+}
+
+TEST(MainStartUp, TheRegistryWarningOnceAWeek)
+{
+    WithProgram([] {
+        L = true;
+        MainForm->m_today = [] { return kToday; };
+        LoadSucceeds([] {
+            AppLastUpdate = kToday - 30;
+            AppShowRegistry = true;
+        });
+        MainForm->m_registerHook = [] { return false; };
+        QString text;
+        bool check_box_shown = false;
+        int boxes = 0;
+        ui::ScopedModalHandler answer([&](const ui::ModalRequest& r) {
+            ++boxes;
+            EXPECT_EQ(r.widget, CustomErrorForm);
+            text = CustomErrorForm->CustomErrorMemo->toPlainText();
+            check_box_shown = !CustomErrorForm->DoNotShowCheckBox->isHidden();
+            CustomErrorForm->DoNotShowCheckBox->setChecked(true);
+            return ui::mrOk;
+        });
+        StartUp();
+        EXPECT_EQ(boxes, 1);
+        EXPECT_EQ(CustomErrorForm->windowTitle(), "ZQ9");
+        const QString data = QString::fromLocal8Bit(std::getenv("XDG_DATA_HOME"));
+        EXPECT_EQ(text, "Cannot update ZQ9 file types and icons.\nCheck that the folder " + data + " can be written.");
+        EXPECT_TRUE(check_box_shown);
+        EXPECT_FALSE(AppShowRegistry);
+        EXPECT_TRUE(CustomErrorForm->DoNotShowCheckBox->isHidden());
+    });
+}
+
+TEST(MainStartUp, TheNewsletterPromptNeedsAServiceAddress)
+{
+    for (bool address : {false, true}) {
+        WithProgram([&] {
+            L = true;
+            LoadSucceeds([&] {
+                AppShowSubscribe = true;
+                AppServiceAddress = address ? "http://127.0.0.1:9" : "";
+            });
+            int prompts = 0;
+            ui::ScopedModalHandler answer([&](const ui::ModalRequest& r) {
+                prompts += r.widget == SubscribeForm;
+                SubscribeForm->DoNotShowCheckBox->setChecked(true);
+                return ui::mrOk;
+            });
+            StartUp();
+            EXPECT_EQ(prompts, address ? 1 : 0);
+            EXPECT_EQ(AppShowSubscribe, !address);
+            EXPECT_EQ(ui::HttpRequestsSent(), 0);  // no e-mail typed
+        });
+    }
+}
+
+TEST(MainCommandLine, EachArgumentInTurn)
+{
+    WithProgram([] {
+        const std::string dir = std::getenv("HOME");
+        const std::string script = dir + "/run.txt";
+        std::ofstream(script) << "print(1);\n";
+        std::filesystem::create_directory(dir + "/folder.txt");
+        guitest::ModalRecorder boxes;
+        MainForm->ProcessCommandLine({"-HTTPX", "-Scope", "/home/u/a.zq9", "a.ZQ9", "/http/x.zq9", "x.zqt",
+                                      "p.zqp", "p.ZQP", QString::fromStdString(script), "missing.txt",
+                                      QString::fromStdString(dir + "/folder.txt"), "-other", "notes"});
+        EXPECT_EQ(HTTPServerForm->PortEdit->text(), "80");
+        EXPECT_EQ(Count(HTTPServerForm->m_calls, "StartBtnClick"), 1);
+        EXPECT_TRUE(ScopeForm->isVisible());
+        const std::vector<std::string> expected = {
+            "OpenGuiDocMain /home/u/a.zq9", "OpenGuiDocMain a.ZQ9", "OpenGuiDocMain /http/x.zq9",
+            "CreateNewDoc", "load p.zqp windows report"};
+        EXPECT_EQ(MainForm->m_calls->Calls(), expected);
+        EXPECT_EQ(ScriptForm->ScriptMemo->toPlainText(), "print(1);\n");
+        EXPECT_EQ(ScriptForm->m_fileName.str(), script);
+        EXPECT_TRUE(ScriptForm->m_runOnShow);
+        EXPECT_TRUE(ScriptForm->isVisible());
+        ASSERT_EQ(boxes.Shown().size(), 2u);
+        EXPECT_EQ(boxes.Shown()[0].caption, "Open script");
+        EXPECT_EQ(boxes.Shown()[0].text, "File does not exist:\nmissing.txt");
+        EXPECT_EQ(boxes.Shown()[1].caption, "Open script");
+        EXPECT_TRUE(boxes.Shown()[1].text.startsWith("Error: ")) << boxes.Shown()[1].text.toStdString();
+        EXPECT_TRUE(AboutForm->m_calls.Has("CloseSplash"));
+    });
+}
+
+TEST(MainClose, SavesOnlyAfterTheStartUpLoadAndWithoutAnExitCommand)
+{
+    const struct {
+        bool started, exit_command;
+        int saves;
+    } cases[] = {{true, false, 1}, {true, true, 0}, {false, false, 0}};
+    for (const auto& c : cases) {
+        WithProgram([&] {
+            if (c.started) {
+                LoadSucceeds(nullptr);
+                StartUp();
+            }
+            MainForm->m_exitByCommand = c.exit_command;
+            MainForm->m_calls->Clear();
+            EXPECT_TRUE(MainForm->close());
+            EXPECT_EQ(Count(*MainForm->m_calls, "save " + m_prefFileName.str() + " windows"), c.saves);
+            EXPECT_EQ(ui::HttpRequestsSent(), 0);
+        });
+    }
+}
+
+TEST(MainClose, AFloatingDocumentMayRefuse)
+{
+    WithProgram([] {
+        CGuiDoc refusing;
+        refusing.m_cirWinFloating = true;
+        refusing.m_closeAnswer = false;
+        MainForm->m_guiDocs->Add(&refusing);
+        EXPECT_FALSE(MainForm->close());
+        EXPECT_TRUE(refusing.m_calls.Has("GuiDocMainCloseQuery"));
+        MainForm->m_guiDocs->Clear();
+    });
+}
+
+TEST(MainPrefs, NewPrefsReachesDocumentsAndWindows)
+{
+    WithProgram([] {
+        CGuiDoc a, b;
+        MainForm->m_guiDocs->Add(&a);
+        MainForm->m_guiDocs->Add(&b);
+        MainForm->NewPrefs(true);
+        MainForm->m_guiDocs->Clear();
+        EXPECT_EQ(a.m_calls.Calls(), std::vector<std::string>{"NewPrefs true"});
+        EXPECT_EQ(b.m_calls.Calls(), std::vector<std::string>{"NewPrefs true"});
+        EXPECT_EQ(ElemWinForm->m_calls.Calls().back(), "Update");
+        EXPECT_EQ(VarWinForm->m_calls.Calls().back(), "UpdateVarList");
+        EXPECT_EQ(ScriptForm->m_calls.Calls().back(), "NewPrefs");
+        EXPECT_EQ(SettingsForm->m_calls.Calls().back(), "CreateSettings null");
+    });
+}
+
+TEST(MainWindow, LayoutPathsAndLimits)
+{
+    WithProgram([] {
+        EXPECT_EQ(MainForm->minimumWidth(), 600);
+        EXPECT_EQ(MainForm->MainPanel->height(), 32);
+        EXPECT_EQ(MainForm->NavigationRightPaintBox->property("Tag").toInt(), 1);
+        EXPECT_EQ(m_prefFileName.str(), std::string(std::getenv("XDG_CONFIG_HOME")) + "/zq9/zq9.zqp");
+        EXPECT_TRUE(std::filesystem::is_directory(std::string(std::getenv("XDG_CONFIG_HOME")) + "/zq9"));
+        EXPECT_EQ(m_hlpFileName, m_exeFilePath + "help/index.html");
+        EXPECT_EQ(ScreenMinX, -8000);
+        EXPECT_EQ(ScreenMaxX, 8000);
+        EXPECT_EQ(ScreenMinY, -6000);
+        EXPECT_EQ(ScreenMaxY, 6000);
+    });
+}
+
+TEST(MainWindow, APreferencesFolderThatCannotBeMadeIsReportedOnce)
+{
+    const std::string blocked = std::string(std::getenv("HOME")) + "/not-a-folder";
+    std::ofstream(blocked) << "x";
+    setenv("XDG_CONFIG_HOME", blocked.c_str(), 1);
+    guitest::ModalRecorder boxes;
+    {
+        TMainForm form;
+    }
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].caption, "Preferences");
+    EXPECT_EQ(boxes.Shown()[0].text.toStdString(), "Cannot create folder:\n" + blocked + "/zq9");
+}
+
+}  // namespace
