@@ -1,4 +1,5 @@
 #include "GuiTest.h"
+#include "LoopbackServer.h"
 
 #include "About.h"
 #include "CF.h"
@@ -15,6 +16,7 @@
 #include "Main.h"
 #include "PaintBox.h"
 #include "Preferences.h"
+#include "QtText.h"
 #include "Scope.h"
 #include "Script.h"
 #include "Settings.h"
@@ -22,6 +24,7 @@
 #include "Subscribe.h"
 #include "TList.h"
 #include "VarWin.h"
+#include "globalsCipher.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -198,6 +201,31 @@ TEST(MainStartUp, TheNewsletterPromptNeedsAServiceAddress)
             EXPECT_EQ(ui::HttpRequestsSent(), 0);  // no e-mail typed
         });
     }
+}
+
+TEST(MainStartUp, AnEmailTypedAtThePromptSendsOneRequest)
+{
+    WithProgram([] {
+        guitest::LoopbackServer server;
+        ASSERT_TRUE(server.Listening());
+        L = true;
+        const AnsiString address = ui::fromQ(server.Base());
+        LoadSucceeds([&] {
+            AppShowSubscribe = true;
+            AppServiceAddress = address;
+        });
+        const int sent = ui::HttpRequestsSent();
+        ui::ScopedModalHandler answer([](const ui::ModalRequest& r) {
+            EXPECT_EQ(r.widget, SubscribeForm);
+            SubscribeForm->EmailEdit->setText("ann@example.org");
+            return ui::mrOk;
+        });
+        StartUp();
+        EXPECT_FALSE(AppShowSubscribe);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !server.Targets().empty(); }, 5000));
+        EXPECT_EQ(ui::HttpRequestsSent(), sent + 1);
+        EXPECT_EQ(server.Targets()[0].toStdString(), "/subscribe?key=" + str_to_hex("1 3.0.1.1 ann@example.org").str());
+    });
 }
 
 TEST(MainCommandLine, EachArgumentInTurn)
