@@ -84,14 +84,14 @@ bool EditColor(TColor& color, AnsiString& customColors)
     for (int i = 0; i < kCustomCount && i < QColorDialog::customCount(); ++i)
         QColorDialog::setCustomColor(QtIndex(i), qcolor(custom[static_cast<size_t>(i)]));
 
-    QColorDialog dlg(qcolor(color & 0xFFFFFF), QApplication::activeWindow());
-    dlg.setOption(QColorDialog::DontUseNativeDialog);
-    dlg.setWindowModality(Qt::ApplicationModal);
-    dlg.setWindowTitle(QStringLiteral("Color"));
-    if (Modal::Run(&dlg, QStringLiteral("TColorDialog")) != mrOk)
+    ScopedDialog<QColorDialog> dlg(qcolor(color & 0xFFFFFF), QApplication::activeWindow());
+    dlg->setOption(QColorDialog::DontUseNativeDialog);
+    dlg->setWindowModality(Qt::ApplicationModal);
+    dlg->setWindowTitle(QStringLiteral("Color"));
+    if (Modal::Run(dlg.get(), QStringLiteral("TColorDialog")) != mrOk || !dlg)
         return false;
 
-    color = tcolor(dlg.currentColor());
+    color = tcolor(dlg->currentColor());
     std::array<TColor, kCustomCount> chosen = custom;
     for (int i = 0; i < kCustomCount && i < QColorDialog::customCount(); ++i)
         chosen[static_cast<size_t>(i)] = tcolor(QColorDialog::customColor(QtIndex(i)));

@@ -184,36 +184,36 @@ QString TOpenDialog::StartFolder() const
 bool TOpenDialog::Execute()
 {
     AssertGuiThread();
-    FileDialog dlg(ParentFor(m_owner), Options);
-    dlg.setWindowTitle(Title.IsEmpty() ? DefaultTitle() : toQ(Title));
-    dlg.setAcceptMode(IsSave() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    ScopedDialog<FileDialog> dlg(ParentFor(m_owner), Options);
+    dlg->setWindowTitle(Title.IsEmpty() ? DefaultTitle() : toQ(Title));
+    dlg->setAcceptMode(IsSave() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (!IsSave() && (Options & ofAllowMultiSelect))
-        dlg.setFileMode(QFileDialog::ExistingFiles);
+        dlg->setFileMode(QFileDialog::ExistingFiles);
     else if (!IsSave() && (Options & ofFileMustExist))
-        dlg.setFileMode(QFileDialog::ExistingFile);
+        dlg->setFileMode(QFileDialog::ExistingFile);
     else
-        dlg.setFileMode(QFileDialog::AnyFile);
+        dlg->setFileMode(QFileDialog::AnyFile);
 
     const std::vector<FilterEntry> entries = ParseFilter(Filter);
     const QStringList filters = ConvertFilter(Filter);
     if (!filters.isEmpty()) {
-        dlg.setNameFilters(filters);
+        dlg->setNameFilters(filters);
         const qsizetype index = FilterIndex >= 1 && FilterIndex <= filters.size() ? FilterIndex - 1 : 0;
-        dlg.selectNameFilter(filters[index]);
+        dlg->selectNameFilter(filters[index]);
     }
     const QString suffix = DefaultSuffix(DefaultExt);
-    dlg.setDefaultSuffix(suffix);
-    dlg.setDirectory(StartFolder());
-    dlg.selectFile(QFileInfo(toQ(FileName)).fileName());
+    dlg->setDefaultSuffix(suffix);
+    dlg->setDirectory(StartFolder());
+    dlg->selectFile(QFileInfo(toQ(FileName)).fileName());
 
-    const int result = Modal::Run(&dlg, ClassName());
+    const int result = Modal::Run(dlg.get(), ClassName());
     m_lastInitialDir = InitialDir;
-    if (result != mrOk)
+    if (result != mrOk || !dlg)
         return false;
 
-    const QDir folder = dlg.directory();
+    const QDir folder = dlg->directory();
     QStringList chosen;
-    for (const QString& f : dlg.selectedFiles()) {
+    for (const QString& f : dlg->selectedFiles()) {
         if (f.isEmpty())
             continue;
         QString path = QDir::cleanPath(folder.absoluteFilePath(f));
@@ -231,7 +231,7 @@ bool TOpenDialog::Execute()
 
     if (!filters.isEmpty()) {
         // With the details hidden Qt may report the shown text only.
-        const QString selected = dlg.selectedNameFilter();
+        const QString selected = dlg->selectedNameFilter();
         qsizetype index = filters.indexOf(selected);
         for (size_t i = 0; index < 0 && i < entries.size(); ++i) {
             if (entries[i].description.simplified() == selected.simplified())
@@ -251,19 +251,19 @@ bool TOpenDialog::Execute()
 bool TFolderDialog::Execute()
 {
     AssertGuiThread();
-    FileDialog dlg(ParentFor(m_owner), 0);
-    dlg.setWindowTitle(Title.IsEmpty() ? QStringLiteral("Select Folder") : toQ(Title));
-    dlg.setFileMode(QFileDialog::Directory);
-    dlg.setOption(QFileDialog::ShowDirsOnly);
+    ScopedDialog<FileDialog> dlg(ParentFor(m_owner), 0);
+    dlg->setWindowTitle(Title.IsEmpty() ? QStringLiteral("Select Folder") : toQ(Title));
+    dlg->setFileMode(QFileDialog::Directory);
+    dlg->setOption(QFileDialog::ShowDirsOnly);
     const QString folder = toQ(Folder);
-    dlg.setDirectory(IsFolder(folder) ? folder : IsFolder(m_lastDir) ? m_lastDir : QDir::homePath());
+    dlg->setDirectory(IsFolder(folder) ? folder : IsFolder(m_lastDir) ? m_lastDir : QDir::homePath());
 
-    if (Modal::Run(&dlg, QStringLiteral("TFolderDialog")) != mrOk)
+    if (Modal::Run(dlg.get(), QStringLiteral("TFolderDialog")) != mrOk || !dlg)
         return false;
-    const QStringList chosen = dlg.selectedFiles();
+    const QStringList chosen = dlg->selectedFiles();
     if (chosen.isEmpty())
         return false;
-    const QString path = QDir::cleanPath(dlg.directory().absoluteFilePath(chosen.first()));
+    const QString path = QDir::cleanPath(dlg->directory().absoluteFilePath(chosen.first()));
     if (!QFileInfo(path).isDir())
         return false;
     Folder = fromQ(path);

@@ -3,6 +3,8 @@
 #include "MessageBox.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QTimer>
 
 namespace ui {
 
@@ -30,12 +32,17 @@ bool Guard(const std::function<void()>& fn)
         fn();
         return true;
     } catch (...) {
+        // The box comes from the event loop, once the handler's frames are
+        // gone: a modal loop inside a paint event, or one during which the
+        // handler's own object is deleted, would run on freed or busy state.
         const QString text = ExceptionText(std::current_exception());
-        try {
-            ShowErrorText(text);
-        } catch (...) {
-            // Nothing more can be shown; the program goes on.
-        }
+        QTimer::singleShot(0, QCoreApplication::instance(), [text]() {
+            try {
+                ShowErrorText(text);
+            } catch (...) {
+                // Nothing more can be shown; the program goes on.
+            }
+        });
         return false;
     }
 }

@@ -20,8 +20,8 @@ QString ExceptionText(std::exception_ptr e);
 // stands.
 void ShowErrorText(const QString& text);
 
-// Runs fn; an exception it throws is shown and swallowed. False when one
-// was thrown.
+// Runs fn; an exception it throws is swallowed and its text shown from
+// the event loop right after. False when one was thrown.
 bool Guard(const std::function<void()>& fn);
 
 // connect() with the slot inside Guard; a slot may take the signal's

@@ -36,22 +36,24 @@ QMessageBox::Icon IconOf(unsigned flags)
 int MessageBox(const QString& caption, const QString& text, unsigned flags)
 {
     AssertGuiThread();
-    QMessageBox box(QApplication::activeWindow());
-    box.setWindowModality(Qt::ApplicationModal);
-    box.setWindowTitle(caption.isEmpty() ? QApplication::applicationName() : caption);
+    ScopedDialog<QMessageBox> box(QApplication::activeWindow());
+    box->setWindowModality(Qt::ApplicationModal);
+    box->setWindowTitle(caption.isEmpty() ? QApplication::applicationName() : caption);
     // Texts come from files, users and replies: never read as markup.
-    box.setTextFormat(Qt::PlainText);
-    box.setText(text);
-    box.setIcon(IconOf(flags));
+    box->setTextFormat(Qt::PlainText);
+    box->setText(text);
+    box->setIcon(IconOf(flags));
     if ((flags & 0x0F) == kMbYesNo) {
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box->setDefaultButton(QMessageBox::Yes);
     } else {
-        box.setStandardButtons(QMessageBox::Ok);
+        box->setStandardButtons(QMessageBox::Ok);
     }
-    const int r = Modal::Run(&box, QStringLiteral("QMessageBox"));
+    const int r = Modal::Run(box.get(), QStringLiteral("QMessageBox"));
     if (Modal::HasHandler())
         return r;
+    if (!box)
+        return mrCancel;
     switch (r) {
     case QMessageBox::Ok:
         return mrOk;

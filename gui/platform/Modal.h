@@ -4,6 +4,7 @@
 // handler can answer it in place of a person: tests fill controls and
 // return a result; nothing then blocks.
 
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -48,6 +49,27 @@ public:
 
 private:
     Modal::Handler m_previous;
+};
+
+// A dialog made for one showing. Parented to a window, it may go with
+// that window while it is shown (a window closed by a queued notice):
+// then the pointer turns null instead of being freed twice.
+template <typename T>
+class ScopedDialog {
+public:
+    template <typename... Args>
+    explicit ScopedDialog(Args&&... args) : m_dialog(new T(std::forward<Args>(args)...))
+    {
+    }
+    ~ScopedDialog() { delete m_dialog.data(); }
+    ScopedDialog(const ScopedDialog&) = delete;
+    ScopedDialog& operator=(const ScopedDialog&) = delete;
+    T* get() const { return m_dialog.data(); }
+    T* operator->() const { return m_dialog.data(); }
+    explicit operator bool() const { return !m_dialog.isNull(); }
+
+private:
+    QPointer<T> m_dialog;
 };
 
 // Ends the program when called off the GUI thread.

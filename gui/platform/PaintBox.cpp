@@ -1,11 +1,13 @@
 #include "PaintBox.h"
 
+
 #include "Guard.h"
 #include "QtColor.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QRegion>
 
 namespace ui {
@@ -162,8 +164,11 @@ QImage TPaintBox::Composed(const QRect& rect)
 void TPaintBox::paintEvent(QPaintEvent* event)
 {
     if (OnPaint) {
+        const QPointer<TPaintBox> self(this);
         m_painting = true;
         Guard([this]() { OnPaint(); });
+        if (!self)
+            return;
         m_painting = false;
     }
     QPainter p(this);
@@ -217,8 +222,13 @@ void TPaintBox::mouseDoubleClickEvent(QMouseEvent* event)
 {
     TMouseButton button;
     const bool known = Button(event, button);
-    if (known && button == TMouseButton::Left && OnDblClick)
+    if (known && button == TMouseButton::Left && OnDblClick) {
+        // The handler may close the window that holds the box.
+        const QPointer<TPaintBox> self(this);
         Guard([this]() { OnDblClick(); });
+        if (!self)
+            return;
+    }
     if (!known || !OnMouseDown)
         return;
     const QPoint pos = event->position().toPoint();

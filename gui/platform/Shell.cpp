@@ -3,6 +3,7 @@
 #include "Modal.h"
 #include "QtText.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 
 namespace ui {
@@ -23,8 +24,13 @@ bool ShellOpen(const AnsiString& target)
     const QString text = toQ(target).trimmed();
     if (text.isEmpty())
         return false;
-    const QUrl url = QUrl::fromUserInput(text);
-    if (!url.isValid())
+    // A name without a scheme is a file of the program's folder, never a
+    // host; other schemes than the web and files are not handed on.
+    const QUrl url = QUrl::fromUserInput(text, QCoreApplication::applicationDirPath(),
+                                         QUrl::AssumeLocalFile);
+    const QString scheme = url.scheme();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https") &&
+                           scheme != QLatin1String("file") && scheme != QLatin1String("mailto")))
         return false;
     if (Handler())
         return Handler()(url);

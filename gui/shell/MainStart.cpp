@@ -30,6 +30,8 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include <climits>
+
 void TMainForm::FormShow()
 {
     setWindowTitle(QStringLiteral("ZQ9"));
@@ -42,11 +44,12 @@ void TMainForm::FormShow()
 
     const bool ok = SaveLoadPreferences(false, m_prefFileName, true, true);
     m_prefLoadFailed = !ok;
-    ++AppRuns;
+    if (AppRuns < INT_MAX)
+        ++AppRuns;
     m_startupLoaded = true;
     if (ok) {
         const int today = m_today();
-        L = AppLastUpdate + 7 < today;
+        L = static_cast<long long>(AppLastUpdate) + 7 < today;
         if (L) {
             AppLastUpdate = today;
             SaveLoadPreferences(true, m_prefFileName, true, false);
@@ -91,10 +94,11 @@ void TMainForm::ShowSubscribePrompt()
     // Nothing is asked or sent while no service is named.
     if (AppServiceAddress.IsEmpty())
         return;
-    SubscribeForm->ShowModal();
+    const bool ok = SubscribeForm->ShowModal() == ui::mrOk;
     AppShowSubscribe = !SubscribeForm->DoNotShowCheckBox->isChecked();
+    // An address goes out only when the user confirmed it with OK.
     const AnsiString email = ui::fromQ(SubscribeForm->EmailEdit->text()).Trim();
-    if (!email.IsEmpty()) {
+    if (ok && !email.IsEmpty()) {
         SendSubscribeRequest(AppServiceAddress, email);
         AppShowSubscribe = false;
     }

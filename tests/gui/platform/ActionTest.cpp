@@ -271,6 +271,8 @@ TEST(Action, AThrowingHandlerShowsTheErrorBoxAndTheProgramGoesOn)
 
     failing.trigger();
     fine.trigger();
+    // The box comes from the event loop once the handler has unwound.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.Shown().empty(); }, 2000));
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown()[0].caption, "ZQ9 Circuit Simulator");
     EXPECT_EQ(boxes.Shown()[0].text, "execute failed");
@@ -286,12 +288,14 @@ TEST(Action, AThrowingHandlerShowsTheErrorBoxAndTheProgramGoesOn)
     ui::UpdateActionsNow();
     ui::UpdateActionsNow();
     failing.trigger();
+    QCoreApplication::processEvents();
     ASSERT_EQ(boxes.Shown().size(), 2u);
     EXPECT_EQ(boxes.Shown()[1].text, "update failed");
     fail = false;
     ui::UpdateActionsNow();
     fail = true;
     ui::UpdateActionsNow();
+    QCoreApplication::processEvents();
     EXPECT_EQ(boxes.Shown().size(), 3u);
 }
 

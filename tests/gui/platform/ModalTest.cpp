@@ -73,6 +73,9 @@ TEST(Guard, ExceptionsWithoutATextShowUnexpectedError)
     EXPECT_FALSE(ui::Guard([] { throw std::runtime_error(""); }));
     EXPECT_FALSE(ui::Guard([] { throw 42; }));
     EXPECT_TRUE(ui::Guard([] {}));
+    // Shown from the event loop, after the handler's frames are gone.
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.Shown().size() == 2; }, 2000));
     ASSERT_EQ(boxes.Shown().size(), 2u);
     EXPECT_EQ(boxes.Shown()[0].text, "Unexpected error");
     EXPECT_EQ(boxes.Shown()[1].text, "Unexpected error");

@@ -263,6 +263,7 @@ TEST_F(PaintBoxTest, AHandlersExceptionIsShownAndTheBoxGoesOn)
     QTest::mouseClick(&box, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     const QImage shown = Shown();
     EXPECT_EQ(At(shown, 40, 10), white);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.Shown().size() >= 2; }, 2000));
     ASSERT_GE(boxes.Shown().size(), 2u);
     EXPECT_EQ(boxes.Shown()[0].text, "no point here");
     EXPECT_EQ(boxes.Shown()[1].text, "cannot draw");

@@ -228,6 +228,25 @@ TEST(MainStartUp, AnEmailTypedAtThePromptSendsOneRequest)
     });
 }
 
+TEST(MainStartUp, ACancelledPromptSendsNothing)
+{
+    WithProgram([] {
+        L = true;
+        LoadSucceeds([] {
+            AppShowSubscribe = true;
+            AppServiceAddress = "http://127.0.0.1:9";
+        });
+        const int sent = ui::HttpRequestsSent();
+        ui::ScopedModalHandler answer([](const ui::ModalRequest&) {
+            SubscribeForm->EmailEdit->setText("ann@example.org");
+            return ui::mrCancel;
+        });
+        StartUp();
+        EXPECT_EQ(ui::HttpRequestsSent(), sent);
+        EXPECT_TRUE(AppShowSubscribe);
+    });
+}
+
 TEST(MainCommandLine, EachArgumentInTurn)
 {
     WithProgram([] {
