@@ -1,12 +1,593 @@
 #include "GuiDoc.h"
 
-void CGuiDoc::NewPrefs(bool flag)
+#include "AW.h"
+#include "Calc.h"
+#include "CirWin.h"
+#include "Cmp.h"
+#include "Cmps.h"
+#include "Curs.h"
+#include "Doc.h"
+#include "EditCmp.h"
+#include "ElemWin.h"
+#include "FreqWin.h"
+#include "GuiTran.h"
+#include "Main.h"
+#include "MessageBox.h"
+#include "Modal.h"
+#include "ParamListFrame.h"
+#include "Pct.h"
+#include "Pcts.h"
+#include "Pict.h"
+#include "Preferences.h"
+#include "QtText.h"
+#include "Settings.h"
+#include "Sheet.h"
+#include "Sheets.h"
+#include "ToolWin.h"
+#include "Tran.h"
+#include "Traces.h"
+#include "TranCurs.h"
+#include "TranPower.h"
+#include "TranTable.h"
+#include "TranWin.h"
+#include "Utils.h"
+#include "VarWin.h"
+#include "WinSettings.h"
+#include "xml.h"
+
+#include <QComboBox>
+#include <QDateTime>
+
+#include <cmath>
+#include <stdexcept>
+
+std::function<CDoc*()> CGuiDoc::s_newDoc;
+
+namespace {
+
+AnsiString NowText()
 {
-    m_calls.Record(flag ? "NewPrefs true" : "NewPrefs false");
+    return ui::fromQ(QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yyyy HH:mm:ss")));
+}
+
+// Closes and frees a window the document owns.
+template <class T>
+void CloseWindow(T*& win)
+{
+    if (!win)
+        return;
+    T* w = win;
+    win = nullptr;
+    w->close();
+    delete w;
+}
+
+template <class T>
+void FreeSettings(T*& p)
+{
+    delete p;
+    p = nullptr;
+}
+
+}  // namespace
+
+CGuiDoc::CGuiDoc()
+{
+    CDoc* doc = s_newDoc ? s_newDoc() : new CDoc;
+    if (!doc || !doc->m_cmps || !doc->m_calc || !doc->m_tran || !doc->m_freq) {
+        delete doc;
+        throw std::runtime_error("Cannot create new document");
+    }
+    m_doc = doc;
+    try {
+        Construct();
+    } catch (...) {
+        Destroy();
+        throw;
+    }
+}
+
+CGuiDoc::~CGuiDoc()
+{
+    Destroy();
+}
+
+void CGuiDoc::Construct()
+{
+    m_doc->m_libraries = AppLib;
+    m_doc->low = LogicalLow;
+    m_doc->high = LogicalHigh;
+    m_doc->thr = LogicalThreshold;
+
+    m_title = "No title";
+    m_revision = "1.0";
+    m_author = DocAuthor;
+    m_project = "Unknown";
+    m_organization = DocOrganization;
+    m_created = NowText();
+    m_modifiedTime = m_created;
+    m_saveOptions = SaveOptions;
+    m_engNotation = CirEngNotation;
+
+    m_cirSettings = new CWinSettings(0);
+    m_sheets = new CSheets(this);
+    m_sheets->NewSheet();
+    m_messages = new TList;
+
+    m_tranSettings = new CWinSettings(1);
+    m_labelsShow = LabelsShow;
+    m_previewLeft = new CTranCurs(true);
+    m_previewRight = new CTranCurs(false);
+    m_awList = new TList;
+    AddAW(false);
+
+    m_tranTableSettings = new CWinSettings(2);
+    m_tranTableSettings->m_floating = true;
+    m_freqSettings = new CWinSettings(9);
+    m_freqTableSettings = new CWinSettings(10);
+    m_freqTableSettings->m_floating = true;
+
+    m_sweepFrom = "1.0";
+    m_sweepTo = "1.0";
+    m_sweepStep = "0.0";
+    m_undo = new CXMLNode("ZQ9_undo");
+
+    m_csSettings = new CWinSettings(7);
+    m_xySettings = new CWinSettings(3);
+    m_fftSettings = new CWinSettings(6);
+    m_ahSettings = new CWinSettings(5);
+    m_dcSettings = new CWinSettings(14);
+    m_edSettings = new CWinSettings(4);
+    m_powerSettings = new CWinSettings(8);
+    m_fcsSettings = new CWinSettings(13);
+    m_smithSettings = new CWinSettings(11);
+    m_smithVswr = "2,3,5";
+    m_nySettings = new CWinSettings(12);
+
+    m_pauseEvent = new CEvent;
+    m_continueEvent = new CEvent;
+    m_notifyEvent = new CEvent;
+    m_finishedEvent = new CEvent;
+
+    m_tranGuiTran = new CGuiTran(this, true);
+    m_freqGuiTran = new CGuiTran(this, false);
+}
+
+void CGuiDoc::Destroy()
+{
+    TToolWinForm** tools[] = {&m_csWin, &m_xyWin, &m_fftWin, &m_ahWin, &m_dcWin, &m_edWin};
+    for (TToolWinForm** w : tools) {
+        CloseWindow(*w);
+        if (MainForm)
+            MainForm->OutNavigationBar(false);
+    }
+    CloseWindow(m_powerWin);
+    if (MainForm)
+        MainForm->OutNavigationBar(false);
+    TToolWinForm** acTools[] = {&m_fcsWin, &m_smithWin, &m_nyWin};
+    for (TToolWinForm** w : acTools) {
+        CloseWindow(*w);
+        if (MainForm)
+            MainForm->OutNavigationBar(false);
+    }
+    FreeSettings(m_sheets);
+    if (m_messages)
+        ClearMessages();
+    FreeSettings(m_messages);
+    FreeSettings(m_undo);
+    m_undoStep = nullptr;
+    FreeSettings(m_pauseEvent);
+    FreeSettings(m_continueEvent);
+    FreeSettings(m_notifyEvent);
+    FreeSettings(m_finishedEvent);
+    CWinSettings** toolSettings[] = {&m_csSettings,    &m_xySettings,  &m_fftSettings,   &m_ahSettings,
+                                     &m_dcSettings,    &m_edSettings,  &m_powerSettings, &m_fcsSettings,
+                                     &m_smithSettings, &m_nySettings};
+    for (CWinSettings** s : toolSettings)
+        FreeSettings(*s);
+    if (m_tranWin)
+        m_tranWin->m_closeWithoutChecks = false;
+    CloseWindow(m_tranWin);
+    FreeSettings(m_tranGuiTran);
+    FreeSettings(m_tranTableSettings);
+    FreeSettings(m_tranSettings);
+    FreeSettings(m_previewLeft);
+    FreeSettings(m_previewRight);
+    if (m_awList) {
+        for (int i = 0; i < m_awList->Count(); ++i)
+            delete static_cast<CAW*>(m_awList->Items[i]);
+    }
+    FreeSettings(m_awList);
+    CloseWindow(m_freqWin);
+    FreeSettings(m_freqGuiTran);
+    FreeSettings(m_freqTableSettings);
+    FreeSettings(m_freqSettings);
+    FreeSettings(m_cirSettings);
+    FreeSettings(m_doc);
+}
+
+// ---- running state ----------------------------------------------------------------
+
+bool CGuiDoc::IsSimRunning(int mask)
+{
+    bool running = false;
+    if (mask & 1) {
+        if (!m_tranThread)
+            m_tranRunning = false;
+        else if (m_tranRunning)
+            running = true;
+    }
+    if ((mask & 2) && m_freqThread)
+        running = true;
+    if ((mask & 4) && (m_freqSweepThread || m_freqChirpThread))
+        running = true;
+    if ((mask & 8) && m_dcWin && m_dcWin->m_dcThread)
+        running = true;
+    return running;
+}
+
+bool CGuiDoc::IsPaused() const
+{
+    return m_tranThread && !m_tranRunning;
+}
+
+void CGuiDoc::StopTran(bool wait)
+{
+    m_calls.Record(wait ? "StopTran true" : "StopTran false");
+}
+
+// ---- windows ----------------------------------------------------------------------
+
+void CGuiDoc::SetCaptions()
+{
+    if (m_cirWin)
+        m_cirWin->SetCaption();
+    if (m_tranWin)
+        m_tranWin->SetCaption();
+    if (m_tranTableWin)
+        m_tranTableWin->SetCaption();
+    for (TToolWinForm* w : {m_csWin, m_xyWin, m_fftWin, m_ahWin, m_dcWin, m_edWin})
+        if (w)
+            w->SetCaption();
+    if (m_powerWin)
+        m_powerWin->SetCaption();
+    if (m_freqWin)
+        m_freqWin->SetCaption();
+    if (m_freqTableWin)
+        m_freqTableWin->SetCaption();
+    for (TToolWinForm* w : {m_fcsWin, m_smithWin, m_nyWin})
+        if (w)
+            w->SetCaption();
+}
+
+void CGuiDoc::NewPrefs(bool recolour)
+{
+    if (m_cirWin)
+        m_cirWin->NewPrefs();
+    m_tranGuiTran->NewPrefs(recolour);
+    m_freqGuiTran->NewPrefs(recolour);
+    if (m_tranWin)
+        m_tranWin->NewPrefs();
+    if (m_freqWin)
+        m_freqWin->NewPrefs();
+    for (TToolWinForm* w : {m_csWin, m_xyWin, m_fftWin, m_ahWin, m_dcWin, m_edWin, m_fcsWin, m_smithWin, m_nyWin})
+        if (w)
+            w->NewPrefs();
+}
+
+void CGuiDoc::NewTrace(bool tran)
+{
+    if (tran) {
+        if (m_tranWin)
+            m_tranWin->NewTrace();
+        for (TToolWinForm* w : {m_csWin, m_xyWin, m_fftWin, m_ahWin, m_dcWin, m_edWin})
+            if (w)
+                w->NewTrace();
+        if (m_powerWin)
+            m_powerWin->NewTrace();
+        return;
+    }
+    if (m_freqWin)
+        m_freqWin->NewTrace();
+    for (TToolWinForm* w : {m_fcsWin, m_smithWin, m_nyWin})
+        if (w)
+            w->NewTrace();
+}
+
+void CGuiDoc::DestroyGuiDocForm(CWinSettings* settings)
+{
+    if (!settings)
+        return;
+    switch (settings->m_kind) {
+    case 1: m_tranWin = nullptr; break;
+    case 2: m_tranTableWin = nullptr; break;
+    case 3: m_xyWin = nullptr; break;
+    case 4: m_edWin = nullptr; break;
+    case 5: m_ahWin = nullptr; break;
+    case 6: m_fftWin = nullptr; break;
+    case 7: m_csWin = nullptr; break;
+    case 8: m_powerWin = nullptr; break;
+    case 9: m_freqWin = nullptr; break;
+    case 10: m_freqTableWin = nullptr; break;
+    case 11: m_smithWin = nullptr; break;
+    case 12: m_nyWin = nullptr; break;
+    case 13: m_fcsWin = nullptr; break;
+    case 14: m_dcWin = nullptr; break;
+    default: break;
+    }
+    if (MainForm)
+        MainForm->DestroyForm(this, settings);
+}
+
+void CGuiDoc::OpenTran(bool open, bool force)
+{
+    if (!open) {
+        if (m_tranWin)
+            m_tranWin->m_closeWithoutChecks = force;
+        CloseWindow(m_tranWin);
+        return;
+    }
+    if (!m_tranSettings->m_floating && MainForm)
+        MainForm->setFocus();
+    if (!m_tranWin)
+        m_tranWin = new TTranWinForm(nullptr, this);
+    m_tranWin->show();
+    if (m_tranWin->isMinimized())
+        m_tranWin->showNormal();
+    m_tranWin->DisplayTranStatus();
+}
+
+void CGuiDoc::OpenFreq(bool open)
+{
+    if (!open) {
+        CloseWindow(m_freqWin);
+        return;
+    }
+    if (!m_freqSettings->m_floating && MainForm)
+        MainForm->setFocus();
+    if (!m_freqWin)
+        m_freqWin = new TFreqWinForm(nullptr, this);
+    m_freqWin->show();
+    if (m_freqWin->isMinimized())
+        m_freqWin->showNormal();
+    m_freqWin->DisplayFreqStatus();
+}
+
+// ---- changes ----------------------------------------------------------------------
+
+void CGuiDoc::UpdatePictVars()
+{
+    for (int s = 0; s < m_sheets->GetCount(); ++s) {
+        CPcts* pcts = m_sheets->GetSheet(s)->m_pcts;
+        for (int i = 0; i < pcts->GetCount(); ++i) {
+            CPct* pct = pcts->GetPct(i);
+            if (pct->GetPctType() != 1)
+                continue;
+            AnsiString text;
+            for (int c = 0; c < m_doc->m_cmps->GetCount(); ++c) {
+                CCmp* cmp = m_doc->m_cmps->GetAt(c);
+                if (cmp->m_type_no != tn_var)
+                    continue;
+                const AnsiString value = GetMainValue(cmp, false, pct->m_value_formula);
+                text += cmp->GetFullName();
+                if (value.str().empty() || value.str()[0] != '=')
+                    text += "=";
+                text += value + "\r\n";
+            }
+            static_cast<CPict*>(pct)->m_text = text.IsEmpty() ? AnsiString("No variables") : text;
+        }
+    }
+}
+
+void CGuiDoc::UpdateAllTraces()
+{
+    for (bool tran : {true, false}) {
+        CTran* store = tran ? m_doc->m_tran : m_doc->m_freq;
+        store->Lock();
+        const bool changed = store->m_traces->UpdateTraces();
+        store->Unlock();
+        if (!changed)
+            continue;
+        if (SettingsForm) {
+            SettingsForm->CreateTraceList();
+            SettingsForm->UpdateActive();
+        }
+        NewTrace(tran);
+    }
+}
+
+void CGuiDoc::SetTranContMode(int flags)
+{
+    m_doc->m_calc->cont_mask |= flags;
+}
+
+void CGuiDoc::Modified()
+{
+    if (!m_modified) {
+        m_modified = true;
+        if (m_cirWin)
+            m_cirWin->SetCaption();
+    }
+    m_modifiedTime = NowText();
+}
+
+void CGuiDoc::CmpModified()
+{
+    if (!m_doc->m_cmps->GetCmp(m_doc->id))
+        m_doc->id = 0;
+    if (SettingsForm)
+        SettingsForm->UpdateACSource();
+    UpdateAllTraces();
+    if (m_powerWin && m_powerWin->UpdateTraceList()) {
+        if (m_tranSettings->m_cursors)
+            m_powerWin->CalcTranPower(m_tranGuiTran->m_cursor1->m_pos, m_tranGuiTran->m_cursor2->m_pos);
+        else
+            m_powerWin->CalcTranPower(std::nan(""), std::nan(""));
+    }
+}
+
+void CGuiDoc::DoDotsVerifyNodes(int mode, bool clearNodes)
+{
+    ClearMessages();
+    if (clearNodes) {
+        // Else a continued run would put back the numbers it renamed for a
+        // subcircuit's inner ground over the ones made here.
+        m_doc->m_calc->RestoreTopNodes();
+        if (IsPaused())
+            SetTranContMode(4);
+        for (int c = 0; c < m_doc->m_cmps->GetCount(); ++c) {
+            CCmp* cmp = m_doc->m_cmps->GetAt(c);
+            for (int p = 0; p < cmp->m_node_count; ++p)
+                cmp->m_nodes[static_cast<size_t>(p)] = -1;
+        }
+    }
+    int node = 1;
+    for (int s = 0; s < m_sheets->GetCount(); ++s) {
+        CSheet* sheet = m_sheets->GetSheet(s);
+        sheet->m_pcts->Select(false);
+        node = sheet->m_pcts->DotsVerifyNodes(mode, node, s, clearNodes);
+    }
 }
 
 bool CGuiDoc::GuiDocMainCloseQuery()
 {
-    m_calls.Record("GuiDocMainCloseQuery");
-    return m_closeAnswer;
+    if (MainForm && (MainForm->m_exitByCommand || MainForm->m_closeByCommand))
+        return true;
+    if (IsScriptRunning()) {
+        Err("Close", "Cannot close: script is running");
+        return false;
+    }
+    if (m_freqThread || m_freqSweepThread || m_freqChirpThread) {
+        Err("Close", "Cannot close: simulation is running");
+        return false;
+    }
+    if (m_tranThread) {
+        StopTran(true);
+    } else {
+        m_tranRunning = false;
+        if (IsDCSweepRunning()) {
+            Err("Close", "Cannot close: simulation is running");
+            return false;
+        }
+    }
+    if (!m_modified)
+        return true;
+    OutBeep();
+    const int answer =
+        ui::MessageBox(QStringLiteral("ZQ9"),
+                       ui::toQ("Do you want to save the changes you made to " + m_doc->m_doc_name + " ?"),
+                       ui::kMbYesNoCancel | ui::kMbIconExclamation);
+    if (answer == ui::mrNo)
+        return true;
+    if (answer != ui::mrYes)
+        return false;
+    return MainForm && MainForm->SaveGuiDocMain(this);
+}
+
+bool CGuiDoc::EditCmp(bool doIt, int id, bool option, bool* isCustom)
+{
+    if (isCustom)
+        *isCustom = false;
+    CSheet* sheet = m_sheets->GetSheet(-1);
+    if (id < 0) {
+        const int i = sheet ? sheet->m_pcts->GetSelectedElemLabel() : -1;
+        if (i < 0)
+            return false;
+        id = sheet->GetPct(i)->m_id;
+    }
+    CCmp* cmp = m_doc->m_cmps->GetCmp(id);
+    if (!cmp || cmp->m_encrypted || !cmp->m_custom_shape)
+        return false;
+    if (isCustom)
+        *isCustom = true;
+    if (IsScriptRunning() || IsSimRunning(-1))
+        return false;
+    const bool idle = sheet && sheet->m_curs->m_mode == 0;
+    if (!doIt || !idle)
+        return idle;
+    EditCmpForm->m_doc = this;
+    EditCmpForm->m_cmp = cmp;
+    EditCmpForm->m_option = option;
+    ElemWinForm->Update();
+    if (EditCmpForm->ShowModal() == ui::mrOk) {
+        Modified();
+        SetTranContMode(4);
+        ElemWinForm->ParamFrame->m_noPaint = true;
+        cmp->UpdateCustom();
+        ElemWinForm->ParamFrame->m_noPaint = false;
+        ElemWinForm->Update();
+        DoDotsVerifyNodes(0, true);
+        SelectCmp(id, true);
+        if (m_cirWin)
+            m_cirWin->DrawCir();
+    }
+    return true;
+}
+
+void CGuiDoc::SelectCmp(int id, bool select)
+{
+    if (!select) {
+        if (CSheet* sheet = m_sheets->GetSheet(-1))
+            sheet->SelectCmp(nullptr, id, false);
+        return;
+    }
+    for (int s = 0; s < m_sheets->GetCount(); ++s)
+        m_sheets->GetSheet(s)->SelectCmp(nullptr, id, true);
+    if (ElemWinForm)
+        ElemWinForm->SelectElem(id);
+    CCmp* cmp = m_doc->m_cmps->GetCmp(id);
+    if (cmp && cmp->m_type_no == tn_var && VarWinForm) {
+        VarWinForm->show();
+        VarWinForm->SelectVar(id);
+    }
+}
+
+void CGuiDoc::FillDropDownCmps(QComboBox* combo)
+{
+    if (IsScriptRunning())
+        return;
+    if (ElemWinForm && ElemWinForm->m_selectedId >= 0) {
+        CCmp* cmp = m_doc->m_cmps->GetCmp(ElemWinForm->m_selectedId);
+        CParam* params = cmp ? cmp->GetParamsList() : nullptr;
+        for (CParam* p = params; p && p->m_name; ++p)
+            if (p->m_kind == pkFormula)
+                combo->addItem(ui::toQ(cmp->m_name + "." + p->m_name));
+    }
+    for (int c = 0; c < m_doc->m_cmps->GetCount(); ++c) {
+        CCmp* cmp = m_doc->m_cmps->GetAt(c);
+        if (cmp->m_type_no == tn_var)
+            combo->addItem(ui::toQ(cmp->m_name));
+    }
+    if (combo->count() == 0)
+        combo->addItem(QString());
+}
+
+AnsiString CGuiDoc::GetMainValue(CCmp* cmp, bool modelName, int formulaMode)
+{
+    if (cmp->m_encrypted)
+        return cmp->m_file_name;
+    const SElemModel* model = cmp->GetModel();
+    if (model->main_param < 0)
+        return model->name && (model->main_param == -1 || modelName) ? AnsiString(model->name) : AnsiString();
+    CParam* params = cmp->GetParamsList();
+    if (!params)
+        return AnsiString();
+    for (int i = 0; i < model->main_param; ++i)
+        if (!params[i].m_name)
+            return AnsiString();
+    const CParam& param = params[model->main_param];
+    if (!param.m_name)
+        return AnsiString();
+    AnsiString value = param.GetParamText(m_engNotation);
+    if (param.m_kind >= 8 && param.m_kind <= 11) {
+        const size_t slash = value.str().find_last_of("/\\");
+        if (slash != std::string::npos)
+            value = AnsiString(value.str().substr(slash + 1).c_str());
+    }
+    if (param.m_kind == pkFormula && param.m_ptr && formulaMode > 0) {
+        const auto* formula = static_cast<const CFormula*>(param.m_ptr);
+        if (formula->IsFormula())
+            return formulaMode == 2 ? formula->m_formula + "=" + value : formula->m_formula;
+    }
+    return value;
 }

@@ -1,20 +1,292 @@
 #pragma once
-// A document of the program: a stand-in until the document model is
-// built. It records what the main window asks of it and answers as a
-// test sets it.
+// One open schematic of the program: the engine document with everything
+// the GUI keeps for it (result views, sheets, one slot per window kind with
+// its settings, the transient window's panes, properties, check messages,
+// tool and script settings saved with the file, run state and the four
+// events runs are awaited by). The main window owns the documents; windows,
+// dialogs and threads only point at them. GUI thread unless said otherwise.
 
+#include "AnsiString.h"
 #include "CallLog.h"
+#include "Event.h"
+#include "TList.h"
+#include "Types.h"
+
+#include <functional>
+
+class CAW;
+class CCmp;
+class CDoc;
+class CFreqChirpThread;
+class CFreqSweepThread;
+class CFreqThread;
+class CGuiTran;
+class CSheets;
+class CTran;
+class CTranCurs;
+class CTranThread;
+class CTrace;
+class CWinSettings;
+class CXMLNode;
+class QComboBox;
+class TCirWinForm;
+class TFreqWinForm;
+class TToolWinForm;
+class TTranPowerForm;
+class TTranTableForm;
+class TTranWinForm;
+
+// One message of the last schematic check.
+struct SCheckMessage {
+    AnsiString source;
+    AnsiString text;
+    int hasPlace = 0;  // -1 with a place
+    int sheet = 0;
+    TRect place;
+};
 
 class CGuiDoc {
 public:
-    // Takes changed preferences.
-    void NewPrefs(bool flag);
-    // May the main window close this document? Refuses while a script or
-    // an AC analysis runs; offers to save.
-    bool GuiDocMainCloseQuery();
+    // Makes the engine document; tests replace it to get a broken one.
+    static std::function<CDoc*()> s_newDoc;
 
-    // Its schematic window floats outside the main window.
-    bool m_cirWinFloating = false;
-    bool m_closeAnswer = true;
+    // Throws std::runtime_error when the engine document cannot be made
+    // whole; nothing of it is left behind then.
+    CGuiDoc();
+    CGuiDoc(const CGuiDoc&) = delete;
+    CGuiDoc& operator=(const CGuiDoc&) = delete;
+    virtual ~CGuiDoc();
+
+    // ---- engine and views -------------------------------------------------------
+    CDoc* m_doc = nullptr;
+    CGuiTran* m_tranGuiTran = nullptr;
+    CGuiTran* m_freqGuiTran = nullptr;
+    CSheets* m_sheets = nullptr;
+    TList* m_messages = nullptr;  // SCheckMessage*, owned
+    TList* m_awList = nullptr;    // CAW*, owned, never empty, at most 8
+    int m_activeAW = 0;
+    bool m_awMaximized = false;
+    int m_settingsAW = 0;
+    int m_awLayoutHeight = 0;
+    CTranCurs* m_previewLeft = nullptr;
+    CTranCurs* m_previewRight = nullptr;
+
+    // ---- window slots, by kind 0 to 14 -----------------------------------------
+    TCirWinForm* m_cirWin = nullptr;
+    CWinSettings* m_cirSettings = nullptr;
+    TTranWinForm* m_tranWin = nullptr;
+    CWinSettings* m_tranSettings = nullptr;
+    TTranTableForm* m_tranTableWin = nullptr;
+    CWinSettings* m_tranTableSettings = nullptr;
+    TToolWinForm* m_xyWin = nullptr;
+    CWinSettings* m_xySettings = nullptr;
+    TToolWinForm* m_edWin = nullptr;
+    CWinSettings* m_edSettings = nullptr;
+    TToolWinForm* m_ahWin = nullptr;
+    CWinSettings* m_ahSettings = nullptr;
+    TToolWinForm* m_fftWin = nullptr;
+    CWinSettings* m_fftSettings = nullptr;
+    TToolWinForm* m_csWin = nullptr;
+    CWinSettings* m_csSettings = nullptr;
+    TTranPowerForm* m_powerWin = nullptr;
+    CWinSettings* m_powerSettings = nullptr;
+    TFreqWinForm* m_freqWin = nullptr;
+    CWinSettings* m_freqSettings = nullptr;
+    TTranTableForm* m_freqTableWin = nullptr;
+    CWinSettings* m_freqTableSettings = nullptr;
+    TToolWinForm* m_smithWin = nullptr;
+    CWinSettings* m_smithSettings = nullptr;
+    TToolWinForm* m_nyWin = nullptr;
+    CWinSettings* m_nySettings = nullptr;
+    TToolWinForm* m_fcsWin = nullptr;
+    CWinSettings* m_fcsSettings = nullptr;
+    TToolWinForm* m_dcWin = nullptr;
+    CWinSettings* m_dcSettings = nullptr;
+
+    // ---- properties ---------------------------------------------------------------
+    AnsiString m_title;
+    AnsiString m_revision;
+    AnsiString m_author;
+    AnsiString m_project;
+    AnsiString m_organization;
+    AnsiString m_comments;
+    AnsiString m_created;
+    AnsiString m_modifiedTime;
+    int m_saveOptions = 0;  // 1 script, 2 transient samples, 4 AC samples
+    bool m_engNotation = false;
+
+    // ---- file state ---------------------------------------------------------------
+    bool m_modified = false;
+    bool m_backupPending = true;
+    bool m_encrypted = false;
+    AnsiString m_password;
+    AnsiString m_error;
+    AnsiString m_parentDocName;
+    int m_parentCmpId = 0;
+
+    // ---- window state -------------------------------------------------------------
+    int m_displayMode = 2;
+    bool m_labelsShow = false;
+    bool m_tranSelection = false;
+    int m_digitalPosition = 85;
+    bool m_advancedFormat = false;
+    bool m_showReminder = true;
+    int m_previewPosition = 40;
+    int m_freqPhase = 2;
+    double m_freqPhaseRatio = 0.6;
+
+    // ---- tool settings ------------------------------------------------------------
+    int m_csType = 1;
+    int m_csX = 0;
+    bool m_csActive = true;
+    int m_fftPow = 8;
+    int m_fftWindow = 0;  // "win"
+    int m_fftType = 1;
+    int m_fftZp = 0;
+    bool m_fftCopy = false;
+    bool m_fftTran = false;
+    int m_fftPhase = 2;
+    double m_fftPhaseRatio = 0.6;
+    int m_ahBins = 100;
+    double m_ahFrom = -1.0;
+    double m_ahTo = 1.0;
+    bool m_ahInterp = false;
+    AnsiString m_dcName;
+    double m_dcFrom = 0.0;
+    double m_dcTo = 1.0;
+    int m_dcPoints = 100;
+    double m_dcFirst = 0;
+    double m_dcLast = 0;
+    int m_dcCount = 0;
+    int m_powerNh = 11;
+    AnsiString m_powerNv;
+    AnsiString m_powerNi;
+    AnsiString m_powerNthd;
+    int m_fcsType = 1;
+    int m_fcsX = 0;
+    bool m_fcsActive = true;
+    int m_smithStatus = 63;
+    AnsiString m_smithVswr;
+    double m_smithZ0 = 50.0;
+    bool m_smithCenter = false;
+    bool m_smithZOnly = false;
+    bool m_smithShowVswr = false;
+    double m_smithReVswr = 0.0;
+    double m_smithImVswr = 0.0;
+    int m_smithGrid = 0;
+
+    // ---- script settings kept with the schematic --------------------------------
+    static constexpr int kOptRows = 16;
+    AnsiString m_sweepName;
+    AnsiString m_sweepFrom;
+    AnsiString m_sweepTo;
+    AnsiString m_sweepStep;
+    int m_sweepType = 0;
+    AnsiString m_sweepList;
+    int m_optCount = 4;
+    bool m_optTran = true;
+    bool m_optAC = false;
+    bool m_optRun = true;
+    AnsiString m_optName[kOptRows];
+    AnsiString m_optValue[kOptRows];
+    AnsiString m_optStep[kOptRows];
+
+    // ---- undo ---------------------------------------------------------------------
+    CXMLNode* m_undo = nullptr;
+    CXMLNode* m_undoStep = nullptr;
+    int m_undoCount = 0;
+    int m_undoIndex = -1;
+    bool m_updating = false;
+
+    // ---- run state ----------------------------------------------------------------
+    CTranThread* m_tranThread = nullptr;
+    bool m_tranRunning = false;
+    CFreqThread* m_freqThread = nullptr;
+    CFreqSweepThread* m_freqSweepThread = nullptr;
+    CFreqChirpThread* m_freqChirpThread = nullptr;
+    int m_tranMode = 0;
+    double m_tranStartTime = 0;
+    double m_tranRunTime = 0;
+    int m_freqProgress = 0;
+    CEvent* m_pauseEvent = nullptr;
+    CEvent* m_continueEvent = nullptr;
+    CEvent* m_notifyEvent = nullptr;
+    CEvent* m_finishedEvent = nullptr;
+
+    // What the run control, not built yet, was asked to do.
     ui::CCallLog m_calls;
+
+    // ---- running state ------------------------------------------------------------
+    // Mask bits: 1 transient, 2 linearised AC, 4 swept-sine or chirp AC,
+    // 8 DC sweep; -1 all.
+    bool IsSimRunning(int mask);
+    bool IsTranRunning() { return IsSimRunning(1); }
+    bool IsDCSweepRunning() { return IsSimRunning(8); }
+    void StopTran(bool wait);
+
+    // ---- windows ------------------------------------------------------------------
+    void SetCaptions();
+    void NewPrefs(bool recolour);
+    void NewTrace(bool tran);
+    void DestroyGuiDocForm(CWinSettings* settings);
+    void OpenTran(bool open, bool force);
+    void OpenFreq(bool open);
+
+    // ---- changes ------------------------------------------------------------------
+    void UpdatePictVars();
+    void UpdateAllTraces();
+    void SetTranContMode(int flags);
+    void Modified();
+    void CmpModified();
+    void DoDotsVerifyNodes(int mode, bool clearNodes);
+    bool GuiDocMainCloseQuery();
+    bool EditCmp(bool doIt, int id, bool option, bool* isCustom);
+    void FillDropDownCmps(QComboBox* combo);
+    // With select, selects the component's objects on every sheet and lets
+    // the components (or variables) window follow; else deselects the
+    // active sheet.
+    void SelectCmp(int id, bool select);
+    // The value shown beside a component: its main parameter's text, or
+    // its model's name.
+    AnsiString GetMainValue(CCmp* cmp, bool modelName, int formulaMode);
+
+    // ---- panes of the transient window ------------------------------------------
+    CAW* AddAW(bool keepRatios);
+    int GetAWSize() const;
+    CAW* GetAW(int index) const;
+    void SetAW(int index, CAW* pane);
+    CAW* GetActiveAW() const;
+    bool RemoveActiveAW();
+    bool SetActiveWin(int index);
+    void SwapAW(int delta);
+    bool IsVisibleAW(int index) const;
+    void TranPushScale(int reason);
+
+    // ---- check messages and status ------------------------------------------------
+    void AddMessage(const AnsiString& source, const AnsiString& text, int sheet, const TRect& place);
+    void AddMessage(const AnsiString& text);
+    void ClearMessages();
+    int GetMessagesCount() const;
+    SCheckMessage* GetMessageW(int index) const;
+    bool ShowMessages(bool force);
+    void ShowMessage(int index);
+    void OutCirStatus(const AnsiString& text, bool highlight);
+    void UpdateMemoryStatus();
+
+    // ---- trace creation -----------------------------------------------------------
+    void AddTrace(CTrace* trace, int type, int id, const AnsiString& text);
+    bool AddCmpTrace(bool doIt, CCmp* cmp, int type, bool tran);
+    TColor GetNewTraceColor(CTran* store);
+    void SetNewTraceScale(CTrace* trace);
+    CTrace* HTTPAddTrace(const AnsiString& typeWord, const AnsiString& name, bool tran);
+    bool SetSource(bool doIt, int id, bool* isSource);
+
+private:
+    void Construct();
+    void Destroy();
+    // Shows the settings window on the traces page of a family.
+    void SettingsToFamily(bool tran);
+    // Redraws a family's view when its math traces were recalculated.
+    void RecalcAndDraw(bool tran);
+    bool IsPaused() const;
 };

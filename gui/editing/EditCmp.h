@@ -6,10 +6,16 @@
 #include "CallLog.h"
 #include "Form.h"
 
+class CCmp;
+class CGuiDoc;
+
 class TEditCmpForm : public ui::TForm {
     Q_OBJECT
 public:
     explicit TEditCmpForm(QWidget* parent);
+    CGuiDoc* m_doc = nullptr;
+    CCmp* m_cmp = nullptr;
+    bool m_option = false;
 
     ui::CCallLog m_calls;
 };

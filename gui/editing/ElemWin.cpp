@@ -1,5 +1,7 @@
 #include "ElemWin.h"
 
+#include "ParamListFrame.h"
+
 #include <string>
 
 TElemWinForm* ElemWinForm = nullptr;
@@ -8,6 +10,12 @@ TElemWinForm::TElemWinForm(QWidget* parent)
     : ui::TForm(parent, QStringLiteral("ElemWinForm"), QStringLiteral("Components"), true)
 {
     SetStandIn();
+    ParamFrame = new TParamListFrame(this);
+}
+
+void TElemWinForm::SetRunningElemForm(bool running)
+{
+    m_calls.Record(running ? "SetRunningElemForm true" : "SetRunningElemForm false");
 }
 
 void TElemWinForm::EditElemWin(int id)

@@ -8,6 +8,7 @@
 #include "KeptNode.h"
 
 class CGuiDoc;
+class TParamListFrame;
 class CXMLNode;
 
 class TElemWinForm : public ui::TForm {
@@ -22,6 +23,10 @@ public:
     void SerializeElemWin(CXMLNode* node);
     void SetCaption();
     void UpdateCmpList();
+    void SetRunningElemForm(bool running);
+    // The selected component's id, -1 none.
+    int m_selectedId = -1;
+    TParamListFrame* ParamFrame;
     // Refills the window from the active document's components.
     virtual void Update();
 

@@ -1,5 +1,7 @@
 #include "VarWin.h"
 
+#include <string>
+
 TVarWinForm* VarWinForm = nullptr;
 
 TVarWinForm::TVarWinForm(QWidget* parent)
@@ -41,4 +43,14 @@ bool TVarWinForm::VarRename(bool execute)
     if (execute)
         m_calls.Record("VarRename");
     return false;
+}
+
+void TVarWinForm::SelectVar(int id)
+{
+    m_calls.Record("SelectVar " + std::to_string(id));
+}
+
+void TVarWinForm::SetRunningVarForm(bool running)
+{
+    m_calls.Record(running ? "SetRunningVarForm true" : "SetRunningVarForm false");
 }

@@ -19,6 +19,8 @@ public:
     void SetCaption();
     void SerializeVarWin(CXMLNode* node);
     void UpdateVarList();
+    void SelectVar(int id);
+    void SetRunningVarForm(bool running);
     bool VarPlus(bool execute);
     bool VarRename(bool execute);
 

@@ -11,6 +11,7 @@
 namespace ui {
 
 constexpr unsigned kMbOk = 0x00;
+constexpr unsigned kMbYesNoCancel = 0x03;
 constexpr unsigned kMbYesNo = 0x04;
 constexpr unsigned kMbIconError = 0x10;
 constexpr unsigned kMbIconQuestion = 0x20;

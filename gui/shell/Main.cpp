@@ -18,6 +18,7 @@
 #include "Types.h"
 #include "Utils.h"
 #include "VarWin.h"
+#include "WinSettings.h"
 #include "xml.h"
 
 #include <QCloseEvent>
@@ -158,7 +159,10 @@ TMainForm::TMainForm()
 
 TMainForm::~TMainForm()
 {
-    // The documents went with their windows.
+    // Documents normally go with their schematic windows; any left are
+    // still ours.
+    for (int i = 0; i < m_guiDocs->Count(); ++i)
+        delete static_cast<CGuiDoc*>(m_guiDocs->Items[i]);
     delete m_guiDocs;
     delete m_mruList;
     delete m_lastDocs;
@@ -192,7 +196,7 @@ bool TMainForm::FormCloseQuery()
 {
     for (int i = 0; i < m_guiDocs->Count(); ++i) {
         auto* doc = static_cast<CGuiDoc*>(m_guiDocs->Items[i]);
-        if (doc->m_cirWinFloating && !doc->GuiDocMainCloseQuery())
+        if (doc->m_cirSettings->m_floating && !doc->GuiDocMainCloseQuery())
             return false;
     }
     // Docked schematic windows decide in their own close query.

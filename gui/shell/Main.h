@@ -110,6 +110,12 @@ public:
     bool CreateNewDoc();
     bool FileNewDoc();
     bool OpenGuiDocMain(const AnsiString& file_name, bool silent);
+    bool SaveGuiDocMain(CGuiDoc* doc);
+    // A document's window was destroyed: forget it.
+    void DestroyForm(CGuiDoc* doc, CWinSettings* settings);
+    void OutNavigationBar(bool scroll);
+    // What SaveGuiDocMain answers until saving is built.
+    bool m_saveAnswer = false;
     bool OpenLast();
     bool UpdateMRU();
     bool ExecuteCommand(const AnsiString& command);

@@ -11,6 +11,7 @@
 #include "EditPreferences.h"
 #include "ElemWin.h"
 #include "Globals.h"
+#include "GuiDoc.h"
 #include "HTTPServer.h"
 #include "Modal.h"
 #include "Newsletter.h"
@@ -23,6 +24,7 @@
 #include "Subscribe.h"
 #include "TStringList.h"
 #include "Utils.h"
+#include "WinSettings.h"
 #include "globals.h"
 
 #include <QCheckBox>
@@ -31,6 +33,8 @@
 #include <QTimer>
 
 #include <climits>
+#include <stdexcept>
+#include <string>
 
 void TMainForm::FormShow()
 {
@@ -198,7 +202,23 @@ void TMainForm::CFTimerTimer()
 bool TMainForm::CreateNewDoc()
 {
     m_calls->Record("CreateNewDoc");
-    return false;
+    CGuiDoc* previous = m_activeGuiDoc;
+    CGuiDoc* doc = nullptr;
+    try {
+        doc = new CGuiDoc;
+    } catch (const std::exception&) {
+        m_activeGuiDoc = nullptr;
+        return false;
+    }
+    m_activeGuiDoc = doc;
+    const int at = previous ? m_guiDocs->IndexOf(previous) : -1;
+    if (at >= 0)
+        m_guiDocs->Insert(at + 1, doc);
+    else
+        m_guiDocs->Add(doc);
+    CreateNavigationBar(true);
+    DrawNavigationBar();
+    return true;
 }
 
 bool TMainForm::FileNewDoc()
@@ -211,6 +231,22 @@ bool TMainForm::OpenGuiDocMain(const AnsiString& file_name, bool silent)
 {
     m_calls->Record("OpenGuiDocMain " + file_name.str() + (silent ? " silent" : ""));
     return false;
+}
+
+bool TMainForm::SaveGuiDocMain(CGuiDoc*)
+{
+    m_calls->Record("SaveGuiDocMain");
+    return m_saveAnswer;
+}
+
+void TMainForm::DestroyForm(CGuiDoc*, CWinSettings* settings)
+{
+    m_calls->Record("DestroyForm " + std::to_string(settings ? settings->m_kind : -1));
+}
+
+void TMainForm::OutNavigationBar(bool scroll)
+{
+    m_calls->Record(scroll ? "OutNavigationBar true" : "OutNavigationBar false");
 }
 
 bool TMainForm::OpenLast()

@@ -7,3 +7,9 @@ TMessagesWinForm::TMessagesWinForm(QWidget* parent)
 {
     SetStandIn();
 }
+
+void TMessagesWinForm::InitMessages(CGuiDoc* doc)
+{
+    m_doc = doc;
+    m_calls.Record("InitMessages");
+}

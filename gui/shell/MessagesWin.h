@@ -6,10 +6,15 @@
 #include "CallLog.h"
 #include "Form.h"
 
+class CGuiDoc;
+
 class TMessagesWinForm : public ui::TForm {
     Q_OBJECT
 public:
     explicit TMessagesWinForm(QWidget* parent);
+    // Fills the list from the document's check messages.
+    void InitMessages(CGuiDoc* doc);
+    CGuiDoc* m_doc = nullptr;
 
     ui::CCallLog m_calls;
 };

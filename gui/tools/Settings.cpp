@@ -32,6 +32,7 @@ void TSettingsForm::InitSettings(CGuiDoc* doc, CWinSettings* settings, QWidget* 
 {
     m_doc = doc;
     m_settings = settings;
+    m_tranFamily = page != FreqTracesTabSheet && page != FreqTabSheet && page != FreqScreenTabSheet;
     if (page)
         PageControl->setCurrentWidget(page);
     m_calls.Record("InitSettings");
@@ -70,4 +71,44 @@ void TSettingsForm::SetCaption()
 void TSettingsForm::UpdateTraceNames()
 {
     m_calls.Record("UpdateTraceNames");
+}
+
+void TSettingsForm::AddTraceToData(CTrace*, bool tran)
+{
+    m_calls.Record(tran ? "AddTraceToData true" : "AddTraceToData false");
+}
+
+void TSettingsForm::UpdateTranTraces()
+{
+    m_calls.Record("UpdateTranTraces");
+}
+
+void TSettingsForm::UpdateFreqTraces()
+{
+    m_calls.Record("UpdateFreqTraces");
+}
+
+void TSettingsForm::CreateTraceList()
+{
+    m_calls.Record("CreateTraceList");
+}
+
+void TSettingsForm::UpdateTran()
+{
+    m_calls.Record("UpdateTran");
+}
+
+void TSettingsForm::UpdateTranHor()
+{
+    m_calls.Record("UpdateTranHor");
+}
+
+void TSettingsForm::UpdateFreqScreen()
+{
+    m_calls.Record("UpdateFreqScreen");
+}
+
+void TSettingsForm::SetDisabled(bool disabled)
+{
+    m_calls.Record(disabled ? "SetDisabled true" : "SetDisabled false");
 }

@@ -8,6 +8,7 @@
 #include "KeptNode.h"
 
 class CGuiDoc;
+class CTrace;
 class CWinSettings;
 class CXMLNode;
 class QTabWidget;
@@ -38,6 +39,16 @@ public:
     void CreateSettings(QWidget* page);
     void SetCaption();
     void UpdateTraceNames();
+    void AddTraceToData(CTrace* trace, bool tran);
+    void UpdateTranTraces();
+    void UpdateFreqTraces();
+    void CreateTraceList();
+    void UpdateTran();
+    void UpdateTranHor();
+    void UpdateFreqScreen();
+    void SetDisabled(bool disabled);
+    // Which family of results the window shows.
+    bool m_tranFamily = true;
 
     ui::CCallLog m_calls;
 

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace guitest {
@@ -28,5 +29,9 @@ private:
     std::vector<ShownBox> m_shown;
     ui::ScopedModalHandler m_handler;
 };
+
+// The program's forms for one block; body runs once the main window is up
+// and before its start-up has run.
+void WithProgram(const std::function<void()>& body);
 
 }  // namespace guitest

@@ -1,6 +1,8 @@
 #include "GuiTest.h"
 
 #include "App.h"
+#include "Entry.h"
+#include "Forms.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -21,6 +23,14 @@ ModalRecorder::ModalRecorder(int result)
           return result;
       })
 {
+}
+
+void WithProgram(const std::function<void()>& body)
+{
+    RunProgram(ProgramForms(), [&] {
+        body();
+        return 0;
+    });
 }
 
 }  // namespace guitest

@@ -11,6 +11,8 @@
 #include "Forms.h"
 #include "Globals.h"
 #include "GuiDoc.h"
+#include "GuiTran.h"
+#include "WinSettings.h"
 #include "HTTPServer.h"
 #include "HttpClient.h"
 #include "Main.h"
@@ -42,15 +44,7 @@ namespace {
 
 constexpr int kToday = 46000;
 
-// The program's forms for one test; body runs once the main window is up
-// and before its start-up has run.
-void WithProgram(const std::function<void()>& body)
-{
-    RunProgram(ProgramForms(), [&] {
-        body();
-        return 0;
-    });
-}
+using guitest::WithProgram;
 
 // Runs the start-up and waits for both timers.
 void StartUp()
@@ -263,8 +257,10 @@ TEST(MainCommandLine, EachArgumentInTurn)
         EXPECT_TRUE(ScopeForm->isVisible());
         const std::vector<std::string> expected = {
             "OpenGuiDocMain /home/u/a.zq9", "OpenGuiDocMain a.ZQ9", "OpenGuiDocMain /http/x.zq9",
-            "CreateNewDoc", "load p.zqp windows report"};
+            "CreateNewDoc", "CreateNavigationBar true", "DrawNavigationBar", "OpenTraces tran x.zqt",
+            "load p.zqp windows report"};
         EXPECT_EQ(MainForm->m_calls->Calls(), expected);
+        EXPECT_EQ(MainForm->m_guiDocs->Count(), 1);
         EXPECT_EQ(ScriptForm->ScriptMemo->toPlainText(), "print(1);\n");
         EXPECT_EQ(ScriptForm->m_fileName.str(), script);
         EXPECT_TRUE(ScriptForm->m_runOnShow);
@@ -286,6 +282,7 @@ TEST(MainClose, SavesOnlyAfterTheStartUpLoadAndWithoutAnExitCommand)
     } cases[] = {{true, false, 1}, {true, true, 0}, {false, false, 0}};
     for (const auto& c : cases) {
         WithProgram([&] {
+            const int sent = ui::HttpRequestsSent();
             if (c.started) {
                 LoadSucceeds(nullptr);
                 StartUp();
@@ -294,7 +291,7 @@ TEST(MainClose, SavesOnlyAfterTheStartUpLoadAndWithoutAnExitCommand)
             MainForm->m_calls->Clear();
             EXPECT_TRUE(MainForm->close());
             EXPECT_EQ(Count(*MainForm->m_calls, "save " + m_prefFileName.str() + " windows"), c.saves);
-            EXPECT_EQ(ui::HttpRequestsSent(), 0);
+            EXPECT_EQ(ui::HttpRequestsSent(), sent);
         });
     }
 }
@@ -303,11 +300,13 @@ TEST(MainClose, AFloatingDocumentMayRefuse)
 {
     WithProgram([] {
         CGuiDoc refusing;
-        refusing.m_cirWinFloating = true;
-        refusing.m_closeAnswer = false;
+        refusing.m_cirSettings->m_floating = true;
+        refusing.m_modified = true;
         MainForm->m_guiDocs->Add(&refusing);
+        guitest::ModalRecorder cancel(ui::mrCancel);
         EXPECT_FALSE(MainForm->close());
-        EXPECT_TRUE(refusing.m_calls.Has("GuiDocMainCloseQuery"));
+        ASSERT_EQ(cancel.Shown().size(), 1u);
+        EXPECT_EQ(cancel.Shown()[0].caption, "ZQ9");
         MainForm->m_guiDocs->Clear();
     });
 }
@@ -320,8 +319,10 @@ TEST(MainPrefs, NewPrefsReachesDocumentsAndWindows)
         MainForm->m_guiDocs->Add(&b);
         MainForm->NewPrefs(true);
         MainForm->m_guiDocs->Clear();
-        EXPECT_EQ(a.m_calls.Calls(), std::vector<std::string>{"NewPrefs true"});
-        EXPECT_EQ(b.m_calls.Calls(), std::vector<std::string>{"NewPrefs true"});
+        for (CGuiDoc* doc : {&a, &b}) {
+            EXPECT_EQ(doc->m_tranGuiTran->m_calls.Calls(), std::vector<std::string>{"NewPrefs true"});
+            EXPECT_EQ(doc->m_freqGuiTran->m_calls.Calls(), std::vector<std::string>{"NewPrefs true"});
+        }
         EXPECT_EQ(ElemWinForm->m_calls.Calls().back(), "Update");
         EXPECT_EQ(VarWinForm->m_calls.Calls().back(), "UpdateVarList");
         EXPECT_EQ(ScriptForm->m_calls.Calls().back(), "NewPrefs");

@@ -1,0 +1,101 @@
+// The schematic check's messages and the document's two status outputs.
+#include "GuiDoc.h"
+
+#include "CirWin.h"
+#include "Curs.h"
+#include "Doc.h"
+#include "MessagesWin.h"
+#include "Pcts.h"
+#include "QtText.h"
+#include "Sheet.h"
+#include "Sheets.h"
+#include "Tran.h"
+#include "TranWin.h"
+
+#include <QApplication>
+#include <QLabel>
+
+void CGuiDoc::AddMessage(const AnsiString& source, const AnsiString& text, int sheet, const TRect& place)
+{
+    m_messages->Add(new SCheckMessage{source, text, -1, sheet, place});
+}
+
+void CGuiDoc::AddMessage(const AnsiString& text)
+{
+    m_messages->Add(new SCheckMessage{AnsiString(), text, 0, 0, TRect{}});
+}
+
+void CGuiDoc::ClearMessages()
+{
+    for (int i = 0; i < m_messages->Count(); ++i)
+        delete static_cast<SCheckMessage*>(m_messages->Items[i]);
+    m_messages->Clear();
+}
+
+int CGuiDoc::GetMessagesCount() const
+{
+    return m_messages->Count();
+}
+
+SCheckMessage* CGuiDoc::GetMessageW(int index) const
+{
+    return index >= 0 && index < m_messages->Count() ? static_cast<SCheckMessage*>(m_messages->Items[index])
+                                                      : nullptr;
+}
+
+bool CGuiDoc::ShowMessages(bool force)
+{
+    if (!MessagesWinForm)
+        return false;
+    if (!force && GetMessagesCount() == 0) {
+        MessagesWinForm->hide();
+        return false;
+    }
+    MessagesWinForm->InitMessages(this);
+    MessagesWinForm->show();
+    return true;
+}
+
+void CGuiDoc::ShowMessage(int index)
+{
+    SCheckMessage* m = GetMessageW(index);
+    if (!m || !m->hasPlace)
+        return;
+    CSheet* sheet = m_sheets->GetSheet(m->sheet);
+    if (m->sheet < 0 || !sheet)
+        return;
+    if (m_cirWin)
+        m_cirWin->show();
+    m_sheets->m_active = m->sheet;
+    if (m_cirWin) {
+        m_cirWin->UpdateSheetTab();
+        m_cirWin->DrawCir();
+    }
+    sheet->UnselectAll(nullptr);
+    sheet->m_pcts->SelectInRect(m->place, false);
+    sheet->m_curs->m_p = TPoint{(m->place.left + m->place.right) / 2, (m->place.top + m->place.bottom) / 2};
+    sheet->CursToCenter();
+}
+
+void CGuiDoc::OutCirStatus(const AnsiString& text, bool highlight)
+{
+    if (!m_cirWin)
+        return;
+    QLabel* panel = m_cirWin->CirStatusPanel;
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window,
+                     highlight ? QColor(255, 255, 0) : QApplication::palette().color(QPalette::Button));
+    panel->setPalette(palette);
+    panel->setText(ui::toQ(" " + text));
+}
+
+void CGuiDoc::UpdateMemoryStatus()
+{
+    long long bytes = m_doc->m_tran->m_memory.load();
+    if (bytes < 0) {
+        m_doc->m_tran->m_memory = 0;
+        bytes = 0;
+    }
+    if (m_tranWin)
+        m_tranWin->TranMemoryPanel->setText(QString::number(bytes / 1000000) + QStringLiteral(" MB "));
+}

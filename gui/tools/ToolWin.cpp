@@ -1,0 +1,25 @@
+#include "ToolWin.h"
+
+#include "QtText.h"
+#include "WinSettings.h"
+
+TToolWinForm::TToolWinForm(QWidget* owner, CGuiDoc* doc, CWinSettings* settings)
+    : ui::TDocForm(owner, QStringLiteral("ToolWinForm"), ui::toQ(settings->m_caption)), m_doc(doc),
+      m_settings(settings)
+{
+}
+
+void TToolWinForm::SetCaption()
+{
+    m_calls.Record("SetCaption");
+}
+
+void TToolWinForm::NewPrefs()
+{
+    m_calls.Record("NewPrefs");
+}
+
+void TToolWinForm::NewTrace()
+{
+    m_calls.Record("NewTrace");
+}

@@ -1,0 +1,28 @@
+#pragma once
+// A tool window of a document (XY, eye diagram, histograms, FFT, Smith,
+// Nyquist, DC sweep): a stand-in until the tools are built. It records
+// what it is asked to do and draws nothing.
+
+#include "CallLog.h"
+#include "DocForm.h"
+
+class CGuiDoc;
+class CTranDCThread;
+class CWinSettings;
+
+class TToolWinForm : public ui::TDocForm {
+    Q_OBJECT
+public:
+    TToolWinForm(QWidget* owner, CGuiDoc* doc, CWinSettings* settings);
+
+    CGuiDoc* m_doc;
+    CWinSettings* m_settings;
+    // The DC sweep window's running sweep; null when none runs.
+    CTranDCThread* m_dcThread = nullptr;
+
+    void SetCaption();
+    void NewPrefs();
+    void NewTrace();
+
+    ui::CCallLog m_calls;
+};

@@ -1,0 +1,58 @@
+#include "TranWin.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+TTranWinForm::TTranWinForm(QWidget* owner, CGuiDoc* doc)
+    : ui::TDocForm(owner, QStringLiteral("TranWinForm"), QStringLiteral("Transient")), m_doc(doc)
+{
+    TranMemoryPanel = new QLabel(this);
+    TranMemoryPanel->setObjectName(QStringLiteral("TranMemoryPanel"));
+    TranMemoryPanel->setTextFormat(Qt::PlainText);
+    (new QVBoxLayout(this))->addWidget(TranMemoryPanel, 0, Qt::AlignBottom);
+}
+
+void TTranWinForm::SetCaption()
+{
+    m_calls.Record("SetCaption");
+}
+
+void TTranWinForm::NewPrefs()
+{
+    m_calls.Record("NewPrefs");
+}
+
+void TTranWinForm::NewTrace()
+{
+    m_calls.Record("NewTrace");
+}
+
+void TTranWinForm::DisplayTranStatus()
+{
+    m_calls.Record("DisplayTranStatus");
+}
+
+void TTranWinForm::DisplayTranStatusText(const AnsiString& text)
+{
+    m_calls.Record("DisplayTranStatusText " + text.str());
+}
+
+void TTranWinForm::UpdateAnnotations()
+{
+    m_calls.Record("UpdateAnnotations");
+}
+
+void TTranWinForm::DrawPreview()
+{
+    m_calls.Record("DrawPreview");
+}
+
+void TTranWinForm::UpdateBusContent()
+{
+    m_calls.Record("UpdateBusContent");
+}
+
+void TTranWinForm::DrawLegend()
+{
+    m_calls.Record("DrawLegend");
+}
