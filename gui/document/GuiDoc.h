@@ -29,6 +29,7 @@ class CTrace;
 class CWinSettings;
 class CXMLNode;
 class QComboBox;
+class QWidget;
 class TCirWinForm;
 class TFreqWinForm;
 class TToolWinForm;
@@ -250,6 +251,24 @@ public:
     // its model's name.
     AnsiString GetMainValue(CCmp* cmp, bool modelName, int formulaMode);
 
+    // ---- tool windows -----------------------------------------------------------
+    // Opens (making it when needed) or closes the tool window of a kind.
+    void OpenXY(bool open);
+    void OpenFFT(bool open);
+    void OpenAH(bool open);
+    void OpenED(bool open);
+    void OpenSmith(bool open);
+    void OpenNy(bool open);
+    // A tool's settings and its window's record, by the node's direction;
+    // writing takes "visible" from whether the window is open.
+    void SerializeCS(CXMLNode* node);
+    void SerializeFFT(CXMLNode* node);
+    void SerializeAH(CXMLNode* node);
+    void SerializeDC(CXMLNode* node);
+    void SerializePower(CXMLNode* node);
+    void SerializeFCS(CXMLNode* node);
+    void SerializeSmith(CXMLNode* node);
+
     // ---- panes of the transient window ------------------------------------------
     CAW* AddAW(bool keepRatios);
     int GetAWSize() const;
@@ -289,4 +308,6 @@ private:
     // Redraws a family's view when its math traces were recalculated.
     void RecalcAndDraw(bool tran);
     bool IsPaused() const;
+    void OpenTool(TToolWinForm*& win, CWinSettings* settings, bool open);
+    void SerializeRecord(CXMLNode* node, CWinSettings* settings, QWidget* win);
 };

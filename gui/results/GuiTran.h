@@ -5,7 +5,7 @@
 
 #include "AnsiString.h"
 #include "CallLog.h"
-#include "KeptNode.h"
+#include "KeptChildren.h"
 
 class CGuiDoc;
 class CScale;
@@ -43,5 +43,5 @@ public:
     void DataChanged();
 
 private:
-    ui::CKeptNode m_kept;
+    ui::CKeptChildren m_kept{{"Storage", "Cursors", "Table", "Screen", "Math", "Log", "StorageList"}};
 };

@@ -5,7 +5,7 @@
 // writes it back, so a file's window settings survive unchanged.
 
 #include "AnsiString.h"
-#include "KeptNode.h"
+#include "KeptChildren.h"
 
 class CScale;
 class CXMLNode;
@@ -30,5 +30,5 @@ public:
     void SerializeWinSettings(CXMLNode* node);
 
 private:
-    ui::CKeptNode m_kept;
+    ui::CKeptChildren m_kept{{"Win", "Attributes", "Legend", "Scale", "Texts"}};
 };

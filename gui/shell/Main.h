@@ -111,6 +111,9 @@ public:
     bool FileNewDoc();
     bool OpenGuiDocMain(const AnsiString& file_name, bool silent);
     bool SaveGuiDocMain(CGuiDoc* doc);
+    bool SaveGuiDocMainAs(CGuiDoc* doc);
+    bool SaveGuiDocMainToAttachment(CGuiDoc* doc);
+    void NewDoc();
     // A document's window was destroyed: forget it.
     void DestroyForm(CGuiDoc* doc, CWinSettings* settings);
     void OutNavigationBar(bool scroll);

@@ -239,6 +239,23 @@ bool TMainForm::SaveGuiDocMain(CGuiDoc*)
     return m_saveAnswer;
 }
 
+bool TMainForm::SaveGuiDocMainAs(CGuiDoc*)
+{
+    m_calls->Record("SaveGuiDocMainAs");
+    return false;
+}
+
+bool TMainForm::SaveGuiDocMainToAttachment(CGuiDoc*)
+{
+    m_calls->Record("SaveGuiDocMainToAttachment");
+    return false;
+}
+
+void TMainForm::NewDoc()
+{
+    m_calls->Record("NewDoc");
+}
+
 void TMainForm::DestroyForm(CGuiDoc*, CWinSettings* settings)
 {
     m_calls->Record("DestroyForm " + std::to_string(settings ? settings->m_kind : -1));

@@ -1,0 +1,150 @@
+// The tool windows' open commands and the settings they keep in the
+// schematic file.
+#include "GuiDoc.h"
+
+#include "Main.h"
+#include "ToolWin.h"
+#include "TranPower.h"
+#include "WinSettings.h"
+#include "xml.h"
+
+void CGuiDoc::OpenTool(TToolWinForm*& win, CWinSettings* settings, bool open)
+{
+    if (!open) {
+        if (win) {
+            TToolWinForm* w = win;
+            win = nullptr;
+            w->close();
+            delete w;
+        }
+    } else {
+        if (!win)
+            win = new TToolWinForm(nullptr, this, settings);
+        win->show();
+        if (win->isMinimized())
+            win->showNormal();
+    }
+    if (MainForm)
+        MainForm->OutNavigationBar(false);
+}
+
+void CGuiDoc::OpenXY(bool open)
+{
+    OpenTool(m_xyWin, m_xySettings, open);
+}
+
+void CGuiDoc::OpenFFT(bool open)
+{
+    OpenTool(m_fftWin, m_fftSettings, open);
+}
+
+void CGuiDoc::OpenAH(bool open)
+{
+    OpenTool(m_ahWin, m_ahSettings, open);
+}
+
+void CGuiDoc::OpenED(bool open)
+{
+    OpenTool(m_edWin, m_edSettings, open);
+}
+
+void CGuiDoc::OpenSmith(bool open)
+{
+    OpenTool(m_smithWin, m_smithSettings, open);
+}
+
+void CGuiDoc::OpenNy(bool open)
+{
+    OpenTool(m_nyWin, m_nySettings, open);
+}
+
+void CGuiDoc::SerializeRecord(CXMLNode* node, CWinSettings* settings, QWidget* win)
+{
+    if (node->m_store)
+        settings->GetWinSettings(win);
+    settings->SerializeWinSettings(node);
+}
+
+void CGuiDoc::SerializeCS(CXMLNode* node)
+{
+    if (!node)
+        return;
+    m_csType = node->AttributeInt("type", m_csType);
+    m_csX = node->AttributeInt("x", m_csX);
+    m_csActive = node->AttributeBool("active", m_csActive);
+    SerializeRecord(node, m_csSettings, m_csWin);
+}
+
+void CGuiDoc::SerializeFFT(CXMLNode* node)
+{
+    if (!node)
+        return;
+    m_fftPow = node->AttributeInt("pow", m_fftPow);
+    m_fftWindow = node->AttributeInt("win", m_fftWindow);
+    m_fftType = node->AttributeInt("type", m_fftType);
+    m_fftZp = node->AttributeInt("zp", m_fftZp);
+    m_fftCopy = node->AttributeBool("copy", m_fftCopy);
+    m_fftTran = node->AttributeBool("tran", m_fftTran);
+    m_fftPhase = node->AttributeInt("phase", m_fftPhase);
+    m_fftPhaseRatio = node->AttributeDouble("phase_ratio", m_fftPhaseRatio);
+    SerializeRecord(node, m_fftSettings, m_fftWin);
+}
+
+void CGuiDoc::SerializeAH(CXMLNode* node)
+{
+    if (!node)
+        return;
+    m_ahBins = node->AttributeInt("bins", m_ahBins);
+    m_ahFrom = node->AttributeDouble("from", m_ahFrom);
+    m_ahTo = node->AttributeDouble("to", m_ahTo);
+    m_ahInterp = node->AttributeBool("interp", m_ahInterp);
+    SerializeRecord(node, m_ahSettings, m_ahWin);
+}
+
+void CGuiDoc::SerializeDC(CXMLNode* node)
+{
+    if (!node)
+        return;
+    m_dcName = node->AttributeSafe("name", m_dcName);
+    m_dcFrom = node->AttributeDouble("from", m_dcFrom);
+    m_dcTo = node->AttributeDouble("to", m_dcTo);
+    m_dcPoints = node->AttributeInt("points", m_dcPoints);
+    SerializeRecord(node, m_dcSettings, m_dcWin);
+}
+
+void CGuiDoc::SerializePower(CXMLNode* node)
+{
+    if (!node)
+        return;
+    m_powerNh = node->AttributeInt("nh", m_powerNh);
+    m_powerNv = node->AttributeSafe("nv", m_powerNv);
+    m_powerNi = node->AttributeSafe("ni", m_powerNi);
+    m_powerNthd = node->AttributeSafe("nthd", m_powerNthd);
+    SerializeRecord(node, m_powerSettings, m_powerWin);
+}
+
+void CGuiDoc::SerializeFCS(CXMLNode* node)
+{
+    if (!node)
+        return;
+    m_fcsType = node->AttributeInt("type", m_fcsType);
+    m_fcsX = node->AttributeInt("x", m_fcsX);
+    m_fcsActive = node->AttributeBool("active", m_fcsActive);
+    SerializeRecord(node, m_fcsSettings, m_fcsWin);
+}
+
+void CGuiDoc::SerializeSmith(CXMLNode* node)
+{
+    if (!node)
+        return;
+    m_smithStatus = node->AttributeInt("status", m_smithStatus);
+    m_smithVswr = node->AttributeSafe("vswr", m_smithVswr);
+    m_smithZ0 = node->AttributeDouble("z0", m_smithZ0);
+    m_smithCenter = node->AttributeBool("center", m_smithCenter);
+    m_smithZOnly = node->AttributeBool("zonly", m_smithZOnly);
+    m_smithShowVswr = node->AttributeBool("show_vswr", m_smithShowVswr);
+    m_smithReVswr = node->AttributeDouble("re_vswr", m_smithReVswr);
+    m_smithImVswr = node->AttributeDouble("im_vswr", m_smithImVswr);
+    m_smithGrid = node->AttributeInt("grid", m_smithGrid);
+    SerializeRecord(node, m_smithSettings, m_smithWin);
+}

@@ -1,0 +1,51 @@
+#include "GuiTest.h"
+
+#include "GuiDoc.h"
+#include "ToolWin.h"
+#include "WinSettings.h"
+#include "xml.h"
+
+#include <gtest/gtest.h>
+
+using guitest::WithProgram;
+
+namespace {
+
+TEST(GuiDocTools, SettingsGoThroughTheFileWithTheWindowsVisibility)
+{
+    WithProgram([] {
+        CGuiDoc written;
+        written.m_smithVswr = "1.5,2";
+        written.m_smithZ0 = 75;
+        written.m_dcName = "V1 <gain>";
+        written.m_fftPhaseRatio = 0.25;
+        written.OpenSmith(true);
+        ASSERT_NE(written.m_smithWin, nullptr);
+        CXMLNode root("Doc");
+        root.m_store = true;
+        written.SerializeSmith(root.CreateNode("Smith"));
+        written.SerializeDC(root.CreateNode("DC"));
+        written.SerializeFFT(root.CreateNode("FFT"));
+        EXPECT_TRUE(written.m_smithSettings->m_visible);
+        EXPECT_FALSE(written.m_dcSettings->m_visible);
+        written.OpenSmith(false);
+        EXPECT_EQ(written.m_smithWin, nullptr);
+
+        root.m_store = false;
+        for (int i = 0; i < root.GetNodeCount(); ++i)
+            root.GetNode(i)->m_store = false;
+        CGuiDoc read;
+        read.SerializeSmith(root.GetNode("Smith", 0));
+        read.SerializeDC(root.GetNode("DC", 0));
+        read.SerializeFFT(root.GetNode("FFT", 0));
+        read.SerializeCS(root.GetNode("CS", 0));  // absent: defaults stay
+        EXPECT_EQ(read.m_smithVswr.str(), "1.5,2");
+        EXPECT_DOUBLE_EQ(read.m_smithZ0, 75);
+        EXPECT_EQ(read.m_smithStatus, 63);
+        EXPECT_EQ(read.m_dcName.str(), "V1 <gain>");
+        EXPECT_DOUBLE_EQ(read.m_fftPhaseRatio, 0.25);
+        EXPECT_EQ(read.m_csType, 1);
+    });
+}
+
+}  // namespace
