@@ -377,6 +377,17 @@ void CCmps::ArrangeCmps()
     }
 }
 
+bool CCmps::HasInvalidFormula() const
+{
+    for (int i = 0; i < m_list->Count(); ++i) {
+        CParam* list = GetAt(i)->GetParamsList();
+        for (int k = 0; list && list[k].m_name; ++k)
+            if (list[k].m_kind == pkFormula && list[k].m_ptr && static_cast<CFormula*>(list[k].m_ptr)->m_invalid)
+                return true;
+    }
+    return false;
+}
+
 bool CCmps::CalculateFormulas()
 {
     // Parameter rows are re-bound on every GetParams, so each pass lists

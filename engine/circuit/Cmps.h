@@ -86,6 +86,8 @@ public:
     bool CalculateFormulas();
     // The error of the last CalculateFormulas; empty when all settled.
     AnsiString m_formula_error;
+    // A formula parameter failed ("#VAL") in the last evaluation.
+    bool HasInvalidFormula() const;
 
     int CreateNewNodes(int offset);
     void ChangeCmpNode(int from, int to);

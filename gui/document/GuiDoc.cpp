@@ -561,33 +561,3 @@ void CGuiDoc::FillDropDownCmps(QComboBox* combo)
     if (combo->count() == 0)
         combo->addItem(QString());
 }
-
-AnsiString CGuiDoc::GetMainValue(CCmp* cmp, bool modelName, int formulaMode)
-{
-    if (cmp->m_encrypted)
-        return cmp->m_file_name;
-    const SElemModel* model = cmp->GetModel();
-    if (model->main_param < 0)
-        return model->name && (model->main_param == -1 || modelName) ? AnsiString(model->name) : AnsiString();
-    CParam* params = cmp->GetParamsList();
-    if (!params)
-        return AnsiString();
-    for (int i = 0; i < model->main_param; ++i)
-        if (!params[i].m_name)
-            return AnsiString();
-    const CParam& param = params[model->main_param];
-    if (!param.m_name)
-        return AnsiString();
-    AnsiString value = param.GetParamText(m_engNotation);
-    if (param.m_kind >= 8 && param.m_kind <= 11) {
-        const size_t slash = value.str().find_last_of("/\\");
-        if (slash != std::string::npos)
-            value = AnsiString(value.str().substr(slash + 1).c_str());
-    }
-    if (param.m_kind == pkFormula && param.m_ptr && formulaMode > 0) {
-        const auto* formula = static_cast<const CFormula*>(param.m_ptr);
-        if (formula->IsFormula())
-            return formulaMode == 2 ? formula->m_formula + "=" + value : formula->m_formula;
-    }
-    return value;
-}

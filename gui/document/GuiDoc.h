@@ -21,6 +21,7 @@ class CFreqChirpThread;
 class CFreqSweepThread;
 class CFreqThread;
 class CGuiTran;
+class CSheet;
 class CSheets;
 class CTran;
 class CTranCurs;
@@ -36,6 +37,8 @@ class TToolWinForm;
 class TTranPowerForm;
 class TTranTableForm;
 class TTranWinForm;
+
+struct SCirTools;
 
 // One message of the last schematic check.
 struct SCheckMessage {
@@ -292,6 +295,65 @@ public:
     void OutCirStatus(const AnsiString& text, bool highlight);
     void UpdateMemoryStatus();
 
+    // ---- undo -----------------------------------------------------------------------
+    // A command opens a step, then records each object before it changes it.
+    void StartUndo();
+    void AddUndo(const char* kind, void* p1, void* p2);
+    void CleanUndo();
+    void ClearUndo();
+    void UndoRemoveCursLine();
+    bool Undo(bool doIt, bool undo);
+    void UndoNode(CXMLNode* record, bool undo);
+
+    // ---- variables, sheets, selection ---------------------------------------------
+    int AddVariable(const AnsiString& name);
+    void RemoveVariable(CCmp* variable);
+    void DeleteVariables();
+    bool CalculateFormulas(bool force);
+    int GetSheetCount() const;
+    CSheet* GetSheet(int index) const;
+    int GetActiveSheetIndex() const;
+    bool GuiInsertSheet(bool doIt);
+    bool GuiDeleteSheet(bool doIt, bool noUndo);
+    bool GuiRenameSheet(bool doIt);
+    bool GuiCopySheet(bool doIt);
+    bool GuiPasteSheet(bool doIt);
+    int CountLabels(int componentId);
+    bool DeleteSelected(bool doIt);
+    CCmp* GetOneSelectedCmp();
+    void FindCmp(int componentId);
+    void SetDisplayMode(int mode);
+    void ExecuteCirTools(SCirTools* request);
+    bool HTTPEnableCmp(const AnsiString& name, bool enable);
+    // Adds a line to the errors gathered for the user.
+    void SetGuiDocError(const AnsiString& text);
+
+    // ---- names and references -----------------------------------------------------
+    bool RenameCmp(CCmp* cmp, const AnsiString& newName);
+    void RenameCmpName(CCmp* cmp, const AnsiString& newName);
+    bool RenameDescription(CCmp* cmp, const AnsiString& text);
+    void RenameDescriptionName(CCmp* cmp, const AnsiString& text);
+    void Renumber(int order, int numericOnly, CXMLNode* record, const AnsiString& attribute);
+    bool ChangeAllRefToIdDoc(bool toId);
+    void ChangeAllCmpsRefToId(bool toId);
+    AnsiString ChangeRefToId(const AnsiString& text, bool keepBareNames);
+    AnsiString ChangeIdToRef(const AnsiString& text);
+    bool ChangeAllTracesRefToId(CTran* store, bool toId);
+
+    // ---- groups and library components --------------------------------------------
+    bool GroupCmp(CCmp* cmp);
+    bool SetGroup(CCmp* cmp, const AnsiString& name, bool quiet);
+    CCmp* FindGroup(const AnsiString& name);
+    int GetGroupCount(const AnsiString& name);
+    void SelectGroup(const AnsiString& name);
+    bool SaveCmpToFile(CCmp* cmp, const AnsiString& fileName);
+    bool PlaceLibCmp(const AnsiString& fileName);
+
+    // ---- texts beside the symbols -------------------------------------------------
+    AnsiString GetNameToDisplay(CCmp* cmp, int nameFormat, bool acSource);
+    AnsiString GetValueToDisplay(CCmp* cmp, int valueFormat, int mask, int formulaMode);
+    AnsiString GetAllValues(CCmp* cmp, int valueFormat, int mask, int formulaMode);
+
     // ---- trace creation -----------------------------------------------------------
     void AddTrace(CTrace* trace, int type, int id, const AnsiString& text);
     bool AddCmpTrace(bool doIt, CCmp* cmp, int type, bool tran);
@@ -310,4 +372,8 @@ private:
     bool IsPaused() const;
     void OpenTool(TToolWinForm*& win, CWinSettings* settings, bool open);
     void SerializeRecord(CXMLNode* node, CWinSettings* settings, QWidget* win);
+    // A script or run is active, or an element hangs at the cursor.
+    bool IsEditBlocked();
+    // Formulas, marks and views after variables went.
+    void VariablesRemoved();
 };

@@ -1,5 +1,7 @@
 #include "VarWin.h"
 
+#include "ParamListFrame.h"
+
 #include <string>
 
 TVarWinForm* VarWinForm = nullptr;
@@ -8,6 +10,7 @@ TVarWinForm::TVarWinForm(QWidget* parent)
     : ui::TForm(parent, QStringLiteral("VarWinForm"), QStringLiteral("Variables"), true)
 {
     SetStandIn();
+    ParamFrame = new TParamListFrame(this);
 }
 
 void TVarWinForm::InitVarWin(CGuiDoc* doc)

@@ -8,6 +8,7 @@
 #include "KeptNode.h"
 
 class CGuiDoc;
+class TParamListFrame;
 class CXMLNode;
 
 class TVarWinForm : public ui::TForm {
@@ -20,6 +21,7 @@ public:
     void SerializeVarWin(CXMLNode* node);
     void UpdateVarList();
     void SelectVar(int id);
+    TParamListFrame* ParamFrame;
     void SetRunningVarForm(bool running);
     bool VarPlus(bool execute);
     bool VarRename(bool execute);

@@ -3,6 +3,7 @@
 // editor is built. Its junction check numbers no nodes yet: it hands the
 // counter on unchanged unless a test gives the sheet nodes of its own.
 
+#include "AnsiString.h"
 #include "Types.h"
 
 #include <string>
@@ -11,6 +12,10 @@
 class CGuiDoc;
 class CPct;
 class CVC;
+
+namespace ui {
+class TCanvas;
+}
 
 class CPcts {
 public:
@@ -26,9 +31,22 @@ public:
     // Index of the single selected component symbol or net label, else -1.
     int GetSelectedElemLabel() const;
     void Select(bool select);
+    // One object, or all with index < 0; nothing is drawn yet.
+    void Select(ui::TCanvas* canvas, CVC* vc, bool select, int index);
     // Selects the objects whose position lies inside the grid rectangle.
     void SelectInRect(const TRect& rect, bool add);
+    void SelectInRect(ui::TCanvas* canvas, CVC* vc, const TRect& rect, bool add);
     int DotsVerifyNodes(int mode, int firstNode, int sheetIndex, bool clear);
+    // An empty object of a kind by its type name; null for an unknown one.
+    CPct* NewPct(const AnsiString& type);
+    // Objects of that kind; with id >= 0 only those of that component.
+    int GetCount(int type, int id) const;
+    // Index of the object with that undo identifier, else -1.
+    int GetUndoId(int undoId) const;
+    // Ends the rubber bands of a drag.
+    void DeleteRubberLines();
+    // Removes and frees the object at an index.
+    void DeletePct(int index);
 
     // Node numbers this sheet takes in a check (a test's fixture).
     int m_nodeCount = 0;
@@ -38,4 +56,5 @@ public:
 private:
     CGuiDoc* m_doc;
     std::vector<CPct*> m_items;
+    int m_nextUndoId = 1;
 };

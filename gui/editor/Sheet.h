@@ -6,6 +6,9 @@
 #include "AnsiString.h"
 #include "CallLog.h"
 #include "KeptNode.h"
+#include "Types.h"
+
+#include <vector>
 
 class CCurs;
 class CGuiDoc;
@@ -13,7 +16,10 @@ class CPct;
 class CPcts;
 class CVC;
 class CXMLNode;
+
+namespace ui {
 class TCanvas;
+}
 
 class CSheet {
 public:
@@ -34,11 +40,39 @@ public:
     CPct* GetPct(int index) const;
     // Selects a component's objects after deselecting everything; with
     // select false only deselects.
-    void SelectCmp(TCanvas* canvas, int id, bool select);
-    void UnselectAll(TCanvas* canvas);
+    void SelectCmp(ui::TCanvas* canvas, int id, bool select);
+    void UnselectAll(ui::TCanvas* canvas);
     void CursToCenter();
     bool SerializeSheet(CXMLNode* node);
 
+    void Select(ui::TCanvas* canvas, bool select, int index);
+    // Lets the components window show the first selected object's component.
+    void SelectSelectedCmp();
+    // Removes and frees the object and deletes its component (a net label's
+    // only when no other label refers to it).
+    void DeletePct(int index);
+    // Deletes the selected objects and their components as one undo step.
+    void DeleteSelected();
+    // Writes the selected objects under "Pcts" and their components under
+    // "Cmps", or inserts them, shifted by offset: components whose name or id
+    // is taken get new ones.
+    bool SerializeSelection(bool write, CXMLNode* node, TPoint offset, bool keepFormat, TPoint point, bool select,
+                            bool recordUndo);
+    // Inserts a selection at the cursor, each new object an undo record.
+    void PasteSelectionNode(CXMLNode* node);
+    // The whole sheet as "ZQ9_sheet" text on the clipboard.
+    bool CopySheet(bool doIt);
+    void PasteSheet();
+    void SheetIsModified(bool components, bool second);
+    // The keyboard: true when the window should repaint. Escape (27) ends
+    // the placing of an element.
+    bool Key(ui::TCanvas* canvas, int code);
+    // Switches the one selected symbol to or from its 45-degree drawing;
+    // not possible until symbols are drawn, and checked stays false.
+    bool Set45degrees(bool doIt, ui::TCanvas* canvas, bool* checked);
+    void DrawSheet(ui::TCanvas* canvas, int index, bool draw);
+
 private:
     ui::CKeptNode m_kept;
+    std::vector<CPct*> ReadSelection(CXMLNode* node, TPoint offset);
 };

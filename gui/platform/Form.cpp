@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QPlainTextEdit>
+#include <QHBoxLayout>
 #include <QPushButton>
 
 namespace ui {
@@ -51,6 +52,17 @@ QPushButton* TForm::NewButton(const QString& objectName, const QString& text, in
     if (result != mrNone)
         SetButtonResult(button, result);
     return button;
+}
+
+QHBoxLayout* TForm::NewOkCancelRow(QPushButton*& ok, QPushButton*& cancel)
+{
+    ok = NewButton(QStringLiteral("OkBtn"), QStringLiteral("OK"), mrOk);
+    cancel = NewButton(QStringLiteral("CancelBtn"), QStringLiteral("Cancel"), mrCancel);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    return row;
 }
 
 QPlainTextEdit* TForm::NewNoticeMemo(const QString& objectName, QPalette::ColorRole background)

@@ -7,6 +7,7 @@
 #include <QDialog>
 
 class QAbstractButton;
+class QHBoxLayout;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -32,6 +33,8 @@ protected:
     // A named button; one with a modal result other than mrNone closes the
     // form with it, mrOk also makes it the default button.
     QPushButton* NewButton(const QString& objectName, const QString& text, int result);
+    // "OK" and "Cancel" as OkBtn and CancelBtn, right-aligned in a new row.
+    QHBoxLayout* NewOkCancelRow(QPushButton*& ok, QPushButton*& cancel);
     // A read-only text without frame on the given background, for notices.
     QPlainTextEdit* NewNoticeMemo(const QString& objectName, QPalette::ColorRole background);
 

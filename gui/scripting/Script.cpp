@@ -2,7 +2,9 @@
 
 #include "TabPage.h"
 
+#include <QCheckBox>
 #include <QPlainTextEdit>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -21,12 +23,52 @@ TScriptForm::TScriptForm(QWidget* parent)
     ScriptMemo = new QPlainTextEdit(ScriptTabSheet);
     ScriptMemo->setObjectName(QStringLiteral("ScriptMemo"));
     (new QVBoxLayout(ScriptTabSheet))->addWidget(ScriptMemo);
-    (new QVBoxLayout(this))->addWidget(PageControl);
+
+    SweepPageControl = new QTabWidget(SweepTabSheet);
+    SweepPageControl->setObjectName(QStringLiteral("SweepPageControl"));
+    SweepPageControl->setTabPosition(QTabWidget::South);
+    SweepLoopTabSheet = ui::AddPage(SweepPageControl, QStringLiteral("SweepLoopTabSheet"), QStringLiteral("Loop"));
+    SweepListTabSheet = ui::AddPage(SweepPageControl, QStringLiteral("SweepListTabSheet"), QStringLiteral("List"));
+    SweepTranCheckBox = new QCheckBox(QStringLiteral("Transient"), SweepTabSheet);
+    SweepTranCheckBox->setObjectName(QStringLiteral("SweepTranCheckBox"));
+    SweepTranCheckBox->setChecked(true);
+    SweepFreqCheckBox = new QCheckBox(QStringLiteral("AC"), SweepTabSheet);
+    SweepFreqCheckBox->setObjectName(QStringLiteral("SweepFreqCheckBox"));
+    SweepClearStorageCheckBox = new QCheckBox(QStringLiteral("Clear storage"), SweepTabSheet);
+    SweepClearStorageCheckBox->setObjectName(QStringLiteral("SweepClearStorageCheckBox"));
+    SweepClearStorageCheckBox->setChecked(true);
+    auto* sweep = new QVBoxLayout(SweepTabSheet);
+    sweep->addWidget(SweepPageControl, 1);
+    sweep->addWidget(SweepTranCheckBox);
+    sweep->addWidget(SweepFreqCheckBox);
+    sweep->addWidget(SweepClearStorageCheckBox);
+
+    ScriptStatusBar = new QStatusBar(this);
+    ScriptStatusBar->setObjectName(QStringLiteral("ScriptStatusBar"));
+    ScriptStatusBar->setSizeGripEnabled(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(PageControl, 1);
+    layout->addWidget(ScriptStatusBar);
 }
 
 void TScriptForm::UpdateScriptButtons()
 {
     m_calls.Record("UpdateScriptButtons");
+}
+
+void TScriptForm::SweepToDoc()
+{
+    m_calls.Record("SweepToDoc");
+}
+
+void TScriptForm::OptimizationToDoc()
+{
+    m_calls.Record("OptimizationToDoc");
+}
+
+void TScriptForm::ChangeAllRefToIdScript(bool toId)
+{
+    m_calls.Record(toId ? "ChangeAllRefToIdScript true" : "ChangeAllRefToIdScript false");
 }
 
 void TScriptForm::NewDoc(CGuiDoc* doc)

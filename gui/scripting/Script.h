@@ -10,7 +10,9 @@
 
 class CGuiDoc;
 class CXMLNode;
+class QCheckBox;
 class QPlainTextEdit;
+class QStatusBar;
 class QTabWidget;
 
 class TScriptForm : public ui::TForm {
@@ -23,11 +25,25 @@ public:
     QWidget* SweepTabSheet;
     QWidget* OptimizationTabSheet;
     QPlainTextEdit* ScriptMemo;
+    // Shows the script's file name.
+    QStatusBar* ScriptStatusBar;
+    QTabWidget* SweepPageControl;
+    QWidget* SweepLoopTabSheet;
+    QWidget* SweepListTabSheet;
+    QCheckBox* SweepTranCheckBox;
+    QCheckBox* SweepFreqCheckBox;
+    QCheckBox* SweepClearStorageCheckBox;
     CGuiDoc* m_doc = nullptr;
     AnsiString m_fileName;
     // Runs the script when the window is shown.
     bool m_runOnShow = false;
     void UpdateScriptButtons();
+    // The sweep and optimization pages into the bound document; the pages
+    // are not built yet, so the document keeps what it has.
+    void SweepToDoc();
+    void OptimizationToDoc();
+    // The sweep name and optimization row names into the id form or back.
+    void ChangeAllRefToIdScript(bool toId);
     void NewDoc(CGuiDoc* doc);
     void NewPrefs();
     void SetCaption();

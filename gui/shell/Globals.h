@@ -1,11 +1,17 @@
 #pragma once
-// Program-wide state that the shell's helpers and many windows share; all
-// zero or empty at start, touched on the GUI thread only.
+// Program-wide state that the shell's helpers and many windows share; zero
+// or empty at start unless said otherwise, touched on the GUI thread only.
 
 #include "AnsiString.h"
 
 // A script (or a sweep run of the script window) is under way.
 extern bool m_script_running;
+// Runs that scripts start show their result windows; true at start.
+extern bool m_script_display;
+// A script run was started without its transient or AC window, which a
+// script's display command opens again.
+extern bool m_script_display_tran;
+extern bool m_script_display_ac;
 // A print job is under way: drawing goes to the printer.
 extern bool _is_print_;
 // Drawing is for black-and-white printing.

@@ -1,5 +1,6 @@
 #include "ToolWin.h"
 
+#include "AnsiString.h"
 #include "QtText.h"
 #include "WinSettings.h"
 
@@ -22,4 +23,11 @@ void TToolWinForm::NewPrefs()
 void TToolWinForm::NewTrace()
 {
     m_calls.Record("NewTrace");
+}
+
+void TToolWinForm::CalcFFTData(CData*, double from, double to)
+{
+    AnsiString call;
+    call.sprintf("CalcFFTData %g %g", from, to);
+    m_calls.Record(call.str());
 }

@@ -6,6 +6,7 @@
 #include "CallLog.h"
 #include "DocForm.h"
 
+class CData;
 class CGuiDoc;
 class CTranDCThread;
 class CWinSettings;
@@ -23,6 +24,9 @@ public:
     void SetCaption();
     void NewPrefs();
     void NewTrace();
+    // The FFT window's spectrum of one data set between from and to; none
+    // is computed until the tools are built.
+    void CalcFFTData(CData* data, double from, double to);
 
     ui::CCallLog m_calls;
 };

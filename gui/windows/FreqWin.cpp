@@ -1,5 +1,10 @@
 #include "FreqWin.h"
 
+#include "GuiDoc.h"
+#include "Scale.h"
+#include "Trace.h"
+#include "WinSettings.h"
+
 TFreqWinForm::TFreqWinForm(QWidget* owner, CGuiDoc* doc)
     : ui::TDocForm(owner, QStringLiteral("FreqWinForm"), QStringLiteral("AC")), m_doc(doc)
 {
@@ -33,4 +38,25 @@ void TFreqWinForm::DisplayFreqStatusText(const AnsiString& text)
 void TFreqWinForm::FreqFormPaint()
 {
     m_calls.Record("FreqFormPaint");
+}
+
+void TFreqWinForm::DisplayTrace(ui::TCanvas*, CTrace* trace)
+{
+    m_calls.Record("DisplayTrace");
+    const CScale* scale = m_doc && m_doc->m_freqSettings ? m_doc->m_freqSettings->m_scale : nullptr;
+    if (!trace || !scale)
+        return;
+    trace->m_hlog = scale->m_hlog;
+    trace->m_vlog = scale->m_vlog;
+    trace->m_db = scale->m_db;
+}
+
+void TFreqWinForm::DisplayTraceData(ui::TCanvas*, CTrace*, CData*)
+{
+    m_calls.Record("DisplayTraceData");
+}
+
+void TFreqWinForm::GetFreqTableSettings()
+{
+    m_calls.Record("GetFreqTableSettings");
 }

@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <string>
+
 TTranWinForm::TTranWinForm(QWidget* owner, CGuiDoc* doc)
     : ui::TDocForm(owner, QStringLiteral("TranWinForm"), QStringLiteral("Transient")), m_doc(doc)
 {
@@ -55,4 +57,30 @@ void TTranWinForm::UpdateBusContent()
 void TTranWinForm::DrawLegend()
 {
     m_calls.Record("DrawLegend");
+}
+
+void TTranWinForm::DisplayTraceData(ui::TCanvas*, CTrace*, CData*, int pane)
+{
+    m_calls.Record("DisplayTraceData " + std::to_string(pane));
+}
+
+bool TTranWinForm::AddFastDisplayPoint(CFastDisplay*, double, double, bool, bool)
+{
+    // No call record: the transient thread calls it too.
+    return false;
+}
+
+bool TTranWinForm::AddFastDisplayBlock(CFastDisplay*, double, double, double, double, double)
+{
+    return false;
+}
+
+bool TTranWinForm::DisplayTraceLast(ui::TCanvas*, CTrace*, bool)
+{
+    return false;
+}
+
+void TTranWinForm::GetTranTableSettings()
+{
+    m_calls.Record("GetTranTableSettings");
 }

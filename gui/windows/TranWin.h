@@ -7,8 +7,15 @@
 #include "CallLog.h"
 #include "DocForm.h"
 
+class CData;
+class CFastDisplay;
 class CGuiDoc;
+class CTrace;
 class QLabel;
+
+namespace ui {
+class TCanvas;
+}
 
 class TTranWinForm : public ui::TDocForm {
     Q_OBJECT
@@ -29,6 +36,18 @@ public:
     void DrawPreview();
     void UpdateBusContent();
     void DrawLegend();
+    // Draws one data set of a trace in a pane; nothing is drawn yet.
+    void DisplayTraceData(ui::TCanvas* canvas, CTrace* trace, CData* data, int pane);
+    // Enter points into a trace's column buffer: true when a record or a
+    // marker was made. The buffer is filled when the window is built; until
+    // then nothing is entered. Also called on the transient thread.
+    bool AddFastDisplayPoint(CFastDisplay* buffer, double x, double y, bool analog, bool markers);
+    bool AddFastDisplayBlock(CFastDisplay* buffer, double x, double first, double last, double min, double max);
+    // The trace's newest points while a run draws live; true when the
+    // window must be repainted in full. Also called on the transient thread.
+    bool DisplayTraceLast(ui::TCanvas* canvas, CTrace* trace, bool force);
+    // The value table's state into the result view before a save.
+    void GetTranTableSettings();
 
     ui::CCallLog m_calls;
 };

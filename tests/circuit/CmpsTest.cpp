@@ -301,10 +301,12 @@ TEST(Cmps, FormulasSettleAcrossComponents)
     CVariable* d = f.var("d", "=missing+1");
     EXPECT_TRUE(f.cmps.CalculateFormulas());
     EXPECT_TRUE(d->val.m_invalid);
+    EXPECT_TRUE(f.cmps.HasInvalidFormula());
     EXPECT_FALSE(f.cmps.CalculateFormulas());
     f.var("missing", "1");
     EXPECT_TRUE(f.cmps.CalculateFormulas());
     EXPECT_FALSE(d->val.m_invalid);
+    EXPECT_FALSE(f.cmps.HasInvalidFormula());
     EXPECT_EQ(d->val.m_value, 2);
 }
 

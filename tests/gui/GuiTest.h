@@ -30,6 +30,14 @@ private:
     ui::ScopedModalHandler m_handler;
 };
 
+// Stands in for a run thread where the document only tests its pointer.
+template <class T>
+T* FakeThread()
+{
+    static int dummy;
+    return reinterpret_cast<T*>(&dummy);
+}
+
 // The program's forms for one block; body runs once the main window is up
 // and before its start-up has run.
 void WithProgram(const std::function<void()>& body);

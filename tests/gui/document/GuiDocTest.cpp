@@ -36,14 +36,6 @@ using guitest::WithProgram;
 
 namespace {
 
-// Stand-ins for the run threads: the document only tests its pointers.
-template <class T>
-T* FakeThread()
-{
-    static int dummy;
-    return reinterpret_cast<T*>(&dummy);
-}
-
 CCmp* AddVariable(CGuiDoc& doc, const char* name, const char* value)
 {
     auto* v = static_cast<CVariable*>(doc.m_doc->m_cmps->GetCmp(doc.m_doc->m_cmps->AddVariable(name)));
@@ -162,13 +154,13 @@ TEST(GuiDoc, IsSimRunningByMask)
             {false, false, false, false, false, false, false, -1, false, false},
         };
         for (const auto& c : cases) {
-            doc.m_tranThread = c.tranThread ? FakeThread<CTranThread>() : nullptr;
+            doc.m_tranThread = c.tranThread ? guitest::FakeThread<CTranThread>() : nullptr;
             doc.m_tranRunning = c.tranRunning;
-            doc.m_freqThread = c.freq ? FakeThread<CFreqThread>() : nullptr;
-            doc.m_freqSweepThread = c.sweep ? FakeThread<CFreqSweepThread>() : nullptr;
-            doc.m_freqChirpThread = c.chirp ? FakeThread<CFreqChirpThread>() : nullptr;
+            doc.m_freqThread = c.freq ? guitest::FakeThread<CFreqThread>() : nullptr;
+            doc.m_freqSweepThread = c.sweep ? guitest::FakeThread<CFreqSweepThread>() : nullptr;
+            doc.m_freqChirpThread = c.chirp ? guitest::FakeThread<CFreqChirpThread>() : nullptr;
             doc.m_dcWin = c.dcWin ? &dcWin : nullptr;
-            dcWin.m_dcThread = c.dcThread ? FakeThread<CTranDCThread>() : nullptr;
+            dcWin.m_dcThread = c.dcThread ? guitest::FakeThread<CTranDCThread>() : nullptr;
             EXPECT_EQ(doc.IsSimRunning(c.mask), c.answer) << "mask " << c.mask;
             EXPECT_EQ(doc.m_tranRunning, c.runningAfter) << "mask " << c.mask;
         }
@@ -233,10 +225,10 @@ TEST(GuiDoc, TheCloseQuery)
             CGuiDoc doc;
             TToolWinForm dc(nullptr, &doc, doc.m_dcSettings);
             m_script_running = c.script;
-            doc.m_freqThread = c.acThread ? FakeThread<CFreqThread>() : nullptr;
-            doc.m_tranThread = c.tranThread ? FakeThread<CTranThread>() : nullptr;
+            doc.m_freqThread = c.acThread ? guitest::FakeThread<CFreqThread>() : nullptr;
+            doc.m_tranThread = c.tranThread ? guitest::FakeThread<CTranThread>() : nullptr;
             doc.m_dcWin = &dc;
-            dc.m_dcThread = c.dcSweep ? FakeThread<CTranDCThread>() : nullptr;
+            dc.m_dcThread = c.dcSweep ? guitest::FakeThread<CTranDCThread>() : nullptr;
             doc.m_modified = c.modified;
             MainForm->m_saveAnswer = c.saved;
             MainForm->m_calls->Clear();
@@ -308,7 +300,7 @@ TEST(GuiDoc, TheNodeCheckNumbersOnAcrossSheets)
 
         // While a run is paused the rebuild at continue must take the new
         // numbers.
-        doc.m_tranThread = FakeThread<CTranThread>();
+        doc.m_tranThread = guitest::FakeThread<CTranThread>();
         doc.m_tranRunning = false;
         doc.DoDotsVerifyNodes(0, true);
         EXPECT_EQ(doc.m_doc->m_calc->cont_mask & 4, 4);
@@ -368,10 +360,10 @@ TEST(GuiDoc, EditingASymbol)
         EXPECT_TRUE(isCustom);
         m_script_running = false;
         for (int r = 0; r < 3; ++r) {
-            doc.m_tranThread = r == 0 ? FakeThread<CTranThread>() : nullptr;
+            doc.m_tranThread = r == 0 ? guitest::FakeThread<CTranThread>() : nullptr;
             doc.m_tranRunning = r == 0;
-            doc.m_freqThread = r == 1 ? FakeThread<CFreqThread>() : nullptr;
-            doc.m_freqChirpThread = r == 2 ? FakeThread<CFreqChirpThread>() : nullptr;
+            doc.m_freqThread = r == 1 ? guitest::FakeThread<CFreqThread>() : nullptr;
+            doc.m_freqChirpThread = r == 2 ? guitest::FakeThread<CFreqChirpThread>() : nullptr;
             EXPECT_FALSE(doc.EditCmp(false, custom->m_id, false, nullptr)) << r;
         }
         doc.m_tranThread = nullptr;
