@@ -26,6 +26,9 @@ public:
     CTran* m_tran = nullptr;
     CTran* m_freq = nullptr;
     CFuncList m_func_list;
+    // False when the user refused the schematic's DLL components: they
+    // run as native code, so every run then fails before loading one.
+    bool m_dllAllowed = true;
 
     // Transient settings ("Tran" / "Settings").
     double start = 0;

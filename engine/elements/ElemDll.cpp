@@ -51,11 +51,22 @@ bool is_regular_file(const AnsiString& path)
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// The document of the run, else of the component's list (a subcircuit's
+// list names the top-level document).
+const CDocBase* doc_of(const CCalc* calc, const CCmp* cmp)
+{
+    return calc && calc->doc ? calc->doc : (cmp->m_list ? cmp->m_list->m_doc : nullptr);
+}
+
 // The schematic's folder; empty when the document has no file name.
+AnsiString folder_of(const CDocBase* doc)
+{
+    return doc && !doc->m_doc_file.IsEmpty() ? extract_file_path(doc->m_doc_file) : AnsiString();
+}
+
 AnsiString doc_folder(const CCalc* calc, const CCmp* cmp)
 {
-    const CDocBase* doc = calc && calc->doc ? calc->doc : (cmp->m_list ? cmp->m_list->m_doc : nullptr);
-    return doc && !doc->m_doc_file.IsEmpty() ? extract_file_path(doc->m_doc_file) : AnsiString();
+    return folder_of(doc_of(calc, cmp));
 }
 
 }  // namespace
@@ -129,9 +140,14 @@ CParam* CElemDll::GetParams()
     return params;
 }
 
-bool CElemDll::CheckParams(CCalc*)
+bool CElemDll::CheckParams(CCalc* calc)
 {
-    return true;
+    const CDocBase* doc = doc_of(calc, this);
+    if (!doc || doc->m_dllAllowed)
+        return true;
+    if (calc)
+        calc->SetCmpError(this, "DLL component not allowed");
+    return false;
 }
 
 int CElemDll::GetCmpPinType(int)
@@ -256,20 +272,29 @@ void CElemDll::Release()
 
 // Never through the loader's search path or the working folder: an
 // absolute name, or one relative to the schematic's folder.
+AnsiString CElemDll::FindLibraryFile(const AnsiString& name_in, const CDocBase* doc)
+{
+    AnsiString name = name_in.Trim();
+    if (name.IsEmpty())
+        return AnsiString();
+    if (extract_file_ext(name).IsEmpty())
+        name = change_file_ext(name, ".dll");
+    AnsiString path;
+    if (is_absolute(name)) {
+        path = name;
+    } else {
+        const AnsiString folder = folder_of(doc);
+        path = folder.IsEmpty() ? AnsiString() : join(folder, name);
+    }
+    return !path.IsEmpty() && is_regular_file(path) ? path : AnsiString();
+}
+
 bool CElemDll::FindLibrary(CCalc* calc, AnsiString& path)
 {
     if (dll_name.Trim().IsEmpty())
         return calc->SetCmpError(this, "No dll file name");
-    AnsiString name = dll_name.Trim();
-    if (extract_file_ext(name).IsEmpty())
-        name = change_file_ext(name, ".dll");
-    if (is_absolute(name)) {
-        path = name;
-    } else {
-        const AnsiString folder = doc_folder(calc, this);
-        path = folder.IsEmpty() ? AnsiString() : join(folder, name);
-    }
-    if (path.IsEmpty() || !is_regular_file(path))
+    path = FindLibraryFile(dll_name, doc_of(calc, this));
+    if (path.IsEmpty())
         return calc->SetCmpError(this, "Can't find " + dll_name);
     // A relative folder would still be read from the working folder by the
     // loader only through a separator; make sure there is one.

@@ -18,6 +18,8 @@
 // the last pin the trigger. Library files are found by absolute path or
 // relative to the schematic's folder only; an attached library goes to a
 // file made exclusively in a private folder and is removed with the run.
+// In a document whose DLL components the user refused (m_dllAllowed) every
+// run fails at CheckParams, before any library is loaded.
 
 #include "Cmp.h"
 #include "Cmps.h"
@@ -25,6 +27,7 @@
 
 #include <vector>
 
+class CDocBase;
 class CParam;
 
 class CElemDll : public CCmp, public CCmpVars {
@@ -82,6 +85,10 @@ public:
     bool CalculateY(CCalc* calc, double t);
     // The loader's text for its last failure.
     static AnsiString GetFileErrorText();
+    // The library file a run loads for the name: ".dll" added when it has
+    // no extension, then absolute or relative to the schematic's folder;
+    // empty when there is no such regular file.
+    static AnsiString FindLibraryFile(const AnsiString& name, const CDocBase* doc);
 
     int N() const { return input_count + output_count + var_count; }
     // True while every guard element still holds its pattern.

@@ -183,3 +183,8 @@ private:
     int ExecuteBodyAt(const AnsiString& text, int position, int depth);
     void AppendContent(CXMLNode& source);
 };
+
+// Writes the bytes to a new file beside path and renames it over path, as
+// WriteToFile does, so that a failed write leaves the old file as it was.
+// False with the reason ("name : cannot write file (...)") in error.
+bool ReplaceFileData(const AnsiString& path, const std::string& data, AnsiString& error);

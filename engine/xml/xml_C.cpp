@@ -275,6 +275,20 @@ void CXMLNode::WriteToString(AnsiString& text) const
     write_string(text.str(), *this);
 }
 
+bool ReplaceFileData(const AnsiString& path, const std::string& data, AnsiString& error)
+{
+    if (path.IsEmpty()) {
+        error = "No file name";
+        return false;
+    }
+    int err = 0;
+    if (!replace_file(path.str(), data, err)) {
+        error = path + " : cannot write file (" + AnsiString(errno_text(err)) + ")";
+        return false;
+    }
+    return true;
+}
+
 bool CXMLNode::WriteToFile(const AnsiString& file_name)
 {
     return WriteToFile(file_name, std::string());
@@ -293,9 +307,9 @@ bool CXMLNode::WriteToFile(const AnsiString& file_name, const std::string& tail)
         data += '\n';
     });
     data += tail;
-    int err = 0;
-    if (!replace_file(file_name.str(), data, err)) {
-        m_error = file_name + " : cannot write file (" + AnsiString(errno_text(err)) + ")";
+    AnsiString error;
+    if (!ReplaceFileData(file_name, data, error)) {
+        m_error = error;
         return false;
     }
     return true;

@@ -123,10 +123,12 @@ public:
     bool m_modified = false;
     bool m_backupPending = true;
     bool m_encrypted = false;
-    AnsiString m_password;
+    AnsiString m_password;  // typed at Save As; turned into m_key by the next save
+    unsigned char m_key[16] = {};  // the protected document's key while m_encrypted
     AnsiString m_error;
     AnsiString m_parentDocName;
     int m_parentCmpId = 0;
+    int m_parentHandle = 0;  // the parent's CDoc::m_handle, which stays unique
 
     // ---- window state -------------------------------------------------------------
     int m_displayMode = 2;
@@ -295,6 +297,27 @@ public:
     void OutCirStatus(const AnsiString& text, bool highlight);
     void UpdateMemoryStatus();
 
+    // ---- files ----------------------------------------------------------------------
+    bool SaveGuiDoc(const AnsiString& fileName);
+    bool SaveDocNode(CXMLNode* root, bool full);
+    // "Version" with this program's numbers, as every file it writes has.
+    static void AddVersionNode(CXMLNode* root);
+    bool OpenGuiDoc(const AnsiString& fileName, bool byScript);
+    bool OpenDocNode(CXMLNode* root, const AnsiString& fileName, bool byScript);
+    bool SerializeGuiDoc(CXMLNode* node, bool byScript);
+
+    // ---- attachments and linked files -----------------------------------------------
+    AnsiString GetCmpFileName(CCmp* cmp, bool full);
+    void AttachmentExecute(CCmp* cmp, bool ask, bool saveFirst);
+    bool SaveAttachmentExecute(CCmp* cmp);
+    void SaveGuiDocToAttachment(CCmp* cmp);
+    bool OpenFileUpdate(CCmp* cmp, AnsiString& caption);
+    void OpenFileExecute(CGuiDoc* doc, CCmp* cmp);
+    bool OpenAttachedDoc(CCmp* cmp);
+    // A schematic the user opened may hold DLL components: asks once whether
+    // they may run, and refuses them in the engine document when not.
+    void AskDllConsent();
+
     // ---- undo -----------------------------------------------------------------------
     // A command opens a step, then records each object before it changes it.
     void StartUndo();
@@ -372,6 +395,12 @@ private:
     bool IsPaused() const;
     void OpenTool(TToolWinForm*& win, CWinSettings* settings, bool open);
     void SerializeRecord(CXMLNode* node, CWinSettings* settings, QWidget* win);
+    // The parts of the file's GUI part under "Tran", "Freq" and the tools.
+    void SerializeTranNode(CXMLNode* tran);
+    void SerializeFreqNode(CXMLNode* freq);
+    void SerializeToolNodes(CXMLNode* doc);
+    // The last OpenDocNode failed for its password: no "wrong format" box.
+    bool m_passwordRefused = false;
     // A script or run is active, or an element hangs at the cursor.
     bool IsEditBlocked();
     // Formulas, marks and views after variables went.

@@ -9,7 +9,6 @@
 #include "Sheet.h"
 #include "Sheets.h"
 #include "Utils.h"
-#include "Version.h"
 #include "xml.h"
 
 #include <filesystem>
@@ -27,12 +26,7 @@ bool CGuiDoc::SaveCmpToFile(CCmp* cmp, const AnsiString& fileName)
     if (!cmp || !sheet)
         return false;
     root->m_store = true;
-    CXMLNode* version = root->CreateNode("Version");
-    version->CreateAttributeInt("ver", kZq9Version);
-    version->CreateAttributeInt("rev", kZq9Revision);
-    version->CreateAttributeInt("core", kZq9Core);
-    version->CreateAttributeInt("build", kZq9Build);
-    version->CreateAttribute("date", kZq9Date);
+    AddVersionNode(root.get());
     CXMLNode* node = root->CreateNode("Cmp");
     // The group belongs to the schematic, not to the library part.
     const AnsiString group = cmp->m_group;

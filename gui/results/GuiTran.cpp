@@ -9,6 +9,7 @@
 #include "Traces.h"
 #include "Utils.h"
 #include "WinSettings.h"
+#include "xml.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -52,6 +53,7 @@ bool CGuiTran::SerializeGuiTran(CXMLNode* node)
 {
     if (!node)
         return false;
+    m_vert = node->AttributeInt("vert", m_vert);
     m_kept.Serialize(node);
     return true;
 }

@@ -39,6 +39,7 @@ public:
     // When a running view next refreshes its status; set at run start.
     std::chrono::steady_clock::time_point m_statusTime{};
     AnsiString m_log;
+    int m_vert = 0;  // the vertical mode, "vert"
     // What RecalcMath and RecalcAllMath answer until trace math is built.
     bool m_recalcAnswer = false;
     ui::CCallLog m_calls;

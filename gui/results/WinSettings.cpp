@@ -1,6 +1,7 @@
 #include "WinSettings.h"
 
 #include "Scale.h"
+#include "xml.h"
 
 namespace {
 
@@ -28,5 +29,18 @@ void CWinSettings::GetWinSettings(QWidget* form)
 
 void CWinSettings::SerializeWinSettings(CXMLNode* node)
 {
+    if (!node)
+        return;
     m_kept.Serialize(node);
+    // The flags are live: a store writes the present ones into the kept "Win".
+    CXMLNode* win = node->GetNode("Win", 0);
+    if (node->m_store) {
+        if (!win)
+            win = node->CreateNode("Win");
+        win->SetAttributeBool("visible", m_visible);
+        win->SetAttributeBool("floating", m_floating);
+    } else if (win) {
+        m_visible = win->GetAttributeBool("visible", m_visible);
+        m_floating = win->GetAttributeBool("floating", m_floating);
+    }
 }

@@ -1,11 +1,12 @@
 #pragma once
-// Password: a stand-in until this dialog is built. It keeps what its
-// callers give it and records their calls; it draws nothing and never
-// makes up a result. OK is modal result 1; Edit holds the typed password.
+// The password of a protected schematic. The dialog only collects the
+// text: on result 1 the caller reads Edit at once; deriving the key and
+// reporting a wrong password are the caller's work. Each showing starts
+// empty and masked, so no password outlives the next use.
 
-#include "CallLog.h"
 #include "Form.h"
 
+class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
@@ -15,10 +16,18 @@ public:
     explicit TPasswordForm(QWidget* parent);
 
     QLineEdit* Edit;
+    QCheckBox* ShowPasswordCheckBox;
     QPushButton* OkBtn;
     QPushButton* CancelBtn;
 
-    ui::CCallLog m_calls;
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void FormShow();
+    void EditChange();
+    void ShowPasswordCheckBoxClick();
 };
 
 extern TPasswordForm* PasswordForm;

@@ -598,3 +598,73 @@ TEST(ElemDll, TriggerRunsMainOncePerRisingEdgeAndUnnamedPinsGetNames)
     EXPECT_EQ(*lib.Int("add_calls_main"), 2);
     b.End();
 }
+
+// ---- the document's consent -----------------------------------------------------------
+
+// A DLL component U1 of the library as a subcircuit's attachment holds it.
+AnsiString attachment_with_dll(const std::string& library)
+{
+    CBench inner;
+    CElemDll* u = inner.AddDll({}, two_in_one_out, {1, 2, 3});
+    u->m_name = "U1";
+    adder_params(u, library.c_str());
+    CXMLNode root("ZQ9");
+    inner.doc->m_cmps->SerializeCmps(root.CreateNode("Doc")->CreateNode("Cir")->CreateNode("Cmps"));
+    AnsiString text;
+    root.WriteToString(text);
+    return text;
+}
+
+TEST(ElemDll, ARefusedDocumentFailsEveryRunBeforeALibraryIsLoaded)
+{
+    // A copy of its own, so that whether it was loaded can be asked.
+    CTempDir dir;
+    const std::string library = (dir.path / "refused.so").string();
+    fs::copy_file(ZQ9_TEST_DLL_ADDER, library);
+    const std::function<std::string(CBench&)> runs[] = {
+        [](CBench& b) {
+            std::string err;
+            EXPECT_FALSE(b.Run(1e-3, 10e-3, [](double) {}, err));
+            return err;
+        },
+        [](CBench& b) {
+            b.calc.ac_start();
+            EXPECT_FALSE(b.calc.ac_init(nullptr));
+            const std::string err = b.calc.error.str();
+            b.calc.ac_stop();
+            return err;
+        },
+    };
+    for (bool nested : {false, true}) {
+        for (size_t r = 0; r < std::size(runs); ++r) {
+            SCOPED_TRACE(std::string(nested ? "inside a subcircuit, " : "in the document, ") + (r ? "AC" : "transient"));
+            CBench b;
+            b.doc->m_dllAllowed = false;
+            b.Add("V_V", "V1", {0, 1}, {{"V", "1"}});
+            if (nested) {
+                CCmp* x = b.Add("R_R", "X1", {1, 0});
+                x->m_model = mn_SubCir;
+                x->m_attachment = attachment_with_dll(library);
+            } else {
+                CElemDll* u = b.AddDll({}, two_in_one_out, {1, 1, 2});
+                u->m_name = "U1";
+                adder_params(u, library.c_str());
+            }
+            const std::string err = runs[r](b);
+            const std::string want = nested ? "X1.U1 : DLL component not allowed\n" : "U1 : DLL component not allowed\n";
+            EXPECT_NE(err.find(want), std::string::npos) << err;
+            void* loaded = dlopen(library.c_str(), RTLD_NOW | RTLD_NOLOAD);
+            EXPECT_EQ(loaded, nullptr);
+            if (loaded)
+                dlclose(loaded);
+        }
+    }
+    // Allowed, the same document runs.
+    CAdder lib;
+    CBench b;
+    b.Add("V_V", "V1", {0, 1}, {{"V", "1"}});
+    adder_params(b.AddDll({}, two_in_one_out, {1, 1, 2}));
+    std::string err;
+    EXPECT_TRUE(b.Run(1e-3, 10e-3, [](double) {}, err)) << err;
+    EXPECT_EQ(*lib.Int("add_calls_init"), 1);
+}

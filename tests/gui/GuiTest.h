@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace guitest {
@@ -29,6 +30,10 @@ private:
     std::vector<ShownBox> m_shown;
     ui::ScopedModalHandler m_handler;
 };
+
+// A file's bytes, empty when it cannot be read; and a file made of bytes.
+std::string ReadAll(const std::string& path);
+void WriteAll(const std::string& path, const std::string& bytes);
 
 // Stands in for a run thread where the document only tests its pointer.
 template <class T>

@@ -15,26 +15,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
+using guitest::ReadAll;
 using guitest::WithProgram;
+using guitest::WriteAll;
 
 namespace {
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteAll(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 // A component with a selected symbol on the active sheet.
 CCmp* Placed(CGuiDoc& doc, const char* type)

@@ -7,7 +7,6 @@
 
 #include <QPushButton>
 #include <QTimer>
-#include <QEventLoop>
 #include <QtTest/QTest>
 
 #include <gtest/gtest-spi.h>
@@ -53,11 +52,11 @@ TEST(Guard, AThrowingHandlerShowsItsTextAndTheLoopGoesOn)
         throw std::runtime_error("click failed");
     });
     form.show();
-    QEventLoop loop;
     QTimer::singleShot(0, &form, [&] { QTest::mouseClick(button, Qt::LeftButton); });
     QTimer::singleShot(10, &form, [&] { QTest::mouseClick(button, Qt::LeftButton); });
-    QTimer::singleShot(20, &loop, &QEventLoop::quit);
-    loop.exec();
+    // Each box comes from the loop after its click: wait for both, not for a
+    // fixed time, which a loaded machine overruns.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.Shown().size() == 2; }, 5000));
     EXPECT_EQ(clicks, 2);
     ASSERT_EQ(boxes.Shown().size(), 2u);
     for (const guitest::ShownBox& box : boxes.Shown()) {
