@@ -647,12 +647,11 @@ bool CDoc::StartDLLSim()
     if (m_dll_running)
         m_calc->sim_stop();
     m_dll_running = false;
-    // Such a step would never reach the end of an interval.
-    if (!(step > 0) || !std::isfinite(step)) {
-        dll_add_error("Transient error: step <= 0 or infinite");
+    if (!m_calc->sim_start()) {
+        // Refused before anything was set up: nothing to stop.
+        dll_add_error(m_calc->error.c_str());
         return false;
     }
-    m_calc->sim_start();
     if (!m_calc->sim_init()) {
         if (m_calc->error.IsEmpty())
             m_calc->SetUnknownError(ue_dll_start);
@@ -671,27 +670,19 @@ bool CDoc::ExecuteDLLSim(double interval, int mode)
     if (!m_dll_running && !StartDLLSim())
         return false;
     CCalc& c = *m_calc;
-    // Runs up to stop. Steps below the time resolution at stop (a zero
-    // step, one lost in the rounding of t, a delay of 1e-60 s) would never
-    // get there: a long row of them ends the run.
+    // Runs up to stop; the solver measures the steps against the time
+    // resolution there and ends a long row of those that do not advance.
     auto run_to = [&c](double stop) {
-        constexpr int kMaxStill = 10000;
-        const double resolution = std::fabs(stop) * DoubleResolution;
-        int still = 0;
-        while (CompareValues(c.t, stop) < 0) {
-            const double before = c.t;
+        c.run_end = stop;
+        while (CompareValues(c.t, stop) < 0)
             if (!c.sim_execute())
                 return false;
-            still = c.t - before > resolution ? 0 : still + 1;
-            if (still > kMaxStill) {
-                c.SetError("Transient error: time does not advance, step too small");
-                return false;
-            }
-        }
         return true;
     };
     switch (mode) {
     case 1:
+        // One step has no end to measure against: only t itself.
+        c.run_end = 0;
         if (!c.sim_execute())
             return FailDLLSim();
         m_dll_time = c.t;

@@ -232,13 +232,15 @@ int ZQ9_DeleteAllACTraces(int doc);
  * ZQ9_SimulateInterval call, which may take longer in all. 0. */
 int ZQ9_SetTimeout(int doc, int seconds);
 /* Sets the largest transient step in seconds, taken over at the next
- * solver step. 0, or "step <= 0". */
+ * solver step. 0, or "step <= 0". An infinite step fails the next start
+ * or step with "Transient error: step <= 0 or infinite". */
 int ZQ9_SetStep(int doc, double step);
 /* The present simulated time into *time. Outside a run *time is 0, the
  * result 0, and the result text only the function's name. */
 int ZQ9_GetSimulationTime(int doc, double* time);
 /* Starts the run afresh at time 0 (the current run's points go) and
- * computes the initial point. 0, or the solver's message. */
+ * computes the initial point. 0, or the solver's message; a step that is
+ * not above 0 or not finite is refused before the points go. */
 int ZQ9_Start(int doc);
 /* Runs until the end of the last interval plus interval seconds; the last
  * step may pass it, the next interval is counted from the aimed time.

@@ -25,6 +25,7 @@ void CSubCir::ClearSubCir()
     m_saved_nodes.shrink_to_fit();
     m_loaded_file = AnsiString();
     m_resolved_file = AnsiString();
+    m_read_errors = AnsiString();
 }
 
 void CSubCir::CreateSubCir(int pins)

@@ -36,6 +36,7 @@ public:
     AnsiString m_loaded_file;          // whose components are loaded
     std::vector<int> m_saved_nodes;    // inner node numbers right after loading
     AnsiString m_resolved_file;        // the file read, as an absolute path; empty for an attachment
+    AnsiString m_read_errors;          // what reading the loaded components reported, by lines
 
     // Deepest nesting of subcircuits inside subcircuits.
     static constexpr int kMaxDepth = 64;
@@ -50,9 +51,9 @@ public:
     // Reads the inner components from the attachment or the file, with
     // the reason in the solver's error when it fails.
     bool LoadSubCir(CCalc* calc);
-    // At a run start: loads (or reuses) the inner components, applies the
-    // IC and Cmd texts, adds the components to the run and joins each pin
-    // to the node of its label.
+    // At a run start: loads (or reuses) the inner components, notes their
+    // read errors in the solver, applies the IC and Cmd texts, adds the
+    // components to the run and joins each pin to the node of its label.
     bool InitSubCir(CCalc* calc);
     // Builds m_cmps from the owner's attachment, without messages; false
     // when the attachment holds no component list.

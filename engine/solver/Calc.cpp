@@ -51,14 +51,19 @@ void CCalc::InitCalc(bool tran)
     transient = tran;
     ClearCalc();
     ClearError();
+    m_notes.clear();
+    m_noted.clear();
     first_point = true;
     last_step = false;  // a new run's first stop time is its own
     cont_mask = 65535;
     phase = 0;
     be_count = be_steps = 0;
+    m_still = 0;
+    run_end = 0;
     if (doc && transient) {
         start_time = doc->start;
         screen_time = doc->screen;
+        run_end = screen_time;
         max_step = doc->step;
         record = !doc->start_trigger || doc->start_trigger_f.IsEmpty();
         t = 0;
@@ -521,6 +526,18 @@ void CCalc::SetUnknownError(EUnknownError code)
         return;
     error = "Unknown error " + AnsiString(static_cast<int>(code));
     switching_error = false;
+}
+
+void CCalc::AddNote(const AnsiString& text)
+{
+    if (std::find(m_noted.begin(), m_noted.end(), text) != m_noted.end())
+        return;
+    try {
+        m_noted.push_back(text);
+        m_notes.push_back(text);
+    } catch (const std::bad_alloc&) {
+        // A note is worth less than the run it describes.
+    }
 }
 
 // Time-out

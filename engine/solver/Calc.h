@@ -139,6 +139,12 @@ public:
     bool transient = true;
     AnsiString error;  // empty while there is no error
     bool switching_error = false;
+    // What a run changed without stopping, for the run's log: initial
+    // conditions the search added or removed ("<name> : IC added"), the
+    // read errors of subcircuit files ("<subcircuit> : <error>"). Each
+    // text once a run, also when the reader empties the list; cleared by
+    // InitCalc, kept after sim_stop.
+    std::vector<AnsiString> m_notes;
 
     // Transient settings copied by InitCalc.
     double start_time = 0;
@@ -211,7 +217,14 @@ public:
     double switch_step = 0;
     double next_step = 0;
     double detect_step = 0;
-    int cont_mask = 0;
+    // Change marks, ORed in between steps (by the program from its GUI
+    // thread): 4 the circuit, 2 the traces. The next sim_execute takes
+    // them; InitCalc sets every bit.
+    std::atomic<int> cont_mask{0};
+    // The time the driver runs to: a step that moves t by no more than the
+    // resolution there (or at t) does not advance. InitCalc sets the
+    // screen time.
+    double run_end = 0;
     int phase = 0;
     int be_count = 0;
     int be_steps = 0;
@@ -277,6 +290,8 @@ public:
     bool SetTraceError(CExprTrace* trace, const char* text);
     // Only when there is no text yet: "Unknown error <code>".
     void SetUnknownError(EUnknownError code);
+    // Appends to m_notes unless this run noted the text already.
+    void AddNote(const AnsiString& text);
 
     // Time-out of the switching search and the C-code interpreter.
     void ResetTimeout();
@@ -414,6 +429,10 @@ public:
     //   7 sim_step   full trapezoidal steps (rejection, events, stop time)
     // A step that would change a state or zone is rejected and halved
     // until the switching instant is found, then phase 3 settles it.
+    // sim_start and sim_init refuse a largest step that is not above 0 or
+    // not finite; sim_execute fails after 10 000 steps in a row that do
+    // not advance t (see run_end). Both texts begin "Transient error:",
+    // and sim_stop puts no time in front of them.
     bool sim_start();
     bool sim_execute();
     bool sim_stop();
@@ -554,6 +573,11 @@ private:
     void Replay(const CSolveCache::SEntry& e, double* x, double* y);
     AnsiString m_names;    // calc_infinity_error's buffers
     AnsiString m_message;
+    AnsiString m_unsolved;  // the unsolved text while the elements are asked (mode 4)
+    int m_still = 0;        // steps in a row that did not advance t
+    std::vector<AnsiString> m_noted;  // every note of this run
+    // False with the error set when max_step cannot make a run.
+    bool CheckMaxStep();
     CRunStore* m_mem_store = nullptr;  // the store mem_size is charged to
     bool m_oversize = false;       // the variables overflow the index range
 

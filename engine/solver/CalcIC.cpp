@@ -159,6 +159,7 @@ int CCalc::_calc_ic(bool back, int kind, bool unlimited)
                 infinity = true;
                 if (back)
                     break;
+                m_unsolved.str().assign(error.str());
                 CCmp* asked = nullptr;
                 for (CCmp* cmp : run_list) {
                     if (cmp->m_inf_handled || cmp->m_model == mn_SubCir)
@@ -171,6 +172,9 @@ int CCalc::_calc_ic(bool back, int kind, bool unlimited)
                 if (!asked)
                     break;
                 asked->m_inf_handled = true;
+                // What it changed ("<name> : IC removed") outlives the search.
+                if (!error.IsEmpty() && error != m_unsolved)
+                    AddNote(error);
                 error.str().clear();
                 switching_error = false;
                 if (IsTimeout()) {

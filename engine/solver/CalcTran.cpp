@@ -9,6 +9,7 @@
 #include "RunStore.h"
 #include "globals.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -17,6 +18,16 @@ namespace {
 bool has_event(double e)
 {
     return !std::isnan(e);
+}
+
+// The run guards' texts come whole: sim_stop puts no time before them.
+constexpr const char* kTranError = "Transient error:";
+constexpr int kMaxStill = 10000;
+
+// Any other largest step never reaches the end of a run.
+bool usable_step(double step)
+{
+    return step > 0 && std::isfinite(step);
 }
 
 }  // namespace
@@ -46,23 +57,36 @@ double CCalc::Css() const
 
 // Run control
 
+bool CCalc::CheckMaxStep()
+{
+    if (usable_step(max_step))
+        return true;
+    SetError(AnsiString(kTranError) + " step <= 0 or infinite");
+    return false;
+}
+
 bool CCalc::sim_start()
 {
-    if (CRunStore* store = doc ? doc->RunStore(true) : nullptr)
+    // A refused run leaves the last run's data as it was.
+    if (CRunStore* store = doc && usable_step(doc->step) ? doc->RunStore(true) : nullptr)
         store->ClearRunData();
     InitCalc(true);
-    return true;
+    return CheckMaxStep();
 }
 
 bool CCalc::sim_execute()
 {
     ResetTimeout();
     ClearError();
-    if (cont_mask == 2) {
-        if (!calc_init_traces())
+    const int mask = cont_mask.load();
+    if (mask == 2) {
+        // Marks set meanwhile stay for the next call.
+        cont_mask.fetch_and(~2);
+        if (!calc_init_traces()) {
+            cont_mask.fetch_or(2);
             return false;
-        cont_mask = 0;
-    } else if (cont_mask != 0) {
+        }
+    } else if (mask != 0) {
         phase = 0;
         if (doc)
             max_step = doc->step;
@@ -81,6 +105,7 @@ bool CCalc::sim_execute()
                                           ue_phase_back, ue_phase_prepare, ue_phase_prepared};
     bool ok = false;
     const int p = phase;
+    const double before = t;
     switch (p) {
     case 0: ok = sim_init(); break;
     case 1:
@@ -92,6 +117,17 @@ bool CCalc::sim_execute()
         if (p >= 0 && p < 7)
             SetUnknownError(codes[p]);
         return false;
+    }
+    // Steps below the resolution (a zero step, one lost in the rounding of
+    // t, a delay of 1e-60 s) would never get to the end. Set-up and
+    // initial conditions are no steps.
+    if (p >= 3) {
+        const double resolution = std::max(std::fabs(t), std::fabs(run_end)) * DoubleResolution;
+        m_still = t - before > resolution ? 0 : m_still + 1;
+        if (m_still > kMaxStill) {
+            SetError(AnsiString(kTranError) + " time does not advance, step too small");
+            return false;
+        }
     }
     ClearError();
     return true;
@@ -106,8 +142,8 @@ bool CCalc::sim_stop()
             cmp->CalcFunc(this, 1, t);
         }
     ClearCalc();
-    if (!error.IsEmpty())
-        error = "Transient error:\nt=" + sprintf3(t, 6) + "\n" + error;
+    if (!error.IsEmpty() && error.str().rfind(kTranError, 0) != 0)
+        error = AnsiString(kTranError) + "\nt=" + sprintf3(t, 6) + "\n" + error;
     return true;
 }
 
@@ -115,28 +151,31 @@ bool CCalc::sim_stop()
 
 bool CCalc::sim_init()
 {
-    if (cont_mask & 4) {
+    if (!CheckMaxStep())
+        return false;
+    // Taken at once, so that a mark set during the set-up is not lost; put
+    // back when the set-up fails, so that a retry sets up again.
+    const int mask = cont_mask.exchange(0);
+    const auto fail = [&](EUnknownError code) {
+        cont_mask.fetch_or(mask);
+        SetUnknownError(code);
+        return false;
+    };
+    if (mask & 4) {
         run_list.clear();
         RestoreTopNodes();
         node_counter = 0;
-        if (!InitCmps(doc ? doc->m_cmps : nullptr)) {
-            SetUnknownError(ue_init_cmps);
-            return false;
-        }
+        if (!InitCmps(doc ? doc->m_cmps : nullptr))
+            return fail(ue_init_cmps);
         NodeChange();
-        if (!CreateMatr()) {
-            SetUnknownError(ue_create_matr);
-            return false;
-        }
+        if (!CreateMatr())
+            return fail(ue_create_matr);
     }
-    if ((cont_mask & 6) && !calc_init_traces()) {
-        SetUnknownError(ue_init_traces);
-        return false;
-    }
+    if ((mask & 6) && !calc_init_traces())
+        return fail(ue_init_traces);
     step_limit = switch_step = next_step = detect_step = max_step;
     for (int& l : iter_limit)
         l = 10;
-    cont_mask = 0;
     phase = 1;
     return true;
 }

@@ -10,6 +10,7 @@
 #include "globals.h"
 #include "xml.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -100,6 +101,7 @@ bool CSubCir::LoadSubCir(CCalc* calc)
         if (m_owner->m_list)
             m_cmps->m_elemset = m_owner->m_list->m_elemset;
         m_cmps->SerializeCmps(cmps);
+        m_read_errors = cmps->GetNodeError();
         const std::unique_ptr<int[]> nodes = m_cmps->SaveNodes();
         if (!nodes)
             return fail("No enough memory");
@@ -186,6 +188,14 @@ bool CSubCir::InitSubCir(CCalc* calc)
     }
 
     const AnsiString path = m_owner->GetFullName();
+    // Reused components were read with the same errors: every run notes them.
+    const std::string& read = m_read_errors.str();
+    for (size_t from = 0; from < read.size();) {
+        const size_t end = std::min(read.find('\n', from), read.size());
+        if (end > from)
+            calc->AddNote(path + " : " + AnsiString(read.substr(from, end - from).c_str()));
+        from = end + 1;
+    }
     for (int i = 0; i < m_cmps->GetCount(); ++i) {
         CCmp* cmp = m_cmps->GetAt(i);
         cmp->m_path = path;

@@ -231,11 +231,6 @@ bool CGuiDoc::IsPaused() const
     return m_tranThread && !m_tranRunning;
 }
 
-void CGuiDoc::StopTran(bool wait)
-{
-    m_calls.Record(wait ? "StopTran true" : "StopTran false");
-}
-
 // ---- windows ----------------------------------------------------------------------
 
 void CGuiDoc::SetCaptions()
@@ -429,7 +424,7 @@ void CGuiDoc::CmpModified()
 void CGuiDoc::DoDotsVerifyNodes(int mode, bool clearNodes)
 {
     ClearMessages();
-    if (clearNodes) {
+    if (clearNodes && m_sheets->NumbersNodes()) {
         // Else a continued run would put back the numbers it renamed for a
         // subcircuit's inner ground over the ones made here.
         m_doc->m_calc->RestoreTopNodes();

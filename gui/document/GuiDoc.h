@@ -12,6 +12,7 @@
 #include "TList.h"
 #include "Types.h"
 
+#include <atomic>
 #include <functional>
 
 class CAW;
@@ -210,7 +211,7 @@ public:
     CFreqThread* m_freqThread = nullptr;
     CFreqSweepThread* m_freqSweepThread = nullptr;
     CFreqChirpThread* m_freqChirpThread = nullptr;
-    int m_tranMode = 0;
+    std::atomic<int> m_tranMode{0};  // the thread follows it at screen ends
     double m_tranStartTime = 0;
     double m_tranRunTime = 0;
     int m_freqProgress = 0;
@@ -228,7 +229,20 @@ public:
     bool IsSimRunning(int mask);
     bool IsTranRunning() { return IsSimRunning(1); }
     bool IsDCSweepRunning() { return IsSimRunning(8); }
-    void StopTran(bool wait);
+
+    // ---- transient run control --------------------------------------------------
+    // mode: 0 window, 1 console, 3 script or remote, 4 AC stretch.
+    void StartTran(int mode, bool show);
+    bool StopTran(bool redrawSchematic);
+    void PauseTran();
+    bool ContinueTran(bool show);
+    void SetTranRunning(bool running);
+    void UpdateTranStatus();
+    bool SaveGuiDocIC();
+    // The tool windows compute over the cursors only on a complete screen.
+    bool CheckHoldModeForTool();
+    // Now in days, for the run time; tests set their own clock.
+    static std::function<double()> s_runClock;
 
     // ---- windows ------------------------------------------------------------------
     void SetCaptions();

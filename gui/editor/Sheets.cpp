@@ -1,5 +1,6 @@
 #include "Sheets.h"
 
+#include "Pcts.h"
 #include "Sheet.h"
 #include "xml.h"
 
@@ -40,6 +41,14 @@ void CSheets::DeleteSheet()
     delete sheet;
     if (m_active > 0)
         --m_active;
+}
+
+bool CSheets::NumbersNodes() const
+{
+    for (int i = 0; i < GetCount(); ++i)
+        if (GetSheet(i)->m_pcts->m_nodeCount > 0)
+            return true;
+    return false;
 }
 
 bool CSheets::SerializeSheets(CXMLNode* node)

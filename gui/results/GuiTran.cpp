@@ -148,10 +148,13 @@ void CGuiTran::AddLog(const AnsiString& line)
     m_log += "\n" + line;
 }
 
-bool CGuiTran::DrawLastTran()
+bool CGuiTran::DrawLastTran(bool hold)
 {
-    // The run's newest points are drawn by the transient window once it is
-    // built; no call record, as this runs on the transient thread.
+    // No call record: this runs on the transient thread.
+    if (!hold) {
+        ++m_newPointsRaised;
+        m_newPoints.Raise();
+    }
     return true;
 }
 

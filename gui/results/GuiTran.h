@@ -6,7 +6,9 @@
 #include "AnsiString.h"
 #include "CallLog.h"
 #include "KeptChildren.h"
+#include "Thread.h"
 
+#include <atomic>
 #include <chrono>
 
 class CData;
@@ -43,6 +45,11 @@ public:
     // What RecalcMath and RecalcAllMath answer until trace math is built.
     bool m_recalcAnswer = false;
     ui::CCallLog m_calls;
+    // New points of a running transient: the worker raises the notice, the
+    // GUI thread draws them (counted until the view draws).
+    std::atomic<int> m_newPointsRaised{0};
+    int m_newPointsDrawn = 0;
+    ui::CNotice m_newPoints{[this] { ++m_newPointsDrawn; }};
 
     CGuiTran(CGuiDoc* doc, bool isTran);
     CGuiTran(const CGuiTran&) = delete;
@@ -71,8 +78,9 @@ public:
     void AddLog(const AnsiString& line);
 
     // ---- live feed ----------------------------------------------------------------
-    // On the transient thread after each step; nothing is drawn yet.
-    bool DrawLastTran();
+    // On the transient thread after each step: asks the GUI thread to draw
+    // the new points, unless the display is held.
+    bool DrawLastTran(bool hold);
     void FlushLastTran();
     // On the AC thread: every trace takes the point at f; redraw is set when
     // the AC window is due for one. True when every trace took it.

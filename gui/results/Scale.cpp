@@ -65,8 +65,8 @@ CScale::~CScale()
 CScale* CScale::CopyScale() const
 {
     auto* copy = new CScale(m_kind);
-    copy->m_start = m_start;
-    copy->m_screen = m_screen;
+    copy->m_start = m_start.load();
+    copy->m_screen = m_screen.load();
     copy->m_ys = m_ys;
     copy->m_ym = m_ym;
     copy->m_vertMode = m_vertMode;

@@ -7,14 +7,17 @@
 #include "KeptNode.h"
 #include "TList.h"
 
+#include <atomic>
+
 class CXMLNode;
 struct STraceScale;
 
 class CScale {
 public:
     int m_kind;
-    double m_start = 0;
-    double m_screen = 0;
+    // The time window; the transient thread reads it while the user scrolls.
+    std::atomic<double> m_start{0};
+    std::atomic<double> m_screen{0};
     double m_ys = 0;
     double m_ym = 0;
     int m_vertMode = 0;

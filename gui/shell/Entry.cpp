@@ -2,10 +2,22 @@
 
 #include "Guard.h"
 #include "Main.h"
+#include "QtDispatcher.h"
 
 #include <exception>
 
 namespace {
+
+// Outlives every run: a worker that read the pointer just before it was
+// removed still calls a live object.
+ui::CQtDispatcher g_dispatcher;
+
+// Workers reach the GUI thread from before the first form is made until
+// the last is deleted.
+struct SDispatcherInstalled {
+    SDispatcherInstalled() { ui::CDispatcher::Set(&g_dispatcher); }
+    ~SDispatcherInstalled() { ui::CDispatcher::Set(nullptr); }
+};
 
 void DestroyFrom(const std::vector<SFormSlot>& forms, size_t count, std::vector<std::string>* log)
 {
@@ -22,6 +34,7 @@ void DestroyFrom(const std::vector<SFormSlot>& forms, size_t count, std::vector<
 int RunProgram(const std::vector<SFormSlot>& forms, const std::function<int()>& loop,
                std::vector<std::string>* log)
 {
+    const SDispatcherInstalled dispatcher;
     size_t made = 0;
     try {
         for (; made < forms.size(); ++made) {

@@ -1,7 +1,9 @@
 #pragma once
 // The program's entry: creates the program-wide forms in their order,
 // runs the loop, and deletes them in reverse. A failure before the loop
-// is shown with its text and ends the program with status 1.
+// is shown with its text and ends the program with status 1. Meanwhile
+// the Qt dispatcher is installed, so that worker threads reach the GUI
+// thread.
 
 #include <functional>
 #include <string>

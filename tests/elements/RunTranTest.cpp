@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,14 @@ CCmp* add(CBench& b, const char* id, const char* name, std::initializer_list<int
 }
 
 constexpr double kPi = 3.14159265358979;
+
+std::vector<std::string> notes(const CCalc& c)
+{
+    std::vector<std::string> r;
+    for (const AnsiString& n : c.m_notes)
+        r.push_back(n.str());
+    return r;
+}
 
 using cltest::run;
 
@@ -183,35 +192,154 @@ TEST(RunTran, ErrorCarriesTime)
     EXPECT_EQ(err.rfind("Transient error:\nt=0\n", 0), 0u) << err;
 }
 
+// A largest step a run cannot be made of is refused by the start and by
+// the set-up, before anything is set up, and the text stays as it is.
+TEST(RunGuards, UnusableStepsFailAtOnce)
+{
+    const std::string text = "Transient error: step <= 0 or infinite";
+    for (double step : {0.0, -1e-5, std::numeric_limits<double>::infinity(), std::nan("")}) {
+        SCOPED_TRACE(step);
+        CBench b;
+        load(b, "Run_rc.zq9");
+        b.doc->step = step;
+        EXPECT_FALSE(b.calc.sim_start());
+        EXPECT_EQ(b.calc.error.str(), text);
+        EXPECT_FALSE(b.calc.sim_execute());
+        EXPECT_EQ(b.calc.error.str(), text);
+        EXPECT_TRUE(b.calc.run_list.empty());
+        EXPECT_EQ(b.calc.size, 0);
+        b.calc.sim_stop();
+        EXPECT_EQ(b.calc.error.str(), text);
+    }
+}
+
+// Steps that do not move t beyond the resolution at the run's end or at t
+// (1e-12 of the larger) fail the 10 001st in a row; set-up and initial
+// conditions are no steps. At t = 1 ms a step of 1e-30 s is lost in the
+// rounding (the spacing of doubles there is 2e-19 s); from 0, steps of
+// 1e-300 s stay below 1e-15 s, the resolution at an end of 1 ms, but each
+// is far above the resolution at t itself.
+TEST(RunGuards, StepsThatDoNotAdvanceFailTheRun)
+{
+    const struct {
+        const char* name;
+        double first;  // run to this time with steps of 10 us first; 0: none
+        double step;
+        double run_end;
+        bool fails;
+    } cases[] = {
+        {"lost in the rounding of t", 1e-3, 1e-30, 0, true},
+        {"below the resolution at the end", 0, 1e-300, 1e-3, true},
+        {"above the resolution at t", 0, 1e-300, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CBench b;
+        load(b, "Run_rc.zq9");
+        CCalc& calc = b.calc;
+        b.doc->step_mode = 0;
+        b.doc->step = c.first > 0 ? 1e-5 : c.step;
+        ASSERT_TRUE(calc.sim_start()) << calc.error.str();
+        if (c.first > 0) {
+            calc.stop_at = true;
+            calc.stop_time = c.first;
+            for (int guard = 0; guard < 1000 && calc.t < c.first; ++guard)
+                ASSERT_TRUE(calc.sim_execute()) << calc.error.str();
+            ASSERT_EQ(calc.t, c.first);
+            calc.stop_at = false;
+            // As a new step is set between steps: the next call sets up again.
+            b.doc->step = c.step;
+            calc.cont_mask |= 4 | 2;
+        }
+        calc.run_end = c.run_end;
+        int steps = 0;
+        bool failed = false;
+        for (int call = 0; call < 30000 && !failed && steps < 20000; ++call) {
+            const bool step = calc.phase >= 3 && calc.cont_mask == 0;
+            if (!calc.sim_execute())
+                failed = true;
+            else if (step)
+                ++steps;
+        }
+        EXPECT_EQ(failed, c.fails) << calc.error.str();
+        if (c.fails) {
+            EXPECT_EQ(steps, 10000);
+            // The failing step is the 10 001st taken.
+            const double t = c.first > 0 ? c.first : 10001 * c.step;
+            EXPECT_NEAR(calc.t, t, 1e-9 * t);
+            calc.sim_stop();
+            EXPECT_EQ(calc.error.str(), "Transient error: time does not advance, step too small");
+        } else {
+            EXPECT_EQ(steps, 20000);
+            EXPECT_NEAR(calc.t, 20000 * c.step, 1e-9 * 20000 * c.step);
+        }
+    }
+}
+
 // Initial conditions the static solution cannot meet are dropped or added
-// by the search: a recorded voltage across a source is removed, a
-// capacitor on an undetermined node gets 0 V.
+// by the search, and the run's log keeps what changed: a recorded voltage
+// whose current no solution has (across the source, or in a loop with it)
+// is removed, a capacitor on a node no solution has a voltage for (1 mA
+// into it) gets 0 V, and one that fits is kept. Without ICs the middle
+// node of two capacitors across a source is left at 0 V, so no IC is
+// needed there.
 TEST(RunIC, CapacitorAddsOrRemovesIC)
 {
+    struct SPart {
+        const char* type;
+        const char* name;
+        int a, b;
+        const char* param;
+        const char* value;
+        const char* ic;  // null: none
+    };
     struct Case {
         const char* name;
-        const char* ic;  // null: none
-        bool parallel_source;
-        double expected;  // |V(C1)|
+        std::vector<SPart> parts;
+        double v1, v2;  // |V(C1)|, |V(C2)| (0 without C2)
+        const char* note;
     } cases[] = {
-        {"IC across a source removed", "3", true, 5},
-        {"no IC on a floating node added", nullptr, false, 0},
-        {"IC kept where it fits", "3", false, 3},
+        {"IC across a source removed",
+         {{"V_V", "V1", 0, 1, "V", "5", nullptr}, {"R_R", "R1", 1, 0, "R", "1k", nullptr},
+          {"C_C", "C1", 1, 0, "C", "1u", "3"}},
+         5, 0, "C1 : IC removed"},
+        // 5 V = 4 V + 1 V once C1 drops its 1 V.
+        {"ICs in a loop with the source: the first removed",
+         {{"V_V", "V1", 0, 1, "V", "5", nullptr}, {"C_C", "C1", 1, 2, "C", "1u", "1"},
+          {"C_C", "C2", 0, 2, "C", "1u", "1"}},
+         4, 1, "C1 : IC removed"},
+        {"a current into an open capacitor: IC added",
+         {{"I_I", "I1", 0, 1, "I", "1m", nullptr}, {"C_C", "C1", 0, 1, "C", "1u", nullptr}}, 0, 0,
+         "C1 : IC added"},
+        {"IC kept where it fits",
+         {{"V_V", "V1", 0, 1, "V", "5", nullptr}, {"R_R", "R1", 1, 0, "R", "1k", nullptr},
+          {"C_C", "C1", 2, 0, "C", "1u", "3"}, {"C_C", "C2", 2, 3, "C", "1u", "0"}},
+         3, 0, nullptr},
+        {"no ICs in series across the source",
+         {{"V_V", "V1", 0, 1, "V", "5", nullptr}, {"C_C", "C1", 1, 2, "C", "1u", nullptr},
+          {"C_C", "C2", 2, 0, "C", "1u", nullptr}},
+         5, 0, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CBench b;
-        add(b, "V_V", "V1", {0, 1}, {{"V", "5"}});
-        add(b, "R_R", "R1", {1, 0}, {{"R", "1k"}});
-        CCmp* c1 = add(b, "C_C", "C1", {c.parallel_source ? 1 : 2, 0}, {{"C", "1u"}});
-        if (c.ic)
-            set_param(*c1, "IC", c.ic);
-        if (!c.parallel_source)
-            add(b, "C_C", "C2", {2, 3}, {{"C", "1u"}, {"IC", "0"}});
+        for (const SPart& p : c.parts) {
+            CCmp* cmp = add(b, p.type, p.name, {p.a, p.b}, {{p.param, p.value}});
+            ASSERT_NE(cmp, nullptr);
+            if (p.ic)
+                set_param(*cmp, "IC", p.ic);
+        }
         ASSERT_TRUE(b.Build()) << b.calc.error.str();
         b.calc.ResetTimeout();
         EXPECT_EQ(b.calc.calc_steady_state(), 0) << b.calc.error.str();
-        EXPECT_NEAR(std::fabs(b.Volt(c1, 1) - b.Volt(c1, 0)), c.expected, 1e-9);
+        EXPECT_EQ(b.calc.error, AnsiString());
+        const auto across = [&b](const char* name) {
+            CCmp* cmp = b.doc->m_cmps->GetCmp(AnsiString(name));
+            return cmp ? std::fabs(b.Volt(cmp, 1) - b.Volt(cmp, 0)) : 0.0;
+        };
+        EXPECT_NEAR(across("C1"), c.v1, 1e-9);
+        EXPECT_NEAR(across("C2"), c.v2, 1e-9);
+        EXPECT_EQ(notes(b.calc), c.note ? std::vector<std::string>{c.note} : std::vector<std::string>{});
     }
 }
 
@@ -339,6 +467,38 @@ TEST(RunTran, LargeZeroToleranceStillSolves)
         worst = std::max(worst, std::fabs(node_v(b, "C1", 0) - want) / want);
     }, err)) << err;
     EXPECT_LT(worst, 1e-3);
+}
+
+}  // namespace
+
+namespace {
+
+// What reading a subcircuit's file reported is noted at every run, the
+// reused components' too, and once a run: setting the run up again after
+// the log took the notes adds nothing.
+TEST(RunNotes, SubcircuitReadErrorsAreNotedOnceEveryRun)
+{
+    CBench b;
+    CCmp* x = b.Add("R_R", "X1", {0, 0});
+    ASSERT_NE(x, nullptr);
+    x->m_model = mn_SubCir;
+    x->m_subcir.m_file = ZQ9_TEST_DATA "/Lib_open_unknown_model.zq9";
+    const std::vector<std::string> note{"X1 : R1 : unknown model = Resistor"};
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        bool taken = false;
+        std::string err;
+        ASSERT_TRUE(run(b, 1e-5, 1e-4, [&](double) {
+            if (pass == 0 || taken)
+                return;
+            EXPECT_EQ(notes(b.calc), note);
+            b.calc.m_notes.clear();
+            b.calc.cont_mask |= 4;
+            taken = true;
+        }, err)) << err;
+        EXPECT_EQ(notes(b.calc), pass == 0 ? note : std::vector<std::string>{});
+        EXPECT_EQ(pass == 1, taken);
+    }
 }
 
 }  // namespace

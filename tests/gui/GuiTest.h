@@ -35,6 +35,16 @@ private:
 std::string ReadAll(const std::string& path);
 void WriteAll(const std::string& path, const std::string& bytes);
 
+// A file name in a folder of its own, removed with it.
+struct TempFile {
+    explicit TempFile(const char* name);
+    ~TempFile();
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    std::string folder;
+    std::string path;
+};
+
 // Stands in for a run thread where the document only tests its pointer.
 template <class T>
 T* FakeThread()
@@ -42,6 +52,10 @@ T* FakeThread()
     static int dummy;
     return reinterpret_cast<T*>(&dummy);
 }
+
+// For tests that spin the event loop: the main window's start-up runs
+// first (preferences at their defaults), then its timers stay off.
+void StopStartUpTimers();
 
 // The program's forms for one block; body runs once the main window is up
 // and before its start-up has run.

@@ -3,9 +3,12 @@
 #include "App.h"
 #include "Entry.h"
 #include "Forms.h"
+#include "Main.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +41,29 @@ std::string ReadAll(const std::string& path)
 void WriteAll(const std::string& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+TempFile::TempFile(const char* name)
+{
+    char pattern[] = "/tmp/zq9-test-XXXXXX";
+    if (const char* made = mkdtemp(pattern))
+        folder = made;
+    path = folder + "/" + name;
+}
+
+TempFile::~TempFile()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}
+
+void StopStartUpTimers()
+{
+    // The start-up runs from the loop once the window shows: let it run
+    // now, then keep its timers (the first-run wizard among them) off.
+    QTest::qWaitFor([] { return MainForm->m_startupLoaded; }, 5000);
+    for (QTimer* timer : {MainForm->FirstTimeTimer, MainForm->CFTimer, MainForm->HTTPTimer})
+        timer->stop();
 }
 
 void WithProgram(const std::function<void()>& body)

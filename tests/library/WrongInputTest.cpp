@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 
 using libtest::CTempDir;
@@ -272,4 +273,58 @@ TEST(WrongInput, SavesReplaceOnlyRegularFiles)
     if (have_device)
         unlink(device.c_str());
     rmdir(folder.c_str());
+}
+
+// Steps a run cannot be made of fail the run with the solver's text, also
+// when the step changes during a run (t became infinite there once); a
+// refused start or step keeps the points so far. Lib_rc.zq9 runs with
+// steps of 10 us; 1e-300 s moves t by less than 1e-12 of the 1 ms asked
+// for, so the 10 001st such step in a row ends the run.
+TEST(WrongInput, StepsThatCannotMakeARunFailIt)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::string step_text = "Transient error: step <= 0 or infinite";
+    const std::string still_text = "Transient error: time does not advance, step too small";
+    CTempDir dir;
+    std::string zero = read_file(kRc);
+    zero.replace(zero.find("step=\"10e-6\""), 12, "step=\"0\"");
+    const struct {
+        const char* name;
+        std::string file;
+        bool run_first;  // a run of 1 ms before the step changes
+        double step;     // 0: the file's
+        int (*call)(int);
+        std::string message;
+    } cases[] = {
+        {"a step of 0 in the file", dir.Write("zero.zq9", zero), false, 0, ZQ9_Start, "ZQ9_Start: " + step_text},
+        {"an infinite step at the start", kRc, true, inf, ZQ9_Start, "ZQ9_Start: " + step_text},
+        {"an infinite step during a run", kRc, true, inf, [](int h) { return ZQ9_Simulate(h, 1e-3); },
+         "ZQ9_Simulate: " + step_text},
+        {"a step that does not advance", kRc, false, 1e-300, [](int h) { return ZQ9_Simulate(h, 1e-3); },
+         "ZQ9_Simulate: " + still_text},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDoc d(c.file);
+        const int v = ZQ9_AddVTrace(d.h, "C1");
+        ASSERT_GT(v, 0) << error_text();
+        int kept = 0;
+        if (c.run_first) {
+            ASSERT_EQ(ZQ9_Simulate(d.h, 1e-3), 0) << error_text();
+            kept = ZQ9_GetDataSize(d.h, v);
+            EXPECT_GT(kept, 100);
+        }
+        if (c.step != 0) {
+            ASSERT_EQ(ZQ9_SetStep(d.h, c.step), 0) << error_text();
+        }
+        EXPECT_EQ(c.call(d.h), -1);
+        EXPECT_EQ(error_text(), c.message);
+        if (c.run_first) {
+            EXPECT_EQ(ZQ9_GetDataSize(d.h, v), kept);
+        }
+        // A usable step runs again.
+        ASSERT_EQ(ZQ9_SetStep(d.h, 10e-6), 0);
+        EXPECT_EQ(ZQ9_Start(d.h), 0) << error_text();
+        EXPECT_EQ(ZQ9_Simulate(d.h, 1e-3), 0) << error_text();
+    }
 }

@@ -192,6 +192,7 @@ TEST(CalcFlags, RunControlFlagsAreAtomic)
 {
     static_assert(std::is_same_v<decltype(CCalc::stop_request), std::atomic<bool>>);
     static_assert(std::is_same_v<decltype(CCalc::pause_request), std::atomic<bool>>);
+    static_assert(std::is_same_v<decltype(CCalc::cont_mask), std::atomic<int>>);
     CCalcBench bench;
     EXPECT_EQ(bench.doc->ExprCircuit(), static_cast<CExprCircuit*>(&bench.calc));
     std::thread control([&] { bench.calc.stop_request = true; });
@@ -199,6 +200,56 @@ TEST(CalcFlags, RunControlFlagsAreAtomic)
     EXPECT_TRUE(bench.calc.CodeStopRequest());
     bench.calc.InitCalc(true);
     EXPECT_FALSE(bench.calc.CodeStopRequest());
+}
+
+// A resistor that marks a change, or fails, while the run is set up.
+class CMarkingElem : public CTestElem {
+public:
+    int mark = 0;
+    bool fail = false;
+    CMarkingElem() : CTestElem(EKind::resistor, 1e3, 2, 0) { m_name = "R2"; }
+    bool CalcFunc(CCalc* calc, int mode, double t) override
+    {
+        if (mode == 0) {
+            calc->cont_mask |= mark;
+            if (fail)
+                return false;
+        }
+        return CTestElem::CalcFunc(calc, mode, t);
+    }
+};
+
+// The marks the program sets at any time are taken once each: a set-up
+// that fails keeps them all (the next call sets up again), and a mark set
+// during the set-up stays for the next call (2: the traces are bound).
+TEST(CalcFlags, ChangeMarksAreTakenOnce)
+{
+    CCalcBench bench;
+    bench.V("V1", 0, 1, 1);
+    auto* r = new CMarkingElem;
+    r->m_nodes[0] = 1;
+    bench.doc->m_cmps->Add(r);
+    bench.doc->step = 1e-5;
+    CCalc& calc = bench.calc;
+    ASSERT_TRUE(calc.sim_start());
+    EXPECT_EQ(calc.cont_mask, 65535);
+
+    r->fail = true;
+    EXPECT_FALSE(calc.sim_execute());
+    EXPECT_EQ(calc.cont_mask, 65535);
+    EXPECT_EQ(calc.error, AnsiString("Unknown error 1027"));
+
+    r->fail = false;
+    r->mark = 2;
+    ASSERT_TRUE(calc.sim_execute()) << calc.error.str();
+    EXPECT_EQ(calc.phase, 1);
+    EXPECT_EQ(calc.cont_mask, 2);
+    ASSERT_TRUE(calc.sim_execute()) << calc.error.str();
+    EXPECT_EQ(calc.cont_mask, 0);
+    EXPECT_EQ(calc.phase, 3);
+    // 1 V across 1k.
+    EXPECT_NEAR(bench.Current(bench.doc->m_cmps->GetCmp(AnsiString("V1"))), 1e-3, 1e-15);
+    calc.sim_stop();
 }
 
 struct SSumCase {

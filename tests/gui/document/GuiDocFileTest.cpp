@@ -33,7 +33,6 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -87,11 +86,6 @@ std::string Samples(CTrace* t)
     return r;
 }
 
-std::string WithoutNodes(const std::string& text)
-{
-    return std::regex_replace(text, std::regex(" node[0-9]+=\"-?[0-9]+\""), "");
-}
-
 void AddV1(CGuiDoc& doc)
 {
     doc.m_doc->m_cmps->AddCmp("V_V");
@@ -121,9 +115,7 @@ TEST(GuiDocFile, EveryNodeSurvivesOpenAndSave)
         ASSERT_TRUE(doc.SaveGuiDoc(saved.c_str())) << doc.m_error.str();
         if (const char* keep = std::getenv("ZQ9_KEEP_SAVED"))
             std::filesystem::copy_file(saved, keep, std::filesystem::copy_options::overwrite_existing);
-        // The sheet stand-ins draw no wires, so the check before the save
-        // leaves every pin unconnected: node numbers are not compared.
-        EXPECT_EQ(WithoutNodes(ReadAll(saved)), WithoutNodes(ReadAll(fixture)));
+        EXPECT_EQ(ReadAll(saved), ReadAll(fixture));
         EXPECT_FALSE(doc.m_modified);
         EXPECT_EQ(doc.m_doc->m_doc_name.str(), "copy");
         EXPECT_TRUE(boxes.Shown().empty());

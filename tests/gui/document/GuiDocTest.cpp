@@ -21,6 +21,7 @@
 #include "Sheet.h"
 #include "Sheets.h"
 #include "ToolWin.h"
+#include "TranThread.h"
 #include "TranWin.h"
 #include "WinSettings.h"
 #include "Variable.h"
@@ -153,8 +154,10 @@ TEST(GuiDoc, IsSimRunningByMask)
             {false, false, false, false, false, true, true, -1, true, false},
             {false, false, false, false, false, false, false, -1, false, false},
         };
+        // Never started: stopping it joins nothing.
+        CTranThread neverStarted(&doc);
         for (const auto& c : cases) {
-            doc.m_tranThread = c.tranThread ? guitest::FakeThread<CTranThread>() : nullptr;
+            doc.m_tranThread = c.tranThread ? &neverStarted : nullptr;
             doc.m_tranRunning = c.tranRunning;
             doc.m_freqThread = c.freq ? guitest::FakeThread<CFreqThread>() : nullptr;
             doc.m_freqSweepThread = c.sweep ? guitest::FakeThread<CFreqSweepThread>() : nullptr;
@@ -226,7 +229,8 @@ TEST(GuiDoc, TheCloseQuery)
             TToolWinForm dc(nullptr, &doc, doc.m_dcSettings);
             m_script_running = c.script;
             doc.m_freqThread = c.acThread ? guitest::FakeThread<CFreqThread>() : nullptr;
-            doc.m_tranThread = c.tranThread ? guitest::FakeThread<CTranThread>() : nullptr;
+            // Never started: stopping it joins nothing.
+            doc.m_tranThread = c.tranThread ? new CTranThread(&doc) : nullptr;
             doc.m_dcWin = &dc;
             dc.m_dcThread = c.dcSweep ? guitest::FakeThread<CTranDCThread>() : nullptr;
             doc.m_modified = c.modified;
@@ -253,10 +257,11 @@ TEST(GuiDoc, TheCloseQuery)
             }
             EXPECT_EQ(result, c.result) << c.name;
             EXPECT_EQ(beeps, c.box ? 1 : 0) << c.name;  // an error box beeps too
-            EXPECT_EQ(doc.m_calls.Has("StopTran true"), c.tranThread) << c.name;
+            EXPECT_EQ(doc.m_tranThread, nullptr) << c.name;  // stopped
             EXPECT_EQ(MainForm->m_calls->Has("SaveGuiDocMain"), c.answer == ui::mrYes) << c.name;
             m_script_running = false;
             doc.m_freqThread = nullptr;
+            delete doc.m_tranThread;
             doc.m_tranThread = nullptr;
             doc.m_dcWin = nullptr;
         }

@@ -3,6 +3,7 @@
 #include "GuiTest.h"
 #include "QtColor.h"
 
+#include <QCoreApplication>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -267,6 +268,9 @@ TEST_F(PaintBoxTest, AHandlersExceptionIsShownAndTheBoxGoesOn)
     ASSERT_GE(boxes.Shown().size(), 2u);
     EXPECT_EQ(boxes.Shown()[0].text, "no point here");
     EXPECT_EQ(boxes.Shown()[1].text, "cannot draw");
+    // Later paints threw as well: their boxes are answered here, not in a later test.
+    box.OnPaint = nullptr;
+    QCoreApplication::sendPostedEvents();
 }
 
 }  // namespace
