@@ -20,6 +20,7 @@ namespace {
 constexpr int kMaxRedirects = 5;
 
 int g_sent = 0;
+int g_open = 0;  // sent, not finished
 
 // One manager for the program, owned by the application so that it goes
 // before the application does.
@@ -77,6 +78,7 @@ void HttpGet(const QString& url, HttpDone done)
 
     QNetworkReply* reply = Manager()->get(request);
     ++g_sent;
+    ++g_open;
     // Qt buffers no more than one body's worth ahead of us.
     reply->setReadBufferSize(kHttpMaxBody);
     auto transfer = std::make_shared<Transfer>();
@@ -106,6 +108,7 @@ void HttpGet(const QString& url, HttpDone done)
         // A reply cut at the limit was aborted by us and is still good.
         const bool ok = !transfer->expired && (transfer->cut || reply->error() == QNetworkReply::NoError);
         reply->deleteLater();
+        --g_open;
         Deliver(done, ok, transfer->body);
     });
 }
@@ -113,6 +116,11 @@ void HttpGet(const QString& url, HttpDone done)
 int HttpRequestsSent()
 {
     return g_sent;
+}
+
+int HttpRequestsOpen()
+{
+    return g_open;
 }
 
 }  // namespace ui

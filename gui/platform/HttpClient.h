@@ -25,5 +25,7 @@ void HttpGet(const QString& url, HttpDone done = {});
 
 // The number of requests handed to the network so far (tests count them).
 int HttpRequestsSent();
+// Those of them whose reply has not finished yet.
+int HttpRequestsOpen();
 
 }  // namespace ui

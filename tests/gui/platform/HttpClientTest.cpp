@@ -39,6 +39,7 @@ TEST(HttpClient, AGetDeliversTheBodyAndIsCounted)
     EXPECT_TRUE(outcome->ok);
     EXPECT_EQ(outcome->body.toStdString(), "<v build=\"7\"/>");
     EXPECT_EQ(ui::HttpRequestsSent(), before + 1);
+    EXPECT_EQ(ui::HttpRequestsOpen(), 0);
     ASSERT_EQ(server.Targets().size(), 1u);
     EXPECT_EQ(server.Targets()[0].toStdString(), "/check?x=1");
 }

@@ -42,6 +42,8 @@ TEST(Newsletter, AnAddressSendsOneGetWithTheScrambledKey)
         ASSERT_TRUE(QTest::qWaitFor([&]() { return server.Targets().size() == received; }));
         EXPECT_EQ(server.Targets().back().toStdString(), c.target.toStdString());
     }
+    // A reply still in flight at the end would leave the network's objects behind.
+    EXPECT_TRUE(QTest::qWaitFor([] { return ui::HttpRequestsOpen() == 0; }));
 }
 
 TEST(Newsletter, NothingIsSentWithoutServiceOrAddress)
