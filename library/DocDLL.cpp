@@ -735,23 +735,8 @@ bool CDoc::CalcDLLAC()
             c.SetError("AC method not supported");
             return false;
         }
-        if (type == 0) {
-            if (from > to) {
-                c.SetError("To < From");
-                return false;
-            }
-            if (scale == 0 && from <= 0) {
-                c.SetError("From <= 0");
-                return false;
-            }
-            if (scale == 0 && to <= 0) {
-                c.SetError("To < = 0");
-                return false;
-            }
-        } else if (list.Trim().IsEmpty()) {
-            c.SetError("Frequency list is empty");
+        if (!c.ac_check())
             return false;
-        }
         if (source)
             source->m_model = mn_Sin;
         TList sources;
@@ -771,12 +756,9 @@ bool CDoc::CalcDLLAC()
                 }
                 freqs.push_back(f);
             }
-        } else if (points == 1) {
-            freqs.push_back(from);
         } else {
             for (int i = 0; i < points; ++i)
-                freqs.push_back(scale == 0 ? std::exp((std::log(to) - std::log(from)) / (points - 1) * i + std::log(from))
-                                           : (to - from) / (points - 1) * i + from);
+                freqs.push_back(c.ac_frequency(i));
         }
         bool checked = false;
         for (size_t k = 0; k < freqs.size(); ++k) {
@@ -797,9 +779,7 @@ bool CDoc::CalcDLLAC()
                 }
                 if (s == 0 && needs && !checked) {
                     checked = true;
-                    // A source taken out by ZQ9_DisableCmp keeps its nodes.
-                    const bool off = source && (source->IsDisabled() || source->m_nodes.empty() || source->m_nodes[0] < 0);
-                    const char* missing = !source ? "No AC source" : off ? "AC source is disabled" : nullptr;
+                    const char* missing = CCalc::ac_source_fault(source);
                     if (missing) {
                         // The traces have just stored the undriven circuit's point;
                         // at the first frequency it is all the run holds.

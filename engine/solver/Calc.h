@@ -475,6 +475,15 @@ public:
     void ac_start();
     bool ac_init(CRunStore* store);
     void ac_stop();
+    // The AC settings' own faults, into error: an empty list, an interval
+    // whose ends are reversed or, spaced logarithmically, not above 0.
+    bool ac_check();
+    // The frequency of interval point i of ac_points, spaced by ac_scale.
+    double ac_frequency(int i) const;
+    // Why an analysis whose traces need its source cannot go on: "No AC
+    // source" without one, "AC source is disabled" for one that is not
+    // connected; null when the source serves.
+    static const char* ac_source_fault(const CCmp* source);
     bool Linearize();
     // out[k - 1] = d formula / d variable k of vars (entry 0, the time, is
     // no input) for k = 1 .. n, by a five-point central difference with the

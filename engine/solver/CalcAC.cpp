@@ -60,6 +60,44 @@ void CCalc::ac_stop()
     ClearCalc();
 }
 
+bool CCalc::ac_check()
+{
+    const char* fault = nullptr;
+    if (ac_type != 0) {
+        if (ac_list.Trim().IsEmpty())
+            fault = "Frequency list is empty";
+    } else if (ac_from > ac_to) {
+        fault = "To < From";
+    } else if (ac_scale == 0 && ac_from <= 0) {
+        fault = "From <= 0";
+    } else if (ac_scale == 0 && ac_to <= 0) {
+        fault = "To < = 0";
+    }
+    if (fault)
+        SetError(fault);
+    return !fault;
+}
+
+double CCalc::ac_frequency(int i) const
+{
+    if (ac_points <= 1)
+        return ac_from;
+    const double k = static_cast<double>(i) / (ac_points - 1);
+    if (ac_scale != 0)
+        return ac_from + k * (ac_to - ac_from);
+    return std::exp(std::log(ac_from) + k * (std::log(ac_to) - std::log(ac_from)));
+}
+
+const char* CCalc::ac_source_fault(const CCmp* source)
+{
+    if (!source)
+        return "No AC source";
+    // A source taken out by ZQ9_DisableCmp keeps its nodes.
+    if (source->IsDisabled() || source->m_nodes.empty() || source->m_nodes[0] < 0)
+        return "AC source is disabled";
+    return nullptr;
+}
+
 bool CCalc::Linearize()
 {
     for (CCmp* cmp : run_list)

@@ -153,15 +153,26 @@ void CGuiDoc::Construct()
     m_freqGuiTran = new CGuiTran(this, false);
 }
 
-void CGuiDoc::Destroy()
+void CGuiDoc::CloseTranTools()
 {
-    TToolWinForm** tools[] = {&m_csWin, &m_xyWin, &m_fftWin, &m_ahWin, &m_dcWin, &m_edWin};
-    for (TToolWinForm** w : tools) {
-        CloseWindow(*w);
+    TToolWinForm** tools[] = {&m_xyWin, &m_edWin, &m_ahWin, &m_csWin, &m_fftWin};
+    for (TToolWinForm** w : tools)
+        if (*w) {
+            CloseWindow(*w);
+            if (MainForm)
+                MainForm->OutNavigationBar(false);
+        }
+    if (m_powerWin) {
+        CloseWindow(m_powerWin);
         if (MainForm)
             MainForm->OutNavigationBar(false);
     }
-    CloseWindow(m_powerWin);
+}
+
+void CGuiDoc::Destroy()
+{
+    CloseTranTools();
+    CloseWindow(m_dcWin);
     if (MainForm)
         MainForm->OutNavigationBar(false);
     TToolWinForm** acTools[] = {&m_fcsWin, &m_smithWin, &m_nyWin};
@@ -442,6 +453,17 @@ void CGuiDoc::DoDotsVerifyNodes(int mode, bool clearNodes)
         sheet->m_pcts->Select(false);
         node = sheet->m_pcts->DotsVerifyNodes(mode, node, s, clearNodes);
     }
+}
+
+void CGuiDoc::CheckJunctions()
+{
+    SetTranContMode(4);
+    // The repairs of the rebuild are one undo step; none leaves no step.
+    StartUndo();
+    DoDotsVerifyNodes(0, true);
+    CleanUndo();
+    if (m_cirWin)
+        m_cirWin->DrawCir();
 }
 
 bool CGuiDoc::GuiDocMainCloseQuery()

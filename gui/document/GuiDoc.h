@@ -214,7 +214,7 @@ public:
     std::atomic<int> m_tranMode{0};  // the thread follows it at screen ends
     double m_tranStartTime = 0;
     double m_tranRunTime = 0;
-    int m_freqProgress = 0;
+    std::atomic<int> m_freqProgress{0};  // per mille, written by the AC thread
     CEvent* m_pauseEvent = nullptr;
     CEvent* m_continueEvent = nullptr;
     CEvent* m_notifyEvent = nullptr;
@@ -244,6 +244,37 @@ public:
     // Now in days, for the run time; tests set their own clock.
     static std::function<double()> s_runClock;
 
+    // ---- AC run control -----------------------------------------------------------
+    // mode: 0 window or remote, 1 console, 2 script statement, 3 script
+    // over the link. The settings' "alg" chooses the method.
+    void StartFreq(int mode, bool show);
+    void StopFreq();
+    bool IsFreqRunning() const;
+    void SetFreqRunning(bool running);
+    void UpdateFreqStatus();
+    void SetDCSweepRunning(bool running);
+
+    // ---- commands of the windows --------------------------------------------------
+    // With doIt false each answers whether it is possible now and changes
+    // nothing (a stale running flag aside); with doIt true it acts when
+    // possible and answers whether it did.
+    bool CirSettings(bool doIt);
+    bool CirSheets(bool doIt);
+    bool CirCheck(bool doIt);
+    bool TransientStart(bool doIt);
+    bool TransientStop(bool doIt);
+    bool TransientPause(bool doIt);
+    bool TransientContinue(bool doIt);
+    // isMode, when given, tells whether mode is the display mode now.
+    bool TransientMode(bool doIt, int mode, bool* isMode);
+    bool TransientSaveIC(bool doIt);
+    bool TransientLog(bool doIt);
+    bool TransientSweep(bool doIt);
+    bool ACStart(bool doIt);
+    bool ACStop(bool doIt);
+    bool ACLog(bool doIt);
+    bool ACSweep(bool doIt);
+
     // ---- windows ------------------------------------------------------------------
     void SetCaptions();
     void NewPrefs(bool recolour);
@@ -259,6 +290,9 @@ public:
     void Modified();
     void CmpModified();
     void DoDotsVerifyNodes(int mode, bool clearNodes);
+    // The circuit marked changed, its dots and node numbers rebuilt as one
+    // undo step, the schematic redrawn.
+    void CheckJunctions();
     bool GuiDocMainCloseQuery();
     bool EditCmp(bool doIt, int id, bool option, bool* isCustom);
     void FillDropDownCmps(QComboBox* combo);
@@ -407,6 +441,14 @@ private:
     // Redraws a family's view when its math traces were recalculated.
     void RecalcAndDraw(bool tran);
     bool IsPaused() const;
+    // No script, AC analysis or DC sweep runs: what the run commands
+    // outside the run guard need.
+    bool NoOtherRun();
+    // The log window on a view's run log, by its caption.
+    void ShowLog(CGuiTran* view, const char* caption);
+    // The script window's sweep, for the transient or the AC analysis.
+    void ShowSweep(bool tran);
+    void CloseTranTools();
     void OpenTool(TToolWinForm*& win, CWinSettings* settings, bool open);
     void SerializeRecord(CXMLNode* node, CWinSettings* settings, QWidget* win);
     // The parts of the file's GUI part under "Tran", "Freq" and the tools.

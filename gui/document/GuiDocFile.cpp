@@ -111,12 +111,7 @@ std::string KeepOldFile(const std::string& name)
 bool CGuiDoc::SaveGuiDoc(const AnsiString& fileNameIn)
 {
     CWaitCursor wait;
-    SetTranContMode(4);
-    StartUndo();
-    DoDotsVerifyNodes(0, true);
-    CleanUndo();
-    if (m_cirWin)
-        m_cirWin->DrawCir();
+    CheckJunctions();
     if (DocClearUndo)
         ClearUndo();
 

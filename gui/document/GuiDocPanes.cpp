@@ -4,6 +4,7 @@
 #include "AW.h"
 #include "Doc.h"
 #include "Scale.h"
+#include "StoreLock.h"
 #include "Tran.h"
 #include "Traces.h"
 #include "WinSettings.h"
@@ -13,19 +14,6 @@
 namespace {
 
 constexpr int kMaxPanes = 8;
-
-// Holds the transient store's lock: drawing reads the panes and the
-// traces' pane indices under it.
-class CStoreLock {
-public:
-    explicit CStoreLock(CTran* store) : m_store(store) { m_store->Lock(); }
-    ~CStoreLock() { m_store->Unlock(); }
-    CStoreLock(const CStoreLock&) = delete;
-    CStoreLock& operator=(const CStoreLock&) = delete;
-
-private:
-    CTran* m_store;
-};
 
 }  // namespace
 

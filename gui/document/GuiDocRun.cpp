@@ -37,18 +37,6 @@ std::function<double()> CGuiDoc::s_runClock = [] {
     return duration<double, std::ratio<86400>>(steady_clock::now().time_since_epoch()).count();
 };
 
-namespace {
-
-bool HoldsRunData(CTraces* traces)
-{
-    for (int i = 0; i < traces->GetSize(); ++i)
-        if (const CData* d = traces->At(i)->m_data; d && d->m_count > 0)
-            return true;
-    return false;
-}
-
-}  // namespace
-
 void CGuiDoc::StartTran(int mode, bool show)
 {
     if (m_tranThread && m_tranRunning)
@@ -57,7 +45,7 @@ void CGuiDoc::StartTran(int mode, bool show)
         m_tranRunning = false;
     StopTran(true);
     m_finishedEvent->ResetEvent();
-    if (HoldsRunData(m_doc->m_tran->m_traces))
+    if (m_tranGuiTran->HoldsRunData())
         m_tranGuiTran->StoreLastRun();
     DoDotsVerifyNodes(1, true);
     if (m_cirWin)

@@ -13,6 +13,7 @@
 #include "QtText.h"
 #include "Scale.h"
 #include "Settings.h"
+#include "StoreLock.h"
 #include "TranAdvanced.h"
 #include "TranCurs.h"
 #include "TranWin.h"
@@ -28,22 +29,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-// The store's lock for one block.
-class CStoreLock {
-public:
-    explicit CStoreLock(CTran* tran) : m_tran(tran) { m_tran->Lock(); }
-    ~CStoreLock() { m_tran->Unlock(); }
-    CStoreLock(const CStoreLock&) = delete;
-    CStoreLock& operator=(const CStoreLock&) = delete;
-
-private:
-    CTran* m_tran;
-};
-
-}  // namespace
 
 CTranThread::CTranThread(CGuiDoc* guiDoc)
     : m_guiDoc(guiDoc),

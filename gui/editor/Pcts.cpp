@@ -135,5 +135,6 @@ int CPcts::DotsVerifyNodes(int mode, int firstNode, int sheetIndex, bool clear)
 {
     m_checks.push_back(std::to_string(mode) + " " + std::to_string(firstNode) + " " + std::to_string(sheetIndex) +
                        (clear ? " true" : " false"));
+    m_checkThreads.push_back(std::this_thread::get_id());
     return firstNode + m_nodeCount;
 }

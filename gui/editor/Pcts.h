@@ -7,6 +7,7 @@
 #include "Types.h"
 
 #include <string>
+#include <thread>
 #include <vector>
 
 class CGuiDoc;
@@ -52,6 +53,7 @@ public:
     int m_nodeCount = 0;
     // The checks it ran: "mode first sheet clear".
     std::vector<std::string> m_checks;
+    std::vector<std::thread::id> m_checkThreads;  // the thread of each check
 
 private:
     CGuiDoc* m_doc;

@@ -1,9 +1,11 @@
 #include "GuiTran.h"
 
+#include "Data.h"
 #include "Doc.h"
 #include "GuiDoc.h"
 #include "Preferences.h"
 #include "QtText.h"
+#include "Trace.h"
 #include "TranCurs.h"
 #include "Tran.h"
 #include "Traces.h"
@@ -142,6 +144,14 @@ void CGuiTran::StartLog()
             "\nFile : " + m_doc->m_doc->m_doc_file;
 }
 
+bool CGuiTran::HoldsRunData() const
+{
+    for (int i = 0; i < m_traces->GetSize(); ++i)
+        if (const CData* d = m_traces->At(i)->m_data; d && d->m_count > 0)
+            return true;
+    return false;
+}
+
 void CGuiTran::AddLog(const AnsiString& line)
 {
     // No call record: the simulation threads add their messages too.
@@ -175,7 +185,9 @@ bool CGuiTran::AddFreqPoint(double f, bool& redraw, bool& pointFlag)
     }
     m_tran->Unlock();
     const auto now = std::chrono::steady_clock::now();
-    if (m_doc->m_freqWin && now > m_statusTime) {
+    // The window is the GUI thread's to test: the redraw it is due for
+    // finds out whether there is one.
+    if (now > m_statusTime) {
         m_statusTime += std::chrono::milliseconds(TranUpdateStatusTimer);
         redraw = true;
     }

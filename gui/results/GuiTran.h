@@ -73,6 +73,8 @@ public:
     void CreateRun();
     // The run before a start becomes the stored run "Last".
     void StoreLastRun();
+    // A trace holds samples of the current run.
+    bool HoldsRunData() const;
     // A new run log: its kind, the start time and the file.
     void StartLog();
     void AddLog(const AnsiString& line);

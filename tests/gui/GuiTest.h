@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+class CGuiDoc;
+
 namespace guitest {
 
 struct ShownBox {
@@ -44,6 +46,12 @@ struct TempFile {
     std::string folder;
     std::string path;
 };
+
+// A fixture of the test data folder, by its file name.
+std::string Fixture(const char* name);
+// The engine part of a schematic file into the document, as the library
+// reads it (the GUI part is left alone); false with a failed expectation.
+bool ReadEngine(CGuiDoc& doc, const std::string& path);
 
 // Stands in for a run thread where the document only tests its pointer.
 template <class T>

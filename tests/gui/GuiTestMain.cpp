@@ -2,8 +2,12 @@
 
 #include "App.h"
 #include "Entry.h"
+#include "Cmps.h"
+#include "Doc.h"
 #include "Forms.h"
+#include "GuiDoc.h"
 #include "Main.h"
+#include "xml.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -57,11 +61,31 @@ TempFile::~TempFile()
     std::filesystem::remove_all(folder, ec);
 }
 
+std::string Fixture(const char* name)
+{
+    return std::string(ZQ9_TEST_DATA) + "/" + name;
+}
+
+bool ReadEngine(CGuiDoc& doc, const std::string& path)
+{
+    CXMLNode root("ZQ9");
+    EXPECT_TRUE(root.ReadFromFile(path.c_str())) << path;
+    CXMLNode* node = root.GetNode("Doc", 0);
+    EXPECT_NE(node, nullptr) << path;
+    if (!node)
+        return false;
+    node->m_store = false;
+    const bool ok = doc.m_doc->SerializeDoc(node, false, false);
+    EXPECT_TRUE(ok) << path;
+    doc.m_doc->m_cmps->CalculateFormulas();
+    return ok;
+}
+
 void StopStartUpTimers()
 {
     // The start-up runs from the loop once the window shows: let it run
     // now, then keep its timers (the first-run wizard among them) off.
-    QTest::qWaitFor([] { return MainForm->m_startupLoaded; }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([] { return MainForm->m_startupLoaded; }, 5000));
     for (QTimer* timer : {MainForm->FirstTimeTimer, MainForm->CFTimer, MainForm->HTTPTimer})
         timer->stop();
 }

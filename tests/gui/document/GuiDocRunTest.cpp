@@ -39,22 +39,12 @@ using guitest::WithProgram;
 
 namespace {
 
-// The engine part of a schematic file, as the library reads it.
-void ReadEngine(CGuiDoc& doc, const std::string& xml)
+void ReadEngine(CGuiDoc& doc, const std::string& path)
 {
-    CXMLNode root("ZQ9");
-    ASSERT_TRUE(root.ReadFromFile(xml.c_str())) << xml;
-    CXMLNode* node = root.GetNode("Doc", 0);
-    ASSERT_NE(node, nullptr);
-    node->m_store = false;
-    ASSERT_TRUE(doc.m_doc->SerializeDoc(node, false, false));
-    doc.m_doc->m_cmps->CalculateFormulas();
+    ASSERT_TRUE(guitest::ReadEngine(doc, path));
 }
 
-std::string Fixture(const char* name)
-{
-    return std::string(ZQ9_TEST_DATA) + "/" + name;
-}
+using guitest::Fixture;
 
 // Lib_rc: 1 V into 1 kOhm and 1 uF; a 10 ms screen in 10 us steps.
 void RcDoc(CGuiDoc& doc)

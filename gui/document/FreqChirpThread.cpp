@@ -1,0 +1,6 @@
+#include "FreqChirpThread.h"
+
+CFreqChirpThread* CFreqChirpThread::Create(CGuiDoc*)
+{
+    return nullptr;
+}

@@ -1,0 +1,6 @@
+#include "FreqSweepThread.h"
+
+CFreqSweepThread* CFreqSweepThread::Create(CGuiDoc*)
+{
+    return nullptr;
+}

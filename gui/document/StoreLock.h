@@ -1,0 +1,16 @@
+#pragma once
+// A run data store's lock for one block: the run threads and the GUI
+// thread's drawing take it around every access to the samples.
+
+#include "Tran.h"
+
+class CStoreLock {
+public:
+    explicit CStoreLock(CTran* tran) : m_tran(tran) { m_tran->Lock(); }
+    ~CStoreLock() { m_tran->Unlock(); }
+    CStoreLock(const CStoreLock&) = delete;
+    CStoreLock& operator=(const CStoreLock&) = delete;
+
+private:
+    CTran* m_tran;
+};
