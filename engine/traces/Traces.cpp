@@ -92,6 +92,17 @@ void CTraces::RemoveTraceAt(int i)
     DropOrder();
 }
 
+CTrace* CTraces::DetachTraceAt(int i)
+{
+    CTrace* t = At(i);
+    if (!t)
+        return nullptr;
+    m_readOrder.erase(std::remove(m_readOrder.begin(), m_readOrder.end(), t), m_readOrder.end());
+    m_traces.Delete(i);
+    DropOrder();
+    return t;
+}
+
 void CTraces::ClearTraces()
 {
     for (int i = 0; i < GetSize(); ++i)

@@ -50,6 +50,8 @@ public:
     // Digital and bus traces go to pane 0, before the first analog trace.
     int AddToTraces(CTrace* trace);
     void RemoveTraceAt(int i);
+    // Takes the trace out of the list without freeing it; null for no trace.
+    CTrace* DetachTraceAt(int i);
     void ClearTraces();
     void SwapTraces(int i, int j);
     // Restores display order; true when anything moved.

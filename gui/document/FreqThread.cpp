@@ -1,5 +1,6 @@
 #include "FreqThread.h"
 
+#include "ACPoints.h"
 #include "Calc.h"
 #include "Cmp.h"
 #include "Cmps.h"
@@ -48,18 +49,8 @@ void CFreqThread::Execute()
     m_calc->ac_stop();
     if (Terminated())
         return;
-    const AnsiString error = m_calc->error;
-    if (!error.IsEmpty()) {
-        AnsiString line, text;
-        if (f < 0) {
-            line = error;
-            text = "AC error:\n" + error;
-        } else {
-            const AnsiString at = sprintf3(f, 6);
-            line = "f=" + at + " : " + error;
-            text = "AC error:\nf = " + at + "\n" + error;
-        }
-        m_calc->error = text;
+    if (!m_calc->error.IsEmpty()) {
+        const AnsiString line = PrefixACError(m_calc, f);
         Synchronize([this, line] { m_guiTran->AddLog(line); });
         if (m_mode == 0 || m_mode == 1)
             Synchronize([this] { SyncShowErr(); });
@@ -130,15 +121,6 @@ bool CFreqThread::Analyse(double& f)
 
 // ---- on the GUI thread ---------------------------------------------------------------
 
-void CFreqThread::SyncDrawFreq()
-{
-    if (TFreqWinForm* win = m_guiDoc->m_freqWin) {
-        CStoreLock lock(m_tran);
-        win->DisplayFreqStatus();
-        win->update();
-    }
-}
-
 void CFreqThread::SyncEndFreq()
 {
     if (TFreqWinForm* win = m_guiDoc->m_freqWin) {
@@ -153,4 +135,9 @@ void CFreqThread::SyncEndFreq()
 void CFreqThread::SyncShowErr()
 {
     Err("AC error", m_calc->error);
+}
+
+void CFreqThread::SyncDrawFreq()
+{
+    m_guiDoc->RedrawFreqWin();
 }

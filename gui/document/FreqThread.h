@@ -29,7 +29,6 @@ public:
     std::atomic<int> m_mode{0};
 
     // The GUI thread's side of the analysis.
-    void SyncDrawFreq();
     void SyncEndFreq();
     void SyncShowErr();
 
@@ -37,6 +36,7 @@ protected:
     void Execute() override;
 
 private:
+    void SyncDrawFreq();
     ui::CNotice m_drawFreq{[this] { SyncDrawFreq(); }};
     // The point loop; false ends the analysis (the solver holds the error).
     bool Analyse(double& f);

@@ -253,6 +253,9 @@ public:
     void SetFreqRunning(bool running);
     void UpdateFreqStatus();
     void SetDCSweepRunning(bool running);
+    // The AC window's status and a repaint, under the AC store's lock: what
+    // a running analysis asks for.
+    void RedrawFreqWin();
 
     // ---- commands of the windows --------------------------------------------------
     // With doIt false each answers whether it is possible now and changes

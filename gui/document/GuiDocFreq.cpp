@@ -20,6 +20,7 @@
 #include "Scale.h"
 #include "Script.h"
 #include "Settings.h"
+#include "StoreLock.h"
 #include "TList.h"
 #include "ToolWin.h"
 #include "Trace.h"
@@ -227,6 +228,15 @@ void CGuiDoc::UpdateFreqStatus()
         ScriptForm->UpdateScriptButtons();
     if (m_freqWin)
         m_freqWin->DisplayFreqStatus();
+}
+
+void CGuiDoc::RedrawFreqWin()
+{
+    if (!m_freqWin)
+        return;
+    CStoreLock lock(m_doc->m_freq);
+    m_freqWin->DisplayFreqStatus();
+    m_freqWin->update();
 }
 
 void CGuiDoc::SetDCSweepRunning(bool running)

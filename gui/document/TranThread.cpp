@@ -102,7 +102,9 @@ void CTranThread::Execute()
             continue;
         }
         const double t = m_calc->t;
-        if (!initial && t >= m_calc->start_time) {
+        // Once the GUI thread was told of the pause it may edit the settings:
+        // this step reads none of them.
+        if (!paused && !initial && t >= m_calc->start_time) {
             double value = 0;
             if (!m_calc->record) {
                 if (!Trigger("Start trigger function: ", m_doc->start_trigger_f, t, value))
@@ -130,7 +132,7 @@ void CTranThread::Execute()
                 previousPause = high;
             }
         }
-        if (!initial && m_guiDoc->m_tranMode != 4 && CompareValues(t, m_screenStart + m_screenWidth) >= 0)
+        if (!paused && !initial && m_guiDoc->m_tranMode != 4 && CompareValues(t, m_screenStart + m_screenWidth) >= 0)
             ScreenEnd(paused, nextScreen);
         if (paused) {
             m_calc->OnPause();

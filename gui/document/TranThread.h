@@ -33,6 +33,8 @@ public:
     double m_screenStart = 0;
     double m_screenWidth = 0;
 
+    // The simulated time after the last step; any thread.
+    double SimulatedTime() const { return m_time; }
     // False while held with the view's right cursor beyond the simulated time.
     bool CheckHoldMode() const;
 

@@ -180,7 +180,7 @@ bool CGuiTran::AddFreqPoint(double f, bool& redraw, bool& pointFlag)
     m_tran->Lock();
     for (int j = 0; j < m_traces->GetSize(); ++j) {
         CTrace* trace = m_traces->GetTraceAtCalcOrder(j);
-        if (trace && trace->m_id >= 0 && !trace->TraceAddFreqPoint(f, pointFlag))
+        if (trace && trace->m_cmpId >= 0 && !trace->TraceAddFreqPoint(f, pointFlag))
             all = false;
     }
     m_tran->Unlock();

@@ -16,7 +16,11 @@ ui::CQtDispatcher g_dispatcher;
 // the last is deleted.
 struct SDispatcherInstalled {
     SDispatcherInstalled() { ui::CDispatcher::Set(&g_dispatcher); }
-    ~SDispatcherInstalled() { ui::CDispatcher::Set(nullptr); }
+    ~SDispatcherInstalled()
+    {
+        ui::CDispatcher::Set(nullptr);
+        g_dispatcher.Clear();
+    }
 };
 
 void DestroyFrom(const std::vector<SFormSlot>& forms, size_t count, std::vector<std::string>* log)

@@ -1,3 +1,4 @@
+#include "ACTestDoc.h"
 #include "GuiTest.h"
 
 #include "Calc.h"
@@ -36,15 +37,14 @@ using guitest::WithProgram;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
-const double kFc = 1 / (2 * kPi * 1e3 * 1e-6);  // Lib_rc: 1 kOhm, 1 uF
+using actest::kFc;
+using actest::kPi;
+using actest::Points;
+using actest::SPoint;
 
-// Lib_rc with V1 as the AC source and V(C1) traced.
 void RcDoc(CGuiDoc& doc)
 {
-    ASSERT_TRUE(guitest::ReadEngine(doc, guitest::Fixture("Lib_rc.zq9")));
-    doc.m_doc->id = 1;
-    ASSERT_NE(doc.HTTPAddTrace("V", "C1", false), nullptr);
+    actest::RcDoc(doc, 0);
 }
 
 // The AC settings that choose the frequencies; type 0 is the interval.
@@ -70,27 +70,7 @@ void Interval(CGuiDoc& doc, double from, double to, int points, int scale)
     SetFreqs(doc, {0, "", from, to, points, scale});
 }
 
-bool RunToTheEnd(CGuiDoc& doc, int mode = 0, bool show = false)
-{
-    doc.StartFreq(mode, show);
-    return QTest::qWaitFor([&] { return !doc.IsFreqRunning(); }, 20000);
-}
-
-struct SPoint {
-    double f, mag, phase;
-};
-
-std::vector<SPoint> Points(CGuiDoc& doc, int trace)
-{
-    std::vector<SPoint> r;
-    CData* d = doc.m_doc->m_freq->m_traces->At(trace)->m_data;
-    for (int i = 0; d && i < d->m_count; ++i) {
-        SPoint p{};
-        d->GetFreqDataAt(i, &p.f, &p.mag, &p.phase);
-        r.push_back(p);
-    }
-    return r;
-}
+using actest::RunToTheEnd;
 
 TEST(GuiDocFreq, TheLinearisedResponseOfAnRcLowPass)
 {
@@ -339,9 +319,9 @@ TEST(GuiDocFreq, TheLinearisedStartStopsAPausedTransientRun)
     });
 }
 
-// The other two methods are not built: their start fails as a failed
-// thread creation does, after the question about the transient tools.
-TEST(GuiDocFreq, TheSweptSineAndChirpMethods)
+// The swept sine asks before it closes the transient tools, and only when
+// a window started it.
+TEST(GuiDocFreq, TheSweptSineAsksBeforeClosingTheTransientTools)
 {
     WithProgram([] {
         guitest::StopStartUpTimers();
@@ -351,39 +331,33 @@ TEST(GuiDocFreq, TheSweptSineAndChirpMethods)
         const struct {
             const char* name;
             int alg, mode, answer;
-            bool asked, toolsClosed;
-            const char* failure;  // null: nothing started
+            bool asked, toolsClosed, started;
         } cases[] = {
-            {"sweep, no", 1, 0, ui::mrNo, true, false, nullptr},
-            {"sweep, yes", 1, 0, ui::mrYes, true, true, "Can't create Sweep AC Thread"},
-            {"sweep from a script", 1, 2, ui::mrOk, false, false, "Can't create Sweep AC Thread"},
-            {"chirp", 2, 0, ui::mrOk, false, false, "Can't create Chirp AC Thread"},
+            {"sweep, no", 1, 0, ui::mrNo, true, false, false},
+            {"sweep, yes", 1, 0, ui::mrYes, true, true, true},
+            {"sweep from a script", 1, 2, ui::mrOk, false, false, true},
+            {"chirp", 2, 0, ui::mrOk, false, false, true},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
             CGuiDoc doc;
             RcDoc(doc);
             doc.m_doc->alg = c.alg;
+            doc.m_doc->type = 1;
+            doc.m_doc->list = "1000";
             doc.OpenXY(true);
             ASSERT_NE(doc.m_xyWin, nullptr);
             guitest::ModalRecorder boxes(c.answer);
             doc.StartFreq(c.mode, false);
-            EXPECT_FALSE(doc.IsFreqRunning());
-            size_t next = 0;
+            EXPECT_EQ(doc.IsFreqRunning(), c.started);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !doc.IsFreqRunning(); }, 20000));
+            ASSERT_EQ(boxes.Shown().size(), c.asked ? 1u : 0u);
             if (c.asked) {
-                ASSERT_GT(boxes.Shown().size(), next);
-                EXPECT_EQ(boxes.Shown()[next].caption.toStdString(), "Sweep AC source");
-                EXPECT_EQ(boxes.Shown()[next].text.toStdString(), question);
-                ++next;
+                EXPECT_EQ(boxes.Shown()[0].caption.toStdString(), "Sweep AC source");
+                EXPECT_EQ(boxes.Shown()[0].text.toStdString(), question);
             }
             EXPECT_EQ(doc.m_xyWin == nullptr, c.toolsClosed);
-            if (c.failure) {
-                ASSERT_EQ(boxes.Shown().size(), next + 1);
-                EXPECT_EQ(boxes.Shown()[next].text.toStdString(), c.failure);
-                EXPECT_NE(doc.m_freqGuiTran->m_log.str().find(std::string("\n") + c.failure), std::string::npos);
-            } else {
-                EXPECT_EQ(boxes.Shown().size(), next);
-            }
+            EXPECT_EQ(Points(doc, 0).size(), c.started ? 1u : 0u);
         }
     });
 }

@@ -298,7 +298,7 @@ TEST(GuiDocRun, Triggers)
             EXPECT_NEAR(doc.m_doc->m_calc->t, 2e-3, 2e-5);
             EXPECT_EQ(doc.m_tranMode.load(), 0);
             ASSERT_TRUE(doc.ContinueTran(false));
-            ASSERT_TRUE(WaitUntil([&] { return doc.m_doc->m_calc->t > 25e-3 || Paused(doc); }));
+            ASSERT_TRUE(WaitUntil([&] { return doc.m_tranThread->SimulatedTime() > 25e-3 || Paused(doc); }));
             EXPECT_TRUE(doc.m_tranRunning);
             doc.StopTran(true);
         }
