@@ -171,6 +171,11 @@ void CGuiDoc::CloseTranTools()
 
 void CGuiDoc::Destroy()
 {
+    m_destroying = true;
+    if (TCirWinForm* win = m_cirWin) {
+        m_cirWin = nullptr;
+        delete win;
+    }
     CloseTranTools();
     CloseWindow(m_dcWin);
     if (MainForm)
@@ -335,11 +340,12 @@ void CGuiDoc::OpenTran(bool open, bool force)
     }
     if (!m_tranSettings->m_floating && MainForm)
         MainForm->setFocus();
-    if (!m_tranWin)
+    if (!m_tranWin) {
         m_tranWin = new TTranWinForm(nullptr, this);
-    m_tranWin->show();
-    if (m_tranWin->isMinimized())
-        m_tranWin->showNormal();
+        PlaceWindow(m_tranWin, m_tranSettings);
+    }
+    m_tranWin->Restore();
+    m_tranWin->ShowForm();
     m_tranWin->DisplayTranStatus();
 }
 
@@ -351,11 +357,12 @@ void CGuiDoc::OpenFreq(bool open)
     }
     if (!m_freqSettings->m_floating && MainForm)
         MainForm->setFocus();
-    if (!m_freqWin)
+    if (!m_freqWin) {
         m_freqWin = new TFreqWinForm(nullptr, this);
-    m_freqWin->show();
-    if (m_freqWin->isMinimized())
-        m_freqWin->showNormal();
+        PlaceWindow(m_freqWin, m_freqSettings);
+    }
+    m_freqWin->Restore();
+    m_freqWin->ShowForm();
     m_freqWin->DisplayFreqStatus();
 }
 

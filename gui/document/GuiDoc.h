@@ -9,6 +9,7 @@
 #include "AnsiString.h"
 #include "CallLog.h"
 #include "Event.h"
+#include "NavigationLayout.h"
 #include "TList.h"
 #include "Types.h"
 
@@ -33,6 +34,9 @@ class CXMLNode;
 class QComboBox;
 class QWidget;
 class TCirWinForm;
+namespace ui {
+class TDocForm;
+}
 class TFreqWinForm;
 class TToolWinForm;
 class TTranPowerForm;
@@ -107,6 +111,7 @@ public:
     CWinSettings* m_fcsSettings = nullptr;
     TToolWinForm* m_dcWin = nullptr;
     CWinSettings* m_dcSettings = nullptr;
+    SNavigationBar m_navBar;
 
     // ---- properties ---------------------------------------------------------------
     AnsiString m_title;
@@ -309,6 +314,14 @@ public:
 
     // ---- tool windows -----------------------------------------------------------
     // Opens (making it when needed) or closes the tool window of a kind.
+    // The tool window of kind (3-7, 11-14), or null.
+    TToolWinForm* GetToolWinForm(int kind) const;
+    // Docks a new window of this document in the main window unless its
+    // settings say it floats, and ties its activation, close query and
+    // end to the document and the main window.
+    void PlaceWindow(ui::TDocForm* form, CWinSettings* settings);
+    // Set while the document frees itself: its windows' ends ask nothing.
+    bool m_destroying = false;
     void OpenXY(bool open);
     void OpenFFT(bool open);
     void OpenAH(bool open);

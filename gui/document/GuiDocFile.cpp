@@ -256,8 +256,10 @@ bool CGuiDoc::OpenGuiDoc(const AnsiString& fileName, bool byScript)
             OpenVer2Form->ShowModal();
         }
     }
-    if (!m_cirWin)
+    if (!m_cirWin) {
         m_cirWin = new TCirWinForm(nullptr, this);
+        PlaceWindow(m_cirWin, m_cirSettings);
+    }
     SetGuiDocError(root->GetNodeError());
     return ok;
 }
@@ -339,8 +341,11 @@ bool CGuiDoc::SerializeGuiDoc(CXMLNode* node, bool byScript)
         bar = m_cirWin != nullptr;
     } else {
         m_cirSettings->SerializeWinSettings(cir);
-        if (!m_cirWin)
+        if (!m_cirWin) {
             m_cirWin = new (std::nothrow) TCirWinForm(nullptr, this);
+            if (m_cirWin)
+                PlaceWindow(m_cirWin, m_cirSettings);
+        }
         bar = m_cirWin != nullptr;
     }
     if (bar) {

@@ -2,11 +2,53 @@
 // schematic file.
 #include "GuiDoc.h"
 
+#include "CirWin.h"
+#include "DocForm.h"
 #include "Main.h"
 #include "ToolWin.h"
 #include "TranPower.h"
 #include "WinSettings.h"
 #include "xml.h"
+
+TToolWinForm* CGuiDoc::GetToolWinForm(int kind) const
+{
+    switch (kind) {
+    case 3: return m_xyWin;
+    case 4: return m_edWin;
+    case 5: return m_ahWin;
+    case 6: return m_fftWin;
+    case 7: return m_csWin;
+    case 11: return m_smithWin;
+    case 12: return m_nyWin;
+    case 13: return m_fcsWin;
+    case 14: return m_dcWin;
+    default: return nullptr;
+    }
+}
+
+void CGuiDoc::PlaceWindow(ui::TDocForm* form, CWinSettings* settings)
+{
+    const bool floating = !MainForm || settings->m_floating;
+    form->Dock(floating ? nullptr : MainForm->MdiArea());
+    form->OnActivate = [this, settings](bool on) {
+        if (MainForm)
+            MainForm->ActivateForm(on, this, settings);
+    };
+    if (settings->m_kind == 0) {
+        form->OnCloseQuery = [this] { return GuiDocMainCloseQuery(); };
+        // The schematic window is the document's life line; a document that
+        // let go of it first (or frees itself) is not deleted again.
+        form->OnDestroy = [this, form] {
+            if (m_cirWin == form && MainForm)
+                MainForm->DeleteGuiDocMain(this);
+        };
+    } else {
+        form->OnDestroy = [this, settings] {
+            if (!m_destroying)
+                DestroyGuiDocForm(settings);
+        };
+    }
+}
 
 void CGuiDoc::OpenTool(TToolWinForm*& win, CWinSettings* settings, bool open)
 {
@@ -18,11 +60,12 @@ void CGuiDoc::OpenTool(TToolWinForm*& win, CWinSettings* settings, bool open)
             delete w;
         }
     } else {
-        if (!win)
+        if (!win) {
             win = new TToolWinForm(nullptr, this, settings);
-        win->show();
-        if (win->isMinimized())
-            win->showNormal();
+            PlaceWindow(win, settings);
+        }
+        win->Restore();
+        win->ShowForm();
     }
     if (MainForm)
         MainForm->OutNavigationBar(false);

@@ -1,6 +1,9 @@
 #include "CirWin.h"
 
+#include "Doc.h"
+#include "GuiDoc.h"
 #include "PaintBox.h"
+#include "QtText.h"
 
 #include <QLabel>
 #include <QSplitter>
@@ -33,6 +36,8 @@ void TCirWinForm::DrawCir()
 void TCirWinForm::SetCaption()
 {
     m_calls.Record("SetCaption");
+    if (m_doc)
+        ui::TDocForm::SetCaption(ui::toQ(m_doc->m_doc->m_doc_name));
 }
 
 void TCirWinForm::NewPrefs()

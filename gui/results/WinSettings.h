@@ -6,6 +6,7 @@
 
 #include "AnsiString.h"
 #include "KeptChildren.h"
+#include "Types.h"
 
 class CScale;
 class CXMLNode;
@@ -19,6 +20,10 @@ public:
     bool m_floating = false;
     bool m_cursors = false;
     CScale* m_scale;  // owned
+    // Where the navigation bar drew this window's icon (bar pixels), and
+    // the window's picture in the main image list.
+    TRect m_iconRect{0, 0, 0, 0};
+    int m_imageIndex = -1;
 
     explicit CWinSettings(int kind);
     CWinSettings(const CWinSettings&) = delete;

@@ -4,6 +4,7 @@
 #include "ElemWin.h"
 #include "Cmp.h"
 #include "Guard.h"
+#include "MenuMerger.h"
 #include "GuiDoc.h"
 #include "Globals.h"
 #include "PaintBox.h"
@@ -150,19 +151,25 @@ TMainForm::TMainForm()
     global_preview = false;
     MdiArea()->setBackground(QColor(GetRValue(kMdiColor), GetGValue(kMdiColor), GetBValue(kMdiColor)));
     m_commandLine = QCoreApplication::arguments().mid(1);
+    CreateActions();
 
     // Without its folder every save of the session would be lost: say so
     // once and go on with the defaults.
     if (!MakePrivateFolder(folder))
         Err("Preferences", "Cannot create folder:\n" + folder);
+    CreateNavigation();
 }
 
 TMainForm::~TMainForm()
 {
     // Documents normally go with their schematic windows; any left are
-    // still ours.
-    for (int i = 0; i < m_guiDocs->Count(); ++i)
-        delete static_cast<CGuiDoc*>(m_guiDocs->Items[i]);
+    // still ours, and their windows go with them.
+    m_menuMerger.reset();
+    while (m_guiDocs->Count() > 0) {
+        auto* doc = static_cast<CGuiDoc*>(m_guiDocs->Items[m_guiDocs->Count() - 1]);
+        m_guiDocs->Delete(m_guiDocs->Count() - 1);
+        delete doc;
+    }
     delete m_guiDocs;
     delete m_mruList;
     delete m_lastDocs;

@@ -16,6 +16,7 @@
 #include <memory>
 
 class CGuiDoc;
+class CGuiTran;
 class CWinSettings;
 class CXMLNode;
 class QFrame;
@@ -27,6 +28,9 @@ class TStringList;
 
 namespace ui {
 class CCallLog;
+class TAction;
+class MenuMerger;
+class TDocForm;
 class TPaintBox;
 }
 
@@ -104,31 +108,76 @@ public:
     void NewPrefs(bool flag);
     void ProcessCommandLine(const QStringList& args);
 
-    // Document commands, the navigation bar, the preferences file, file
-    // types and the command executor: stand-ins that record their calls
-    // and answer as set.
+    // ---- documents and file commands ------------------------------------------
+    // A command with a bool first argument only answers whether it can run
+    // when that is false, and runs it when it is true.
     bool CreateNewDoc();
     bool FileNewDoc();
     bool OpenGuiDocMain(const AnsiString& file_name, bool silent);
+    bool FileOpenDoc();
+    bool FileOpenRecentDoc(bool doIt);
+    void FileMRUItemClick(int index);
+    void OpenLast();
+    bool FileSaveDoc(bool doIt);
     bool SaveGuiDocMain(CGuiDoc* doc);
-    bool SaveGuiDocMainAs(CGuiDoc* doc);
+    bool FileSaveDocAs(bool doIt, bool encrypted);
+    bool SaveGuiDocMainAs(CGuiDoc* doc, bool encrypted);
     bool SaveGuiDocMainToAttachment(CGuiDoc* doc);
+    bool FileSaveAll(bool doIt);
+    bool FileClose(bool doIt);
+    void CloseGuiDocMain(bool discard);
+    // A schematic window was destroyed: its document goes with it.
+    void DeleteGuiDocMain(CGuiDoc* doc);
+    void AddMRU(const AnsiString& file_name);
+    void UpdateMRU();
+    void SetAllCaptions();
+    // Binds the program-wide windows to the active document.
     void NewDoc();
-    // A document's window was destroyed: forget it.
+    void ActivateForm(bool activated, CGuiDoc* doc, CWinSettings* settings);
+    void ActivateCircuit(CGuiDoc* doc);
+    // A result, table or tool window of doc was destroyed.
     void DestroyForm(CGuiDoc* doc, CWinSettings* settings);
-    void OutNavigationBar(bool scroll);
-    // What SaveGuiDocMain answers until saving is built.
-    bool m_saveAnswer = false;
-    bool OpenLast();
-    bool UpdateMRU();
-    bool ExecuteCommand(const AnsiString& command);
-    void HTTPTimerTimer();
+    int GetGuiDocCount() const;
+    CGuiDoc* GetGuiDoc(int index) const;
+    CGuiTran* GetActiveGuiTran() const;
+
+    // ---- navigation bar ---------------------------------------------------------
     void CreateNavigationBar(bool keep);
     void DrawNavigationBar();
+    void OutNavigationBar(bool keep);
+    // Restores a minimised form unless restore is false, then shows it.
+    bool NavigationMouseDown(QWidget* form, bool restore);
+    // One icon of doc's item, drawn into box (the bar).
+    void DrawNavigationItem(ui::TPaintBox* box, CGuiDoc* doc, CWinSettings* ws);
+    void DrawNavigationScrollBar(bool right);
+    void NavigationScrollPaintBoxPaint(ui::TPaintBox* sender);
+    void NavigationPaintBoxPaint();
+    // Both take the mouse position from ui::Mouse, not from the event.
+    void NavigationPaintBoxMouseMove();
+    void NavigationPaintBoxMouseDown(Qt::MouseButton button, int x, int y);
+    void NavigationScrollPaintBoxMouseDown(ui::TPaintBox* sender, Qt::MouseButton button);
+    void ShowNavigationHint(int id, const AnsiString& text);
+    void CloseToolItemClick(ui::TAction* sender);
+    void FloatCirActionExecute(ui::TAction* sender);
+
+    // ---- actions, menus and the window list ------------------------------------
+    // The window in slot kind of doc (0..14), or null.
+    ui::TDocForm* GetTileForm(CGuiDoc* doc, int kind) const;
+    void CreateWindowList();
+    // Brings the n-th window (from 1, documents then kinds) forward.
+    bool ShowWindowList(int n);
+    void WinMoreClick();
+    ui::TAction* FindAction(const char* name) const;
+    // Builds the action list, menus and tool bar.
+    void CreateActions();
+    std::unique_ptr<ui::MenuMerger> m_menuMerger;
+
     bool SaveLoadPreferences(bool save, const AnsiString& file_name, bool windows, bool report);
     bool RegisterFileTypes();
     std::function<bool(bool save, const AnsiString& file_name, bool windows, bool report)> m_saveLoadHook;
     std::function<bool()> m_registerHook;
+    bool ExecuteCommand(const AnsiString& command);
+    void HTTPTimerTimer();
     std::unique_ptr<ui::CCallLog> m_calls;
 
 protected:
@@ -136,6 +185,15 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // ---- navigation bar ---------------------------------------------------------
+    // Connects the bar's boxes and fills its pictures and pop-up menu.
+    void CreateNavigation();
+    void CreateNavigationPopup();
+    // ws null: the pop-up for empty bar space; at in screen pixels.
+    void PopupNavigationMenu(CWinSettings* ws, const QPoint& at);
+    // Shows doc's schematic window, makes doc active and closes it.
+    void CloseNavigationDoc(CGuiDoc* doc);
+
     bool FormCloseQuery();
     void FormClose();
     void ShowRegistryWarning();

@@ -199,85 +199,6 @@ void TMainForm::CFTimerTimer()
 
 // ---- stand-ins ----------------------------------------------------------------------
 
-bool TMainForm::CreateNewDoc()
-{
-    m_calls->Record("CreateNewDoc");
-    CGuiDoc* previous = m_activeGuiDoc;
-    CGuiDoc* doc = nullptr;
-    try {
-        doc = new CGuiDoc;
-    } catch (const std::exception&) {
-        m_activeGuiDoc = nullptr;
-        return false;
-    }
-    m_activeGuiDoc = doc;
-    const int at = previous ? m_guiDocs->IndexOf(previous) : -1;
-    if (at >= 0)
-        m_guiDocs->Insert(at + 1, doc);
-    else
-        m_guiDocs->Add(doc);
-    CreateNavigationBar(true);
-    DrawNavigationBar();
-    return true;
-}
-
-bool TMainForm::FileNewDoc()
-{
-    m_calls->Record("FileNewDoc");
-    return false;
-}
-
-bool TMainForm::OpenGuiDocMain(const AnsiString& file_name, bool silent)
-{
-    m_calls->Record("OpenGuiDocMain " + file_name.str() + (silent ? " silent" : ""));
-    return false;
-}
-
-bool TMainForm::SaveGuiDocMain(CGuiDoc*)
-{
-    m_calls->Record("SaveGuiDocMain");
-    return m_saveAnswer;
-}
-
-bool TMainForm::SaveGuiDocMainAs(CGuiDoc*)
-{
-    m_calls->Record("SaveGuiDocMainAs");
-    return false;
-}
-
-bool TMainForm::SaveGuiDocMainToAttachment(CGuiDoc*)
-{
-    m_calls->Record("SaveGuiDocMainToAttachment");
-    return false;
-}
-
-void TMainForm::NewDoc()
-{
-    m_calls->Record("NewDoc");
-}
-
-void TMainForm::DestroyForm(CGuiDoc*, CWinSettings* settings)
-{
-    m_calls->Record("DestroyForm " + std::to_string(settings ? settings->m_kind : -1));
-}
-
-void TMainForm::OutNavigationBar(bool scroll)
-{
-    m_calls->Record(scroll ? "OutNavigationBar true" : "OutNavigationBar false");
-}
-
-bool TMainForm::OpenLast()
-{
-    m_calls->Record("OpenLast");
-    return false;
-}
-
-bool TMainForm::UpdateMRU()
-{
-    m_calls->Record("UpdateMRU");
-    return false;
-}
-
 bool TMainForm::ExecuteCommand(const AnsiString& command)
 {
     m_calls->Record("ExecuteCommand " + command.str());
@@ -287,16 +208,6 @@ bool TMainForm::ExecuteCommand(const AnsiString& command)
 void TMainForm::HTTPTimerTimer()
 {
     m_calls->Record("HTTPTimerTimer");
-}
-
-void TMainForm::CreateNavigationBar(bool keep)
-{
-    m_calls->Record(keep ? "CreateNavigationBar true" : "CreateNavigationBar false");
-}
-
-void TMainForm::DrawNavigationBar()
-{
-    m_calls->Record("DrawNavigationBar");
 }
 
 bool TMainForm::SaveLoadPreferences(bool save, const AnsiString& file_name, bool windows, bool report)

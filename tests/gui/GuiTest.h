@@ -64,6 +64,9 @@ T* FakeThread()
 // For tests that spin the event loop: the main window's start-up runs
 // first (preferences at their defaults), then its timers stay off.
 void StopStartUpTimers();
+// StopStartUpTimers, then new documents are counted from zq1 and saving
+// asks nothing first.
+void FreshDocuments();
 
 // The program's forms for one block; body runs once the main window is up
 // and before its start-up has run.

@@ -7,6 +7,7 @@
 #include "Forms.h"
 #include "GuiDoc.h"
 #include "Main.h"
+#include "Preferences.h"
 #include "xml.h"
 
 #include <QApplication>
@@ -88,6 +89,13 @@ void StopStartUpTimers()
     EXPECT_TRUE(QTest::qWaitFor([] { return MainForm->m_startupLoaded; }, 5000));
     for (QTimer* timer : {MainForm->FirstTimeTimer, MainForm->CFTimer, MainForm->HTTPTimer})
         timer->stop();
+}
+
+void FreshDocuments()
+{
+    StopStartUpTimers();
+    CDoc::newDocCount = 0;
+    AppSaveOptionsReminder = false;
 }
 
 void WithProgram(const std::function<void()>& body)

@@ -7,6 +7,7 @@
 #include "EditCode.h"
 #include "EditListStrings.h"
 #include "ElemDll.h"
+#include "ElemWin.h"
 #include "GuiDoc.h"
 #include "Main.h"
 #include "Modal.h"
@@ -358,7 +359,7 @@ TEST(GuiDocAttach, ASubcircuitAttachmentOpensAsItsOwnDocumentAndSavesBack)
         EXPECT_EQ(child->m_parentCmpId, x->m_id);
         EXPECT_EQ(child->m_parentHandle, parent->m_doc->m_handle);
         EXPECT_FALSE(child->m_doc->m_dllAllowed);
-        EXPECT_TRUE(MainForm->m_calls->Has("NewDoc"));
+        EXPECT_EQ(ElemWinForm->m_doc, child);
 
         AddCmp(*child, "R_R", "R7");
         child->m_modified = true;

@@ -30,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cmath>
 #include <functional>
 #include <string>
@@ -515,10 +517,11 @@ TEST(GuiDocRun, AutosaveOnlyForWindowStartedRuns)
             CGuiDoc doc;
             RcDoc(doc);
             doc.m_modified = true;
-            MainForm->m_calls->Clear();
+            guitest::TempFile file("auto.zq9");
+            doc.m_doc->m_doc_file = file.path.c_str();
             doc.m_tranMode = 0;
             doc.StartTran(mode, false);
-            EXPECT_EQ(MainForm->m_calls->Has("SaveGuiDocMain"), mode == 0) << mode;
+            EXPECT_EQ(std::filesystem::exists(file.path), mode == 0) << mode;
             doc.StopTran(true);
         }
         DocAutoSaveOnStart = false;

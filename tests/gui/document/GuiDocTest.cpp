@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <stdexcept>
 
 using guitest::WithProgram;
@@ -179,13 +181,9 @@ TEST(GuiDoc, ADestroyedWindowLeavesItsSlot)
 {
     WithProgram([] {
         CGuiDoc doc;
-        MainForm->m_calls->Clear();
         doc.DestroyGuiDocForm(nullptr);
-        EXPECT_TRUE(MainForm->m_calls->Calls().empty());
-
         doc.m_cirWin = nullptr;
         doc.DestroyGuiDocForm(doc.m_cirSettings);
-        EXPECT_EQ(MainForm->m_calls->Calls(), std::vector<std::string>{"DestroyForm 0"});
 
         TTranWinForm tran(nullptr, &doc);
         TToolWinForm dc(nullptr, &doc, doc.m_dcSettings);
@@ -195,7 +193,6 @@ TEST(GuiDoc, ADestroyedWindowLeavesItsSlot)
         doc.DestroyGuiDocForm(doc.m_dcSettings);
         EXPECT_EQ(doc.m_tranWin, nullptr);
         EXPECT_EQ(doc.m_dcWin, nullptr);
-        EXPECT_EQ(MainForm->m_calls->Calls().back(), "DestroyForm 14");
     });
 }
 
@@ -209,7 +206,7 @@ TEST(GuiDoc, TheCloseQuery)
             const char* name;
             bool script, acThread, tranThread, dcSweep, modified;
             int answer;  // of the save question
-            bool saved;  // what the main window's save answers
+            bool saved;  // whether the main window's save can write the file
             bool result;
             const char* box;  // caption and text of the one box shown, or none
         } cases[] = {
@@ -234,31 +231,39 @@ TEST(GuiDoc, TheCloseQuery)
             doc.m_dcWin = &dc;
             dc.m_dcThread = c.dcSweep ? guitest::FakeThread<CTranDCThread>() : nullptr;
             doc.m_modified = c.modified;
-            MainForm->m_saveAnswer = c.saved;
+            guitest::TempFile temp("close.zq9");
+            const std::string file = c.saved ? temp.path : std::string("/nonexistent-folder/close.zq9");
+            doc.m_doc->m_doc_file = file.c_str();
             MainForm->m_calls->Clear();
             beeps = 0;
             bool result;
+            const std::string name = doc.m_doc->m_doc_name.str();
             {
                 guitest::ModalRecorder boxes(c.answer);
                 result = doc.GuiDocMainCloseQuery();
                 if (!c.box) {
                     EXPECT_TRUE(boxes.Shown().empty()) << c.name;
                 } else {
-                    ASSERT_EQ(boxes.Shown().size(), 1u) << c.name;
+                    // A save that fails says so in a box of its own.
+                    const bool saveFails = c.answer == ui::mrYes && !c.saved;
+                    ASSERT_EQ(boxes.Shown().size(), saveFails ? 2u : 1u) << c.name;
+                    if (saveFails) {
+                        EXPECT_EQ(boxes.Shown()[1].caption, "Save") << c.name;
+                    }
                     const QStringList expected = QString::fromUtf8(c.box).split('|');
                     EXPECT_EQ(boxes.Shown()[0].caption, expected[0]) << c.name;
                     if (expected[0] == "ZQ9")
                         EXPECT_EQ(boxes.Shown()[0].text.toStdString(),
-                                  "Do you want to save the changes you made to " + doc.m_doc->m_doc_name.str() + " ?")
+                                  "Do you want to save the changes you made to " + name + " ?")
                             << c.name;
                     else
                         EXPECT_EQ(boxes.Shown()[0].text, expected[1]) << c.name;
                 }
             }
             EXPECT_EQ(result, c.result) << c.name;
-            EXPECT_EQ(beeps, c.box ? 1 : 0) << c.name;  // an error box beeps too
+            EXPECT_EQ(beeps, c.box ? (c.answer == ui::mrYes && !c.saved ? 2 : 1) : 0) << c.name;  // error boxes beep too
             EXPECT_EQ(doc.m_tranThread, nullptr) << c.name;  // stopped
-            EXPECT_EQ(MainForm->m_calls->Has("SaveGuiDocMain"), c.answer == ui::mrYes) << c.name;
+            EXPECT_EQ(std::filesystem::exists(file), c.answer == ui::mrYes && c.saved) << c.name;
             m_script_running = false;
             doc.m_freqThread = nullptr;
             delete doc.m_tranThread;

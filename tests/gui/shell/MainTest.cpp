@@ -26,12 +26,15 @@
 #include "Subscribe.h"
 #include "TList.h"
 #include "VarWin.h"
+#include "Doc.h"
 #include "globalsCipher.h"
+#include "xml.h"
 
 #include <QCheckBox>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -94,8 +97,8 @@ TEST(MainStartUp, FirstStartWithoutPreferences)
         EXPECT_EQ(shown, (std::vector<std::string>{"StartUpForm", "EditPreferencesForm", "StartUpForm",
                                                    "EditPreferencesForm", "StartUpForm"}));
         EXPECT_TRUE(StartUpForm->m_firstRun);
-        EXPECT_TRUE(MainForm->m_calls->Has("FileNewDoc"));
-        EXPECT_TRUE(MainForm->m_calls->Has("OpenLast"));
+        ASSERT_EQ(MainForm->GetGuiDocCount(), 1);
+        EXPECT_TRUE(MainForm->GetGuiDoc(0)->m_doc->m_doc_file.IsEmpty());
         EXPECT_FALSE(ScopeForm->m_used);
         EXPECT_EQ(ui::HttpRequestsSent(), 0);
     });
@@ -125,7 +128,7 @@ TEST(MainStartUp, TheWeeklyCheck)
             EXPECT_FALSE(MainForm->windowState() & Qt::WindowMaximized);
             // A loaded file: no wizard, and no new document when bit 0 of
             // AppOnStart is set.
-            EXPECT_FALSE(MainForm->m_calls->Has("FileNewDoc") && (AppOnStart & 1));
+            EXPECT_FALSE(MainForm->GetGuiDocCount() > 0 && (AppOnStart & 1));
         });
     }
 }
@@ -134,10 +137,28 @@ TEST(MainStartUp, OpenLastRunsForOnStartZeroAndOne)
 {
     for (int on_start : {0, 1, 2, 3}) {
         WithProgram([&] {
-            LoadSucceeds([&] { AppOnStart = on_start; });
+            const std::string last = std::filesystem::canonical(guitest::Fixture("gui/every_node.zq9"));
+            LoadSucceeds([&] {
+                AppOnStart = on_start;
+                MainForm->m_lastDocs = new CXMLNode("LastDocs");
+                MainForm->m_lastDocs->CreateNode("Doc")->CreateData(last.c_str());
+                MainForm->m_lastDocs->CreateNode("Doc")->CreateData("/nonexistent/gone.zq9");
+            });
             StartUp();
-            EXPECT_EQ(MainForm->m_calls->Has("OpenLast"), on_start < 2) << on_start;
-            EXPECT_EQ(MainForm->m_calls->Has("FileNewDoc"), !(on_start & 1)) << on_start;
+            ASSERT_TRUE(QTest::qWaitFor([] { return !MainForm->FirstTimeTimer->isActive(); }, 2000));
+            // The last documents come back for 0 and 1, a new one for 0 and 2;
+            // a file that went meanwhile is passed over without a word.
+            std::vector<std::string> open;
+            for (int i = 0; i < MainForm->GetGuiDocCount(); ++i)
+                open.push_back(MainForm->GetGuiDoc(i)->m_doc->m_doc_file.str());
+            std::vector<std::string> expected;
+            if (on_start < 2)
+                expected.push_back(last);
+            else if (!(on_start & 1))
+                expected.push_back("");
+            EXPECT_EQ(open, expected) << on_start;
+            // At most once a run.
+            EXPECT_EQ(MainForm->m_lastDocs == nullptr, on_start < 2) << on_start;
         });
     }
 }
@@ -255,21 +276,27 @@ TEST(MainCommandLine, EachArgumentInTurn)
         EXPECT_EQ(HTTPServerForm->PortEdit->text(), "80");
         EXPECT_EQ(Count(HTTPServerForm->m_calls, "StartBtnClick"), 1);
         EXPECT_TRUE(ScopeForm->isVisible());
-        const std::vector<std::string> expected = {
-            "OpenGuiDocMain /home/u/a.zq9", "OpenGuiDocMain a.ZQ9", "OpenGuiDocMain /http/x.zq9",
-            "CreateNewDoc", "CreateNavigationBar true", "DrawNavigationBar", "OpenTraces tran x.zqt",
-            "load p.zqp windows report"};
-        EXPECT_EQ(MainForm->m_calls->Calls(), expected);
+        std::vector<std::string> calls;
+        for (const std::string& call : MainForm->m_calls->Calls())
+            if (call.rfind("OpenTraces", 0) == 0 || call.rfind("load", 0) == 0)
+                calls.push_back(call);
+        EXPECT_EQ(calls, (std::vector<std::string>{"OpenTraces tran x.zqt", "load p.zqp windows report"}));
         EXPECT_EQ(MainForm->m_guiDocs->Count(), 1);
         EXPECT_EQ(ScriptForm->ScriptMemo->toPlainText(), "print(1);\n");
         EXPECT_EQ(ScriptForm->m_fileName.str(), script);
         EXPECT_TRUE(ScriptForm->m_runOnShow);
         EXPECT_TRUE(ScriptForm->isVisible());
-        ASSERT_EQ(boxes.Shown().size(), 2u);
-        EXPECT_EQ(boxes.Shown()[0].caption, "Open script");
-        EXPECT_EQ(boxes.Shown()[0].text, "File does not exist:\nmissing.txt");
-        EXPECT_EQ(boxes.Shown()[1].caption, "Open script");
-        EXPECT_TRUE(boxes.Shown()[1].text.startsWith("Error: ")) << boxes.Shown()[1].text.toStdString();
+        // The schematics named there do not exist.
+        ASSERT_EQ(boxes.Shown().size(), 5u);
+        const char* missing[] = {"/home/u/a.zq9", "a.ZQ9", "/http/x.zq9"};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(boxes.Shown()[i].caption, "Open");
+            EXPECT_EQ(boxes.Shown()[i].text, QString("File not found:\n") + missing[i]);
+        }
+        EXPECT_EQ(boxes.Shown()[3].caption, "Open script");
+        EXPECT_EQ(boxes.Shown()[3].text, "File does not exist:\nmissing.txt");
+        EXPECT_EQ(boxes.Shown()[4].caption, "Open script");
+        EXPECT_TRUE(boxes.Shown()[4].text.startsWith("Error: ")) << boxes.Shown()[4].text.toStdString();
         EXPECT_TRUE(AboutForm->m_calls.Has("CloseSplash"));
     });
 }

@@ -1,0 +1,350 @@
+#include "GuiTest.h"
+
+#include "CirWin.h"
+#include "Cmp.h"
+#include "Cmps.h"
+#include "Doc.h"
+#include "FreqThread.h"
+#include "GuiDoc.h"
+#include "Main.h"
+#include "Modal.h"
+#include "Password.h"
+#include "Preferences.h"
+#include "TList.h"
+#include "TStringList.h"
+#include "Tran.h"
+#include "TranThread.h"
+
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+using guitest::WithProgram;
+
+namespace {
+
+
+std::vector<std::string> DocNames()
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < MainForm->GetGuiDocCount(); ++i)
+        names.push_back(MainForm->GetGuiDoc(i)->m_doc->m_doc_name.str());
+    return names;
+}
+
+std::vector<std::string> Recent()
+{
+    std::vector<std::string> list;
+    for (int i = 0; i < MainForm->m_mruList->Count(); ++i)
+        list.push_back(MainForm->m_mruList->Strings[i].str());
+    return list;
+}
+
+// A copy of a schematic that opens without a word, under name.
+std::string Schematic(const guitest::TempFile& dir, const char* name)
+{
+    const std::string path = dir.folder + "/" + name;
+    std::filesystem::copy_file(guitest::Fixture("gui/every_node.zq9"), path,
+                               std::filesystem::copy_options::overwrite_existing);
+    return path;
+}
+
+// Answers a file dialog with path, or cancels it when path is empty.
+int ChooseFile(const ui::ModalRequest& r, const std::string& path)
+{
+    auto* dialog = qobject_cast<QFileDialog*>(r.widget);
+    EXPECT_NE(dialog, nullptr) << r.className.toStdString();
+    if (!dialog || path.empty())
+        return ui::mrCancel;
+    dialog->selectFile(QString::fromStdString(path));
+    return ui::mrOk;
+}
+
+TEST(MainDocs, OpeningReplacesOnlyTheUntouchedFirstDocument)
+{
+    WithProgram([] {
+        guitest::FreshDocuments();
+        guitest::TempFile dir("x");
+        const std::string a = Schematic(dir, "a.zq9");
+        const std::string b = Schematic(dir, "b.zq9");
+        ASSERT_TRUE(MainForm->FileNewDoc());
+        ASSERT_TRUE(MainForm->OpenGuiDocMain(a.c_str(), false));
+        EXPECT_EQ(DocNames(), (std::vector<std::string>{"a"}));
+        EXPECT_EQ(MainForm->m_activeGuiDoc, MainForm->GetGuiDoc(0));
+        // One docked schematic window: zq1's went with it.
+        EXPECT_EQ(MainForm->MdiArea()->subWindowList().size(), 1);
+
+        ASSERT_TRUE(MainForm->FileNewDoc());
+        MainForm->m_activeGuiDoc->m_modified = true;
+        ASSERT_TRUE(MainForm->OpenGuiDocMain(b.c_str(), false));
+        // Edited: it stays, and the file follows it.
+        EXPECT_EQ(DocNames(), (std::vector<std::string>{"a", "zq3", "b"}));
+        EXPECT_EQ(MainForm->m_activeGuiDoc->m_doc->m_doc_name.str(), "b");
+        EXPECT_EQ(Recent(), (std::vector<std::string>{b, a}));
+    });
+}
+
+TEST(MainDocs, OpenErrors)
+{
+    WithProgram([] {
+        guitest::FreshDocuments();
+        guitest::TempFile dir("x");
+        const struct {
+            std::string name, shown;
+        } cases[] = {
+            {dir.folder + "/none", dir.folder + "/none.zq9"},
+            {dir.folder + "/none.ZQ9", dir.folder + "/none.ZQ9"},
+        };
+        for (const auto& c : cases) {
+            guitest::ModalRecorder boxes;
+            EXPECT_FALSE(MainForm->OpenGuiDocMain(c.name.c_str(), false));
+            ASSERT_EQ(boxes.Shown().size(), 1u);
+            EXPECT_EQ(boxes.Shown()[0].caption, "Open");
+            EXPECT_EQ(boxes.Shown()[0].text.toStdString(), "File not found:\n" + c.shown);
+            // Silent: the same answer and no box.
+            guitest::ModalRecorder none;
+            EXPECT_FALSE(MainForm->OpenGuiDocMain(c.name.c_str(), true));
+            EXPECT_TRUE(none.Shown().empty());
+        }
+        EXPECT_EQ(MainForm->GetGuiDocCount(), 0);
+
+        const std::string a = Schematic(dir, "a.zq9");
+        CGuiDoc::s_newDoc = [] {
+            auto* d = new CDoc;
+            delete d->m_freq;
+            d->m_freq = nullptr;
+            return d;
+        };
+        {
+            guitest::ModalRecorder boxes;
+            EXPECT_FALSE(MainForm->OpenGuiDocMain(a.c_str(), false));
+            ASSERT_EQ(boxes.Shown().size(), 1u);
+            EXPECT_EQ(boxes.Shown()[0].caption, "Open");
+            EXPECT_EQ(boxes.Shown()[0].text, "Cannot create new document");
+        }
+        CGuiDoc::s_newDoc = nullptr;
+        EXPECT_EQ(MainForm->m_activeGuiDoc, nullptr);
+        EXPECT_EQ(MainForm->GetGuiDocCount(), 0);
+        EXPECT_EQ(MainForm->GetGuiDoc(-1), nullptr);
+        EXPECT_EQ(MainForm->GetGuiDoc(0), nullptr);
+
+        // A recent file that cannot be opened leaves the list.
+        MainForm->m_mruList->Add(a.c_str());
+        MainForm->m_mruList->Add((dir.folder + "/gone.zq9").c_str());
+        guitest::ModalRecorder boxes;
+        MainForm->FileMRUItemClick(1);
+        EXPECT_EQ(Recent(), (std::vector<std::string>{a}));
+        MainForm->FileMRUItemClick(0);
+        EXPECT_EQ(DocNames(), (std::vector<std::string>{"a"}));
+        EXPECT_EQ(Recent(), (std::vector<std::string>{a}));
+    });
+}
+
+TEST(MainDocs, TheRecentList)
+{
+    WithProgram([] {
+        guitest::FreshDocuments();
+        for (int i = 1; i <= 51; ++i)
+            MainForm->AddMRU(("/d/f" + std::to_string(i) + ".zq9").c_str());
+        ASSERT_EQ(MainForm->m_mruList->Count(), 50);
+        EXPECT_EQ(Recent().front(), "/d/f51.zq9");
+        EXPECT_EQ(Recent().back(), "/d/f2.zq9");  // the oldest went
+        MainForm->AddMRU("/d/f30.zq9");
+        EXPECT_EQ(MainForm->m_mruList->Count(), 50);
+        EXPECT_EQ(Recent().front(), "/d/f30.zq9");
+        EXPECT_EQ(MainForm->m_mruList->IndexOf("/d/f30.zq9"), 0);
+        EXPECT_EQ(Recent()[1], "/d/f51.zq9");
+
+        // File names on this system are case sensitive: two files.
+        MainForm->m_mruList->Clear();
+        MainForm->AddMRU("/d/A.zq9");
+        MainForm->AddMRU("/d/a.zq9");
+        EXPECT_EQ(Recent(), (std::vector<std::string>{"/d/a.zq9", "/d/A.zq9"}));
+        // Backups never enter.
+        MainForm->AddMRU("/d/b.zq9~");
+        EXPECT_EQ(MainForm->m_mruList->Count(), 2);
+    });
+}
+
+TEST(MainDocs, ABackupAsksForANameOnSave)
+{
+    WithProgram([] {
+        guitest::FreshDocuments();
+        guitest::TempFile dir("x");
+        const std::string backup = Schematic(dir, "a.zq9~");
+        ASSERT_TRUE(MainForm->OpenGuiDocMain(backup.c_str(), false));
+        EXPECT_TRUE(Recent().empty());
+        CGuiDoc* doc = MainForm->m_activeGuiDoc;
+        const std::string out = dir.folder + "/saved.zq9";
+        std::vector<QString> captions;
+        ui::ScopedModalHandler answer([&](const ui::ModalRequest& r) {
+            captions.push_back(r.caption);
+            return ChooseFile(r, out);
+        });
+        EXPECT_TRUE(MainForm->SaveGuiDocMain(doc));
+        ASSERT_EQ(captions.size(), 1u);
+        EXPECT_EQ(captions[0], "Save a As");
+        EXPECT_TRUE(std::filesystem::exists(out));
+        EXPECT_EQ(Recent(), (std::vector<std::string>{out}));
+        EXPECT_EQ(doc->m_doc->m_doc_file.str(), out);
+    });
+}
+
+TEST(MainDocs, ACancelledSaveAsKeepsTheEncryption)
+{
+    WithProgram([] {
+        guitest::FreshDocuments();
+        guitest::TempFile dir("x");
+        ASSERT_TRUE(MainForm->CreateNewDoc());
+        CGuiDoc* doc = MainForm->m_activeGuiDoc;
+        const std::string out = dir.folder + "/e.zq9";
+        const struct {
+            bool was, encrypted;
+            bool cancelFile;  // else the password dialog is cancelled
+        } cases[] = {{true, false, true}, {false, true, true}, {true, true, false}, {false, true, false}};
+        for (const auto& c : cases) {
+            doc->m_encrypted = c.was;
+            ui::ScopedModalHandler answer([&](const ui::ModalRequest& r) {
+                if (r.widget == PasswordForm)
+                    return static_cast<int>(ui::mrCancel);
+                return ChooseFile(r, c.cancelFile ? std::string() : out);
+            });
+            EXPECT_FALSE(MainForm->SaveGuiDocMainAs(doc, c.encrypted));
+            EXPECT_EQ(doc->m_encrypted, c.was);
+            EXPECT_FALSE(std::filesystem::exists(out));
+        }
+        // An empty password saves nothing either.
+        ui::ScopedModalHandler answer([&](const ui::ModalRequest& r) {
+            if (r.widget == PasswordForm)
+                return static_cast<int>(ui::mrOk);
+            return ChooseFile(r, out);
+        });
+        doc->m_encrypted = false;
+        EXPECT_FALSE(MainForm->SaveGuiDocMainAs(doc, true));
+        EXPECT_FALSE(doc->m_encrypted);
+        EXPECT_FALSE(std::filesystem::exists(out));
+    });
+}
+
+TEST(MainDocs, ClosingActivatesANeighbour)
+{
+    WithProgram([] {
+        guitest::FreshDocuments();
+        for (int i = 0; i < 4; ++i)
+            ASSERT_TRUE(MainForm->FileNewDoc());
+        ASSERT_EQ(DocNames(), (std::vector<std::string>{"zq1", "zq2", "zq3", "zq4"}));
+        auto closeDoc = [](int index) {
+            CGuiDoc* doc = MainForm->GetGuiDoc(index);
+            doc->m_cirWin->ShowForm();
+            ASSERT_EQ(MainForm->m_activeGuiDoc, doc);
+            ASSERT_TRUE(MainForm->FileClose(true));
+        };
+        closeDoc(0);  // the first: its right neighbour
+        EXPECT_EQ(DocNames(), (std::vector<std::string>{"zq2", "zq3", "zq4"}));
+        EXPECT_EQ(MainForm->m_activeGuiDoc->m_doc->m_doc_name.str(), "zq2");
+        closeDoc(2);  // any other: its left neighbour
+        EXPECT_EQ(MainForm->m_activeGuiDoc->m_doc->m_doc_name.str(), "zq3");
+        closeDoc(1);
+        EXPECT_EQ(MainForm->m_activeGuiDoc->m_doc->m_doc_name.str(), "zq2");
+        closeDoc(0);
+        EXPECT_EQ(MainForm->m_activeGuiDoc, nullptr);
+        EXPECT_EQ(MainForm->m_activeWinKind, 0);
+        EXPECT_EQ(MainForm->GetGuiDocCount(), 0);
+        EXPECT_TRUE(MainForm->MdiArea()->subWindowList().isEmpty());
+        EXPECT_FALSE(MainForm->FileClose(false));
+    });
+}
+
+TEST(MainDocs, ARunningAnalysisAndClose)
+{
+    WithProgram([] {
+        guitest::FreshDocuments();
+        ASSERT_TRUE(MainForm->FileNewDoc());
+        CGuiDoc* doc = MainForm->m_activeGuiDoc;
+        doc->m_freqThread = guitest::FakeThread<CFreqThread>();
+        {
+            guitest::ModalRecorder boxes;
+            EXPECT_FALSE(MainForm->FileClose(true));
+            ASSERT_EQ(boxes.Shown().size(), 1u);
+            EXPECT_EQ(boxes.Shown()[0].caption, "Close");
+            EXPECT_EQ(boxes.Shown()[0].text, "Cannot close document: simulation is running");
+        }
+        doc->m_freqThread = nullptr;
+        EXPECT_EQ(MainForm->GetGuiDocCount(), 1);
+        // A transient is stopped, then the document closes.
+        doc->m_tranThread = new CTranThread(doc);
+        EXPECT_TRUE(MainForm->FileClose(true));
+        EXPECT_EQ(MainForm->GetGuiDocCount(), 0);
+    });
+}
+
+TEST(MainDocs, AttachmentsGoBackToTheirOwnParent)
+{
+    WithProgram([] {
+        guitest::FreshDocuments();
+        // Two parents of the same name, each with a subcircuit X1.
+        CGuiDoc* parents[2];
+        CCmp* x[2];
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(MainForm->FileNewDoc());
+            parents[i] = MainForm->m_activeGuiDoc;
+            parents[i]->m_doc->m_doc_name = "amp";
+            x[i] = parents[i]->m_doc->m_cmps->AddCmp("X_B2");
+            x[i]->m_name = "X1";
+            parents[i]->AttachmentExecute(x[i], false, false);
+        }
+        const AnsiString before = x[0]->m_attachment;
+        ASSERT_TRUE(parents[1]->OpenAttachedDoc(x[1]));
+        CGuiDoc* child = MainForm->m_activeGuiDoc;
+        CCmp* r = child->m_doc->m_cmps->AddCmp("R_R");
+        r->m_name = "R7";
+        child->m_modified = true;
+        // The close query's Yes writes it back, and the document goes.
+        guitest::ModalRecorder yes(ui::mrYes);
+        EXPECT_TRUE(child->m_cirWin->CloseForm());
+        EXPECT_EQ(yes.Shown().size(), 1u);
+        EXPECT_NE(x[1]->m_attachment.str().find("R7"), std::string::npos);
+        EXPECT_EQ(x[0]->m_attachment, before);
+        EXPECT_EQ(MainForm->GetGuiDocCount(), 2);
+
+        // With its parent closed the attachment has nowhere to go.
+        ASSERT_TRUE(parents[0]->OpenAttachedDoc(x[0]));
+        child = MainForm->m_activeGuiDoc;
+        parents[0]->m_modified = false;
+        ASSERT_TRUE(parents[0]->m_cirWin->CloseForm());
+        guitest::ModalRecorder boxes;
+        EXPECT_FALSE(MainForm->SaveGuiDocMain(child));
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].caption, "Save");
+        EXPECT_EQ(boxes.Shown()[0].text, "Document with this attachment not found");
+    });
+}
+
+TEST(MainDocs, EveryExampleOpensWithoutAWord)
+{
+    WithProgram([] {
+        guitest::FreshDocuments();
+        const std::filesystem::path examples = std::filesystem::path(ZQ9_TEST_DATA) / "../../examples";
+        int opened = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(examples)) {
+            if (entry.path().extension() != ".zq9")
+                continue;
+            guitest::ModalRecorder none;
+            EXPECT_TRUE(MainForm->OpenGuiDocMain(entry.path().string().c_str(), false)) << entry.path();
+            EXPECT_TRUE(none.Shown().empty()) << entry.path();
+            ++opened;
+        }
+        EXPECT_GT(opened, 0);
+        EXPECT_EQ(MainForm->GetGuiDocCount(), opened);
+    });
+}
+
+}  // namespace
