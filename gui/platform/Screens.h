@@ -4,6 +4,8 @@
 
 #include "Types.h"
 
+#include <vector>
+
 class QWidget;
 
 namespace ui {
@@ -19,5 +21,10 @@ TRect MonitorWorkArea(int index);
 int MonitorOf(const QWidget* widget);
 // All monitors together.
 TRect VirtualDesktop();
+
+// Tests: the functions above see these monitors (the first the primary,
+// each its own work area) instead of the screens; empty gives the screens
+// back.
+void SetMonitorsForTest(std::vector<TRect> monitors);
 
 }  // namespace ui

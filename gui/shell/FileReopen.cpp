@@ -5,9 +5,9 @@
 #include "Main.h"
 #include "Modal.h"
 #include "QtText.h"
-#include "Screens.h"
 #include "TStringList.h"
 #include "Utils.h"
+#include "WinPlacement.h"
 #include "xml.h"
 
 #include <QEvent>
@@ -37,50 +37,6 @@ TStringList* RecentFiles()
 bool IsFile(const AnsiString& path)
 {
     return !path.IsEmpty() && QFileInfo(ui::toQ(path)).isFile();
-}
-
-// The window's placement in the child "Win": the monitor it is on and its
-// place relative to that monitor. The size is the client size: the frame a
-// window manager adds is unknown before the first showing, and the outer
-// size would make the window grow by it at every run.
-void SerializeWin(CXMLNode* node, QWidget* form)
-{
-    if (!node || !form)
-        return;
-    if (node->m_store) {
-        CXMLNode* win = node->CreateNode("Win");
-        const int monitor = ui::MonitorOf(form);
-        const TRect b = ui::MonitorBounds(monitor);
-        win->CreateAttributeInt("monitor", monitor);
-        win->CreateAttributeInt("left", form->x() - b.left);
-        win->CreateAttributeInt("top", form->y() - b.top);
-        win->CreateAttributeInt("width", form->width());
-        win->CreateAttributeInt("height", form->height());
-        return;
-    }
-    CXMLNode* win = node->GetNode("Win", 0);
-    if (!win)
-        return;
-    int monitor = win->GetAttributeInt("monitor", 0);
-    if (monitor < 0 || monitor >= ui::MonitorCount())
-        monitor = 0;
-    const TRect b = ui::MonitorBounds(monitor);
-    // Wide arithmetic: the numbers come from a file.
-    long long left = static_cast<long long>(win->GetAttributeInt("left", 10)) + b.left;
-    long long top = static_cast<long long>(win->GetAttributeInt("top", 10)) + b.top;
-    const int width = win->GetAttributeInt("width", 500);
-    const int height = win->GetAttributeInt("height", 400);
-    // Keep the window reachable on its monitor.
-    if (top < b.top)
-        top = b.top + 10;
-    if (top > b.bottom - 100)
-        top = b.bottom - 100;
-    if (left + width < b.left + 100)
-        left = static_cast<long long>(b.left) + 100 - width;
-    if (left > b.right - 100)
-        left = b.right - 100;
-    form->resize(width, height);
-    form->move(static_cast<int>(left), static_cast<int>(top));
 }
 
 }  // namespace

@@ -172,8 +172,20 @@ public:
     void CreateActions();
     std::unique_ptr<ui::MenuMerger> m_menuMerger;
 
+    // The whole preferences file; see SerializePreferences for the groups.
     bool SaveLoadPreferences(bool save, const AnsiString& file_name, bool windows, bool report);
+    // The remembered placement onto a present monitor, kept reachable.
+    void PlaceMainWindowFromMembers();
+    // Makes the desktop know the program's file types, their icons and the
+    // program that opens them, in the user's data folder; nothing when the
+    // desktop entry already starts this program file. The hook, when set,
+    // answers instead.
     bool RegisterFileTypes();
+    // One type: its icon (picture number icon, none for 0) and its entry in
+    // the MIME package. False when a file or folder cannot be written.
+    bool RegisterFileType(const AnsiString& ext, const AnsiString& mimeType, const AnsiString& description, int icon);
+    // The program file the registration names; empty: this one.
+    AnsiString m_programFile;
     std::function<bool(bool save, const AnsiString& file_name, bool windows, bool report)> m_saveLoadHook;
     std::function<bool()> m_registerHook;
     bool ExecuteCommand(const AnsiString& command);
@@ -205,3 +217,13 @@ private:
 };
 
 extern TMainForm* MainForm;
+
+// Where the file types are registered: $XDG_DATA_HOME, or ~/.local/share
+// when that is unset, empty or relative; empty without an absolute folder.
+QString UserDataFolder();
+
+// Stores or loads the preference groups of the preferences file's root by
+// its direction, then checks what was loaded. The keys that widen what the
+// program may do are read and written only when ownFile is set (the
+// program's own file). Always true.
+bool SerializePreferences(CXMLNode* root, bool ownFile);

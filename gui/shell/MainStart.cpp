@@ -79,8 +79,7 @@ void TMainForm::FormShow()
 
 void TMainForm::ShowRegistryWarning()
 {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    const AnsiString folder = data && *data ? AnsiString(data) : AnsiString(std::getenv("HOME")) + "/.local/share";
+    const AnsiString folder = ui::fromQ(UserDataFolder());
     CustomErrorForm->setWindowTitle(QStringLiteral("ZQ9"));
     CustomErrorForm->CustomErrorMemo->setPlainText(
         ui::toQ("Cannot update ZQ9 file types and icons.\nCheck that the folder " + folder + " can be written."));
@@ -208,17 +207,4 @@ bool TMainForm::ExecuteCommand(const AnsiString& command)
 void TMainForm::HTTPTimerTimer()
 {
     m_calls->Record("HTTPTimerTimer");
-}
-
-bool TMainForm::SaveLoadPreferences(bool save, const AnsiString& file_name, bool windows, bool report)
-{
-    m_calls->Record(std::string(save ? "save " : "load ") + file_name.str() + (windows ? " windows" : "") +
-                    (report ? " report" : ""));
-    return m_saveLoadHook ? m_saveLoadHook(save, file_name, windows, report) : false;
-}
-
-bool TMainForm::RegisterFileTypes()
-{
-    m_calls->Record("RegisterFileTypes");
-    return m_registerHook ? m_registerHook() : true;
 }

@@ -13,3 +13,11 @@ void TMessagesWinForm::InitMessages(CGuiDoc* doc)
     m_doc = doc;
     m_calls.Record("InitMessages");
 }
+
+bool TMessagesWinForm::SerializeMessages(CXMLNode* node)
+{
+    if (!node)
+        return false;
+    m_kept.Serialize(node);
+    return true;
+}
