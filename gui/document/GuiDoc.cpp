@@ -13,6 +13,7 @@
 #include "GuiTran.h"
 #include "Main.h"
 #include "MessageBox.h"
+#include "MessagesWin.h"
 #include "Modal.h"
 #include "ParamListFrame.h"
 #include "Pct.h"
@@ -185,6 +186,11 @@ void CGuiDoc::Destroy()
         CloseWindow(*w);
         if (MainForm)
             MainForm->OutNavigationBar(false);
+    }
+    // The messages window must not keep a closed document.
+    if (MessagesWinForm && MessagesWinForm->m_doc == this) {
+        MessagesWinForm->hide();
+        MessagesWinForm->InitMessages(nullptr);
     }
     FreeSettings(m_sheets);
     if (m_messages)

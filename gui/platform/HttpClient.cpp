@@ -21,6 +21,7 @@ constexpr int kMaxRedirects = 5;
 
 int g_sent = 0;
 int g_open = 0;  // sent, not finished
+int g_timeoutMs = kHttpTimeoutMs;  // GUI thread only
 
 // One manager for the program, owned by the application so that it goes
 // before the application does.
@@ -59,6 +60,16 @@ void Take(QNetworkReply* reply, Transfer& transfer)
 
 }  // namespace
 
+void SetHttpTimeout(int ms)
+{
+    g_timeoutMs = ms > 0 ? ms : kHttpTimeoutMs;
+}
+
+int HttpTimeout()
+{
+    return g_timeoutMs;
+}
+
 void HttpGet(const QString& url, HttpDone done)
 {
     AssertGuiThread();
@@ -72,7 +83,7 @@ void HttpGet(const QString& url, HttpDone done)
     QNetworkRequest request(address);
     // The transfer time-out catches a silent server; the deadline below one
     // that trickles bytes to keep the request alive.
-    request.setTransferTimeout(kHttpTimeoutMs);
+    request.setTransferTimeout(g_timeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setMaximumRedirectsAllowed(kMaxRedirects);
 
@@ -97,7 +108,7 @@ void HttpGet(const QString& url, HttpDone done)
             reply->abort();
         }
     });
-    QTimer::singleShot(kHttpTimeoutMs, reply, [reply, transfer]() {
+    QTimer::singleShot(g_timeoutMs, reply, [reply, transfer]() {
         if (reply->isRunning()) {
             transfer->expired = true;
             reply->abort();

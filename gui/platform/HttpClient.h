@@ -23,6 +23,11 @@ using HttpDone = std::function<void(bool ok, const QByteArray& body)>;
 // HttpGet itself. GUI thread only.
 void HttpGet(const QString& url, HttpDone done = {});
 
+// The time a request may take before it fails, kHttpTimeoutMs unless a
+// test shortens it; applies to later requests.
+void SetHttpTimeout(int ms);
+int HttpTimeout();
+
 // The number of requests handed to the network so far (tests count them).
 int HttpRequestsSent();
 // Those of them whose reply has not finished yet.

@@ -13,6 +13,7 @@
 #include "GuiDoc.h"
 #include "Guard.h"
 #include "HTTPServer.h"
+#include "HelpWin.h"
 #include "MenuMerger.h"
 #include "MoreWindows.h"
 #include "Scope.h"
@@ -145,9 +146,7 @@ void TMainForm::CreateActions()
     add(FileMenu, "FilePreferencesAction", "Preferences...", {}, enabledBy(NoScript), [this](ui::TAction*) {
         if (!NoScript())
             return;
-        // The preferences dialog's own command comes with that dialog.
-        m_calls->Record("EditPreferences");
-        EditPreferencesForm->ShowModal();
+        EditPreferences();
     });
     FileMenu->addSeparator();
     add(FileMenu, "FileExitAction", "E&xit", {}, enabledBy(NoScript), [this](ui::TAction*) {
@@ -286,9 +285,7 @@ void TMainForm::CreateActions()
     add(HelpMenu, "HelpHelpAction", "Help", QKeySequence(Qt::Key_F1), always, [this](ui::TAction*) {
         if (!NoScript())
             return;
-        // The help window comes with its own work; until then the call is kept.
-        m_calls->Record("HelpFileCheck");
-        m_calls->Record("HelpContext 2");
+        ShowHelp(2);
     })->setToolTip(QStringLiteral("Help contents"));
     add(HelpMenu, "HelpSupportAction", "Support...", {}, enabledBy(NoScript), [](ui::TAction*) {
         if (NoScript())

@@ -1,17 +1,31 @@
 #pragma once
-// MatrOutForm: a stand-in until this window is built. It keeps what its
-// callers give it and records their calls; it draws nothing and never
-// makes up a result.
+// A developer's grid window; Save writes the first grid to "__matr__.csv"
+// in the current folder. Nothing of the program shows the window.
 
-#include "CallLog.h"
 #include "Form.h"
+
+class QLineEdit;
+class QPushButton;
+class QSplitter;
+class QTableWidget;
 
 class TMatrOutForm : public ui::TForm {
     Q_OBJECT
 public:
     explicit TMatrOutForm(QWidget* parent);
 
-    ui::CCallLog m_calls;
+    QPushButton* CloseBtn;
+    QPushButton* SaveBtn;
+    QLineEdit* Edit1;
+    QTableWidget* StringGrid1;
+    QTableWidget* StringGrid2;
+    QSplitter* Splitter1;
+
+    void OutGrid() {}
+    void FormShow() {}
+    // Every row of StringGrid1 as a line of "'cell," per column, each
+    // value marked as text for spreadsheet programs.
+    void SaveBtnClick();
 };
 
 extern TMatrOutForm* MatrOutForm;

@@ -1,30 +1,54 @@
 #pragma once
-// Messages: a stand-in until this window is built. It keeps what its
-// callers give it and records their calls; it draws nothing and never
-// makes up a result.
+// The schematic check's messages of one document: one row per message
+// (the object it is about and the message), or a single "OK" row when the
+// check found nothing. A row jumps to the message's place; the second
+// column's header runs the check again. One window serves the program and
+// is bound to one document at a time.
 
-#include "CallLog.h"
-#include "KeptNode.h"
 #include "Form.h"
+#include "ImageList.h"
 
 class CGuiDoc;
 class CXMLNode;
+class QAction;
+class QMenu;
+class QTreeWidget;
 
 class TMessagesWinForm : public ui::TForm {
     Q_OBJECT
 public:
     explicit TMessagesWinForm(QWidget* parent);
-    // Fills the list from the document's check messages.
+
+    QTreeWidget* MessagesListView;
+    QMenu* MessagesPopupMenu;
+    QAction* CloseWindowItem;
+    QAction* CheckSchematicItem;
+    QAction* PreferencesItem;
+    // 0 the "OK" row, 1 a message.
+    ui::TImageList ImageList;
+
+    // Binds the window to doc (null for none), sets the caption and refills
+    // the list.
     void InitMessages(CGuiDoc* doc);
+    // Not owned; kept until another document binds the window.
     CGuiDoc* m_doc = nullptr;
-    // The window's place in the preferences; kept whole until the window is
-    // built. False for a null node.
+    // Refills the list from m_doc.
+    void Update();
+    // Stores or loads the window's placement in the child "Win" of node, by
+    // the node's direction; false for a null node.
     bool SerializeMessages(CXMLNode* node);
 
-    ui::CCallLog m_calls;
+    void MessagesListViewClick();
+    void MessagesListViewColumnClick(int column);
+    void CheckSchematicItemClick();
+    void PreferencesItemClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
-    ui::CKeptNode m_kept;
+    // Centred on the screen at the first showing unless a place was loaded.
+    bool m_placed = false;
 };
 
 extern TMessagesWinForm* MessagesWinForm;

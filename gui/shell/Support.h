@@ -1,17 +1,36 @@
 #pragma once
-// Support: a stand-in until this dialog is built. It keeps what its
-// callers give it and records their calls; it draws nothing and never
-// makes up a result.
+// The support dialog: where to ask, and the build line to quote, which
+// "Copy to clipboard" copies.
 
-#include "CallLog.h"
 #include "Form.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class TLinkLabel;
 
 class TSupportForm : public ui::TForm {
     Q_OBJECT
 public:
     explicit TSupportForm(QWidget* parent);
 
-    ui::CCallLog m_calls;
+    void SupportWWWClick();
+    void SupportCopyBtnClick();
+
+    QTabWidget* PageControl;
+    QLabel* SubmitLabel;
+    TLinkLabel* SupportWWW;
+    QLabel* ProvideLabel;
+    QPlainTextEdit* SupportMemo;
+    QPushButton* SupportCopyBtn;
+    QPushButton* CloseBtn;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FillMemo();
 };
 
 extern TSupportForm* SupportForm;

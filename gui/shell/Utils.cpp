@@ -1,5 +1,8 @@
 #include "Utils.h"
 
+#include "EditPreferences.h"
+#include "StartUp.h"
+
 #include "MessageBox.h"
 #include "Modal.h"
 #include "Preferences.h"
@@ -52,4 +55,17 @@ CWaitCursor::CWaitCursor()
 CWaitCursor::~CWaitCursor()
 {
     QGuiApplication::restoreOverrideCursor();
+}
+
+int EditPreferences()
+{
+    int result = EditPreferencesForm->ShowModal();
+    while (result == 4) {
+        StartUpForm->m_firstRun = false;
+        result = StartUpForm->ShowModal();
+        if (result != 4)
+            break;
+        result = EditPreferencesForm->ShowModal();
+    }
+    return result;
 }

@@ -31,3 +31,13 @@ void TToolWinForm::CalcFFTData(CData*, double from, double to)
     call.sprintf("CalcFFTData %g %g", from, to);
     m_calls.Record(call.str());
 }
+
+TRect TToolWinForm::PaintBoxClientRect() const
+{
+    return {0, 0, width(), height()};
+}
+
+void TToolWinForm::DrawToolPlot(ui::TCanvas*, const TRect&, bool cursors)
+{
+    m_calls.Record(cursors ? "DrawToolPlot cursors" : "DrawToolPlot");
+}

@@ -5,11 +5,16 @@
 
 #include "CallLog.h"
 #include "DocForm.h"
+#include "Types.h"
 
 class CData;
 class CGuiDoc;
 class CTranDCThread;
 class CWinSettings;
+
+namespace ui {
+class TCanvas;
+}
 
 class TToolWinForm : public ui::TDocForm {
     Q_OBJECT
@@ -27,6 +32,12 @@ public:
     // The FFT window's spectrum of one data set between from and to; none
     // is computed until the tools are built.
     void CalcFFTData(CData* data, double from, double to);
+
+    // For pictures and printing: the plot's paint box (the whole window
+    // until the plot is built) and the plot drawn into rect, with or
+    // without its cursors; nothing is drawn yet.
+    TRect PaintBoxClientRect() const;
+    void DrawToolPlot(ui::TCanvas* canvas, const TRect& rect, bool cursors);
 
     ui::CCallLog m_calls;
 };

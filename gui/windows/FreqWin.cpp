@@ -60,3 +60,23 @@ void TFreqWinForm::GetFreqTableSettings()
 {
     m_calls.Record("GetFreqTableSettings");
 }
+
+TRect TFreqWinForm::PaintBoxClientRect() const
+{
+    return {0, 0, width(), height()};
+}
+
+void TFreqWinForm::DrawFreqPlot(ui::TCanvas*, const TRect&)
+{
+    m_calls.Record("DrawFreqPlot");
+}
+
+void TFreqWinForm::DrawFreqPlotCursors(ui::TCanvas*)
+{
+    m_calls.Record("DrawFreqPlotCursors");
+}
+
+QWidget* TFreqWinForm::DockedTable() const
+{
+    return nullptr;
+}

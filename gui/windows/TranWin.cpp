@@ -84,3 +84,23 @@ void TTranWinForm::GetTranTableSettings()
 {
     m_calls.Record("GetTranTableSettings");
 }
+
+TRect TTranWinForm::PaintBoxClientRect() const
+{
+    return {0, 0, width(), height()};
+}
+
+void TTranWinForm::DrawTranPlot(ui::TCanvas*, const TRect&)
+{
+    m_calls.Record("DrawTranPlot");
+}
+
+void TTranWinForm::DrawTranPlotCursors(ui::TCanvas*)
+{
+    m_calls.Record("DrawTranPlotCursors");
+}
+
+QWidget* TTranWinForm::DockedTable() const
+{
+    return nullptr;
+}

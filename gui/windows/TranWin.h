@@ -6,6 +6,7 @@
 #include "AnsiString.h"
 #include "CallLog.h"
 #include "DocForm.h"
+#include "Types.h"
 
 class CData;
 class CFastDisplay;
@@ -48,6 +49,16 @@ public:
     bool DisplayTraceLast(ui::TCanvas* canvas, CTrace* trace, bool force);
     // The value table's state into the result view before a save.
     void GetTranTableSettings();
+
+    // For pictures and printing: the plot's paint box (the whole window
+    // until the plot is built), the plot drawn into rect and its cursors
+    // over it; nothing is drawn yet.
+    TRect PaintBoxClientRect() const;
+    void DrawTranPlot(ui::TCanvas* canvas, const TRect& rect);
+    void DrawTranPlotCursors(ui::TCanvas* canvas);
+    // The value table when it is docked below the plot (the view shows a
+    // table and not in a window of its own); none until it is built.
+    QWidget* DockedTable() const;
 
     ui::CCallLog m_calls;
 };

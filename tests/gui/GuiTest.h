@@ -3,6 +3,7 @@
 // a fresh HOME and XDG folders, and a modal that a test does not answer
 // fails that test and is answered with Cancel.
 
+#include "Form.h"
 #include "Modal.h"
 
 #include <QString>
@@ -67,6 +68,10 @@ void StopStartUpTimers();
 // StopStartUpTimers, then new documents are counted from zq1 and saving
 // asks nothing first.
 void FreshDocuments();
+
+// Shows form modally through the modal hook: user acts on the shown form
+// and must close it; the result is the form's modal result.
+int ShowAnd(ui::TForm* form, const std::function<void()>& user);
 
 // The program's forms for one block; body runs once the main window is up
 // and before its start-up has run.

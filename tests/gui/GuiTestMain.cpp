@@ -82,6 +82,19 @@ bool ReadEngine(CGuiDoc& doc, const std::string& path)
     return ok;
 }
 
+int ShowAnd(ui::TForm* form, const std::function<void()>& user)
+{
+    ui::ScopedModalHandler handler([&](const ui::ModalRequest& r) {
+        EXPECT_EQ(r.widget, form);
+        form->show();
+        user();
+        EXPECT_FALSE(form->isVisible());
+        form->hide();
+        return form->ModalResult();
+    });
+    return form->ShowModal();
+}
+
 void StopStartUpTimers()
 {
     // The start-up runs from the loop once the window shows: let it run

@@ -53,7 +53,7 @@ using guitest::WithProgram;
 void StartUp()
 {
     ASSERT_TRUE(QTest::qWaitFor([] { return MainForm->m_startupLoaded; }, 2000));
-    ASSERT_TRUE(QTest::qWaitFor([] { return CF->m_calls.Has("Execute notify"); }, 2000));
+    AppServiceAddress = ""; ASSERT_TRUE(QTest::qWaitFor([] { return CF->m_notify; }, 2000));  // no update check
 }
 
 // A load that succeeds and applies what the file would set.

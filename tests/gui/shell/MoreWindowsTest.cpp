@@ -20,18 +20,7 @@
 
 namespace {
 
-int ShowAnd(TMoreWindowsForm& form, const std::function<void()>& user)
-{
-    ui::ScopedModalHandler handler([&](const ui::ModalRequest& r) {
-        EXPECT_EQ(r.widget, &form);
-        form.show();
-        user();
-        EXPECT_FALSE(form.isVisible());
-        form.hide();
-        return form.ModalResult();
-    });
-    return form.ShowModal();
-}
+using guitest::ShowAnd;
 
 std::vector<std::string> Entries(const TMoreWindowsForm& form)
 {
@@ -102,7 +91,7 @@ TEST(MoreWindows, ListsTheCaptionsAndPassesTheChosenNumber)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         shown.clear();
-        const int result = ShowAnd(form, [&] {
+        const int result = ShowAnd(&form, [&] {
             EXPECT_EQ(Entries(form),
                       (std::vector<std::string>{"rc.zq9", "Transient - rc.zq9", "XY - rc.zq9"}));
             EXPECT_EQ(form.MoreWindowsListBox->currentRow(), 0);
@@ -125,14 +114,14 @@ TEST(MoreWindows, AWindowClosedWhileTheListIsOpenIsCountedOut)
         return true;
     };
     // The transient window is now the first after the schematic is gone.
-    ShowAnd(form, [&] {
+    ShowAnd(&form, [&] {
         windows.all[0].reset();
         QTest::keyClick(form.MoreWindowsListBox, Qt::Key_Down);
         QTest::keyClick(form.MoreWindowsListBox, Qt::Key_Return);
     });
     EXPECT_EQ(shown, std::vector<int>{1});
     // The window chosen is the one that closed: nothing to show.
-    ShowAnd(form, [&] {
+    ShowAnd(&form, [&] {
         windows.all[1].reset();
         QTest::keyClick(form.MoreWindowsListBox, Qt::Key_Return);
     });
@@ -147,7 +136,7 @@ TEST(MoreWindows, WithNothingListedOkIsDisabled)
         ADD_FAILURE() << "nothing to show";
         return true;
     };
-    ShowAnd(form, [&] {
+    ShowAnd(&form, [&] {
         EXPECT_EQ(form.MoreWindowsListBox->count(), 0);
         EXPECT_FALSE(form.OkBtn->isEnabled());
         QTest::keyClick(form.MoreWindowsListBox, Qt::Key_Return);
@@ -171,7 +160,7 @@ TEST(MoreWindows, TheMainWindowsDocumentWindowsAreListedAndTheChosenOneComesForw
         MainForm->MdiArea()->setActiveSubWindow(second->SubWindow());
 
         TMoreWindowsForm& form = *MoreWindowsForm;
-        const int result = ShowAnd(form, [&] {
+        const int result = ShowAnd(&form, [&] {
             EXPECT_EQ(Entries(form), (std::vector<std::string>{"first.zq9", "second.zq9"}));
             QTest::keyClick(form.MoreWindowsListBox, Qt::Key_Return);
         });

@@ -14,18 +14,7 @@
 
 namespace {
 
-// Shows form modally; user acts on the shown form and closes it.
-int ShowAnd(TPasswordForm* form, const std::function<void()>& user)
-{
-    ui::ScopedModalHandler handler([&](const ui::ModalRequest& r) {
-        EXPECT_EQ(r.widget, form);
-        form->show();
-        user();
-        EXPECT_FALSE(form->isVisible());
-        return form->ModalResult();
-    });
-    return form->ShowModal();
-}
+using guitest::ShowAnd;
 
 // A click on the box itself: the check box is wider than its text.
 void Toggle(QCheckBox* box)

@@ -1,7 +1,8 @@
 #!/bin/sh
-# Under a virtual X server: the program shows exactly one mapped top-level
-# window, titled "ZQ9", and exits with status 0 when that window is asked
-# to close. Usage: window_test.sh ZQ9_PROGRAM [ARGUMENTS...]; with
+# Under a virtual X server: once its splash has gone, the program of a
+# returning user (a preferences file exists, so no first-run wizard) shows
+# exactly one mapped top-level window, titled "ZQ9", and exits with status
+# 0 when that window is asked to close. Usage: window_test.sh ZQ9_PROGRAM [ARGUMENTS...]; with
 # ZQ9_SCREENSHOT set, a picture of the screen is saved there.
 set -u
 prog="$1"
@@ -13,6 +14,8 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT
+mkdir -p "$home/.config/zq9"
+printf '<ZQ9_preferences>\n<Version Ver="3" Rev="0" Core="1" GUI="1" />\n</ZQ9_preferences>\n' >"$home/.config/zq9/zq9.zqp"
 HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
   XDG_RUNTIME_DIR="$home" QT_QPA_PLATFORM=xcb "$prog" "$@" &
 pid=$!
@@ -24,14 +27,19 @@ mapped() {
       xwininfo -id "$id" | grep -q "Map State: IsViewable" && echo "$id $name"
     done
 }
+# The splash, titled "About", fades out after two seconds.
+settled() {
+  w="$(mapped)"
+  [ -n "$w" ] && ! echo "$w" | grep -q ' About$'
+}
 i=0
-while [ -z "$(mapped)" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+while ! settled && [ $i -lt 200 ]; do sleep 0.1; i=$((i + 1)); done
 windows="$(mapped)"
 echo "mapped: $windows"
 count="$(echo "$windows" | grep -c .)"
 id="$(echo "$windows" | head -1 | cut -d' ' -f1)"
 if [ -z "$id" ]; then
-  echo "no window appeared within 10 s"
+  echo "no window appeared within 20 s"
   kill $pid 2>/dev/null
   exit 1
 fi
@@ -42,9 +50,9 @@ status=0
 [ -n "${ZQ9_SCREENSHOT:-}" ] && import -window root "$ZQ9_SCREENSHOT"
 python3 "$here/xclose.py" "$id"
 i=0
-while kill -0 $pid 2>/dev/null && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+while kill -0 $pid 2>/dev/null && [ $i -lt 200 ]; do sleep 0.1; i=$((i + 1)); done
 if kill -0 $pid 2>/dev/null; then
-  echo "still running 10 s after the close request"
+  echo "still running 20 s after the close request"
   kill $pid
   exit 1
 fi
