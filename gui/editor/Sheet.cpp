@@ -54,7 +54,8 @@ void CSheet::UnselectAll(ui::TCanvas*)
 
 void CSheet::CursToCenter()
 {
-    ++m_vc->m_centred;
+    m_vc->m_center_x = m_curs->m_p.x;
+    m_vc->m_center_y = m_curs->m_p.y;
 }
 
 bool CSheet::SerializeSheet(CXMLNode* node)

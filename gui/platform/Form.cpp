@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QPlainTextEdit>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 
 namespace ui {
@@ -84,6 +85,31 @@ void TForm::closeEvent(QCloseEvent* event)
     if (m_modalResult == mrNone)
         m_modalResult = mrCancel;
     QDialog::closeEvent(event);
+}
+
+namespace {
+TForm::HelpHandler& Help()
+{
+    static TForm::HelpHandler handler;
+    return handler;
+}
+}  // namespace
+
+void TForm::SetHelpHandler(HelpHandler handler)
+{
+    Help() = std::move(handler);
+}
+
+void TForm::keyPressEvent(QKeyEvent* event)
+{
+    // The main window's F1 is its own action; a dialog has its own topic.
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier && HelpContext > 0 && Help()) {
+        const int topic = HelpContext;
+        Guard([topic] { Help()(topic); });
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TForm::reject()

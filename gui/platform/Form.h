@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QAbstractButton;
 class QHBoxLayout;
 class QPlainTextEdit;
@@ -25,6 +27,12 @@ public:
     int ModalResult() const { return m_modalResult; }
     void SetButtonResult(QAbstractButton* button, int result);
 
+    // The help topic F1 opens in this form; 0 none.
+    int HelpContext = 0;
+    // Opens the help at a topic; set once by the program.
+    using HelpHandler = std::function<void(int topic)>;
+    static void SetHelpHandler(HelpHandler handler);
+
 protected:
     // A form whose window is not built yet: shown modally without a
     // handler it answers Cancel at once instead of showing an empty window.
@@ -39,6 +47,7 @@ protected:
     QPlainTextEdit* NewNoticeMemo(const QString& objectName, QPalette::ColorRole background);
 
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void reject() override;
 
 private:

@@ -162,6 +162,7 @@ void TLinkLabel::UpdateLook()
 TAboutForm::TAboutForm(QWidget* parent)
     : ui::TForm(parent, QStringLiteral("AboutForm"), QStringLiteral("About"))
 {
+    HelpContext = 1;
     SetSplashLook(false);
 
     TitlePanel = NewPanel(this, "TitlePanel", kTitleBlue, kTitleHeight);

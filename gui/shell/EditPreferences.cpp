@@ -123,6 +123,7 @@ QGridLayout* NewGrid()
 TEditPreferencesForm::TEditPreferencesForm(QWidget* parent)
     : ui::TForm(parent, QStringLiteral("EditPreferencesForm"), QStringLiteral("Preferences"))
 {
+    HelpContext = 1;
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);

@@ -44,6 +44,7 @@ bool IsFile(const AnsiString& path)
 TFileReopenForm::TFileReopenForm(QWidget* parent)
     : ui::TForm(parent, QStringLiteral("FileReopenForm"), QStringLiteral("Open recent schematic"))
 {
+    HelpContext = 1;
     FilesListView = new QTreeWidget(this);
     FilesListView->setObjectName(QStringLiteral("FilesListView"));
     FilesListView->setColumnCount(2);

@@ -3,7 +3,9 @@
 #include "CallLog.h"
 #include "ElemWin.h"
 #include "Cmp.h"
+#include "Form.h"
 #include "Guard.h"
+#include "HelpWin.h"
 #include "MenuMerger.h"
 #include "GuiDoc.h"
 #include "Globals.h"
@@ -142,6 +144,7 @@ TMainForm::TMainForm()
 
     m_exeFilePath = ui::fromQ(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
     m_hlpFileName = m_exeFilePath + "help/index.html";
+    ui::TForm::SetHelpHandler([](int topic) { ShowHelp(topic); });
     const AnsiString folder = PreferencesFolder();
     m_prefFileName = folder + "/zq9.zqp";
     FillSinCos();

@@ -138,6 +138,7 @@ private:
 TMessagesWinForm::TMessagesWinForm(QWidget* parent)
     : ui::TForm(parent, QStringLiteral("MessagesWinForm"), QStringLiteral("Messages"), true)
 {
+    HelpContext = 1;
     ImageList.Add(OkPicture());
     ImageList.Add(MessagePicture());
 

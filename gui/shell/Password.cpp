@@ -38,6 +38,7 @@ public:
 TPasswordForm::TPasswordForm(QWidget* parent)
     : ui::TForm(parent, QStringLiteral("PasswordForm"), QStringLiteral("Password"))
 {
+    HelpContext = 1;
     auto* label = new QLabel(QStringLiteral("Enter password:"), this);
     label->setObjectName(QStringLiteral("Label"));
 

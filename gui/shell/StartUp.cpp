@@ -52,6 +52,7 @@ void TStartUpForm::Pictures::Show(int index) const
 TStartUpForm::TStartUpForm(QWidget* parent)
     : ui::TForm(parent, QStringLiteral("StartUpForm"), QString())
 {
+    HelpContext = 3;
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     TitlePanel = new QLabel(QStringLiteral("ZQ9  Circuit Simulator"), this);

@@ -19,6 +19,7 @@ TSupportForm* SupportForm = nullptr;
 TSupportForm::TSupportForm(QWidget* parent)
     : ui::TForm(parent, QStringLiteral("SupportForm"), QStringLiteral("Support"))
 {
+    HelpContext = 1;
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
     auto* page = new QWidget(PageControl);

@@ -78,7 +78,8 @@ TEST(GuiDocMessages, AMessagesPlaceIsSelectedAndCentred)
         EXPECT_FALSE(outside->m_selected);
         EXPECT_EQ(two->m_curs->m_p.x, 4);
         EXPECT_EQ(two->m_curs->m_p.y, 5);
-        EXPECT_EQ(two->m_vc->m_centred, 1);
+        EXPECT_EQ(two->m_vc->m_center_x, 4);
+        EXPECT_EQ(two->m_vc->m_center_y, 5);
         doc.m_cirWin = nullptr;
         delete win;
     });

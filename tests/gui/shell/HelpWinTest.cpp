@@ -3,9 +3,11 @@
 #include "Globals.h"
 #include "GuiTest.h"
 #include "Main.h"
+#include "Support.h"
 #include "QtText.h"
 #include "Shell.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QTest>
 #include <QTextBrowser>
@@ -190,5 +192,36 @@ TEST(HelpWin, F1InTheMainWindowOpensTheMainWindowsPage)
         ASSERT_TRUE(HelpForm);
         EXPECT_TRUE(HelpForm->isVisible());
         EXPECT_EQ(Shown(), help.Page("2.html"));
+    });
+}
+
+TEST(HelpWin, F1InADialogOpensItsOwnTopic)
+{
+    guitest::WithProgram([] {
+        const HelpPages help;
+        guitest::WriteAll(help.Page("1.html"), "<html><head><title>Dialogs</title></head></html>");
+        guitest::StopStartUpTimers();
+        // The support dialog's topic; a form without one ignores F1.
+        const struct {
+            int context;
+            const char* page;  // null: no help window
+        } cases[] = {{1, "1.html"}, {0, nullptr}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.context);
+            delete HelpForm;
+            SupportForm->HelpContext = c.context;
+            guitest::ShowAnd(SupportForm, [&] {
+                QApplication::setActiveWindow(SupportForm);
+                QTest::keyClick(SupportForm, Qt::Key_F1);
+                SupportForm->close();
+            });
+            if (c.page) {
+                ASSERT_TRUE(HelpForm);
+                EXPECT_EQ(Shown(), help.Page(c.page));
+            } else {
+                EXPECT_FALSE(HelpForm);
+            }
+        }
+        SupportForm->HelpContext = 1;
     });
 }
