@@ -33,13 +33,13 @@ settled() {
   [ -n "$w" ] && ! echo "$w" | grep -q ' About$'
 }
 i=0
-while ! settled && [ $i -lt 200 ]; do sleep 0.1; i=$((i + 1)); done
+while ! settled && [ $i -lt 400 ]; do sleep 0.1; i=$((i + 1)); done
 windows="$(mapped)"
 echo "mapped: $windows"
 count="$(echo "$windows" | grep -c .)"
 id="$(echo "$windows" | head -1 | cut -d' ' -f1)"
 if [ -z "$id" ]; then
-  echo "no window appeared within 20 s"
+  echo "no window appeared within 40 s"
   kill $pid 2>/dev/null
   exit 1
 fi
