@@ -16,6 +16,7 @@
 // never IDs or names.
 
 #include "AnsiString.h"
+#include "TextPos.h"
 #include "Types.h"
 
 class CCmp;
@@ -85,7 +86,7 @@ enum EModelTraceFlags {
 
 // One pin of a symbol, in grid units on the unrotated symbol. m_dir is the
 // side the lead leaves the body (0 left, 1 top, 2 right, 3 bottom; negative:
-// none). The editor puts its cursor on the pin whose m_cursor_pin is set
+// none), so the way from the pin into the body is +x, +y, -x, -y. The editor puts its cursor on the pin whose m_cursor_pin is set
 // after the component has been placed.
 class CPin {
 public:
@@ -146,7 +147,7 @@ struct SElemType {
     // eight positions of a 45-degree drawing.
     int mirror;
     const char* descr;         // may hold a line break
-    TPoint text_pos[4][2];     // per rotation, the offsets of texts 0 and 1
+    STextPos text_pos;         // per rotation, the offsets of texts 0 and 1 (TextPos.h)
     int help;                  // context help topic
 };
 

@@ -18,6 +18,12 @@ void SetDefaultCodeShape(CCustomElemType& custom)
     custom.m_default_names = true;
 }
 
+const int default_code_symbol[] = {pcFill, 16, -16, 80, 80, pcMove, 16, -16, pcLine, 80, -16, pcLine, 80, 80,
+                                   pcLine, 16, 80, pcLine, 16, -16, pcMove, 0, 0, pcLine, 16, 0,
+                                   pcMove, 0, 32, pcLine, 16, 32, pcMove, 0, 64, pcLine, 16, 64,
+                                   pcMove, 96, 0, pcLine, 80, 0, pcMove, 96, 32, pcLine, 80, 32,
+                                   pcMove, 96, 64, pcLine, 80, 64, pcEnd};
+
 void BuildCodeSymbol(CCustomElemType& custom, bool triggered)
 {
     const int w = custom.m_w, h = custom.m_h;

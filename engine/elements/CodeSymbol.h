@@ -9,4 +9,7 @@ class CCustomElemType;
 // A new component's layout: a 2 x 3 box with inputs x1..x3 on the left
 // and outputs y1..y3 on the right.
 void SetDefaultCodeShape(CCustomElemType& custom);
+// The symbol BuildCodeSymbol gives that layout, for the records' palette
+// entry and the element being placed.
+extern const int default_code_symbol[];
 void BuildCodeSymbol(CCustomElemType& custom, bool triggered);

@@ -12,8 +12,8 @@ CPin pin[2] = {CPin({2, 0}, 2, true), CPin({0, 0}, 0, false)};
 CPin pin_w[3] = {CPin({1, 1}, 3, false), CPin({0, 0}, 0, false), CPin({2, 0}, 2, true)};
 CPin pin_z[4] = {CPin({2, 0}, 2, true), CPin({0, 0}, 0, false), CPin({2, 1}, 2, false), CPin({0, 1}, 0, false)};
 
-const TPoint body[2] = {{1, 0}, {1, 0}};
-const TPoint body_z[2] = {{1, 0}, {1, 1}};
+constexpr TPoint body[2] = {{1, 0}, {1, 0}};
+constexpr TPoint body_z[2] = {{1, 0}, {1, 1}};
 
 // Drawing units are 1/32 of a grid unit: leads to a circle with the
 // meter's letter.
@@ -56,18 +56,20 @@ const SElemModel CElemA::m_models_zmg[] = {
     {nullptr, 0, nullptr, 0, 0, 0, nullptr},
 };
 
-#define ZQ9_TEXT_POS {{{-8, -24}, {-8, 24}}, {{24, -8}, {-24, -8}}, {{-8, -24}, {-8, 24}}, {{24, -8}, {-24, -8}}}
 const SElemType CElemA::m_elemtype[6] = {
-    {"A_A", tn_A_A, CElemA::createcmp, 2, body, pict_a, view, m_models_a, 1, "Amperemeter", ZQ9_TEXT_POS, 10110},
-    {"V_VM", tn_V_VM, CElemA::createcmp, 2, body, pict_vm, view, m_models_vm, 1, "Voltmeter", ZQ9_TEXT_POS, 10680},
-    {"W_WM", tn_W_WM, CElemA::createcmp, 3, body, pict_w, view_w, m_models_w, 1, "Wattmeter", ZQ9_TEXT_POS, 10730},
-    {"W_WMG", tn_W_WMG, CElemA::createcmp, 2, body, pict_wg, view, m_models_w, 1, "Wattmeter", ZQ9_TEXT_POS,
-     10730},
-    {"Z_ZM", tn_Z_ZM, CElemA::createcmp, 4, body_z, pict_z, view_z, m_models_zm, 1, "Z-meter", ZQ9_TEXT_POS, 10735},
-    {"Z_ZMG", tn_Z_ZMG, CElemA::createcmp, 2, body, pict_zg, view, m_models_zmg, 1, "Z-meter", ZQ9_TEXT_POS,
-     10735},
+    {"A_A", tn_A_A, CElemA::createcmp, 2, body, pict_a, view, m_models_a, 1, "Amperemeter",
+     TextPosBeside(body, 12, 12), 10110},
+    {"V_VM", tn_V_VM, CElemA::createcmp, 2, body, pict_vm, view, m_models_vm, 1, "Voltmeter",
+     TextPosBeside(body, 12, 12), 10680},
+    {"W_WM", tn_W_WM, CElemA::createcmp, 3, body, pict_w, view_w, m_models_w, 1, "Wattmeter",
+     TextPosBeside(body, 12, 32), 10730},
+    {"W_WMG", tn_W_WMG, CElemA::createcmp, 2, body, pict_wg, view, m_models_w, 1, "Wattmeter",
+     TextPosBeside(body, 12, 12), 10730},
+    {"Z_ZM", tn_Z_ZM, CElemA::createcmp, 4, body_z, pict_z, view_z, m_models_zm, 1, "Z-meter",
+     TextPosBeside(body_z, 8, 8), 10735},
+    {"Z_ZMG", tn_Z_ZMG, CElemA::createcmp, 2, body, pict_zg, view, m_models_zmg, 1, "Z-meter",
+     TextPosBeside(body, 12, 12), 10735},
 };
-#undef ZQ9_TEXT_POS
 
 CElemA::CElemA(const SElemType* type) : CCmp(type) {}
 

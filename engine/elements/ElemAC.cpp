@@ -501,7 +501,7 @@ bool CElemAC::GetTraceNodes(CCalc*, int, int& node_a, int& node_b, int& extra, d
 namespace {
 
 CPin pin_f[2] = {CPin({0, 0}, 0, false), CPin({3, 0}, 2, true)};
-const TPoint body_f[2] = {{1, 0}, {2, 0}};
+constexpr TPoint body_f[2] = {{1, 0}, {2, 0}};
 const int pict_f[] = {'f', 16, -16, 80, 16, 'm', 16, -16, 'l', 80, -16, 'l', 80, 16, 'l', 16, 16, 'l', 16, -16,
                       'm', 0, 0, 'l', 16, 0, 'm', 80, 0, 'l', 96, 0, 0};
 const SElemView view_f[] = {{pin_f, nullptr, nullptr}, {nullptr, nullptr, nullptr}};
@@ -553,9 +553,9 @@ const SElemModel CElemAC::m_models_z[] = {
     {nullptr, 0, nullptr, 0, 0, 0, nullptr}};
 #undef ZQ9_POLY
 
-#define ZQ9_TEXT_POS {{{0, -24}, {0, 24}}, {{24, 0}, {-24, 0}}, {{0, -24}, {0, 24}}, {{24, 0}, {-24, 0}}}
 const SElemType CElemAC::m_elemtype[2] = {
-    {"F_S", tn_F_S, CElemAC::createcmp, 2, body_f, pict_f, view_f, m_models_s, 0, "s-function", ZQ9_TEXT_POS, 10270},
-    {"F_Z", tn_F_Z, CElemAC::createcmp, 2, body_f, pict_f, view_f, m_models_z, 0, "z-function", ZQ9_TEXT_POS, 10280},
+    {"F_S", tn_F_S, CElemAC::createcmp, 2, body_f, pict_f, view_f, m_models_s, 0, "s-function",
+     TextPosBeside(body_f, 16, 16), 10270},
+    {"F_Z", tn_F_Z, CElemAC::createcmp, 2, body_f, pict_f, view_f, m_models_z, 0, "z-function",
+     TextPosBeside(body_f, 16, 16), 10280},
 };
-#undef ZQ9_TEXT_POS

@@ -541,10 +541,10 @@ CPin pin_c3_3[5] = {CPin({2, -1}, 2, true), CPin({0, 0}, 0, false), CPin({2, 1},
 CPin pin_c3_4[5] = {CPin({2, -1}, 2, true), CPin({0, 0}, 0, false), CPin({0, 1}, 0, false), CPin({2, 1}, 2, false),
                     CPin({2, 0}, 2, false)};
 
-const TPoint body[2] = {{0, 0}, {2, 0}};
-const TPoint body_c[2] = {{0, 0}, {2, 1}};
-const TPoint body_lcs3[2] = {{0, -1}, {2, 0}};
-const TPoint body_c3[2] = {{0, -1}, {2, 1}};
+constexpr TPoint body[2] = {{0, 0}, {2, 0}};
+constexpr TPoint body_c[2] = {{0, 0}, {2, 1}};
+constexpr TPoint body_lcs3[2] = {{0, -1}, {2, 0}};
+constexpr TPoint body_c3[2] = {{0, -1}, {2, 1}};
 
 // Drawing units are 1/32 of a grid unit.
 #define ZQ9_LEADS 'm', 0, 0, 'l', 16, 0, 'm', 48, 0, 'l', 64, 0
@@ -701,19 +701,17 @@ const SElemModel CElemCS::m_models_ccs3[] = {ZQ9_HEAD(ccs, 1, 3, mtState) ZQ9_TA
 #undef ZQ9_WAVES
 #undef ZQ9_HEAD
 
-#define ZQ9_TEXT_POS {{{-8, -24}, {-8, 24}}, {{24, -8}, {-24, -8}}, {{-8, -24}, {-8, 24}}, {{24, -8}, {-24, -8}}}
 const SElemType CElemCS::m_elemtype[6] = {
     {"S_LCS", tn_S_LCS, CElemCS::createcmp, 3, body, pict_leads, view_lcs, m_models_lcs, 1,
-     "Logic controlled\nswitch", ZQ9_TEXT_POS, 10530},
+     "Logic controlled\nswitch", TextPosBeside(body, 14, 32), 10530},
     {"S_VCS", tn_S_VCS, CElemCS::createcmp, 4, body_c, pict_leads, view_vcs, m_models_vcs, 1,
-     "Voltage controlled\nswitch", ZQ9_TEXT_POS, 10540},
+     "Voltage controlled\nswitch", TextPosBeside(body_c, 14), 10540},
     {"S_CCS", tn_S_CCS, CElemCS::createcmp, 4, body_c, pict_leads, view_ccs, m_models_ccs, 1,
-     "Current controlled\nswitch", ZQ9_TEXT_POS, 10550},
+     "Current controlled\nswitch", TextPosBeside(body_c, 14, 4), 10550},
     {"S_LCS3", tn_S_LCS3, CElemCS::createcmp, 4, body_lcs3, pict_throws, view_lcs3, m_models_lcs3, 1,
-     "SPDT logic\ncontrolled switch", ZQ9_TEXT_POS, 10570},
+     "SPDT logic\ncontrolled switch", TextPosBeside(body_lcs3, 0, 32), 10570},
     {"S_VCS3", tn_S_VCS3, CElemCS::createcmp, 5, body_c3, pict_throws, view_vcs3, m_models_vcs3, 1,
-     "SPDT voltage\ncontrolled switch", ZQ9_TEXT_POS, 10580},
+     "SPDT voltage\ncontrolled switch", TextPosBeside(body_c3), 10580},
     {"S_CCS3", tn_S_CCS3, CElemCS::createcmp, 5, body_c3, pict_throws, view_ccs3, m_models_ccs3, 1,
-     "SPDT current\ncontrolled switch", ZQ9_TEXT_POS, 10590},
+     "SPDT current\ncontrolled switch", TextPosBeside(body_c3, 0, 4), 10590},
 };
-#undef ZQ9_TEXT_POS

@@ -19,7 +19,7 @@
 
 namespace {
 
-const TPoint body[2] = {{1, 0}, {2, 2}};
+constexpr TPoint body[2] = {{1, 0}, {2, 2}};
 
 bool is_infinite(double v)
 {
@@ -37,11 +37,10 @@ const SElemModel CElemCode::m_models[] = {
     {nullptr, 0, nullptr, 0, 0, 0, nullptr},
 };
 
-#define ZQ9_TEXT_POS {{{-8, -24}, {-8, 24}}, {{24, -8}, {-24, -8}}, {{-8, -24}, {-8, 24}}, {{24, -8}, {-24, -8}}}
 const SElemType CElemCode::m_elemtype[1] = {
-    {"X_C", tn_X_C, CElemCode::createcmp, 0, body, nullptr, nullptr, m_models, 0, "C-code", ZQ9_TEXT_POS, 10810},
+    {"X_C", tn_X_C, CElemCode::createcmp, 0, body, default_code_symbol, nullptr, m_models, 0, "C-code",
+     TextPosBeside(body, 16, 16), 10810},
 };
-#undef ZQ9_TEXT_POS
 
 CElemCode::CElemCode(const SElemType* type) : CCmp(type) {}
 

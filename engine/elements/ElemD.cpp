@@ -708,9 +708,9 @@ CPin pin_LCT[3] = {CPin({2, 0}, 2, true), CPin({0, 0}, 0, false), CPin({1, 1}, 3
 // DC - left, DC + right, the AC pins top and bottom.
 CPin pin_BR[4] = {CPin({0, 1}, 0, false), CPin({2, 1}, 2, true), CPin({1, 0}, 1, false), CPin({1, 2}, 3, false)};
 
-const TPoint body[2] = {{0, 0}, {2, 0}};
-const TPoint body_T[2] = {{0, 0}, {2, 1}};
-const TPoint body_BR[2] = {{0, 0}, {2, 2}};
+constexpr TPoint body[2] = {{0, 0}, {2, 0}};
+constexpr TPoint body_T[2] = {{0, 0}, {2, 1}};
+constexpr TPoint body_BR[2] = {{0, 0}, {2, 2}};
 
 // Drawing units are 1/32 of a grid unit.
 const int pict_D[] = {'m', 0, 0, 'l', 22, 0, 'm', 22, -10, 'l', 22, 10, 'l', 42, 0, 'l', 22, -10,
@@ -822,27 +822,27 @@ const SElemModel CElemD::m_models_lct[] = {
 #undef ZQ9_END
 #undef ZQ9_SUBCIR
 
-#define ZQ9_TEXT_POS {{{-8, -24}, {-8, 24}}, {{24, -8}, {-24, -8}}, {{-8, -24}, {-8, 24}}, {{24, -8}, {-24, -8}}}
 const SElemType CElemD::m_elemtype[11] = {
-    {"D_D", tn_D_D, CElemD::createcmp, 2, body, pict_D, view_D, m_models_d, 1, "Diode", ZQ9_TEXT_POS, 10150},
-    {"D_Z", tn_D_Z, CElemD::createcmp, 2, body, pict_Z, view_D, m_models_z, 1, "Zener", ZQ9_TEXT_POS, 10160},
+    {"D_D", tn_D_D, CElemD::createcmp, 2, body, pict_D, view_D, m_models_d, 1, "Diode",
+     TextPosBeside(body, 10, 10), 10150},
+    {"D_Z", tn_D_Z, CElemD::createcmp, 2, body, pict_Z, view_D, m_models_z, 1, "Zener",
+     TextPosBeside(body, 14, 14), 10160},
     {"D_ZS", tn_D_ZS, CElemD::createcmp, 2, body, pict_ZS, view_D, m_models_zs, 1, "Bidirectional\nzener",
-     ZQ9_TEXT_POS, 10170},
+     TextPosBeside(body, 14, 14), 10170},
     {"D_VCT", tn_D_VCT, CElemD::createcmp, 4, body_T, pict_T, view_VCT, m_models_vct, 1,
-     "Voltage controlled\nthyristor", ZQ9_TEXT_POS, 10200},
+     "Voltage controlled\nthyristor", TextPosBeside(body_T, 10), 10200},
     {"D_CCT", tn_D_CCT, CElemD::createcmp, 4, body_T, pict_T, view_CCT, m_models_cct, 1,
-     "Current controlled\nthyristor", ZQ9_TEXT_POS, 10210},
+     "Current controlled\nthyristor", TextPosBeside(body_T, 10), 10210},
     {"D_LCT", tn_D_LCT, CElemD::createcmp, 3, body_T, pict_LCT, view_LCT, m_models_lct, 1,
-     "Logic controlled\nthyristor", ZQ9_TEXT_POS, 10190},
+     "Logic controlled\nthyristor", TextPosBeside(body_T, 10), 10190},
     {"D_BR", tn_D_BR, CElemD::createcmp, 4, body_BR, pict_BR, view_BR, m_models_br, 1, "Bridge\nrectifier",
-     ZQ9_TEXT_POS, 10180},
+     TextPosBeside(body_BR), 10180},
     {"D_RING", tn_D_RING, CElemD::createcmp, 4, body_BR, pict_RING, view_BR, m_models_br, 1, "Diode ring",
-     ZQ9_TEXT_POS, 10181},
-    {"_D_D45", tn_D_D45, CElemD::createcmp, 2, body, pict_D45, view_D45, m_models_d, 2, "Diode", ZQ9_TEXT_POS,
-     10150},
-    {"_D_Z45", tn_D_Z45, CElemD::createcmp, 2, body, pict_Z45, view_D45, m_models_z, 2, "Zener", ZQ9_TEXT_POS,
-     10160},
+     TextPosBeside(body_BR), 10181},
+    {"_D_D45", tn_D_D45, CElemD::createcmp, 2, body, pict_D45, view_D45, m_models_d, 2, "Diode",
+     TextPosBeside(body, 32, 32), 10150},
+    {"_D_Z45", tn_D_Z45, CElemD::createcmp, 2, body, pict_Z45, view_D45, m_models_z, 2, "Zener",
+     TextPosBeside(body, 32, 32), 10160},
     {"_D_ZS45", tn_D_ZS45, CElemD::createcmp, 2, body, pict_ZS45, view_D45, m_models_zs, 2,
-     "Bidirectional\nzener", ZQ9_TEXT_POS, 10170},
+     "Bidirectional\nzener", TextPosBeside(body, 32, 32), 10170},
 };
-#undef ZQ9_TEXT_POS

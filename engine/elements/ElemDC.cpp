@@ -13,7 +13,7 @@ namespace {
 
 CPin pin_DC[4] = {CPin({3, 0}, 2, true), CPin({0, 0}, 0, false), CPin({1, 1}, 3, false), CPin({2, -1}, 1, false)};
 
-const TPoint body_DC[2] = {{1, 0}, {2, 0}};
+constexpr TPoint body_DC[2] = {{1, 0}, {2, 0}};
 
 // Drawing units are 1/32 of a grid unit: the main line, the coupled line
 // beside it and its two ports.
@@ -31,12 +31,10 @@ const SElemModel CElemDC::m_models_DC[] = {
     {nullptr, 0, nullptr, 0, 0, 0, nullptr},
 };
 
-#define ZQ9_TEXT_POS {{{-8, -24}, {-8, 24}}, {{24, -8}, {-24, -8}}, {{-8, -24}, {-8, 24}}, {{24, -8}, {-24, -8}}}
 const SElemType CElemDC::m_elemtype[1] = {
     {"X_DC", tn_X_DC, CElemDC::createcmp, 4, body_DC, pict_DC, view_DC, m_models_DC, 1, "Directional coupler",
-     ZQ9_TEXT_POS, 10770},
+     TextPosBeside(body_DC, 32, 32), 10770},
 };
-#undef ZQ9_TEXT_POS
 
 CElemDC::CElemDC(const SElemType* type) : CCmp(type)
 {

@@ -16,7 +16,7 @@
 namespace {
 
 CPin pin[2] = {CPin({0, 0}, 0, false), CPin({2, 0}, 2, true)};
-const TPoint body[2] = {{1, 0}, {1, 0}};
+constexpr TPoint body[2] = {{1, 0}, {1, 0}};
 
 // Drawing units are 1/32 of a grid unit: a box with the input on the left,
 // the output on the right.
@@ -34,12 +34,10 @@ const SElemModel CElemDelay::m_models_delay[] = {
     {nullptr, 0, nullptr, 0, 0, 0, nullptr},
 };
 
-#define ZQ9_TEXT_POS {{{-8, -24}, {-8, 24}}, {{24, -8}, {-24, -8}}, {{-8, -24}, {-8, 24}}, {{24, -8}, {-24, -8}}}
 const SElemType CElemDelay::m_elemtype[1] = {
-    {"X_Delay", tn_X_Delay, CElemDelay::createcmp, 2, body, pict, view, m_models_delay, 1, "Delay", ZQ9_TEXT_POS,
-     10740},
+    {"X_Delay", tn_X_Delay, CElemDelay::createcmp, 2, body, pict, view, m_models_delay, 1, "Delay",
+     TextPosBeside(body, 14, 14), 10740},
 };
-#undef ZQ9_TEXT_POS
 
 // ---- construction -------------------------------------------------------------
 

@@ -637,10 +637,10 @@ const SElemModel CElemDll::m_models[] = {{"DLL", mn_DLL, m_param_dll, -2, 0, 0, 
                                          {nullptr, 0, nullptr, 0, 0, 0, nullptr}};
 
 namespace {
-const TPoint body_dll[2] = {{1, 0}, {2, 2}};
+constexpr TPoint body_dll[2] = {{1, 0}, {2, 2}};
 }  // namespace
 
 const SElemType CElemDll::m_elemtype[1] = {
-    {"X_DLL", tn_X_DLL, CElemDll::createcmp, 0, body_dll, nullptr, nullptr, CElemDll::m_models, 0, "DLL",
-     {{{0, -24}, {0, 24}}, {{24, 0}, {-24, 0}}, {{0, -24}, {0, 24}}, {{24, 0}, {-24, 0}}}, 10820},
+    {"X_DLL", tn_X_DLL, CElemDll::createcmp, 0, body_dll, default_code_symbol, nullptr, CElemDll::m_models, 0, "DLL",
+     TextPosBeside(body_dll, 16, 16), 10820},
 };

@@ -669,9 +669,9 @@ CPin pin_1c[3] = {CPin({0, 0}, 0, false), CPin({3, 0}, 2, true), CPin({2, 1}, 3,
 CPin pin_2[3] = {CPin({0, 0}, 0, false), CPin({0, 2}, 0, false), CPin({3, 1}, 2, true)};
 CPin pin_2c[4] = {CPin({0, 0}, 0, false), CPin({0, 2}, 0, false), CPin({3, 1}, 2, true), CPin({2, 3}, 3, false)};
 
-const TPoint body_1[2] = {{1, 0}, {2, 0}};
-const TPoint body_2[2] = {{1, 0}, {2, 2}};
-const TPoint body_custom[2] = {{0, 0}, {2, 2}};
+constexpr TPoint body_1[2] = {{1, 0}, {2, 0}};
+constexpr TPoint body_2[2] = {{1, 0}, {2, 2}};
+constexpr TPoint body_custom[2] = {{0, 0}, {2, 2}};
 
 #define ZQ9_BOX1 'f', 16, -16, 80, 16, 'm', 16, -16, 'l', 80, -16, 'l', 80, 16, 'l', 16, 16, 'l', 16, -16, 'm', 0, 0, \
     'l', 16, 0, 'm', 80, 0, 'l', 96, 0
@@ -681,6 +681,11 @@ const int pict_1[] = {ZQ9_BOX1, 0};
 const int pict_1c[] = {ZQ9_BOX1, 'm', 64, 32, 'l', 64, 16, 0};
 const int pict_2[] = {ZQ9_BOX2, 0};
 const int pict_2c[] = {ZQ9_BOX2, 'm', 64, 96, 'l', 64, 80, 0};
+// What a new custom function or bus builds (BuildPicture), for the palette
+// and the element being placed.
+const int pict_custom[] = {'f', 16, -16, 80, 80, 'm', 16, -16, 'l', 80, -16, 'l', 80, 80, 'l', 16, 80, 'l', 16, -16,
+                           'm', 0, 0, 'l', 16, 0, 'm', 0, 32, 'l', 16, 32, 'm', 0, 64, 'l', 16, 64,
+                           'm', 96, 32, 'l', 80, 32, 0};
 #undef ZQ9_BOX2
 #undef ZQ9_BOX1
 // Edge marks of the clocked views.
@@ -756,17 +761,17 @@ const SElemModel CElemF::m_models_bus[] = {{"Bus", mn_Bus, CElemF::m_param_bus, 
                                            {nullptr, 0, nullptr, 0, 0, 0, nullptr}};
 #undef ZQ9_M
 
-#define ZQ9_TEXT_POS {{{0, -24}, {0, 24}}, {{24, 0}, {-24, 0}}, {{0, -24}, {0, 24}}, {{24, 0}, {-24, 0}}}
 const SElemType CElemF::m_elemtype[6] = {
-    {"F_1", tn_F_1, CElemF::createcmp, 2, body_1, pict_1, view_1, m_models_1, 0, "Function", ZQ9_TEXT_POS, 10220},
+    {"F_1", tn_F_1, CElemF::createcmp, 2, body_1, pict_1, view_1, m_models_1, 0, "Function",
+     TextPosBeside(body_1, 16, 16), 10220},
     {"F_1C", tn_F_1C, CElemF::createcmp, 3, body_1, pict_1c, view_1c, m_models_1, 0, "Function\nwith clock",
-     ZQ9_TEXT_POS, 10225},
-    {"F_2", tn_F_2, CElemF::createcmp, 3, body_2, pict_2, view_2, m_models_2, -1, "Function-2", ZQ9_TEXT_POS, 10230},
+     TextPosBeside(body_1, 16, 32), 10225},
+    {"F_2", tn_F_2, CElemF::createcmp, 3, body_2, pict_2, view_2, m_models_2, -1, "Function-2",
+     TextPosBeside(body_2, 16, 16), 10230},
     {"F_2C", tn_F_2C, CElemF::createcmp, 4, body_2, pict_2c, view_2c, m_models_2, -1, "Function-2\nwith clock",
-     ZQ9_TEXT_POS, 10235},
-    {"F_CUSTOM", tn_F_CUSTOM, CElemF::createcmp, 0, body_custom, nullptr, nullptr, m_models_custom, 0,
-     "Custom function", ZQ9_TEXT_POS, 10240},
-    {"Y_BUS", tn_Y_BUS, CElemF::createcmp, 0, body_custom, nullptr, nullptr, m_models_bus, 0, "Bus", ZQ9_TEXT_POS,
-     10930},
+     TextPosBeside(body_2, 16, 32), 10235},
+    {"F_CUSTOM", tn_F_CUSTOM, CElemF::createcmp, 0, body_custom, pict_custom, nullptr, m_models_custom, 0,
+     "Custom function", TextPosBeside(body_custom, 16, 16), 10240},
+    {"Y_BUS", tn_Y_BUS, CElemF::createcmp, 0, body_custom, pict_custom, nullptr, m_models_bus, 0, "Bus",
+     TextPosBeside(body_custom, 16, 16), 10930},
 };
-#undef ZQ9_TEXT_POS

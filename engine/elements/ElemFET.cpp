@@ -605,7 +605,7 @@ namespace {
 // Gate on the left, drain at the top, source at the bottom.
 CPin pin_fet[3] = {CPin({0, 1}, 0, true), CPin({2, 2}, 3, false), CPin({2, 0}, 1, false)};
 
-const TPoint body[2] = {{0, 0}, {2, 2}};
+constexpr TPoint body[2] = {{0, 0}, {2, 2}};
 
 // Drawing units are 1/32 of a grid unit: gate plate, channel, drain and
 // source leads; the arrow on the source lead points in for N, out for P.
@@ -650,11 +650,9 @@ const SElemModel CElemFET::m_models_n[] = {ZQ9_FET_MODELS(pict_diode_n)};
 const SElemModel CElemFET::m_models_p[] = {ZQ9_FET_MODELS(pict_diode_p)};
 #undef ZQ9_FET_MODELS
 
-#define ZQ9_TEXT_POS {{{-8, -24}, {-8, 24}}, {{24, -8}, {-24, -8}}, {{-8, -24}, {-8, 24}}, {{24, -8}, {-24, -8}}}
 const SElemType CElemFET::m_elemtype[2] = {
-    {"T_NFET", tn_T_NFET, CElemFET::createcmp, 3, body, pict_n, view_fet, m_models_n, 1, "N-FET", ZQ9_TEXT_POS,
+    {"T_NFET", tn_T_NFET, CElemFET::createcmp, 3, body, pict_n, view_fet, m_models_n, 1, "N-FET", TextPosBeside(body),
      10620},
-    {"T_PFET", tn_T_PFET, CElemFET::createcmp, 3, body, pict_p, view_fet, m_models_p, 1, "P-FET", ZQ9_TEXT_POS,
+    {"T_PFET", tn_T_PFET, CElemFET::createcmp, 3, body, pict_p, view_fet, m_models_p, 1, "P-FET", TextPosBeside(body),
      10630},
 };
-#undef ZQ9_TEXT_POS

@@ -196,7 +196,7 @@ namespace {
 CPin pin[2] = {CPin({0, 0}, 0, false), CPin({3, 0}, 2, true)};
 CPin pin_c[3] = {CPin({0, 0}, 0, false), CPin({3, 0}, 2, true), CPin({2, 1}, 3, false)};
 
-const TPoint body[2] = {{0, 0}, {3, 0}};
+constexpr TPoint body[2] = {{0, 0}, {3, 0}};
 
 // Drawing units are 1/32 of a grid unit: a box with an integral sign;
 // the reset lead enters from below, with a bar for an active-low input
@@ -225,10 +225,9 @@ const SElemModel CElemIntegral::m_models[] = {
     {nullptr, 0, nullptr, 0, 0, 0, nullptr},
 };
 
-#define ZQ9_TEXT_POS {{{0, -24}, {0, 24}}, {{24, 0}, {-24, 0}}, {{0, -24}, {0, 24}}, {{24, 0}, {-24, 0}}}
 const SElemType CElemIntegral::m_elemtype[2] = {
-    {"F_INT", tn_F_INT, CElemIntegral::createcmp, 2, body, pict, view, m_models, 0, "Integral", ZQ9_TEXT_POS, 10250},
+    {"F_INT", tn_F_INT, CElemIntegral::createcmp, 2, body, pict, view, m_models, 0, "Integral",
+     TextPosBeside(body, 16, 16), 10250},
     {"F_INTR", tn_F_INTR, CElemIntegral::createcmp, 3, body, pict, view_c, m_models, 0, "Integral\nwith reset",
-     ZQ9_TEXT_POS, 10260},
+     TextPosBeside(body, 16, 32), 10260},
 };
-#undef ZQ9_TEXT_POS

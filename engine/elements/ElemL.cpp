@@ -26,10 +26,10 @@ CPin pin_cl2[4] = {CPin({2, 0}, 2, true), CPin({0, 0}, 0, false), CPin({0, 1}, 0
 CPin pin_CL1[4] = {CPin({2, 0}, 2, true), CPin({0, 0}, 0, false), CPin({2, -2}, 2, false), CPin({0, -2}, 0, false)};
 CPin pin_CL2[4] = {CPin({2, 0}, 2, true), CPin({0, 0}, 0, false), CPin({0, -2}, 0, false), CPin({2, -2}, 2, false)};
 
-const TPoint body[2] = {{0, 0}, {2, 0}};
-const TPoint body_cl[2] = {{0, 0}, {2, 1}};
-const TPoint body_CL[2] = {{0, -2}, {2, 0}};
-const TPoint body_custom[2] = {{1, 0}, {1, 1}};
+constexpr TPoint body[2] = {{0, 0}, {2, 0}};
+constexpr TPoint body_cl[2] = {{0, 0}, {2, 1}};
+constexpr TPoint body_CL[2] = {{0, -2}, {2, 0}};
+constexpr TPoint body_custom[2] = {{1, 0}, {1, 1}};
 
 // Drawing units are 1/32 of a grid unit. A coil is four turns between its
 // pins.
@@ -107,21 +107,20 @@ const SElemModel CElemL::m_models_custom[] = {
     {nullptr, 0, nullptr, 0, 0, 0, nullptr},
 };
 
-#define ZQ9_TEXT_POS {{{-8, -24}, {-8, 24}}, {{24, -8}, {-24, -8}}, {{-8, -24}, {-8, 24}}, {{24, -8}, {-24, -8}}}
 const SElemType CElemL::m_elemtype[6] = {
-    {"L_L", tn_L_L, CElemL::createcmp, 2, body, pict_L, view_L, m_models_l, 1, "Inductor", ZQ9_TEXT_POS, 10330},
+    {"L_L", tn_L_L, CElemL::createcmp, 2, body, pict_L, view_L, m_models_l, 1, "Inductor",
+     TextPosBeside(body, 7), 10330},
     {"L_VCL", tn_L_VCL, CElemL::createcmp, 4, body_cl, pict_L, view_vc, m_models_vcl, 1,
-     "Voltage controlled\ninductor", ZQ9_TEXT_POS, 10340},
+     "Voltage controlled\ninductor", TextPosBeside(body_cl, 7, 12), 10340},
     {"L_CCL", tn_L_CCL, CElemL::createcmp, 4, body_cl, pict_L, view_cc, m_models_ccl, 1,
-     "Current controlled\ninductor", ZQ9_TEXT_POS, 10350},
+     "Current controlled\ninductor", TextPosBeside(body_cl, 7, 4), 10350},
     {"L_CL", tn_L_CL, CElemL::createcmp, 4, body_CL, pict_CL, view_CL, m_models_CL, 1, "Coupled inductors",
-     ZQ9_TEXT_POS, 10360},
+     TextPosBeside(body_CL), 10360},
     {"L_CUSTOM", tn_L_CUSTOM, CElemL::createcmp, 0, body_custom, pict_custom, nullptr, m_models_custom, 0,
-     "Custom coupled\ninductors", ZQ9_TEXT_POS, 10370},
-    {"_L_L45", tn_L_L45, CElemL::createcmp, 2, body, pict_L45, view_L45, m_models_l, 2, "Inductor", ZQ9_TEXT_POS,
-     10330},
+     "Custom coupled\ninductors", TextPosBeside(body_custom, 4, 4), 10370},
+    {"_L_L45", tn_L_L45, CElemL::createcmp, 2, body, pict_L45, view_L45, m_models_l, 2, "Inductor",
+     TextPosBeside(body, 32, 32), 10330},
 };
-#undef ZQ9_TEXT_POS
 
 // ---- construction -----------------------------------------------------------
 

@@ -367,8 +367,8 @@ CPin pin_lg[1] = {CPin({2, 0}, 2, true)};
 CPin pin_clg[2] = {CPin({2, 0}, 2, true), CPin({0, 0}, 0, false)};
 CPin pin_vclg[3] = {CPin({2, 0}, 2, true), CPin({0, -1}, 1, false), CPin({0, 1}, 3, false)};
 
-const TPoint body_lg[2] = {{0, 0}, {2, 0}};
-const TPoint body_vclg[2] = {{0, -1}, {2, 1}};
+constexpr TPoint body_lg[2] = {{0, 0}, {2, 0}};
+constexpr TPoint body_vclg[2] = {{0, -1}, {2, 1}};
 
 // Drawing units are 1/32 of a grid unit. A box with the output lead; the
 // output drawing marks a plain (p) or inverted (n) output.
@@ -444,15 +444,13 @@ const SElemModel CElemLG::m_models_cclg[] = {
 #undef ZQ9_END
 #undef ZQ9_WAVES
 
-#define ZQ9_TEXT_POS {{{-8, -24}, {-8, 24}}, {{24, -8}, {-24, -8}}, {{-8, -24}, {-8, 24}}, {{24, -8}, {-24, -8}}}
 const SElemType CElemLG::m_elemtype[4] = {
     {"Y_LG", tn_Y_LG, CElemLG::createcmp, 1, body_lg, pict_lg, view_lg, m_models_lg, 0, "Logic generator",
-     ZQ9_TEXT_POS, 10890},
+     TextPosBeside(body_lg, 12, 12), 10890},
     {"Y_CLG", tn_Y_CLG, CElemLG::createcmp, 2, body_lg, pict_clg, view_clg, m_models_clg, 0,
-     "Logic controlled\nlogic generator", ZQ9_TEXT_POS, 10900},
+     "Logic controlled\nlogic generator", TextPosBeside(body_lg, 12, 12), 10900},
     {"Y_VCLG", tn_Y_VCLG, CElemLG::createcmp, 3, body_vclg, pict_vclg, view_vclg, m_models_vclg, 0,
-     "Voltage controlled\nlogic generator", ZQ9_TEXT_POS, 10910},
+     "Voltage controlled\nlogic generator", TextPosBeside(body_vclg), 10910},
     {"Y_CCLG", tn_Y_CCLG, CElemLG::createcmp, 3, body_vclg, pict_cclg, view_vclg, m_models_cclg, 0,
-     "Current controlled\nlogic generator", ZQ9_TEXT_POS, 10920},
+     "Current controlled\nlogic generator", TextPosBeside(body_vclg), 10920},
 };
-#undef ZQ9_TEXT_POS

@@ -19,19 +19,49 @@ CParam CElemLabel::m_param_ic[] = {CParam(pkFormula, "V", "V"), CParam(pkFormula
 namespace {
 constexpr int kDrive = mtV | mtI | mtP | mtACSource;
 
+// A driving label's mark: a small circle off the dot, up and to the left,
+// clear of the ring, of wires along the grid and of the texts on the
+// right, holding a sketch of the source's kind.
+#define ZQ9_AT(x, y) (x) - 20, (y) - 20
+#define ZQ9_MARK(name, ...) const int name[] = {'c', ZQ9_AT(0, 0), 8, __VA_ARGS__, 0};
+ZQ9_MARK(mark_v, 'm', ZQ9_AT(-4, 0), 'l', ZQ9_AT(4, 0), 'm', ZQ9_AT(0, -4), 'l', ZQ9_AT(0, 4))
+ZQ9_MARK(mark_step, 'm', ZQ9_AT(-5, 3), 'l', ZQ9_AT(0, 3), 'l', ZQ9_AT(0, -3), 'l', ZQ9_AT(5, -3))
+ZQ9_MARK(mark_single, 'm', ZQ9_AT(-6, 3), 'l', ZQ9_AT(-2, 3), 'l', ZQ9_AT(-2, -3), 'l', ZQ9_AT(2, -3),
+         'l', ZQ9_AT(2, 3), 'l', ZQ9_AT(6, 3))
+// Narrow pulses for the pulse train, an even square wave for the clock.
+ZQ9_MARK(mark_pulse, 'm', ZQ9_AT(-6, 3), 'l', ZQ9_AT(-4, 3), 'l', ZQ9_AT(-4, -3), 'l', ZQ9_AT(-2, -3),
+         'l', ZQ9_AT(-2, 3), 'l', ZQ9_AT(2, 3), 'l', ZQ9_AT(2, -3), 'l', ZQ9_AT(4, -3), 'l', ZQ9_AT(4, 3),
+         'l', ZQ9_AT(6, 3))
+ZQ9_MARK(mark_clock, 'm', ZQ9_AT(-6, 3), 'l', ZQ9_AT(-3, 3), 'l', ZQ9_AT(-3, -3), 'l', ZQ9_AT(0, -3),
+         'l', ZQ9_AT(0, 3), 'l', ZQ9_AT(3, 3), 'l', ZQ9_AT(3, -3), 'l', ZQ9_AT(6, -3))
+ZQ9_MARK(mark_sin, 'm', ZQ9_AT(-6, 0), 'l', ZQ9_AT(-5, -2), 'l', ZQ9_AT(-3, -3), 'l', ZQ9_AT(-1, -2),
+         'l', ZQ9_AT(1, 2), 'l', ZQ9_AT(3, 3), 'l', ZQ9_AT(5, 2), 'l', ZQ9_AT(6, 0))
+// A swing that quickens: the frequency sweep.
+ZQ9_MARK(mark_sweep, 'm', ZQ9_AT(-6, 0), 'l', ZQ9_AT(-4, -3), 'l', ZQ9_AT(-2, 3), 'l', ZQ9_AT(0, -3),
+         'l', ZQ9_AT(1, 3), 'l', ZQ9_AT(2, -3), 'l', ZQ9_AT(3, 3), 'l', ZQ9_AT(4, -3), 'l', ZQ9_AT(5, 0))
+ZQ9_MARK(mark_function, 'm', ZQ9_AT(3, -5), 'l', ZQ9_AT(1, -5), 'l', ZQ9_AT(0, -4), 'l', ZQ9_AT(0, 5),
+         'm', ZQ9_AT(-2, -1), 'l', ZQ9_AT(3, -1))
+ZQ9_MARK(mark_list, 'm', ZQ9_AT(-4, -3), 'l', ZQ9_AT(4, -3), 'm', ZQ9_AT(-4, 0), 'l', ZQ9_AT(4, 0),
+         'm', ZQ9_AT(-4, 3), 'l', ZQ9_AT(4, 3))
+// A page with a folded corner.
+ZQ9_MARK(mark_file, 'm', ZQ9_AT(-3, -5), 'l', ZQ9_AT(1, -5), 'l', ZQ9_AT(4, -2), 'l', ZQ9_AT(4, 5),
+         'l', ZQ9_AT(-3, 5), 'l', ZQ9_AT(-3, -5), 'm', ZQ9_AT(1, -5), 'l', ZQ9_AT(1, -2), 'l', ZQ9_AT(4, -2))
+#undef ZQ9_MARK
+#undef ZQ9_AT
+
 // A driving label is a grounded voltage source: its tables are the source's.
 const SElemModel m_models_label[] = {
     {"Label", mn_Label, nullptr, -2, 0, mtV, nullptr},
-    {"V", mn_V, CElemV::m_param_v, 0, 1, kDrive, nullptr},
-    {"Step", mn_Step, CElemV::m_param_v_step, -1, 1, kDrive, nullptr},
-    {"Single", mn_Single, CElemV::m_param_v_single, -1, 1, kDrive, nullptr},
-    {"Pulse", mn_Pulse, CElemV::m_param_v_pulse, -1, 1, kDrive, nullptr},
-    {"Clock", mn_Clock, CElemV::m_param_v_clock, -1, 1, mtV | mtI | mtACSource, nullptr},
-    {"Sin", mn_Sin, CElemV::m_param_v_sin, -1, 1, kDrive, nullptr},
-    {"Sweep", mn_Sweep, CElemV::m_param_v_sweep, -1, 1, kDrive, nullptr},
-    {"Function", mn_Function, CElemV::m_param_v_func, -1, 1, kDrive, nullptr},
-    {"List", mn_List, CElemV::m_param_list, -1, 1, kDrive, nullptr},
-    {"File", mn_File, CElemV::m_param_file, -1, 1, kDrive, nullptr},
+    {"V", mn_V, CElemV::m_param_v, 0, 1, kDrive, mark_v},
+    {"Step", mn_Step, CElemV::m_param_v_step, -1, 1, kDrive, mark_step},
+    {"Single", mn_Single, CElemV::m_param_v_single, -1, 1, kDrive, mark_single},
+    {"Pulse", mn_Pulse, CElemV::m_param_v_pulse, -1, 1, kDrive, mark_pulse},
+    {"Clock", mn_Clock, CElemV::m_param_v_clock, -1, 1, mtV | mtI | mtACSource, mark_clock},
+    {"Sin", mn_Sin, CElemV::m_param_v_sin, -1, 1, kDrive, mark_sin},
+    {"Sweep", mn_Sweep, CElemV::m_param_v_sweep, -1, 1, kDrive, mark_sweep},
+    {"Function", mn_Function, CElemV::m_param_v_func, -1, 1, kDrive, mark_function},
+    {"List", mn_List, CElemV::m_param_list, -1, 1, kDrive, mark_list},
+    {"File", mn_File, CElemV::m_param_file, -1, 1, kDrive, mark_file},
     {"IC", mn_IC, CElemLabel::m_param_ic, 0, 1, mtV, nullptr},
     {"SubCir", mn_SubCir, nullptr, -2, 0, mtV, nullptr},
     {nullptr, 0, nullptr, 0, 0, 0, nullptr},

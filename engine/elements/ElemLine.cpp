@@ -16,7 +16,7 @@
 namespace {
 
 CPin pin_1[4] = {CPin({0, 0}, 0, false), CPin({0, 1}, 0, false), CPin({2, 0}, 2, true), CPin({2, 1}, 2, false)};
-const TPoint body[2] = {{1, 0}, {1, 1}};
+constexpr TPoint body[2] = {{1, 0}, {1, 1}};
 
 // Drawing units are 1/32 of a grid unit: the two conductors between the
 // ports, the upper one drawn as a tube.
@@ -48,12 +48,10 @@ const SElemModel CElemLine::m_models_Line[] = {
     {nullptr, 0, nullptr, 0, 0, 0, nullptr},
 };
 
-#define ZQ9_TEXT_POS {{{-8, -24}, {-8, 56}}, {{40, -8}, {-24, -8}}, {{-8, -24}, {-8, 56}}, {{40, -8}, {-24, -8}}}
 const SElemType CElemLine::m_elemtype[1] = {
     {"X_Line", tn_X_Line, CElemLine::createcmp, 4, body, pict, view, m_models_Line, 1, "Transmission line",
-     ZQ9_TEXT_POS, 10750},
+     TextPosBeside(body, 6), 10750},
 };
-#undef ZQ9_TEXT_POS
 
 // ---- construction -------------------------------------------------------------
 

@@ -730,9 +730,9 @@ CPin pin_vcd_1[4] = {CPin({0, 0}, 0, false), CPin({3, 2}, 2, true), CPin({0, 2},
 CPin pin_4_0[4] = {CPin({0, 0}, 0, false), CPin({2, 0}, 2, true), CPin({0, 1}, 0, false), CPin({2, 1}, 2, false)};
 CPin pin_4_1[4] = {CPin({0, 0}, 0, false), CPin({2, 0}, 2, true), CPin({2, 1}, 2, false), CPin({0, 1}, 0, false)};
 
-const TPoint body_2[2] = {{0, 0}, {2, 0}};
-const TPoint body_3[2] = {{0, 0}, {3, 2}};
-const TPoint body_4[2] = {{0, 0}, {3, 3}};
+constexpr TPoint body_2[2] = {{0, 0}, {2, 0}};
+constexpr TPoint body_3[2] = {{0, 0}, {3, 2}};
+constexpr TPoint body_4[2] = {{0, 0}, {3, 3}};
 
 // Drawing units are 1/32 of a grid unit. The triangle points at the
 // output; "+" marks pin 1, "-" pin 3.
@@ -864,32 +864,44 @@ const SElemModel CElemO::m_models_ccg[] = {ZQ9_PWL(2, kVIPS), ZQ9_END};
 #undef ZQ9_OPAMP
 #undef ZQ9_LINEAR
 
-#define ZQ9_TEXT_POS {{{0, -24}, {0, 24}}, {{24, 0}, {-24, 0}}, {{0, -24}, {0, 24}}, {{24, 0}, {-24, 0}}}
+namespace {
+// A comparator shows its model name, some 100 pct wide: beside a vertical
+// symbol that stands further out than a short value.
+constexpr STextPos WideValue(STextPos t, int extra)
+{
+    for (int d = 1; d < 4; d += 2) {
+        const TPoint s = text_pos_detail::Turn({-extra, 0}, 4 - d);
+        t[d][1] = {t[d][1].x + s.x, t[d][1].y + s.y};
+    }
+    return t;
+}
+}  // namespace
+
 const SElemType CElemO::m_elemtype[13] = {
-    {"O_O", tn_O_O, CElemO::createcmp, 2, body_2, pict_2, view_2, m_models_o, 0, "Amplifier", ZQ9_TEXT_POS, 10380},
+    {"O_O", tn_O_O, CElemO::createcmp, 2, body_2, pict_2, view_2, m_models_o, 0, "Amplifier",
+     TextPosBeside(body_2, 16, 16), 10380},
     {"O_O_COMP", tn_O_O_COMP, CElemO::createcmp, 2, body_2, pict_2_comp, view_2, m_models_o, 0, "Comparator",
-     ZQ9_TEXT_POS, 10380},
+     WideValue(TextPosBeside(body_2, 16, 16), 32), 10380},
     {"O_OD", tn_O_OD, CElemO::createcmp, 3, body_3, pict_3, view_3, m_models_od, -1, "Differential\namplifier",
-     ZQ9_TEXT_POS, 10390},
+     TextPosBeside(body_3, 8, 8), 10390},
     {"O_OD_COMP", tn_O_OD_COMP, CElemO::createcmp, 3, body_3, pict_3_comp, view_3, m_models_od, -1,
-     "Differential\ncomparator", ZQ9_TEXT_POS, 10390},
+     "Differential\ncomparator", WideValue(TextPosBeside(body_3, 8, 8), 32), 10390},
     {"O_REF", tn_O_REF, CElemO::createcmp, 4, body_4, pict_ref, view_ref, m_models_ref, -1,
-     "Differential amplifier\nwith reference", ZQ9_TEXT_POS, 10400},
+     "Differential amplifier\nwith reference", TextPosBeside(body_4, 8), 10400},
     {"O_FD", tn_O_FD, CElemO::createcmp, 5, body_3, pict_fd, view_fd, m_models_fd, -1,
-     "Fully differential\namplifier", ZQ9_TEXT_POS, 10410},
+     "Fully differential\namplifier", TextPosBeside(body_3, 8, 8), 10410},
     {"O_VC", tn_O_VC, CElemO::createcmp, 3, body_3, pict_vc, view_3, m_models_vc, -1,
-     "Differential amplifier\nwith current output", ZQ9_TEXT_POS, 10420},
+     "Differential amplifier\nwith current output", TextPosBeside(body_3, 8, 8), 10420},
     {"O_CV", tn_O_CV, CElemO::createcmp, 3, body_3, pict_cv, view_3, m_models_cv, -1, "Current amplifier",
-     ZQ9_TEXT_POS, 10430},
+     TextPosBeside(body_3, 8, 8), 10430},
     {"O_CC", tn_O_CC, CElemO::createcmp, 3, body_3, pict_cc, view_3, m_models_cc, -1,
-     "Current amplifier\nwith current output", ZQ9_TEXT_POS, 10440},
+     "Current amplifier\nwith current output", TextPosBeside(body_3, 8, 8), 10440},
     {"O_OS", tn_O_OS, CElemO::createcmp, 3, body_3, pict_3s, view_3, m_models_os, 0, "Summing\namplifier",
-     ZQ9_TEXT_POS, 10450},
+     TextPosBeside(body_3, 8, 8), 10450},
     {"O_VCG", tn_O_VCG, CElemO::createcmp, 4, body_2, pict_4, view_vcg, m_models_vcg, -1,
-     "Voltage controlled\namplifier", ZQ9_TEXT_POS, 10460},
+     "Voltage controlled\namplifier", TextPosBeside(body_2, 16, 43), 10460},
     {"O_CCG", tn_O_CCG, CElemO::createcmp, 4, body_2, pict_4, view_ccg, m_models_ccg, -1,
-     "Current controlled\namplifier", ZQ9_TEXT_POS, 10470},
+     "Current controlled\namplifier", TextPosBeside(body_2, 16, 36), 10470},
     {"O_VCD", tn_O_VCD, CElemO::createcmp, 4, body_3, pict_vcd, view_vcd, m_models_vcd, -1,
-     "Differential amplifier\nwith differential current output", ZQ9_TEXT_POS, 10425},
+     "Differential amplifier\nwith differential current output", TextPosBeside(body_3, 8, 8), 10425},
 };
-#undef ZQ9_TEXT_POS

@@ -27,8 +27,8 @@ CPin pin_P[3] = {CPin({2, 0}, 2, true), CPin({0, 0}, 0, false), CPin({1, -1}, 1,
 CPin pin_cr1[4] = {CPin({2, 0}, 2, true), CPin({0, 0}, 0, false), CPin({2, 1}, 2, false), CPin({0, 1}, 0, false)};
 CPin pin_cr2[4] = {CPin({2, 0}, 2, true), CPin({0, 0}, 0, false), CPin({0, 1}, 0, false), CPin({2, 1}, 2, false)};
 
-const TPoint body[2] = {{0, 0}, {2, 0}};
-const TPoint body_cr[2] = {{0, 0}, {2, 1}};
+constexpr TPoint body[2] = {{0, 0}, {2, 0}};
+constexpr TPoint body_cr[2] = {{0, 0}, {2, 1}};
 
 // Drawing units are 1/32 of a grid unit.
 const int pict_R[] = {'m', 0, 0, 'l', 16, 0, 'r', 16, -6, 48, 6, 'm', 48, 0, 'l', 64, 0, 0};
@@ -81,19 +81,18 @@ const SElemModel CElemR::m_models_ccr[] = {
     {nullptr, 0, nullptr, 0, 0, 0, nullptr},
 };
 
-#define ZQ9_TEXT_POS {{{-8, -24}, {-8, 24}}, {{24, -8}, {-24, -8}}, {{-8, -24}, {-8, 24}}, {{24, -8}, {-24, -8}}}
 const SElemType CElemR::m_elemtype[5] = {
-    {"R_R", tn_R_R, CElemR::createcmp, 2, body, pict_R, view_R, m_models_R, 1, "Resistor", ZQ9_TEXT_POS, 10480},
-    {"R_Pot", tn_R_Pot, CElemR::createcmp, 3, body, pict_P, view_P, m_models_P, 1, "Potentiometer", ZQ9_TEXT_POS,
-     10490},
+    {"R_R", tn_R_R, CElemR::createcmp, 2, body, pict_R, view_R, m_models_R, 1, "Resistor",
+     TextPosBeside(body, 6, 6), 10480},
+    {"R_Pot", tn_R_Pot, CElemR::createcmp, 3, body, pict_P, view_P, m_models_P, 1, "Potentiometer",
+     TextPosBeside(body, 32, 6), 10490},
     {"R_VCR", tn_R_VCR, CElemR::createcmp, 4, body_cr, pict_R, view_vc, m_models_vcr, 1,
-     "Voltage controlled\nresistor", ZQ9_TEXT_POS, 10500},
+     "Voltage controlled\nresistor", TextPosBeside(body_cr, 6), 10500},
     {"R_CCR", tn_R_CCR, CElemR::createcmp, 4, body_cr, pict_R, view_cc, m_models_ccr, 1,
-     "Current controlled\nresistor", ZQ9_TEXT_POS, 10510},
-    {"_R_R45", tn_R_R45, CElemR::createcmp, 2, body, pict_R45, view_R45, m_models_R, 2, "Resistor", ZQ9_TEXT_POS,
-     10480},
+     "Current controlled\nresistor", TextPosBeside(body_cr, 6, 4), 10510},
+    {"_R_R45", tn_R_R45, CElemR::createcmp, 2, body, pict_R45, view_R45, m_models_R, 2, "Resistor",
+     TextPosBeside(body, 32, 32), 10480},
 };
-#undef ZQ9_TEXT_POS
 
 CElemR::CElemR(const SElemType* type) : CCmp(type)
 {

@@ -20,8 +20,8 @@ CPin pin_45[2] = {CPin({2, -1}, -1, false), CPin({0, 1}, -1, false)};
 CPin pin_3[3] = {CPin({2, 0}, 2, true), CPin({0, 0}, 0, false), CPin({2, -1}, 2, false)};
 CPin pin_3_1[3] = {CPin({2, -1}, 2, false), CPin({0, 0}, 0, false), CPin({2, 0}, 2, true)};
 
-const TPoint body[2] = {{0, 0}, {2, 0}};
-const TPoint body_3[2] = {{0, -1}, {2, 0}};
+constexpr TPoint body[2] = {{0, 0}, {2, 0}};
+constexpr TPoint body_3[2] = {{0, -1}, {2, 0}};
 
 // Drawing units are 1/32 of a grid unit. The type's picture draws the leads
 // and the contact points; the view's drawings the blade, open or closed.
@@ -81,15 +81,14 @@ const SElemModel CElemS::m_models_s[] = {ZQ9_SWITCH_MODELS(1, kSwitchTraces, mtV
 const SElemModel CElemS::m_models_s3[] = {ZQ9_SWITCH_MODELS(2, mtState, mtState, 0)};
 #undef ZQ9_SWITCH_MODELS
 
-#define ZQ9_TEXT_POS {{{-8, -24}, {-8, 24}}, {{24, -8}, {-24, -8}}, {{-8, -24}, {-8, 24}}, {{24, -8}, {-24, -8}}}
 const SElemType CElemS::m_elemtype[3] = {
-    {"S_S", tn_S_S, CElemS::createcmp, 2, body, pict_s, view, m_models_s, 1, "Switch", ZQ9_TEXT_POS, 10520},
-    {"S_S3", tn_S_S3, CElemS::createcmp, 3, body_3, pict_s3, view_3, m_models_s3, 0, "SPDT switch", ZQ9_TEXT_POS,
-     10560},
-    {"_S_S45", tn_S_S45, CElemS::createcmp, 2, body, pict_s_45, view_45, m_models_s, 2, "Switch", ZQ9_TEXT_POS,
-     10520},
+    {"S_S", tn_S_S, CElemS::createcmp, 2, body, pict_s, view, m_models_s, 1, "Switch",
+     TextPosBeside(body, 16, 3), 10520},
+    {"S_S3", tn_S_S3, CElemS::createcmp, 3, body_3, pict_s3, view_3, m_models_s3, 0, "SPDT switch",
+     TextPosBeside(body_3, 3, 3), 10560},
+    {"_S_S45", tn_S_S45, CElemS::createcmp, 2, body, pict_s_45, view_45, m_models_s, 2, "Switch",
+     TextPosBeside(body, 32, 32), 10520},
 };
-#undef ZQ9_TEXT_POS
 
 CElemS::CElemS(const SElemType* type) : CCmp(type)
 {

@@ -223,7 +223,7 @@ namespace {
 
 CPin pin[3] = {CPin({0, 0}, 0, false), CPin({2, 0}, 2, true), CPin({1, 1}, 3, false)};
 
-const TPoint body[2] = {{0, 0}, {2, 0}};
+constexpr TPoint body[2] = {{0, 0}, {2, 0}};
 
 // Drawing units are 1/32 of a grid unit: a box with a switch and a hold
 // capacitor; the control lead from below, with a bar when active low and a
@@ -253,8 +253,7 @@ const SElemModel CElemSH::m_models_sh[] = {
     {nullptr, 0, nullptr, 0, 0, 0, nullptr},
 };
 
-#define ZQ9_TEXT_POS {{{0, -24}, {0, 24}}, {{24, 0}, {-24, 0}}, {{0, -24}, {0, 24}}, {{24, 0}, {-24, 0}}}
 const SElemType CElemSH::m_elemtype[1] = {
-    {"X_SH", tn_X_SH, CElemSH::createcmp, 3, body, pict, view, m_models_sh, 0, "Sample/hold", ZQ9_TEXT_POS, 10760},
+    {"X_SH", tn_X_SH, CElemSH::createcmp, 3, body, pict, view, m_models_sh, 0, "Sample/hold",
+     TextPosBeside(body, 16, 32), 10760},
 };
-#undef ZQ9_TEXT_POS

@@ -9,6 +9,7 @@
 #include "globals.h"
 #include "xml.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -480,7 +481,7 @@ namespace {
 // Base on the left, emitter below, collector above.
 CPin pin[3] = {CPin({0, 0}, 0, false), CPin({1, 1}, 3, true), CPin({1, -1}, 1, false)};
 
-const TPoint body[2] = {{0, -1}, {1, 1}};
+constexpr TPoint body[2] = {{0, -1}, {1, 1}};
 
 // Drawing units are 1/32 of a grid unit: the base bar and the two leads,
 // the emitter's arrow outwards (NPN) or inwards (PNP).
@@ -510,11 +511,31 @@ const SElemModel CElemT::m_models[] = {
     {nullptr, 0, nullptr, 0, 0, 0, nullptr},
 };
 
-#define ZQ9_TEXT_POS {{{24, -16}, {24, 8}}, {{-16, -24}, {8, -24}}, {{24, -16}, {24, 8}}, {{-16, -24}, {8, -24}}}
+namespace {
+// Leads leave at the top, bottom and left, so the texts stack past the
+// body's right edge (unturned) in every direction, name first.
+constexpr STextPos TextPosOppositeBase(const TPoint (&body)[2])
+{
+    using text_pos_detail::Turn;
+    STextPos t{};
+    for (int d = 0; d < 4; ++d) {
+        const TPoint a = Turn({body[0].x * 32, body[0].y * 32}, d), b = Turn({body[1].x * 32, body[1].y * 32}, d);
+        const int l = std::min(a.x, b.x), r = std::max(a.x, b.x), u = std::min(a.y, b.y), w = std::max(a.y, b.y);
+        const int cx = (l + r) / 2, cy = (u + w) / 2;
+        const TPoint at[4][2] = {{{r + 28, cy - 12}, {r + 28, cy + 12}},
+                                 {{cx, w + 16}, {cx, w + 36}},
+                                 {{l - 28, cy - 12}, {l - 28, cy + 12}},
+                                 {{cx, u - 36}, {cx, u - 16}}};
+        t[d][0] = Turn(at[d][0], 4 - d);
+        t[d][1] = Turn(at[d][1], 4 - d);
+    }
+    return t;
+}
+}  // namespace
+
 const SElemType CElemT::m_elemtype[2] = {
     {"T_TNPN", tn_T_TNPN, CElemT::createcmp, 3, body, pict_t, view_tnpn, m_models, -1, "NPN transistor",
-     ZQ9_TEXT_POS, 10600},
+     TextPosOppositeBase(body), 10600},
     {"T_TPNP", tn_T_TPNP, CElemT::createcmp, 3, body, pict_t, view_tpnp, m_models, -1, "PNP transistor",
-     ZQ9_TEXT_POS, 10610},
+     TextPosOppositeBase(body), 10610},
 };
-#undef ZQ9_TEXT_POS

@@ -20,7 +20,7 @@ namespace {
 CPin pin[2] = {CPin({2, 0}, 2, true), CPin({0, 0}, 0, false)};
 CPin pin_c[3] = {CPin({2, 0}, 2, true), CPin({0, 0}, 0, false), CPin({1, 1}, 3, false)};
 
-const TPoint body[2] = {{0, 0}, {2, 0}};
+constexpr TPoint body[2] = {{0, 0}, {2, 0}};
 
 // Drawing units are 1/32 of a grid unit. The + end of a voltage source is
 // pin 2; a current source's arrow points from pin 1 to pin 2.
@@ -111,16 +111,16 @@ const SElemModel CElemV::m_models_ci[] = {
 #undef ZQ9_ONE_SHOT
 #undef ZQ9_SOURCE_MODELS
 
-#define ZQ9_TEXT_POS {{{-8, -24}, {-8, 24}}, {{24, -8}, {-24, -8}}, {{-8, -24}, {-8, 24}}, {{24, -8}, {-24, -8}}}
 const SElemType CElemV::m_elemtype[4] = {
-    {"V_V", tn_V_V, CElemV::createcmp, 2, body, pict_v, view, m_models_v, 1, "Voltage source", ZQ9_TEXT_POS, 10640},
+    {"V_V", tn_V_V, CElemV::createcmp, 2, body, pict_v, view, m_models_v, 1, "Voltage source",
+     TextPosBeside(body, 16, 16), 10640},
     {"V_CV", tn_V_CV, CElemV::createcmp, 3, body, pict_v, view_c, m_models_cv, 1,
-     "Logic controlled\nvoltage source", ZQ9_TEXT_POS, 10650},
-    {"I_I", tn_I_I, CElemV::createcmp, 2, body, pict_i, view, m_models_i, 1, "Current source", ZQ9_TEXT_POS, 10290},
+     "Logic controlled\nvoltage source", TextPosBeside(body, 16, 32), 10650},
+    {"I_I", tn_I_I, CElemV::createcmp, 2, body, pict_i, view, m_models_i, 1, "Current source",
+     TextPosBeside(body, 16, 16), 10290},
     {"I_CI", tn_I_CI, CElemV::createcmp, 3, body, pict_i, view_c, m_models_ci, 1,
-     "Logic controlled\ncurrent source", ZQ9_TEXT_POS, 10300},
+     "Logic controlled\ncurrent source", TextPosBeside(body, 16, 32), 10300},
 };
-#undef ZQ9_TEXT_POS
 
 CElemV::CElemV(const SElemType* type) : CCmp(type)
 {

@@ -23,7 +23,7 @@ constexpr double kPi = 3.14159265358;
 CPin pin_1[4] = {CPin({2, 0}, 2, true), CPin({0, 0}, 0, false), CPin({2, 1}, 2, false), CPin({0, 1}, 0, false)};
 CPin pin_2[4] = {CPin({2, 0}, 2, true), CPin({0, 0}, 0, false), CPin({0, 1}, 0, false), CPin({2, 1}, 2, false)};
 
-const TPoint body[2] = {{1, 0}, {1, 1}};
+constexpr TPoint body[2] = {{1, 0}, {1, 1}};
 
 // Drawing units are 1/32 of a grid unit: a diamond on the output, the
 // sensed voltage or current below it.
@@ -99,18 +99,16 @@ const SElemModel CElemVCVS::m_models_vccs[] = {ZQ9_MODELS(vccs, "I", m_param_i, 
 const SElemModel CElemVCVS::m_models_cccs[] = {ZQ9_MODELS(cccs, "I", m_param_i, m_param_i_func, "CCO", 2)};
 #undef ZQ9_MODELS
 
-#define ZQ9_TEXT_POS {{{32, -30}, {32, 42}}, {{24, -40}, {42, -40}}, {{32, 48}, {32, -30}}, {{40, 58}, {24, 58}}}
 const SElemType CElemVCVS::m_elemtype[4] = {
     {"V_VCVS", tn_V_VCVS, CElemVCVS::createcmp, 4, body, pict_vs, view_vc, m_models_vcvs, 1,
-     "Voltage controlled\nvoltage source", ZQ9_TEXT_POS, 10660},
+     "Voltage controlled\nvoltage source", TextPosBeside(body, 18, 12), 10660},
     {"V_CCVS", tn_V_CCVS, CElemVCVS::createcmp, 4, body, pict_vs, view_cc, m_models_ccvs, 1,
-     "Current controlled\nvoltage source", ZQ9_TEXT_POS, 10670},
+     "Current controlled\nvoltage source", TextPosBeside(body, 18, 4), 10670},
     {"I_VCCS", tn_I_VCCS, CElemVCVS::createcmp, 4, body, pict_cs, view_vc, m_models_vccs, 1,
-     "Voltage controlled\ncurrent source", ZQ9_TEXT_POS, 10310},
+     "Voltage controlled\ncurrent source", TextPosBeside(body, 16, 12), 10310},
     {"I_CCCS", tn_I_CCCS, CElemVCVS::createcmp, 4, body, pict_cs, view_cc, m_models_cccs, 1,
-     "Current controlled\ncurrent source", ZQ9_TEXT_POS, 10320},
+     "Current controlled\ncurrent source", TextPosBeside(body, 16, 4), 10320},
 };
-#undef ZQ9_TEXT_POS
 
 // ---- construction -------------------------------------------------------------
 

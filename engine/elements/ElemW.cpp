@@ -24,10 +24,10 @@ CPin pin_T31[5] = {CPin({0, 2}, 0, false), CPin({0, 0}, 0, false), CPin({2, 2}, 
 CPin pin_T32[5] = {CPin({0, 2}, 0, false), CPin({0, 0}, 0, false), CPin({2, 0}, 2, true), CPin({2, 2}, 2, false),
                    CPin({2, 1}, 2, false)};
 
-const TPoint body[2] = {{0, 0}, {2, 0}};
-const TPoint body_T2[2] = {{0, 0}, {2, 2}};
-const TPoint body_T3[2] = {{0, 0}, {2, 2}};
-const TPoint body_custom[2] = {{1, 0}, {1, 1}};
+constexpr TPoint body[2] = {{0, 0}, {2, 0}};
+constexpr TPoint body_T2[2] = {{0, 0}, {2, 2}};
+constexpr TPoint body_T3[2] = {{0, 0}, {2, 2}};
+constexpr TPoint body_custom[2] = {{1, 0}, {1, 1}};
 
 // Drawing units are 1/32 of a grid unit. Coils of four half-loops, the core
 // as two lines between the coils of a transformer.
@@ -79,17 +79,16 @@ const SElemModel CElemW::m_models_custom[] = {
     {nullptr, 0, nullptr, 0, 0, 0, nullptr},
 };
 
-#define ZQ9_TEXT_POS {{{-8, -24}, {-8, 24}}, {{24, -8}, {-24, -8}}, {{-8, -24}, {-8, 24}}, {{24, -8}, {-24, -8}}}
 const SElemType CElemW::m_elemtype[4] = {
-    {"W_W", tn_W_W, CElemW::createcmp, 3, body, pict, view, m_models_w, 1, "Winding", ZQ9_TEXT_POS, 10690},
-    {"W_T2", tn_W_T2, CElemW::createcmp, 4, body_T2, pict_T2, view_T2, m_models_T2, 1, "Transformer", ZQ9_TEXT_POS,
-     10700},
+    {"W_W", tn_W_W, CElemW::createcmp, 3, body, pict, view, m_models_w, 1, "Winding",
+     TextPosBeside(body, 32, 8), 10690},
+    {"W_T2", tn_W_T2, CElemW::createcmp, 4, body_T2, pict_T2, view_T2, m_models_T2, 1, "Transformer",
+     TextPosBeside(body_T2), 10700},
     {"W_T3", tn_W_T3, CElemW::createcmp, 5, body_T3, pict_T3, view_T3, m_models_T3, 1,
-     "Differential\ntransformer", ZQ9_TEXT_POS, 10710},
+     "Differential\ntransformer", TextPosBeside(body_T3), 10710},
     {"W_CUSTOM", tn_W_CUSTOM, CElemW::createcmp, 0, body_custom, pict_custom, nullptr, m_models_custom, 0,
-     "Custom\ntransformer", ZQ9_TEXT_POS, 10720},
+     "Custom\ntransformer", TextPosBeside(body_custom, 4, 4), 10720},
 };
-#undef ZQ9_TEXT_POS
 
 // ---- construction -----------------------------------------------------------
 

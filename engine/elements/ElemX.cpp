@@ -140,13 +140,13 @@ CPin pin_6[6] = {CPin({0, 0}, 0, false), CPin({0, 1}, 0, false), CPin({0, 2}, 0,
 CPin pin_8[8] = {CPin({0, 0}, 0, false), CPin({0, 1}, 0, false), CPin({0, 2}, 0, false), CPin({0, 3}, 0, false),
                  CPin({2, 0}, 2, true),  CPin({2, 1}, 2, false), CPin({2, 2}, 2, false), CPin({2, 3}, 2, false)};
 
-const TPoint body_2[2] = {{0, 0}, {2, 0}};
-const TPoint body_3[2] = {{0, 0}, {2, 1}};
-const TPoint body_4[2] = {{0, 0}, {2, 1}};
-const TPoint body_6[2] = {{0, 0}, {2, 2}};
-const TPoint body_8[2] = {{0, 0}, {2, 3}};
-const TPoint body_custom[2] = {{0, 0}, {2, 2}};
-const TPoint body_zq9[2] = {{0, 0}, {3, 4}};
+constexpr TPoint body_2[2] = {{0, 0}, {2, 0}};
+constexpr TPoint body_3[2] = {{0, 0}, {2, 1}};
+constexpr TPoint body_4[2] = {{0, 0}, {2, 1}};
+constexpr TPoint body_6[2] = {{0, 0}, {2, 2}};
+constexpr TPoint body_8[2] = {{0, 0}, {2, 3}};
+constexpr TPoint body_custom[2] = {{0, 0}, {2, 2}};
+constexpr TPoint body_zq9[2] = {{0, 0}, {3, 4}};
 
 // Drawing units are 1/32 of a grid unit: a filled box one grid unit wide
 // between the leads.
@@ -178,16 +178,19 @@ const SElemModel CElemX::m_models[] = {
     {nullptr, 0, nullptr, 0, 0, 0, nullptr},
 };
 
-#define ZQ9_TEXT_POS {{{0, -24}, {0, 24}}, {{24, 0}, {-24, 0}}, {{0, -24}, {0, 24}}, {{24, 0}, {-24, 0}}}
 const SElemType CElemX::m_elemtype[7] = {
-    {"X_B2", tn_X_B2, CElemX::createcmp, 2, body_2, pict_2, view_2, m_models, 0, "Block-2", ZQ9_TEXT_POS, 10780},
-    {"X_B3", tn_X_B3, CElemX::createcmp, 3, body_3, pict_3, view_3, m_models, 1, "Block-3", ZQ9_TEXT_POS, 10780},
-    {"X_B4", tn_X_B4, CElemX::createcmp, 4, body_4, pict_4, view_4, m_models, -1, "Block-4", ZQ9_TEXT_POS, 10780},
-    {"X_B6", tn_X_B6, CElemX::createcmp, 6, body_6, pict_6, view_6, m_models, -1, "Block-6", ZQ9_TEXT_POS, 10780},
-    {"X_B8", tn_X_B8, CElemX::createcmp, 8, body_8, pict_8, view_8, m_models, -1, "Block-8", ZQ9_TEXT_POS, 10780},
+    {"X_B2", tn_X_B2, CElemX::createcmp, 2, body_2, pict_2, view_2, m_models, 0, "Block-2",
+     TextPosBeside(body_2, 16, 16), 10780},
+    {"X_B3", tn_X_B3, CElemX::createcmp, 3, body_3, pict_3, view_3, m_models, 1, "Block-3",
+     TextPosBeside(body_3, 16), 10780},
+    {"X_B4", tn_X_B4, CElemX::createcmp, 4, body_4, pict_4, view_4, m_models, -1, "Block-4",
+     TextPosBeside(body_4, 16, 16), 10780},
+    {"X_B6", tn_X_B6, CElemX::createcmp, 6, body_6, pict_6, view_6, m_models, -1, "Block-6",
+     TextPosBeside(body_6, 16, 16), 10780},
+    {"X_B8", tn_X_B8, CElemX::createcmp, 8, body_8, pict_8, view_8, m_models, -1, "Block-8",
+     TextPosBeside(body_8, 16, 16), 10780},
     {"X_CUSTOM", tn_X_CUSTOM, CElemX::createcmp, 0, body_custom, pict_custom, nullptr, m_models, 0, "Custom block",
-     ZQ9_TEXT_POS, 10790},
-    {"X_ZQ9", tn_X_ZQ9, CElemX::createcmp, 0, body_zq9, pict_zq9, nullptr, m_models, 0, "ZQ9 circuit", ZQ9_TEXT_POS,
-     10800},
+     TextPosBeside(body_custom, 16), 10790},
+    {"X_ZQ9", tn_X_ZQ9, CElemX::createcmp, 0, body_zq9, pict_zq9, nullptr, m_models, 0, "ZQ9 circuit",
+     TextPosBeside(body_zq9, 16), 10800},
 };
-#undef ZQ9_TEXT_POS

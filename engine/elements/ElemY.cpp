@@ -666,17 +666,17 @@ CPin pin_rs0[] = {CPin({0, 0}, 0, false), CPin({0, 1}, 0, false), CPin({2, 0}, 2
 CPin pin_rs1[] = {CPin({0, 0}, 0, false), CPin({0, 1}, 0, false), CPin({2, 1}, 2, false),
                   CPin({2, 0}, 2, true),  CPin({1, -1}, 1, false), CPin({1, 2}, 3, false)};
 CPin pin_jk0[] = {CPin({0, 0}, 0, false), CPin({0, 1}, 0, false),  CPin({3, 0}, 2, true), CPin({3, 2}, 2, false),
-                  CPin({2, -1}, 1, false), CPin({2, 3}, 3, false), CPin({0, 2}, 3, false)};
+                  CPin({2, -1}, 1, false), CPin({2, 3}, 3, false), CPin({0, 2}, 0, false)};
 CPin pin_jk1[] = {CPin({0, 0}, 0, false), CPin({0, 1}, 0, false),  CPin({3, 2}, 2, false), CPin({3, 0}, 2, true),
-                  CPin({2, -1}, 1, false), CPin({2, 3}, 3, false), CPin({0, 2}, 3, false)};
+                  CPin({2, -1}, 1, false), CPin({2, 3}, 3, false), CPin({0, 2}, 0, false)};
 
-const TPoint body_1[2] = {{0, 0}, {2, 0}};
-const TPoint body_2[2] = {{0, 0}, {2, 1}};
-const TPoint body_3[2] = {{0, 0}, {2, 2}};
-const TPoint body_ff[2] = {{0, 0}, {2, 1}};
-const TPoint body_rs[2] = {{0, -1}, {2, 2}};
-const TPoint body_jk[2] = {{0, -1}, {3, 3}};
-const TPoint body_custom[2] = {{0, 0}, {2, 2}};
+constexpr TPoint body_1[2] = {{0, 0}, {2, 0}};
+constexpr TPoint body_2[2] = {{0, 0}, {2, 1}};
+constexpr TPoint body_3[2] = {{0, 0}, {2, 2}};
+constexpr TPoint body_ff[2] = {{0, 0}, {2, 1}};
+constexpr TPoint body_rs[2] = {{0, -1}, {2, 2}};
+constexpr TPoint body_jk[2] = {{0, -1}, {3, 3}};
+constexpr TPoint body_custom[2] = {{0, 0}, {2, 2}};
 
 // Leads and bodies; the views add the gate's mark and, inverted, a bubble.
 #define ZQ9_BOX(x0, y0, x1, y1) 'm', x0, y0, 'l', x1, y0, 'l', x1, y1, 'l', x0, y1, 'l', x0, y0
@@ -684,9 +684,29 @@ const int pict_1[] = {'m', 0, 0, 'l', 16, 0, 'm', 48, 0, 'l', 64, 0, 0};
 const int pict_2[] = {'m', 0, 0, 'l', 16, 0, 'm', 0, 32, 'l', 16, 32, 'm', 48, 0, 'l', 64, 0, 0};
 const int pict_3[] = {'m', 0, 0, 'l', 16, 0, 'm', 0, 32, 'l', 16, 32, 'm', 0, 64, 'l', 16, 64,
                       'm', 48, 32, 'l', 64, 32, 0};
-const int pict_ff[] = {ZQ9_BOX(16, -16, 48, 48), 'm', 0, 0, 'l', 16, 0, 'm', 0, 32, 'l', 16, 32, 0};
-const int pict_rs[] = {ZQ9_BOX(16, -16, 48, 48), 'm', 0, 0, 'l', 16, 0, 'm', 0, 32, 'l', 16, 32, 0};
-const int pict_jk[] = {ZQ9_BOX(16, -16, 80, 80), 'm', 0, 0, 'l', 16, 0, 'm', 0, 32, 'l', 16, 32, 0};
+// Flip-flops: a lead to every pin and the input letters; D, C (and J, K)
+// on the left, Q and -Q on the right, set on top and reset below.
+#define ZQ9_LEAD(x0, y0, x1, y1) 'm', x0, y0, 'l', x1, y1
+#define ZQ9_LETTER(x, y, c) 's', x, y, 6, c
+const int pict_ff[] = {ZQ9_BOX(16, -16, 48, 48), ZQ9_LEAD(0, 0, 16, 0), ZQ9_LEAD(0, 32, 16, 32),
+                       ZQ9_LEAD(64, 0, 48, 0), ZQ9_LEAD(64, 32, 48, 32), ZQ9_LETTER(24, 0, 'D'), 0};
+const int pict_rs[] = {ZQ9_BOX(16, -16, 48, 48), ZQ9_LEAD(0, 0, 16, 0), ZQ9_LEAD(0, 32, 16, 32),
+                       ZQ9_LEAD(64, 0, 48, 0), ZQ9_LEAD(64, 32, 48, 32), ZQ9_LEAD(32, -32, 32, -16),
+                       ZQ9_LEAD(32, 64, 32, 48), ZQ9_LETTER(24, 0, 'D'), ZQ9_LETTER(32, -8, 'S'),
+                       ZQ9_LETTER(32, 40, 'R'), 0};
+const int pict_jk[] = {ZQ9_BOX(16, -16, 80, 80), ZQ9_LEAD(0, 0, 16, 0), ZQ9_LEAD(0, 32, 16, 32),
+                       ZQ9_LEAD(0, 64, 16, 64), ZQ9_LEAD(96, 0, 80, 0), ZQ9_LEAD(96, 64, 80, 64),
+                       ZQ9_LEAD(64, -32, 64, -16), ZQ9_LEAD(64, 96, 64, 80), ZQ9_LETTER(24, 0, 'J'),
+                       ZQ9_LETTER(24, 64, 'K'), ZQ9_LETTER(64, -8, 'S'), ZQ9_LETTER(64, 72, 'R'), 0};
+#undef ZQ9_LETTER
+// What a new custom gate and a new logical function build (BuildPicture),
+// for the palette and the element being placed.
+const int pict_custom[] = {ZQ9_BOX(16, -16, 48, 112), 's', 32, 16, 8, '&', ZQ9_LEAD(0, 0, 16, 0),
+                           ZQ9_LEAD(0, 32, 16, 32), ZQ9_LEAD(0, 64, 16, 64), ZQ9_LEAD(0, 96, 16, 96),
+                           ZQ9_LEAD(64, 32, 48, 32), 0};
+const int pict_function[] = {ZQ9_BOX(16, -16, 80, 80), ZQ9_LEAD(0, 0, 16, 0), ZQ9_LEAD(0, 32, 16, 32),
+                             ZQ9_LEAD(0, 64, 16, 64), ZQ9_LEAD(96, 32, 80, 32), 0};
+#undef ZQ9_LEAD
 const int pict_buf1[] = {'m', 16, -16, 'l', 48, 0, 'l', 16, 16, 'l', 16, -16, 0};
 const int pict_n1[] = {'m', 16, -16, 'l', 44, 0, 'l', 16, 16, 'l', 16, -16, 'm', 44, -4, 'l', 48, 0, 'l', 44, 4, 0};
 const int pict_buf1_st[] = {'m', 16, -16, 'l', 48, 0, 'l', 16, 16, 'l', 16, -16, 's', 26, 0, 6, 'S', 0};
@@ -710,14 +730,36 @@ ZQ9_GATE(pict_xnor3, 80, 32, '=', ZQ9_BUBBLE(32))
 #undef ZQ9_BUBBLE
 #undef ZQ9_GATE
 #undef ZQ9_BOX
-// Clock edge (r rising, f falling) and set/reset polarity marks.
-const int pict_r[] = {'m', 16, 26, 'l', 22, 32, 'l', 16, 38, 0};
-const int pict_f[] = {'m', 16, 26, 'l', 22, 32, 'l', 16, 38, 'm', 10, 28, 'l', 14, 32, 'l', 10, 36, 0};
-const int pict_rspp0[] = {'m', 16, 26, 'l', 22, 32, 'l', 16, 38, 0};
-const int pict_rspm0[] = {'m', 16, 26, 'l', 22, 32, 'l', 16, 38, 'm', 28, -20, 'l', 36, -20, 0};
-const int pict_rsmp0[] = {'m', 16, 26, 'l', 22, 32, 'l', 16, 38, 'm', 10, 28, 'l', 14, 32, 'l', 10, 36, 0};
-const int pict_rsmm0[] = {'m', 16, 26, 'l', 22, 32, 'l', 16, 38, 'm', 10, 28, 'l', 14, 32, 'l', 10, 36,
-                          'm', 28, -20, 'l', 36, -20, 0};
+// The flip-flops' view marks: the clock edge (a second chevron outside for
+// the falling one), a bubble on the -Q output, which the second pin table
+// moves to the other row, and bubbles on set and reset when active low.
+#define ZQ9_RISE 'm', 16, 26, 'l', 22, 32, 'l', 16, 38
+#define ZQ9_FALL ZQ9_RISE, 'm', 10, 28, 'l', 14, 32, 'l', 10, 36
+#define ZQ9_NOT_Q(x, y) 'm', x, y - 4, 'l', x + 4, y, 'l', x, y + 4
+#define ZQ9_LOW(x, top, bottom) \
+    'm', x - 4, top, 'l', x, top - 4, 'l', x + 4, top, 'm', x - 4, bottom, 'l', x, bottom + 4, 'l', x + 4, bottom
+const int pict_ff_r0[] = {ZQ9_RISE, ZQ9_NOT_Q(48, 32), 0};
+const int pict_ff_r1[] = {ZQ9_RISE, ZQ9_NOT_Q(48, 0), 0};
+const int pict_ff_f0[] = {ZQ9_FALL, ZQ9_NOT_Q(48, 32), 0};
+const int pict_ff_f1[] = {ZQ9_FALL, ZQ9_NOT_Q(48, 0), 0};
+// Named by clock edge and set/reset polarity (p plain, m inverted), then
+// the pin table.
+#define ZQ9_MARKS(k, q, q0, q1, x, top, bottom)                                      \
+    const int pict_##k##pp0[] = {ZQ9_RISE, ZQ9_NOT_Q(q, q0), 0};                      \
+    const int pict_##k##pp1[] = {ZQ9_RISE, ZQ9_NOT_Q(q, q1), 0};                      \
+    const int pict_##k##mp0[] = {ZQ9_FALL, ZQ9_NOT_Q(q, q0), 0};                      \
+    const int pict_##k##mp1[] = {ZQ9_FALL, ZQ9_NOT_Q(q, q1), 0};                      \
+    const int pict_##k##pm0[] = {ZQ9_RISE, ZQ9_NOT_Q(q, q0), ZQ9_LOW(x, top, bottom), 0}; \
+    const int pict_##k##pm1[] = {ZQ9_RISE, ZQ9_NOT_Q(q, q1), ZQ9_LOW(x, top, bottom), 0}; \
+    const int pict_##k##mm0[] = {ZQ9_FALL, ZQ9_NOT_Q(q, q0), ZQ9_LOW(x, top, bottom), 0}; \
+    const int pict_##k##mm1[] = {ZQ9_FALL, ZQ9_NOT_Q(q, q1), ZQ9_LOW(x, top, bottom), 0};
+ZQ9_MARKS(rs, 48, 32, 0, 32, -16, 48)
+ZQ9_MARKS(jk, 80, 64, 0, 64, -16, 80)
+#undef ZQ9_MARKS
+#undef ZQ9_LOW
+#undef ZQ9_NOT_Q
+#undef ZQ9_FALL
+#undef ZQ9_RISE
 
 #define ZQ9_PAIR(name, pins, a, b) const SElemView name[] = {{pins, a, nullptr}, {pins, b, nullptr}, {nullptr, nullptr, nullptr}};
 ZQ9_PAIR(view_1, pin_1, pict_buf1, pict_n1)
@@ -736,14 +778,17 @@ ZQ9_PAIR(view_3_nor, pin_3, pict_nor3, pict_or3)
 ZQ9_PAIR(view_3_xor, pin_3, pict_xor3, pict_xnor3)
 ZQ9_PAIR(view_3_xnor, pin_3, pict_xnor3, pict_xor3)
 #undef ZQ9_PAIR
-const SElemView view_ff[] = {{pin_ff0, pict_r, nullptr}, {pin_ff1, pict_r, nullptr}, {pin_ff0, pict_f, nullptr},
-                             {pin_ff1, pict_f, nullptr}, {nullptr, nullptr, nullptr}};
-#define ZQ9_EIGHT(name, p0, p1)                                                                            \
-    const SElemView name[] = {{p0, pict_rspp0, nullptr}, {p1, pict_rspp0, nullptr}, {p0, pict_rsmp0, nullptr}, \
-                              {p1, pict_rsmp0, nullptr}, {p0, pict_rspm0, nullptr}, {p1, pict_rspm0, nullptr}, \
-                              {p0, pict_rsmm0, nullptr}, {p1, pict_rsmm0, nullptr}, {nullptr, nullptr, nullptr}};
-ZQ9_EIGHT(view_rs, pin_rs0, pin_rs1)
-ZQ9_EIGHT(view_jk, pin_jk0, pin_jk1)
+const SElemView view_ff[] = {{pin_ff0, pict_ff_r0, nullptr}, {pin_ff1, pict_ff_r1, nullptr},
+                             {pin_ff0, pict_ff_f0, nullptr}, {pin_ff1, pict_ff_f1, nullptr},
+                             {nullptr, nullptr, nullptr}};
+#define ZQ9_EIGHT(k)                                                                                       \
+    const SElemView view_##k[] = {{pin_##k##0, pict_##k##pp0, nullptr}, {pin_##k##1, pict_##k##pp1, nullptr}, \
+                                  {pin_##k##0, pict_##k##mp0, nullptr}, {pin_##k##1, pict_##k##mp1, nullptr}, \
+                                  {pin_##k##0, pict_##k##pm0, nullptr}, {pin_##k##1, pict_##k##pm1, nullptr}, \
+                                  {pin_##k##0, pict_##k##mm0, nullptr}, {pin_##k##1, pict_##k##mm1, nullptr}, \
+                                  {nullptr, nullptr, nullptr}};
+ZQ9_EIGHT(rs)
+ZQ9_EIGHT(jk)
 #undef ZQ9_EIGHT
 
 }  // namespace
@@ -782,30 +827,28 @@ ZQ9_MODELS(m_models_rs, m_param_rs, -2, 0, -2)
 ZQ9_MODELS(m_models_st, m_param_st, -2, 1, 1)
 #undef ZQ9_MODELS
 
-#define ZQ9_TEXT_POS {{{0, -24}, {0, 24}}, {{24, 0}, {-24, 0}}, {{0, -24}, {0, 24}}, {{24, 0}, {-24, 0}}}
-#define ZQ9_ROW(id, pins, body, pict, views, models, descr, help) \
-    {#id, tn_##id, CElemY::createcmp, pins, body, pict, views, models, 0, descr, ZQ9_TEXT_POS, help}
+#define ZQ9_ROW(id, pins, body, pict, views, models, descr, help, ...) \
+    {#id, tn_##id, CElemY::createcmp, pins, body, pict, views, models, 0, descr, TextPosBeside(body, __VA_ARGS__), help}
 const SElemType CElemY::m_elemtype[20] = {
-    ZQ9_ROW(Y_1, 2, body_1, pict_1, view_1, m_models, "Gate", 10830),
-    ZQ9_ROW(Y_1_NOT, 2, body_1, pict_1, view_1_not, m_models, "NOT-gate", 10830),
-    ZQ9_ROW(Y_2_AND, 3, body_2, pict_2, view_2_and, m_models, "AND gate", 10830),
-    ZQ9_ROW(Y_2_NAND, 3, body_2, pict_2, view_2_nand, m_models, "NAND gate", 10830),
-    ZQ9_ROW(Y_2_OR, 3, body_2, pict_2, view_2_or, m_models, "OR gate", 10830),
-    ZQ9_ROW(Y_2_NOR, 3, body_2, pict_2, view_2_nor, m_models, "NOR gate", 10830),
-    ZQ9_ROW(Y_2_XOR, 3, body_2, pict_2, view_2_xor, m_models, "XOR gate", 10830),
-    ZQ9_ROW(Y_2_XNOR, 3, body_2, pict_2, view_2_xnor, m_models, "XNOR gate", 10830),
-    ZQ9_ROW(Y_3_AND, 4, body_3, pict_3, view_3_and, m_models, "AND gate", 10830),
-    ZQ9_ROW(Y_3_NAND, 4, body_3, pict_3, view_3_nand, m_models, "NAND gate", 10830),
-    ZQ9_ROW(Y_3_OR, 4, body_3, pict_3, view_3_or, m_models, "OR gate", 10830),
-    ZQ9_ROW(Y_3_NOR, 4, body_3, pict_3, view_3_nor, m_models, "NOR gate", 10830),
-    ZQ9_ROW(Y_3_XOR, 4, body_3, pict_3, view_3_xor, m_models, "XOR gate", 10830),
-    ZQ9_ROW(Y_3_XNOR, 4, body_3, pict_3, view_3_xnor, m_models, "XNOR gate", 10830),
-    ZQ9_ROW(Y_CUSTOM, 0, body_custom, nullptr, nullptr, m_models, "Custom gate", 10830),
-    ZQ9_ROW(Y_FUNCTION, 0, body_custom, nullptr, nullptr, m_models_function, "Logical function", 10840),
-    ZQ9_ROW(Y_FF, 4, body_ff, pict_ff, view_ff, m_models, "D flip-flop", 10850),
-    ZQ9_ROW(Y_RS, 6, body_rs, pict_rs, view_rs, m_models_rs, "SR trigger", 10860),
-    ZQ9_ROW(Y_JK, 7, body_jk, pict_jk, view_jk, m_models_rs, "JK trigger", 10870),
-    ZQ9_ROW(Y_ST, 2, body_1, pict_1, view_st, m_models_st, "Schmitt trigger", 10880),
+    ZQ9_ROW(Y_1, 2, body_1, pict_1, view_1, m_models, "Gate", 10830, 16, 16),
+    ZQ9_ROW(Y_1_NOT, 2, body_1, pict_1, view_1_not, m_models, "NOT-gate", 10830, 16, 16),
+    ZQ9_ROW(Y_2_AND, 3, body_2, pict_2, view_2_and, m_models, "AND gate", 10830, 16, 16),
+    ZQ9_ROW(Y_2_NAND, 3, body_2, pict_2, view_2_nand, m_models, "NAND gate", 10830, 16, 16),
+    ZQ9_ROW(Y_2_OR, 3, body_2, pict_2, view_2_or, m_models, "OR gate", 10830, 16, 16),
+    ZQ9_ROW(Y_2_NOR, 3, body_2, pict_2, view_2_nor, m_models, "NOR gate", 10830, 16, 16),
+    ZQ9_ROW(Y_2_XOR, 3, body_2, pict_2, view_2_xor, m_models, "XOR gate", 10830, 16, 16),
+    ZQ9_ROW(Y_2_XNOR, 3, body_2, pict_2, view_2_xnor, m_models, "XNOR gate", 10830, 16, 16),
+    ZQ9_ROW(Y_3_AND, 4, body_3, pict_3, view_3_and, m_models, "AND gate", 10830, 16, 16),
+    ZQ9_ROW(Y_3_NAND, 4, body_3, pict_3, view_3_nand, m_models, "NAND gate", 10830, 16, 16),
+    ZQ9_ROW(Y_3_OR, 4, body_3, pict_3, view_3_or, m_models, "OR gate", 10830, 16, 16),
+    ZQ9_ROW(Y_3_NOR, 4, body_3, pict_3, view_3_nor, m_models, "NOR gate", 10830, 16, 16),
+    ZQ9_ROW(Y_3_XOR, 4, body_3, pict_3, view_3_xor, m_models, "XOR gate", 10830, 16, 16),
+    ZQ9_ROW(Y_3_XNOR, 4, body_3, pict_3, view_3_xnor, m_models, "XNOR gate", 10830, 16, 16),
+    ZQ9_ROW(Y_CUSTOM, 0, body_custom, pict_custom, nullptr, m_models, "Custom gate", 10830, 16, 48),
+    ZQ9_ROW(Y_FUNCTION, 0, body_custom, pict_function, nullptr, m_models_function, "Logical function", 10840, 16, 16),
+    ZQ9_ROW(Y_FF, 4, body_ff, pict_ff, view_ff, m_models, "D flip-flop", 10850, 16, 16),
+    ZQ9_ROW(Y_RS, 6, body_rs, pict_rs, view_rs, m_models_rs, "SR trigger", 10860, 0, 0),
+    ZQ9_ROW(Y_JK, 7, body_jk, pict_jk, view_jk, m_models_rs, "JK trigger", 10870, 0, 0),
+    ZQ9_ROW(Y_ST, 2, body_1, pict_1, view_st, m_models_st, "Schmitt trigger", 10880, 16, 16),
 };
 #undef ZQ9_ROW
-#undef ZQ9_TEXT_POS

@@ -21,7 +21,7 @@ namespace {
 
 CPin pin_z[2] = {CPin({2, 0}, 2, true), CPin({0, 0}, 0, false)};
 
-const TPoint body_z[2] = {{0, 0}, {2, 0}};
+constexpr TPoint body_z[2] = {{0, 0}, {2, 0}};
 
 // Drawing units are 1/32 of a grid unit: a box with a Z between the leads.
 const int pict_z[] = {'m', 0, 0, 'l', 16, 0, 'r', 16, -8, 48, 8, 's', 32, 0, 12, 'Z', 'm', 48, 0, 'l', 64, 0, 0};
@@ -128,11 +128,10 @@ const SElemModel CElemZ::m_models_z[] = {
     {nullptr, 0, nullptr, 0, 0, 0, nullptr},
 };
 
-#define ZQ9_TEXT_POS {{{-8, -24}, {-8, 24}}, {{24, -8}, {-24, -8}}, {{-8, -24}, {-8, 24}}, {{24, -8}, {-24, -8}}}
 const SElemType CElemZ::m_elemtype[1] = {
-    {"Z_Z", tn_Z_Z, CElemZ::createcmp, 2, body_z, pict_z, view_z, m_models_z, 0, "Impedance", ZQ9_TEXT_POS, 10940},
+    {"Z_Z", tn_Z_Z, CElemZ::createcmp, 2, body_z, pict_z, view_z, m_models_z, 0, "Impedance",
+     TextPosBeside(body_z, 8, 8), 10940},
 };
-#undef ZQ9_TEXT_POS
 
 CElemZ::CElemZ(const SElemType* type) : CCmp(type), m_func("1")
 {

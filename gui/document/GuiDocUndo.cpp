@@ -278,7 +278,8 @@ void CGuiDoc::UndoNode(CXMLNode* record, bool undo)
         if (undo) {
             if (CPct* pct = sheet->m_pcts->NewPct(record->GetAttribute("type", ""))) {
                 sheet->m_pcts->AddPct(pct);
-                pct->SerializePct(record, nullptr, true);
+                // A symbol or net label comes back linked to its component.
+                pct->SerializePct(record, cmps, true);
             }
             return;
         }
@@ -316,7 +317,7 @@ void CGuiDoc::UndoNode(CXMLNode* record, bool undo)
             ReadSelection(sheet, redo);
         } else if (CPct* pct = sheet->m_pcts->NewPct(redo->GetAttribute("type", ""))) {
             sheet->m_pcts->AddPct(pct);
-            pct->SerializePct(redo, nullptr, true);
+            pct->SerializePct(redo, cmps, true);
         }
     } else if (kind == "edit_pct") {
         if (!sheet)

@@ -1,10 +1,16 @@
 #pragma once
-// A junction dot on a sheet: a stand-in until the schematic editor is
-// built.
+// A junction dot on a sheet.
 
 #include "Pct.h"
 
 class CDot : public CPct {
 public:
-    int GetPctType() override { return 6; }
+    CDot() = default;
+    explicit CDot(TPoint p) { m_p = p; }
+
+    int GetPctType() override { return PCT_DOT; }
+    void DrawPct(CGuiDoc* doc, ui::TCanvas* canvas, CVC* vc, bool draw) override;
+    bool SerializePct(CXMLNode* node, CCmps* cmps, bool withUndoId) override;
+    bool IsLinePct(CVC* vc, TPoint grid, TPoint pct) override;
+    int GetPctPinDir(int) override { return 5; }
 };

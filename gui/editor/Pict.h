@@ -11,6 +11,8 @@ public:
 
     int GetPctType() override { return m_type; }
     bool IsPict() override { return true; }
+    // The stand-in keeps its place and disabled flag.
+    bool SerializePct(CXMLNode* node, CCmps* cmps, bool withUndoId) override;
 
     AnsiString m_text = "Enter text";
 

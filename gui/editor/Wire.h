@@ -1,10 +1,26 @@
 #pragma once
-// A wire on a sheet: a stand-in until the schematic editor is built. It
-// keeps its first end only.
+// A wire on a sheet, kept normalised: m_p is the end with the smaller y,
+// at equal y the smaller x.
 
 #include "Pct.h"
 
 class CWire : public CPct {
 public:
-    int GetPctType() override { return 8; }
+    TPoint m_p1{0, 0};
+
+    CWire() = default;
+    CWire(TPoint a, TPoint b);
+
+    void Normalize();
+
+    int GetPctType() override { return PCT_WIRE; }
+    void DrawPct(CGuiDoc* doc, ui::TCanvas* canvas, CVC* vc, bool draw) override;
+    bool SerializePct(CXMLNode* node, CCmps* cmps, bool withUndoId) override;
+    bool IsLine(TPoint grid) override;
+    bool IsLinePct(CVC* vc, TPoint grid, TPoint pct) override;
+    bool IsRectPct(CVC* vc, TRect pct) override;
+    int GetPctPinCount() override { return 2; }
+    TPoint GetPctPinPoint(int i) override { return i ? m_p1 : m_p; }
+    int GetPctPinDir(int i) override;
+    TRect GetPctSizeRect(CVC* vc) override;
 };

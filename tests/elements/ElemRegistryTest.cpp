@@ -1,6 +1,7 @@
 // Every element type of the registry: a new component of each saves, reads
 // back into a fresh one and saves again to the same text, and its
-// parameters read back by name.
+// parameters read back by name; every record draws a symbol whose leads end
+// at its pins.
 
 #include "Calc.h"
 #include "Cmp.h"
@@ -8,6 +9,7 @@
 #include "Doc.h"
 #include "ElemSet.h"
 #include "Param.h"
+#include "PictProgram.h"
 #include "xml.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -26,6 +30,60 @@ std::string saved(CCmp* cmp)
     AnsiString text;
     node.WriteToString(text);
     return text.str();
+}
+
+// Keeps every command as a row of its letter and operands, and the end
+// points of every line drawn.
+class CShapes : public CPictTarget {
+public:
+    std::vector<std::vector<int>> calls;
+    std::set<std::pair<int, int>> ends;
+
+    void MoveTo(int x, int y) override
+    {
+        add({'m', x, y});
+        m_at = {x, y};
+    }
+    void LineTo(int x, int y) override
+    {
+        add({'l', x, y});
+        ends.insert(m_at);
+        ends.insert({x, y});
+        m_at = {x, y};
+    }
+    void Circle(int x, int y, int r) override { add({'c', x, y, r}); }
+    void Disc(int x, int y, int r) override { add({'e', x, y, r}); }
+    void Rect(int x1, int y1, int x2, int y2) override { add({'r', x1, y1, x2, y2}); }
+    void Fill(int x1, int y1, int x2, int y2) override { add({'f', x1, y1, x2, y2}); }
+    void Box(int x1, int y1, int x2, int y2) override { add({'b', x1, y1, x2, y2}); }
+    void Char(int x, int y, int size, char c) override { add({'s', x, y, size, c}); }
+    void Text(int x, int y, int size, int rot, const AnsiString& text) override
+    {
+        std::vector<int> row = {'t', x, y, size, rot};
+        for (char c : text.str())
+            row.push_back(c);
+        add(std::move(row));
+    }
+
+private:
+    void add(std::vector<int> row) { calls.push_back(std::move(row)); }
+    std::pair<int, int> m_at{0, 0};
+};
+
+// What a component of the type draws in a view: the type's picture, the
+// view's (or its "on" picture) and the default model's.
+CShapes drawn(const SElemType* t, int view, bool on = false)
+{
+    CShapes s;
+    EXPECT_TRUE(PictDecode(t->picture, s));
+    if (t->views && t->views[view].pins) {
+        const SElemView& v = t->views[view];
+        EXPECT_TRUE(PictDecode(on && v.picture_on ? v.picture_on : v.picture, s));
+    }
+    if (t->models) {
+        EXPECT_TRUE(PictDecode(t->models[0].picture, s));
+    }
+    return s;
 }
 
 }  // namespace
@@ -125,5 +183,75 @@ TEST(ElemRegistry, EveryTypeRunsOrGivesItsReason)
             EXPECT_FALSE(ok);
             EXPECT_NE(c.error.str().find(stop->second), std::string::npos) << c.error.str();
         }
+    }
+}
+
+// The palette and the element being placed show the record's own picture,
+// so no record may draw nothing, custom types included.
+TEST(ElemRegistry, EveryRecordDrawsASymbol)
+{
+    for (int i = 0; i < ElemSet.GetCount(); ++i) {
+        const SElemType* t = ElemSet.GetElemType(i);
+        EXPECT_FALSE(drawn(t, 0).calls.empty()) << t->id;
+    }
+}
+
+// A wire drawn to a pin meets the symbol's lead there, in every view and
+// switch state. Pins and pictures share the unturned frame.
+TEST(ElemRegistry, EveryPinEndsALead)
+{
+    for (int i = 0; i < ElemSet.GetCount(); ++i) {
+        const SElemType* t = ElemSet.GetElemType(i);
+        for (int v = 0; t->views && t->views[v].pins; ++v) {
+            for (bool on : {false, true}) {
+                if (on && !t->views[v].picture_on)
+                    continue;
+                const CShapes s = drawn(t, v, on);
+                for (int p = 0; p < t->pin_count; ++p) {
+                    const TPoint at = t->views[v].pins[p].m_pos;
+                    EXPECT_TRUE(s.ends.count({32 * at.x, 32 * at.y}))
+                        << t->id << " view " << v << (on ? " on" : "") << " pin " << p;
+                }
+            }
+        }
+    }
+}
+
+// A record whose components build their own symbol shows, before it is
+// placed, the symbol a new component of it builds.
+TEST(ElemRegistry, CustomRecordsShowTheNewComponentsSymbol)
+{
+    CDoc doc;
+    doc.m_cmps->m_elemset = &ElemSet;
+    for (const char* id : {"F_CUSTOM", "Y_CUSTOM", "Y_FUNCTION", "Y_BUS", "X_C", "X_DLL"}) {
+        SCOPED_TRACE(id);
+        const SElemType* record = ElemSet.GetElemType(AnsiString(id));
+        ASSERT_NE(record, nullptr);
+        CCmp* cmp = doc.m_cmps->AddCmp(id);
+        ASSERT_NE(cmp, nullptr);
+        ASSERT_NE(cmp->m_type, record);
+        const CShapes built = drawn(cmp->m_type, 0);
+        EXPECT_FALSE(built.calls.empty());
+        EXPECT_EQ(drawn(record, 0).calls, built.calls);
+    }
+}
+
+// A driving label carries a mark of its source kind; a plain one none.
+TEST(ElemRegistry, LabelSourceModelsHaveTheirOwnMark)
+{
+    const std::unique_ptr<CCmp> label(CElemSet::NewLabel());
+    ASSERT_NE(label, nullptr);
+    const SElemModel* models = label->m_type->models;
+    std::map<std::string, const int*> pictures;
+    for (const SElemModel* m = models; m && m->name; ++m)
+        pictures[m->name] = m->picture;
+    EXPECT_EQ(pictures.at("Label"), nullptr);
+    std::set<std::vector<std::vector<int>>> marks;
+    for (const char* name : {"V", "Step", "Single", "Pulse", "Clock", "Sin", "Sweep", "Function", "List", "File"}) {
+        ASSERT_TRUE(pictures.count(name)) << name;
+        CShapes s;
+        EXPECT_TRUE(PictDecode(pictures[name], s)) << name;
+        EXPECT_FALSE(s.calls.empty()) << name;
+        EXPECT_TRUE(marks.insert(s.calls).second) << name << " has another kind's mark";
     }
 }

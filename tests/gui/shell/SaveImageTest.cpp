@@ -67,8 +67,9 @@ TEST(SaveImage, EachKindWritesItsFormat)
             ASSERT_TRUE(back.load(QString::fromStdString(path), c.format));
             EXPECT_EQ(back.size(), QSize(40, 30));
             EXPECT_LE(255 - qRed(back.pixel(11, 11)) + qGreen(back.pixel(11, 11)), c.tolerance);
-            if (c.tolerance == 0)
+            if (c.tolerance == 0) {
                 EXPECT_EQ(back.pixel(8, 8), qRgb(255, 0, 0));
+            }
             EXPECT_GE(qGreen(back.pixel(20, 20)), 255 - c.tolerance / 4);
         }
         SaveImage(0, Picture());

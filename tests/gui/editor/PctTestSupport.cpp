@@ -1,0 +1,85 @@
+#include "PctTestSupport.h"
+
+#include "Pct.h"
+#include "RecordingCanvas.h"
+#include "xml.h"
+
+namespace pcttest {
+
+void DefaultPreferences::SetUp()
+{
+    SetDefaultPreferences(0, 0);
+    SetDefaultPreferences(1, 0);
+}
+
+bool Same(TPoint a, TPoint b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+
+bool Same(const TRect& a, const TRect& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+bool Empty(const TRect& r)
+{
+    return Same(r, TRect{});
+}
+
+std::string Text(TPoint p)
+{
+    return std::to_string(p.x) + "," + std::to_string(p.y);
+}
+
+TPoint Plus(TPoint a, TPoint b)
+{
+    return {a.x + b.x, a.y + b.y};
+}
+
+CVC View(int size, int w, int h)
+{
+    CVC vc;
+    vc.m_size = size;
+    vc.m_center_x = w / 2.0 / size;
+    vc.m_center_y = h / 2.0 / size;
+    vc.UpdateVC({0, 0, w, h});
+    return vc;
+}
+
+Calls Drawn(CPct& pct, CVC vc, bool draw)
+{
+    return Drawn(pct, nullptr, vc, draw);
+}
+
+Calls Drawn(CPct& pct, CGuiDoc* doc, CVC vc, bool draw)
+{
+    ui::RecordingCanvas canvas;
+    pct.DrawPct(doc, &canvas, &vc, draw);
+    return canvas.Calls();
+}
+
+std::string Written(CPct& pct, bool undo)
+{
+    return Written(pct, nullptr, undo);
+}
+
+std::string Written(CPct& pct, CCmps* cmps, bool undo, CXMLNode* keep)
+{
+    CXMLNode node("Pct");
+    CXMLNode& n = keep ? *keep : node;
+    EXPECT_TRUE(pct.SerializePct(&n, cmps, undo));
+    AnsiString text;
+    n.WriteToString(text);
+    return text.str();
+}
+
+bool Read(CPct& pct, const std::string& text, CCmps* cmps)
+{
+    CXMLNode node("Pct");
+    EXPECT_GT(node.ExecuteNode(text, 1), 0) << text;
+    node.m_store = false;
+    return pct.SerializePct(&node, cmps, true);
+}
+
+}  // namespace pcttest

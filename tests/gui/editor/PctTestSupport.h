@@ -1,0 +1,48 @@
+// Helpers shared by the tests of the sheet's objects.
+#pragma once
+
+#include "Preferences.h"
+#include "VC.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+class CCmps;
+class CGuiDoc;
+class CPct;
+class CXMLNode;
+
+namespace pcttest {
+
+using Calls = std::vector<std::string>;
+
+// The preferences the program starts with, for every test.
+class DefaultPreferences : public ::testing::Test {
+protected:
+    void SetUp() override;
+};
+
+bool Same(TPoint a, TPoint b);
+bool Same(const TRect& a, const TRect& b);
+bool Empty(const TRect& r);
+std::string Text(TPoint p);
+TPoint Plus(TPoint a, TPoint b);
+
+// A view with grid point (0, 0) at pixel (0, 0) over a w x h paint box;
+// at pitch 32 grid points 1..19 by 1..14 are inside the default box.
+CVC View(int size, int w = 640, int h = 480);
+
+// What pct draws into a recording canvas.
+Calls Drawn(CPct& pct, CVC vc, bool draw = true);
+Calls Drawn(CPct& pct, CGuiDoc* doc, CVC vc, bool draw = true);
+
+// The "Pct" node pct writes; into keep when given.
+std::string Written(CPct& pct, bool undo = false);
+std::string Written(CPct& pct, CCmps* cmps, bool undo = false, CXMLNode* keep = nullptr);
+
+// Reads a node from text as the sheet reader hands it over.
+bool Read(CPct& pct, const std::string& text, CCmps* cmps = nullptr);
+
+}  // namespace pcttest
