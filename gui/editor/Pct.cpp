@@ -129,11 +129,18 @@ void CPct::MirrorRect(int axis, TRect r)
 {
     const TPoint s{r.left + r.right, r.top + r.bottom};
     if (IsPict()) {
-        // A picture keeps its own frame; only its place flips.
-        if (axis)
-            m_p.x = s.x * 32 - m_p.x;
-        else
-            m_p.y = s.y * 32 - m_p.y;
+        // A picture keeps its own frame; its points flip.
+        auto* pict = dynamic_cast<CPict*>(this);
+        for (TPoint* q : {&m_p, pict ? &pict->m_p1 : nullptr}) {
+            if (!q)
+                continue;
+            if (axis)
+                q->x = s.x * 32 - q->x;
+            else
+                q->y = s.y * 32 - q->y;
+        }
+        if (pict)
+            pict->Normalize();
         return;
     }
     if (axis) {
@@ -157,6 +164,8 @@ void CPct::MoveSelection(TPoint d)
 {
     if (IsPict()) {
         m_p = {m_p.x + d.x * 32, m_p.y + d.y * 32};
+        if (auto* pict = dynamic_cast<CPict*>(this))
+            pict->m_p1 = {pict->m_p1.x + d.x * 32, pict->m_p1.y + d.y * 32};
         return;
     }
     m_p = {m_p.x + d.x, m_p.y + d.y};
@@ -192,6 +201,10 @@ void CPct::RotateRect(int n, TPoint c, TRect* r)
     if (IsPict()) {
         m_p = TurnAbout(m_p, {c.x * 32, c.y * 32}, n);
         m_dir = Mod4(int64_t(m_dir) + n);
+        if (auto* pict = dynamic_cast<CPict*>(this)) {
+            pict->m_p1 = TurnAbout(pict->m_p1, {c.x * 32, c.y * 32}, n);
+            pict->Normalize();
+        }
         return;
     }
     m_p = TurnAbout(m_p, c, n);

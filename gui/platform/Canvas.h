@@ -12,6 +12,7 @@
 // on other canvases it is left out.
 
 #include "AnsiString.h"
+#include "Bitmap.h"
 #include "Types.h"
 
 #include <string>
@@ -86,6 +87,11 @@ public:
     // A one-pixel frame in the brush colour.
     virtual void FrameRect(const TRect& r) = 0;
     virtual void TextOut(int x, int y, const AnsiString& text) = 0;
+    // The picture unscaled with its top-left pixel at (x, y).
+    virtual void Draw(int x, int y, const TBitmap& image) = 0;
+    // The picture scaled to the pixels of r (right column and bottom row
+    // excluded), without smoothing.
+    virtual void StretchDraw(const TRect& r, const TBitmap& image) = 0;
     virtual void SetPixel(int x, int y, TColor color) = 0;
     virtual TColor GetPixel(int x, int y) const = 0;
     virtual int TextWidth(const AnsiString& text) const = 0;

@@ -400,6 +400,39 @@ void QPainterCanvas::TextOut(int x, int y, const AnsiString& text)
     m_painter.restore();
 }
 
+namespace {
+
+// A view of the pixels, valid while image lives; null when they do not
+// fill the stated size.
+QImage ImageView(const TBitmap& image)
+{
+    if (image.Empty() || image.rgb.size() < size_t(image.width) * size_t(image.height) * 3)
+        return {};
+    return QImage(image.rgb.data(), image.width, image.height, qsizetype(image.width) * 3, QImage::Format_RGB888);
+}
+
+}  // namespace
+
+void QPainterCanvas::Draw(int x, int y, const TBitmap& image)
+{
+    const QImage view = ImageView(image);
+    if (!CanDraw() || view.isNull())
+        return;
+    m_painter.drawImage(QPoint(Coord(x), Coord(y)), view);
+}
+
+void QPainterCanvas::StretchDraw(const TRect& r, const TBitmap& image)
+{
+    const QImage view = ImageView(image);
+    const QRect cells = Cells(r.left, r.top, r.right, r.bottom);
+    if (!CanDraw() || view.isNull() || cells.isEmpty())
+        return;
+    m_painter.save();
+    m_painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    m_painter.drawImage(cells, view);
+    m_painter.restore();
+}
+
 void QPainterCanvas::SetPixel(int x, int y, TColor color)
 {
     if (!CanDraw())

@@ -48,6 +48,8 @@ public:
     void FillRect(const TRect& r) override;
     void FrameRect(const TRect& r) override;
     void TextOut(int x, int y, const AnsiString& text) override;
+    void Draw(int x, int y, const TBitmap& image) override;
+    void StretchDraw(const TRect& r, const TBitmap& image) override;
     void SetPixel(int x, int y, TColor color) override;
     // The pixel of a QImage device (0 for other devices and outside it).
     TColor GetPixel(int x, int y) const override;

@@ -203,6 +203,17 @@ void RecordingCanvas::TextOut(int x, int y, const AnsiString& text)
            (transparentText ? std::string("transparent") : BrushText(brush)));
 }
 
+void RecordingCanvas::Draw(int x, int y, const TBitmap& image)
+{
+    Record("Draw " + Pair(x, y) + " image=" + Num(image.width) + "x" + Num(image.height));
+}
+
+void RecordingCanvas::StretchDraw(const TRect& r, const TBitmap& image)
+{
+    Record("StretchDraw " + Box(r.left, r.top, r.right, r.bottom) + " image=" + Num(image.width) + "x" +
+           Num(image.height));
+}
+
 void RecordingCanvas::SetPixel(int x, int y, TColor color)
 {
     Record("SetPixel " + Pair(x, y) + " " + Hex(color));

@@ -8,6 +8,7 @@
 // Colours are the TColor in hex (BBGGRR). A pen shows "/Xor" in XOR mode;
 // a font adds /bold, /italic, /underline, /strikeout and /turn=N as set;
 // a transparent TextOut writes "transparent" in place of the brush.
+// Pictures show their size:  StretchDraw 0,0,100,75 image=81x61
 // Queries (GetPixel, TextWidth, TextHeight) are not written down.
 // SetPixel keeps the pixel (within the clip in force) for GetPixel.
 
@@ -48,6 +49,8 @@ public:
     void FillRect(const TRect& r) override;
     void FrameRect(const TRect& r) override;
     void TextOut(int x, int y, const AnsiString& text) override;
+    void Draw(int x, int y, const TBitmap& image) override;
+    void StretchDraw(const TRect& r, const TBitmap& image) override;
     void SetPixel(int x, int y, TColor color) override;
     TColor GetPixel(int x, int y) const override;
     int TextWidth(const AnsiString& text) const override;
