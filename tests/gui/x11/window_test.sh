@@ -27,10 +27,12 @@ mapped() {
       xwininfo -id "$id" | grep -q "Map State: IsViewable" && echo "$id $name"
     done
 }
-# The splash, titled "About", fades out after two seconds.
+# Settled: the main window is up, the splash (titled "About", fading out
+# after two seconds) gone, and nothing changed for half a second: the
+# splash maps after the main window.
 settled() {
   w="$(mapped)"
-  [ -n "$w" ] && ! echo "$w" | grep -q ' About$'
+  echo "$w" | grep -q ' ZQ9$' && ! echo "$w" | grep -q ' About$' && sleep 0.5 && [ "$(mapped)" = "$w" ]
 }
 i=0
 while ! settled && [ $i -lt 400 ]; do sleep 0.1; i=$((i + 1)); done
