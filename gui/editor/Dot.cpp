@@ -19,7 +19,7 @@ void CDot::DrawPct(CGuiDoc*, ui::TCanvas* canvas, CVC* vc, bool draw)
     if (vc->OutsideGridRect(m_p, 2))
         return;
     // A width from a file may be anything; the pen takes the same bound.
-    const int radius = std::clamp(m_width, 0, 1 << 16) + 4;
+    const int radius = DrawWidth() + 4;
     const int program[] = {pcDisc, 0, 0, radius, pcEnd};
     vc->PictDraw(canvas, program, m_p, 0, false, 1, _black_(GetColor(m_line_color, draw)), kNoColor, kNoColor);
 }

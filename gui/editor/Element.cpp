@@ -399,9 +399,8 @@ void CElement::DrawPct(CGuiDoc* doc, ui::TCanvas* canvas, CVC* vc, bool draw)
         m_textrect[0] = m_textrect[1] = TRect{};
         return;
     }
-    const int mode = doc ? doc->m_displayMode : 0;
     // A width read from a file may be anything; the pen takes a sane one.
-    const int width = std::clamp(m_width, 0, 1 << 16);
+    const int width = DrawWidth();
 
     TColor line = _black_(GetColor(m_elem_color, draw));
     const TColor text = _black_(GetColor(m_font_color, draw));
@@ -445,15 +444,5 @@ void CElement::DrawPct(CGuiDoc* doc, ui::TCanvas* canvas, CVC* vc, bool draw)
     m_textrect[0] = m_textrect[1] = TRect{};
     if (!doc)
         return;
-    if (mode == 1 || mode == 2 || m_name_format != 0) {
-        const bool acSource = doc->m_doc && m_cmp->m_id != 0 && doc->m_doc->id == m_cmp->m_id;
-        m_textrect[0] = vc->TextDraw(canvas, CirFont, m_p, m_dir, m_mir, m_text0, m_textdir,
-                                     doc->GetNameToDisplay(m_cmp, m_name_format, acSource), text, m_fontsize,
-                                     !m_drag_image, -1);
-    }
-    if (mode == 2 || mode == 3 || m_param_format != 0) {
-        m_textrect[1] = vc->TextDraw(canvas, CirFont, m_p, m_dir, m_mir, m_text1, m_textdir,
-                                     doc->GetValueToDisplay(m_cmp, m_param_format, m_params, m_value_formula), text,
-                                     m_fontsize, !m_drag_image, -1);
-    }
+    DrawTexts(doc, canvas, vc, text, !m_drag_image);
 }

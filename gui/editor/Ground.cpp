@@ -43,7 +43,7 @@ void CGround::DrawPct(CGuiDoc*, ui::TCanvas* canvas, CVC* vc, bool draw)
         m_ground_color = CirGroundColor;
     if (vc->OutsideGridRect(m_p, 2))
         return;
-    vc->PictDraw(canvas, kGroundProgram, m_p, m_dir, false, std::clamp(m_width, 0, 1 << 16),
+    vc->PictDraw(canvas, kGroundProgram, m_p, m_dir, false, DrawWidth(),
                  _black_(GetColor(m_ground_color, draw)), kNoColor, kNoColor);
 }
 

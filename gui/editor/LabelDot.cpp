@@ -59,7 +59,7 @@ void CLabelDot::DrawPct(CGuiDoc* doc, ui::TCanvas* canvas, CVC* vc, bool draw)
         return;
 
     // A width from a file may be anything; the pen takes the same bound.
-    const int width = std::clamp(m_width, 0, 1 << 16);
+    const int width = DrawWidth();
     const int dot[] = {pcDisc, 0, 0, width + 4, pcEnd};
     const int ring[] = {pcCircle, 0, 0, 2 * width + 6, pcEnd};
     const TColor elem = _black_(GetColor(m_elem_color, draw));
@@ -76,18 +76,9 @@ void CLabelDot::DrawPct(CGuiDoc* doc, ui::TCanvas* canvas, CVC* vc, bool draw)
     if (!doc)
         return;
 
-    const int mode = doc->m_displayMode;
-    const bool acSource = doc->m_doc && m_cmp->m_id != 0 && doc->m_doc->id == m_cmp->m_id;
     const TColor text = _black_(GetColor(m_font_color, draw));
     // A drag copy only measures its texts and frames them.
-    const bool write = !m_drag_image;
-    if (mode == 1 || mode == 2 || m_name_format != 0)
-        m_textrect[0] = vc->TextDraw(canvas, CirFont, m_p, m_dir, m_mir, m_text0, m_textdir,
-                                     doc->GetNameToDisplay(m_cmp, m_name_format, acSource), text, m_fontsize, write, -1);
-    if (mode == 2 || mode == 3 || m_param_format != 0)
-        m_textrect[1] = vc->TextDraw(canvas, CirFont, m_p, m_dir, m_mir, m_text1, m_textdir,
-                                     doc->GetValueToDisplay(m_cmp, m_param_format, m_params, m_value_formula), text,
-                                     m_fontsize, write, -1);
+    DrawTexts(doc, canvas, vc, text, !m_drag_image);
     if (!m_drag_image)
         return;
     canvas->pen.color = text;

@@ -1,6 +1,9 @@
 #include "Pct.h"
 
+#include "Cmp.h"
+#include "Doc.h"
 #include "Drawing.h"
+#include "GuiDoc.h"
 #include "Pict.h"
 #include "Preferences.h"
 #include "PrintLayout.h"
@@ -248,8 +251,27 @@ void CPct::SerializeDefaults(CXMLNode* node, const char* firstColorKey)
         m_width = node->AttributeInt("width", m_width);
 }
 
+int CPct::DrawWidth() const
+{
+    return std::clamp(m_width, 0, 1 << 16);
+}
+
 int CPct::PenWidth(const CVC* vc) const
 {
-    // A width from a file may be anything: the pen takes a sane one.
-    return printlayout::MulDiv(std::clamp(m_width, 0, 1 << 16), std::clamp(vc->m_size, CVC::kMinSize, CVC::kMaxSize), 32);
+    return printlayout::MulDiv(DrawWidth(), std::clamp(vc->m_size, CVC::kMinSize, CVC::kMaxSize), 32);
+}
+
+void CPct::DrawTexts(CGuiDoc* doc, ui::TCanvas* canvas, CVC* vc, TColor color, bool write)
+{
+    const int mode = doc->m_displayMode;
+    if (mode == 1 || mode == 2 || m_name_format != 0) {
+        const bool acSource = doc->m_doc && m_cmp->m_id != 0 && doc->m_doc->id == m_cmp->m_id;
+        m_textrect[0] = vc->TextDraw(canvas, CirFont, m_p, m_dir, m_mir, m_text0, m_textdir,
+                                     doc->GetNameToDisplay(m_cmp, m_name_format, acSource), color, m_fontsize, write,
+                                     -1);
+    }
+    if (mode == 2 || mode == 3 || m_param_format != 0)
+        m_textrect[1] = vc->TextDraw(canvas, CirFont, m_p, m_dir, m_mir, m_text1, m_textdir,
+                                     doc->GetValueToDisplay(m_cmp, m_param_format, m_params, m_value_formula), color,
+                                     m_fontsize, write, -1);
 }

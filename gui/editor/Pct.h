@@ -131,6 +131,12 @@ protected:
     // or written while m_default_width is clear. The kind's colour keys
     // follow, each only while m_normal_colors is clear.
     void SerializeDefaults(CXMLNode* node, const char* firstColorKey);
+    // m_width as drawing may use it: a width from a file may be anything.
+    int DrawWidth() const;
     // The pen width for the view's pitch.
     int PenWidth(const CVC* vc) const;
+    // The name and value texts of a symbol or net label as the document's
+    // display mode and the formats ask, into m_textrect; measured only
+    // unless write.
+    void DrawTexts(CGuiDoc* doc, ui::TCanvas* canvas, CVC* vc, TColor color, bool write);
 };
