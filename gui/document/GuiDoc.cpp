@@ -39,8 +39,11 @@
 #include <QComboBox>
 #include <QDateTime>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <stdexcept>
+#include <unordered_set>
 
 std::function<CDoc*()> CGuiDoc::s_newDoc;
 
@@ -378,8 +381,8 @@ void CGuiDoc::UpdatePictVars()
 {
     for (int s = 0; s < m_sheets->GetCount(); ++s) {
         CPcts* pcts = m_sheets->GetSheet(s)->m_pcts;
-        for (int i = 0; i < pcts->GetCount(); ++i) {
-            CPct* pct = pcts->GetPct(i);
+        for (int i = 0; i < pcts->GetSize(); ++i) {
+            CPct* pct = pcts->GetAt(i);
             if (pct->GetPctType() != 1)
                 continue;
             AnsiString text;
@@ -448,22 +451,40 @@ void CGuiDoc::CmpModified()
 void CGuiDoc::DoDotsVerifyNodes(int mode, bool clearNodes)
 {
     ClearMessages();
-    if (clearNodes && m_sheets->NumbersNodes()) {
-        // Else a continued run would put back the numbers it renamed for a
-        // subcircuit's inner ground over the ones made here.
-        m_doc->m_calc->RestoreTopNodes();
-        if (IsPaused())
-            SetTranContMode(4);
+    int node = 1;
+    if (clearNodes) {
+        // A component no sheet draws (a file written by hand or by another
+        // program) keeps its numbers, and new ones start above them: else
+        // its connections would be lost at the first run or save.
+        std::unordered_set<const CCmp*> drawn;
+        for (int s = 0; s < m_sheets->GetCount(); ++s) {
+            CPcts* pcts = m_sheets->GetSheet(s)->m_pcts;
+            for (int i = 0; i < pcts->GetSize(); ++i)
+                if (const CCmp* cmp = pcts->GetAt(i)->m_cmp)
+                    drawn.insert(cmp);
+        }
+        if (!drawn.empty()) {
+            // Else a continued run would put back the numbers it renamed
+            // for a subcircuit's inner ground over the ones made here.
+            m_doc->m_calc->RestoreTopNodes();
+            if (IsPaused())
+                SetTranContMode(4);
+        }
         for (int c = 0; c < m_doc->m_cmps->GetCount(); ++c) {
             CCmp* cmp = m_doc->m_cmps->GetAt(c);
-            for (int p = 0; p < cmp->m_node_count; ++p)
-                cmp->m_nodes[static_cast<size_t>(p)] = -1;
+            const bool kept = !drawn.count(cmp);
+            for (int p = 0; p < cmp->m_node_count; ++p) {
+                int& n = cmp->m_nodes[static_cast<size_t>(p)];
+                if (kept)
+                    node = std::max(node, n < INT_MAX ? n + 1 : n);
+                else
+                    n = -1;
+            }
         }
     }
-    int node = 1;
     for (int s = 0; s < m_sheets->GetCount(); ++s) {
         CSheet* sheet = m_sheets->GetSheet(s);
-        sheet->m_pcts->Select(false);
+        sheet->m_pcts->Select(nullptr, nullptr, false, -1);
         node = sheet->m_pcts->DotsVerifyNodes(mode, node, s, clearNodes);
     }
 }

@@ -82,11 +82,12 @@ void CGuiDoc::StartFreq(int mode, bool show)
     const int method = m_doc->alg;
     if (method == 0)
         StopTran(true);
-    // Numbered here: the thread never touches the drawing.
+    // Numbered here: the thread never touches the drawing. The log starts
+    // first so that it keeps what the check writes.
+    m_freqGuiTran->StartLog();
     DoDotsVerifyNodes(9, true);
     if (m_cirWin)
         m_cirWin->DrawCir();
-    m_freqGuiTran->StartLog();
     if (show) {
         OpenFreq(true);
     } else {

@@ -106,7 +106,7 @@ void CGuiDoc::SelectGroup(const AnsiString& name)
     CSheet* sheet = m_sheets->GetSheet(-1);
     if (!sheet)
         return;
-    for (int i = 0; i < sheet->m_pcts->GetCount(); ++i) {
+    for (int i = 0; i < sheet->m_pcts->GetSize(); ++i) {
         CPct* p = sheet->GetPct(i);
         if (!p->m_cmp)
             continue;

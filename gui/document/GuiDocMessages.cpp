@@ -72,7 +72,7 @@ void CGuiDoc::ShowMessage(int index)
         m_cirWin->DrawCir();
     }
     sheet->UnselectAll(nullptr);
-    sheet->m_pcts->SelectInRect(m->place, false);
+    sheet->m_pcts->SelectInRect(nullptr, sheet->m_vc, m->place, false);
     sheet->m_curs->m_p = TPoint{(m->place.left + m->place.right) / 2, (m->place.top + m->place.bottom) / 2};
     sheet->CursToCenter();
 }

@@ -68,16 +68,16 @@ void NumberSheet(CCmps* cmps, CPcts* pcts, int order)
     };
     for (;;) {
         CPct* first = nullptr;
-        for (int i = 0; i < pcts->GetCount() && !first; ++i)
-            if (unnamed(pcts->GetPct(i)))
-                first = pcts->GetPct(i);
+        for (int i = 0; i < pcts->GetSize() && !first; ++i)
+            if (unnamed(pcts->GetAt(i)))
+                first = pcts->GetAt(i);
         if (!first)
             return;
         const char letter = first->m_cmp->GetLetter();
         CPct* best = nullptr;
         TPoint bestAt{0, 0};
-        for (int i = 0; i < pcts->GetCount(); ++i) {
-            CPct* pct = pcts->GetPct(i);
+        for (int i = 0; i < pcts->GetSize(); ++i) {
+            CPct* pct = pcts->GetAt(i);
             if (!unnamed(pct) || pct->m_cmp->GetLetter() != letter)
                 continue;
             const TPoint at = pct->GetBodyCenter(true);

@@ -47,14 +47,15 @@ void CGuiDoc::StartTran(int mode, bool show)
     m_finishedEvent->ResetEvent();
     if (m_tranGuiTran->HoldsRunData())
         m_tranGuiTran->StoreLastRun();
-    DoDotsVerifyNodes(1, true);
-    if (m_cirWin)
-        m_cirWin->DrawCir();
     if (mode == 0 && DocAutoSaveOnStart && m_modified && MainForm)
         MainForm->SaveGuiDocMain(this);
 
     m_tranRunTime = 0;
+    // The log starts first so that it keeps what the check writes.
     m_tranGuiTran->StartLog();
+    DoDotsVerifyNodes(1, true);
+    if (m_cirWin)
+        m_cirWin->DrawCir();
     CCalc* calc = m_doc->m_calc;
     calc->sim_start();
     CScale* view = m_tranSettings->m_scale;

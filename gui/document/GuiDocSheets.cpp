@@ -291,8 +291,8 @@ void CGuiDoc::FindCmp(int componentId)
     bool seeking = true;
     for (int s = 0; s < m_sheets->GetCount() && !target; ++s) {
         CPcts* pcts = m_sheets->GetSheet(s)->m_pcts;
-        for (int i = 0; i < pcts->GetCount() && !target; ++i) {
-            CPct* p = pcts->GetPct(i);
+        for (int i = 0; i < pcts->GetSize() && !target; ++i) {
+            CPct* p = pcts->GetAt(i);
             if (!p->m_cmp || p->m_id != componentId)
                 continue;
             const bool label = p->GetPctType() == 5;
@@ -313,8 +313,8 @@ void CGuiDoc::FindCmp(int componentId)
     }
     for (int s = 0; s < m_sheets->GetCount() && !target; ++s) {
         CPcts* pcts = m_sheets->GetSheet(s)->m_pcts;
-        for (int i = 0; i < pcts->GetCount() && !target; ++i) {
-            CPct* p = pcts->GetPct(i);
+        for (int i = 0; i < pcts->GetSize() && !target; ++i) {
+            CPct* p = pcts->GetAt(i);
             if (p->m_cmp && p->m_id == componentId) {
                 target = p;
                 targetSheet = s;
@@ -331,7 +331,7 @@ void CGuiDoc::FindCmp(int componentId)
     CSheet* sheet = m_sheets->GetSheet(targetSheet);
     sheet->m_curs->m_p = target->GetBodyCenter(false);
     sheet->CursToCenter();
-    for (int i = 0; i < sheet->m_pcts->GetCount(); ++i)
+    for (int i = 0; i < sheet->m_pcts->GetSize(); ++i)
         if (sheet->GetPct(i) == target)
             sheet->Select(nullptr, true, i);
     if (m_cirWin) {
@@ -370,9 +370,9 @@ bool CGuiDoc::HTTPEnableCmp(const AnsiString& name, bool enable)
         return false;
     for (int s = 0; s < m_sheets->GetCount(); ++s) {
         CPcts* pcts = m_sheets->GetSheet(s)->m_pcts;
-        for (int i = 0; i < pcts->GetCount(); ++i)
-            if (pcts->GetPct(i)->m_cmp == cmp)
-                pcts->GetPct(i)->m_disabled = !enable;
+        for (int i = 0; i < pcts->GetSize(); ++i)
+            if (pcts->GetAt(i)->m_cmp == cmp)
+                pcts->GetAt(i)->m_disabled = !enable;
     }
     if (m_cirWin)
         m_cirWin->DrawCir();

@@ -47,9 +47,9 @@ CXMLNode* NewRedo(CXMLNode* record)
 // The whole sheet as a selection, with its name, view and cursor.
 void WriteSheet(CSheet* sheet, CXMLNode* node)
 {
-    sheet->m_pcts->Select(true);
+    sheet->m_pcts->Select(nullptr, nullptr, true, -1);
     WriteSelection(sheet, node);
-    sheet->m_pcts->Select(false);
+    sheet->m_pcts->Select(nullptr, nullptr, false, -1);
     node->CreateAttribute("name", sheet->m_name);
     sheet->m_vc->SerializeVC(node->CreateNode("VC"));
     sheet->m_curs->SerializeCurs(node->CreateNode("Curs"));
@@ -298,10 +298,10 @@ void CGuiDoc::UndoNode(CXMLNode* record, bool undo)
                 CXMLNode* redo = NewRedo(record);
                 if (pct->GetPctType() == 4 || pct->GetPctType() == 5) {
                     redo->CreateAttributeBool("sel", true);
-                    sheet->m_pcts->Select(false);
+                    sheet->m_pcts->Select(nullptr, nullptr, false, -1);
                     pct->m_selected = true;
                     WriteSelection(sheet, redo);
-                    sheet->m_pcts->Select(false);
+                    sheet->m_pcts->Select(nullptr, nullptr, false, -1);
                 } else {
                     pct->SerializePct(redo, nullptr, true);
                 }

@@ -300,6 +300,34 @@ TPoint CElement::GetBodyCenter(bool doubled)
 
 TRect CElement::GetBody()
 {
+    // The types' body records reach onto the pins on their border; the
+    // body proper lies between them, else every wire at a pin would
+    // overlap the symbol and a click on a pin would take the body.
+    const SElemType* type = Type();
+    const TPoint* body = type ? type->body : nullptr;
+    TRect r = Normalised(body ? body[0] : TPoint{0, 0}, body ? body[1] : TPoint{0, 0});
+    if (const SElemView* view = View()) {
+        const int n = GetPctPinCount();
+        for (int i = 0; i < n; ++i) {
+            const CPin& pin = view->pins[i];
+            const TPoint p = pin.m_pos;
+            const bool row = p.y >= r.top && p.y <= r.bottom;
+            const bool column = p.x >= r.left && p.x <= r.right;
+            if (pin.m_dir == 0 && row && p.x == r.left && r.left < r.right)
+                ++r.left;
+            else if (pin.m_dir == 2 && row && p.x == r.right && r.left < r.right)
+                --r.right;
+            else if (pin.m_dir == 1 && column && p.y == r.top && r.top < r.bottom)
+                ++r.top;
+            else if (pin.m_dir == 3 && column && p.y == r.bottom && r.top < r.bottom)
+                --r.bottom;
+        }
+    }
+    return Normalised(Turned({r.left, r.top}), Turned({r.right, r.bottom}));
+}
+
+TRect CElement::GetPctSizeRect(CVC*)
+{
     TPoint a, b;
     BodyCorners(a, b);
     return Normalised(a, b);

@@ -37,7 +37,8 @@ public:
     int GetPctPinCount() override;
     TPoint GetPctPinPoint(int i) override;
     int GetPctPinDir(int i) override;
-    TRect GetPctSizeRect(CVC*) override { return GetBody(); }
+    // The type's body record, leads and pins included.
+    TRect GetPctSizeRect(CVC*) override;
 
 private:
     // The type drawn: a placed symbol's is its component's.

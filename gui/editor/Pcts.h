@@ -1,62 +1,178 @@
 #pragma once
-// The drawing objects of one sheet, owned: a stand-in until the schematic
-// editor is built. Its junction check numbers no nodes yet: it hands the
-// counter on unchanged unless a test gives the sheet nodes of its own.
+// The drawing objects of one sheet (or of the cursor's drag copy), owned
+// and kept in a fixed order: by kind, then wires and the other placed
+// objects by position. Drawing runs from the last object to the first, so
+// the first ones lie on top, and searches return the first hit.
 
 #include "AnsiString.h"
+#include "Pct.h"
 #include "Types.h"
 
-#include <string>
-#include <thread>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
+class CCmps;
+class CElement;
 class CGuiDoc;
-class CPct;
 class CVC;
+class CWire;
+class CXMLNode;
 
 namespace ui {
 class TCanvas;
 }
 
+// A grid point as one hash key.
+inline uint64_t PctPointKey(TPoint p)
+{
+    return (static_cast<uint64_t>(static_cast<uint32_t>(p.x)) << 32) | static_cast<uint32_t>(p.y);
+}
+
+// One distinct connection point of the sheet during the junction check.
+struct SPctNode {
+    TPoint point{0, 0};
+    int directions = 0;  // bit d: a connection with direction code d
+    int count = 0;       // connections, dots and net labels left out
+};
+
 class CPcts {
 public:
-    explicit CPcts(CGuiDoc* doc) : m_doc(doc) {}
+    CGuiDoc* m_doc;  // not owned; null for a preview
+    std::vector<CPct*> m_list;
+    // Grab handles of the selection, pct units, and their kind: 1 wire
+    // points, 2 picture points, 3 an oval's corners.
+    std::vector<TPoint> m_line_points;
+    int m_line_point_kind = 0;
+    int m_last_undo_id = 0;
+
+    explicit CPcts(CGuiDoc* doc);
     CPcts(const CPcts&) = delete;
     CPcts& operator=(const CPcts&) = delete;
-    ~CPcts();
+    virtual ~CPcts();
 
-    int GetCount() const { return static_cast<int>(m_items.size()); }
-    CPct* GetPct(int i) const;
-    void AddPct(CPct* pct);
-    int GetSelectedCount() const;
-    // Index of the single selected component symbol or net label, else -1.
-    int GetSelectedElemLabel() const;
-    void Select(bool select);
-    // One object, or all with index < 0; nothing is drawn yet.
-    void Select(ui::TCanvas* canvas, CVC* vc, bool select, int index);
-    // Selects the objects whose position lies inside the grid rectangle.
-    void SelectInRect(const TRect& rect, bool add);
-    void SelectInRect(ui::TCanvas* canvas, CVC* vc, const TRect& rect, bool add);
-    int DotsVerifyNodes(int mode, int firstNode, int sheetIndex, bool clear);
-    // An empty object of a kind by its type name; null for an unknown one.
-    CPct* NewPct(const AnsiString& type);
+    // ---- the list -------------------------------------------------------------
+    void ClearPcts();
+    void ClearLinePoints();
+    int GetSize() const { return static_cast<int>(m_list.size()); }
+    bool IsEmpty() const { return m_list.empty(); }
+    // Null out of range.
+    CPct* GetAt(int i) const;
     // Objects of that kind; with id >= 0 only those of that component.
     int GetCount(int type, int id) const;
-    // Index of the object with that undo identifier, else -1.
+    // Index of the object with that undo identity, else -1.
     int GetUndoId(int undoId) const;
-    // Ends the rubber bands of a drag.
-    void DeleteRubberLines();
-    // Removes and frees the object at an index.
-    void DeletePct(int index);
+    // Appends as it is: undo replay and pastes bring their own identities.
+    void AddPct(CPct* pct);
+    // Inserts at i with the next undo identity, which it returns.
+    int InsertPctAt(int i, CPct* pct);
+    // Frees the object at i.
+    void RemovePctAt(int i);
+    // An empty object of a kind by its "type" name; null for an unknown one.
+    CPct* NewPct(const AnsiString& typeName);
+    // Inserts in order, selected, recorded as "new_pct"; with startUndo in
+    // a new undo step.
+    int AddOnePct(CPct* pct, bool startUndo);
+    void ArrangePcts();
+    // -1, 0 or 1: by kind, then for placed objects by y and x.
+    static int ComparePct(CPct* a, CPct* b);
+    bool SerializePcts(CXMLNode* node, CCmps* cmps, bool withUndoIds);
+    // index >= 0 draws that object (draw false erases it); < 0 draws all,
+    // the selected ones last so that they lie on top.
+    void DrawPcts(ui::TCanvas* canvas, CVC* vc, int index, bool draw);
+    // The grid extent of all objects; (pt, pt) when empty.
+    TRect GetMinMax(CVC* vc, TPoint pt);
 
-    // Node numbers this sheet takes in a check (a test's fixture).
-    int m_nodeCount = 0;
-    // The checks it ran: "mode first sheet clear".
-    std::vector<std::string> m_checks;
-    std::vector<std::thread::id> m_checkThreads;  // the thread of each check
+    // ---- placing single objects (index, or -1) --------------------------------
+    int AddLine(TPoint a, TPoint b);
+    // A dot, unless a dot or net label stands there already: then its index.
+    int AddDot(TPoint p);
+    int AddGround(TPoint p, int dir);
+    int AddElement(CElement* element);
+    int AddLabelDot(CCmps* cmps, int id, TPoint p);
+    // A picture between two pct points.
+    int AddPict(int type, TPoint a, TPoint b);
+
+    // ---- searches (index, or -1) ----------------------------------------------
+    // Type 0 takes any kind.
+    int GetBody(TPoint grid, int type, bool skipSelected);
+    int GetLineGrid(TPoint grid, int type, bool skipSelected);
+    // The first selected object hit, else the first unselected one.
+    int GetPctWithPoint(CVC* vc, TPoint grid, TPoint pct);
+    // An object whose name (*which 0) or value text (1) was drawn over the
+    // screen point.
+    int GetTextRect(TPoint screen, int* which, TRect* rect, bool selectedOnly);
+
+    // ---- selection ------------------------------------------------------------
+    int GetSelectedCount() const;
+    // The only selected object, else -1.
+    int GetSelected() const;
+    // The only selected object when it is a symbol or net label, else -1.
+    int GetSelectedElemLabel() const;
+    bool PictSelected() const;
+    // One object, or every one with index < 0; redrawn when a canvas is given.
+    void Select(ui::TCanvas* canvas, CVC* vc, bool sel, int index);
+    // touch false: the objects inside the grid rectangle, after cutting the
+    // wires at its border; true: those that meet it.
+    void SelectInRect(ui::TCanvas* canvas, CVC* vc, TRect grid, bool touch);
+    bool SelectPctNetCheck() const;
+    void SelectPctNet();
+    // Everything electrically joined to pct, on every sheet through labels
+    // and grounds; it stops at component pins.
+    void SelectNetPct(CPct* pct);
+
+    // ---- wires ----------------------------------------------------------------
+    // Merges, splits and removes wires into their canonical form.
+    void CompressLines();
+    void SplitLines(TPoint p);
+    // w keeps the part before p; the part after it goes in at index.
+    void SplitLine(int index, CWire* w, TPoint p);
+    // Cuts wires where they cross the border of a grid rectangle.
+    void SplitLines(TRect r);
+    void RemoveZeroLines();
+    // Trims the wires under the symbol or ground at index.
+    bool InsertElement(int index);
+    bool InsertGround(int index);
+    bool InsertElements();
+    void CreateRubberLines(bool onePoint, TPoint p);
+    void DeleteRubberLines();
+    // Places and removes junction dots, numbers the nodes into the pins
+    // when asked, reports faults; returns the next free node number.
+    int DotsVerifyNodes(int logMode, int firstNode, int sheetIndex, bool numberNodes);
+    // The node walk from a connection point reached with direction dir.
+    int FindNextNode(TPoint p, int dir, int node);
+    // The directions bit set at p while the junction check runs, else 0.
+    int GetPointDirections(TPoint p) const;
+
+    // ---- moving and grab handles ----------------------------------------------
+    // Moves the selection and the rubber-band ends by a grid offset; with
+    // onePoint only the point p stretches.
+    void OffsetSelection(TPoint d, bool onePoint, TPoint p, bool undo);
+    // The same for selected pictures in pct units.
+    void OffsetPict(TPoint d, bool onePoint, TPoint p, bool undo);
+    // The picture point near from goes exactly onto to.
+    void SnapPict(TPoint from, TPoint to);
+    void CreateLinePoints();
+    void DrawLinePoints(ui::TCanvas* canvas, CVC* vc, bool draw);
+    // The handle kind when a handle lies within 6 pct of the point, else 0.
+    int IsLinePoint(TPoint pct) const;
 
 private:
-    CGuiDoc* m_doc;
-    std::vector<CPct*> m_items;
-    int m_nextUndoId = 1;
+    // The node records in the order they were met, found by point; only
+    // while the junction check runs.
+    struct NodeList {
+        std::vector<SPctNode> records;
+        std::unordered_map<uint64_t, int> at;
+        // What the node walk follows from a point: object and pin.
+        std::unordered_map<uint64_t, std::vector<std::pair<CPct*, int>>> links;
+    };
+    std::unique_ptr<NodeList> m_nodes;
+
+    void Undo(const char* kind, CPct* pct);
+    int IndexOf(const CPct* pct) const;
+    void SelectNetWalk(CPct* start);
+    // w ends at end; a copy of it from start on goes in at index.
+    void CutLine(int index, CWire* w, TPoint end, TPoint start);
 };

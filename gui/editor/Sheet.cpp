@@ -31,17 +31,17 @@ CSheet::~CSheet()
 
 CPct* CSheet::GetPct(int index) const
 {
-    return m_pcts->GetPct(index);
+    return m_pcts->GetAt(index);
 }
 
 void CSheet::SelectCmp(ui::TCanvas*, int id, bool select)
 {
     m_calls.Record("SelectCmp " + std::to_string(id) + (select ? " true" : " false"));
-    m_pcts->Select(false);
+    m_pcts->Select(nullptr, nullptr, false, -1);
     if (!select)
         return;
-    for (int i = 0; i < m_pcts->GetCount(); ++i) {
-        CPct* p = m_pcts->GetPct(i);
+    for (int i = 0; i < m_pcts->GetSize(); ++i) {
+        CPct* p = m_pcts->GetAt(i);
         if (p->m_cmp && p->m_id == id)
             p->m_selected = true;
     }
@@ -49,7 +49,7 @@ void CSheet::SelectCmp(ui::TCanvas*, int id, bool select)
 
 void CSheet::UnselectAll(ui::TCanvas*)
 {
-    m_pcts->Select(false);
+    m_pcts->Select(nullptr, nullptr, false, -1);
 }
 
 void CSheet::CursToCenter()
@@ -78,7 +78,7 @@ void CSheet::Select(ui::TCanvas* canvas, bool select, int index)
 
 void CSheet::SelectSelectedCmp()
 {
-    for (int i = 0; i < m_pcts->GetCount(); ++i) {
+    for (int i = 0; i < m_pcts->GetSize(); ++i) {
         CPct* p = GetPct(i);
         if (p->m_selected && p->m_cmp) {
             if (ElemWinForm)
@@ -96,7 +96,7 @@ void CSheet::DeletePct(int index)
     const int type = p->GetPctType();
     const int id = p->m_id;
     CCmp* cmp = p->m_cmp;
-    m_pcts->DeletePct(index);
+    m_pcts->RemovePctAt(index);
     if (!cmp || id < 0)
         return;
     if (type == 5 && m_doc->CountLabels(id) >= 1)
@@ -108,7 +108,7 @@ void CSheet::DeleteSelected()
 {
     m_doc->StartUndo();
     m_doc->AddUndo("del_sel", nullptr, nullptr);
-    for (int i = m_pcts->GetCount() - 1; i >= 0; --i)
+    for (int i = m_pcts->GetSize() - 1; i >= 0; --i)
         if (GetPct(i)->m_selected)
             DeletePct(i);
     SheetIsModified(true, false);
@@ -128,7 +128,7 @@ bool CSheet::SerializeSelection(bool write, CXMLNode* node, TPoint offset, bool,
     CXMLNode* pcts = node->CreateNode("Pcts");
     CXMLNode* cmps = node->CreateNode("Cmps");
     std::vector<CCmp*> written;
-    for (int i = 0; i < m_pcts->GetCount(); ++i) {
+    for (int i = 0; i < m_pcts->GetSize(); ++i) {
         CPct* p = GetPct(i);
         if (!p->m_selected)
             continue;
@@ -200,7 +200,9 @@ std::vector<CPct*> CSheet::ReadSelection(CXMLNode* node, TPoint offset)
             }
             p->m_p = TPoint{p->m_p.x + offset.x, p->m_p.y + offset.y};
             p->m_selected = true;
-            m_pcts->AddPct(p);
+            // A paste takes fresh undo identities: the text may come from
+            // another sheet.
+            m_pcts->InsertPctAt(m_pcts->GetSize(), p);
             added.push_back(p);
         }
     }
@@ -213,7 +215,7 @@ void CSheet::PasteSelectionNode(CXMLNode* node)
         return;
     TPoint p;
     node->GetAttributePoint("p", p);
-    m_pcts->Select(false);
+    m_pcts->Select(nullptr, nullptr, false, -1);
     m_doc->StartUndo();
     SerializeSelection(false, node, TPoint{m_curs->m_p.x - p.x, m_curs->m_p.y - p.y}, false, TPoint{}, false, true);
     m_doc->Modified();
@@ -229,12 +231,12 @@ bool CSheet::CopySheet(bool doIt)
     m_vc->SerializeVC(root.CreateNode("VC"));
     m_curs->SerializeCurs(root.CreateNode("Curs"));
     std::vector<bool> selected;
-    for (int i = 0; i < m_pcts->GetCount(); ++i) {
+    for (int i = 0; i < m_pcts->GetSize(); ++i) {
         selected.push_back(GetPct(i)->m_selected);
         GetPct(i)->m_selected = true;
     }
     SerializeSelection(true, &root, TPoint{}, false, TPoint{}, false, false);
-    for (int i = 0; i < m_pcts->GetCount(); ++i)
+    for (int i = 0; i < m_pcts->GetSize(); ++i)
         GetPct(i)->m_selected = selected[static_cast<size_t>(i)];
     AnsiString text;
     root.WriteToString(text);
@@ -279,7 +281,7 @@ bool CSheet::Key(ui::TCanvas*, int code)
     m_curs->m_elem = nullptr;
     m_curs->m_mode = 0;
     if (m_mouseMode == 0)
-        m_pcts->Select(false);
+        m_pcts->Select(nullptr, nullptr, false, -1);
     m_pcts->DeleteRubberLines();
     m_mouseMode = 0;
     return false;

@@ -43,14 +43,6 @@ void CSheets::DeleteSheet()
         --m_active;
 }
 
-bool CSheets::NumbersNodes() const
-{
-    for (int i = 0; i < GetCount(); ++i)
-        if (GetSheet(i)->m_pcts->m_nodeCount > 0)
-            return true;
-    return false;
-}
-
 bool CSheets::SerializeSheets(CXMLNode* node)
 {
     if (!node)

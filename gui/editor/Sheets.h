@@ -27,7 +27,4 @@ public:
     void AddSheet(const AnsiString& name);
     void DeleteSheet();
     bool SerializeSheets(CXMLNode* node);
-    // Whether the junction check numbers any nodes: stand-in sheets that
-    // number none leave the components' own (the file's) numbers alone.
-    bool NumbersNodes() const;
 };

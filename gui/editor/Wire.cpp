@@ -26,6 +26,30 @@ CWire::CWire(TPoint a, TPoint b)
     Normalize();
 }
 
+CWire* CWire::Copy() const
+{
+    auto* w = new CWire;
+    w->m_p = m_p;
+    w->m_p1 = m_p1;
+    w->m_dir = m_dir;
+    w->m_default_width = m_default_width;
+    w->m_normal_colors = m_normal_colors;
+    w->m_width = m_width;
+    w->m_fontsize = m_fontsize;
+    w->m_line_color = m_line_color;
+    w->m_ground_color = m_ground_color;
+    w->m_elem_color = m_elem_color;
+    w->m_fill_color = m_fill_color;
+    w->m_font_color = m_font_color;
+    w->m_solid_fill = m_solid_fill;
+    w->m_selected = m_selected;
+    w->m_format_mark = m_format_mark;
+    w->m_drag_image = m_drag_image;
+    w->m_disabled = m_disabled;
+    w->m_rubber = m_rubber;
+    return w;
+}
+
 void CWire::Normalize()
 {
     if (m_p1.y < m_p.y || (m_p1.y == m_p.y && m_p1.x < m_p.x))

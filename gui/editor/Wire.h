@@ -12,6 +12,10 @@ public:
     CWire(TPoint a, TPoint b);
 
     void Normalize();
+    // A new wire with every field of this one but the undo identity.
+    CWire* Copy() const;
+    bool IsHorizontal() const { return m_p.y == m_p1.y; }
+    bool IsVertical() const { return m_p.x == m_p1.x; }
 
     int GetPctType() override { return PCT_WIRE; }
     void DrawPct(CGuiDoc* doc, ui::TCanvas* canvas, CVC* vc, bool draw) override;

@@ -21,6 +21,16 @@ void DrawRect(ui::TCanvas* canvas, int x1, int y1, int x2, int y2)
     canvas->LineTo(x1, y1);
 }
 
+void DrawRect(ui::TCanvas* canvas, int x, int y, int halfSize)
+{
+    DrawRect(canvas, x - halfSize, y - halfSize, x + halfSize, y + halfSize);
+}
+
+void DrawPixel(ui::TCanvas* canvas, int x, int y)
+{
+    canvas->SetPixel(x, y, canvas->pen.color);
+}
+
 TColor _black_(TColor c)
 {
     return _is_bw_ ? 0x000000 : c;

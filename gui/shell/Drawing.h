@@ -20,6 +20,10 @@ private:
 
 // A rectangle outline as four lines with the current pen; not filled.
 void DrawRect(ui::TCanvas* canvas, int x1, int y1, int x2, int y2);
+// The same around (x, y), halfSize pixels out on every side.
+void DrawRect(ui::TCanvas* canvas, int x, int y, int halfSize);
+// One pixel in the pen colour.
+void DrawPixel(ui::TCanvas* canvas, int x, int y);
 
 // Black-and-white printing: every pen and text colour turns black, grid
 // and secondary lines grey, backgrounds white; otherwise c as it is.

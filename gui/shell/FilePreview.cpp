@@ -6,6 +6,7 @@
 #include "Pct.h"
 #include "Pcts.h"
 #include "Preferences.h"
+#include "QPainterCanvas.h"
 #include "QtColor.h"
 #include "QtText.h"
 #include "TStringList.h"
@@ -23,7 +24,6 @@
 #include <cctype>
 #include <fstream>
 #include <initializer_list>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -111,25 +111,6 @@ void PreviewText(const std::string& path, Lines& lines)
         lines.push_back("...more...");
 }
 
-// The drawing objects of a "Pcts" node into objects, linked to cmps.
-// Kinds this program does not know are left out; a symbol whose component
-// is missing fails the load.
-bool LoadPcts(CXMLNode* node, CPcts& objects, CCmps& cmps)
-{
-    if (!node)
-        return false;
-    for (int i = 0; i < node->GetNodeCount(); ++i) {
-        CXMLNode* child = node->GetNode(i);
-        std::unique_ptr<CPct> pct(objects.NewPct(child->GetAttribute("type", "")));
-        if (!pct)
-            continue;
-        if (!pct->SerializePct(child, &cmps, false))
-            return false;
-        objects.AddPct(pct.release());
-    }
-    return true;
-}
-
 // What one preview reads into and draws with; freed with it.
 struct Preview {
     Lines lines;
@@ -138,6 +119,13 @@ struct Preview {
     CVC vc;
     bool draw = false;
 };
+
+// The sheet's reader; it leaves out kinds this program does not know and
+// symbols whose component is missing, so the rest still shows.
+bool LoadPcts(CXMLNode* node, Preview& p)
+{
+    return node && p.objects.SerializePcts(node, &p.cmps, false);
+}
 
 void PreviewSchematic(const std::string& path, Preview& p)
 {
@@ -190,7 +178,7 @@ void PreviewSchematic(const std::string& path, Preview& p)
     if (!vc)
         return;
     p.vc.SerializeVC(vc);
-    p.draw = LoadPcts(sheet->GetNode("Pcts", 0), p.objects, p.cmps);
+    p.draw = LoadPcts(sheet->GetNode("Pcts", 0), p);
 }
 
 void PreviewComponent(const std::string& path, Preview& p)
@@ -200,17 +188,29 @@ void PreviewComponent(const std::string& path, Preview& p)
     if (!root.ReadFromFile(path.c_str()))
         return;
     CXMLNode* cmp = root.GetNode("Cmp", 0);
-    if (!cmp || !p.cmps.SerializeCmps(cmp->GetNode("Cmps", 0)) ||
-        !LoadPcts(cmp->GetNode("Pcts", 0), p.objects, p.cmps))
+    if (!cmp || !p.cmps.SerializeCmps(cmp->GetNode("Cmps", 0)))
         return;
-    p.draw = true;
+    p.draw = LoadPcts(cmp->GetNode("Pcts", 0), p);
 }
 
-// The picture of what was loaded, on the schematic background. The
-// objects have no drawing of their own yet, so only the background shows.
-void DrawPreview(QImage& picture, Preview&)
+// Every object fitted into the picture with one grid step to spare on each
+// side, on the schematic background.
+void DrawPreview(QImage& picture, Preview& p)
 {
+    const TRect client{0, 0, picture.width(), picture.height()};
+    p.vc.UpdateVC(client);
+    TRect r = p.objects.GetMinMax(&p.vc, TPoint{0, 0});
+    r = {r.left - 1, r.top - 1, r.right + 1, r.bottom + 1};
+    p.vc.ZoomRect(r);
+    // ZoomRect centres on a whole grid point; for an odd extent that moves
+    // the rectangle half a step, which its fitted pitch does not leave room
+    // for, so half the margin would go on one side.
+    p.vc.m_center_x = (double(r.left) + r.right) / 2;
+    p.vc.m_center_y = (double(r.top) + r.bottom) / 2;
+    p.vc.UpdateVC(client);
     picture.fill(ui::qcolor(CirBckColor));
+    ui::QPainterCanvas canvas(&picture);
+    p.objects.DrawPcts(&canvas, &p.vc, -1, true);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "FreqThread.h"
 #include "FreqWin.h"
 #include "GuiDoc.h"
+#include "Ground.h"
 #include "GuiTran.h"
 #include "Pcts.h"
 #include "Scale.h"
@@ -78,6 +79,9 @@ TEST(GuiDocFreq, TheLinearisedResponseOfAnRcLowPass)
         guitest::StopStartUpTimers();
         CGuiDoc doc;
         RcDoc(doc);
+        // A ground on its own: the junction check reports it.
+        ASSERT_GT(doc.GetSheetCount(), 0);
+        doc.GetSheet(0)->m_pcts->AddPct(new CGround({3, 3}, 1));
         CCmp* v1 = doc.m_doc->m_cmps->GetCmp("V1");
         const int model = v1->m_model;
         Interval(doc, kFc, 100 * kFc, 3, 0);
@@ -99,13 +103,9 @@ TEST(GuiDocFreq, TheLinearisedResponseOfAnRcLowPass)
         EXPECT_EQ(v1->m_model, model);
         EXPECT_EQ(doc.m_freqThread, nullptr);
         EXPECT_EQ(doc.m_freqProgress, 0);
-        // The junction check ran before the start, on this thread only.
-        ASSERT_GT(doc.GetSheetCount(), 0);
-        const std::vector<std::thread::id>& threads = doc.GetSheet(0)->m_pcts->m_checkThreads;
-        ASSERT_FALSE(threads.empty());
-        for (const std::thread::id& id : threads)
-            EXPECT_EQ(id, std::this_thread::get_id());
-        EXPECT_EQ(doc.GetSheet(0)->m_pcts->m_checks.back(), "9 1 0 true");
+        // The junction check ran before the start (off the GUI thread it
+        // aborts) and wrote the AC log.
+        EXPECT_NE(doc.m_freqGuiTran->m_log.Pos("Ground : Not connected"), 0);
     });
 }
 

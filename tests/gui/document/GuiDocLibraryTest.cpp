@@ -64,7 +64,7 @@ TEST(GuiDocLibrary, AComponentGoesToAFileAndIntoASchematic)
 
         CGuiDoc target;
         Placed(target, "R_R");
-        target.m_sheets->GetSheet(-1)->m_pcts->Select(false);
+        target.m_sheets->GetSheet(-1)->m_pcts->Select(nullptr, nullptr, false, -1);
         ASSERT_TRUE(target.PlaceLibCmp(file.c_str()));
         CCmp* first = SelectedCmp(target);
         ASSERT_NE(first, nullptr);

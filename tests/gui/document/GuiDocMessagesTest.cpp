@@ -3,6 +3,7 @@
 #include "CirWin.h"
 #include "Curs.h"
 #include "Doc.h"
+#include "Dot.h"
 #include "GuiDoc.h"
 #include "MessagesWin.h"
 #include "Pcts.h"
@@ -55,9 +56,8 @@ TEST(GuiDocMessages, AMessagesPlaceIsSelectedAndCentred)
         doc.m_sheets->AddSheet("Two");
         doc.m_sheets->m_active = 0;
         CSheet* two = doc.m_sheets->GetSheet(1);
-        auto* inside = new CPict(2);
-        inside->m_p = {4, 5};
-        auto* outside = new CPict(2);
+        auto* inside = new CDot({4, 5});
+        auto* outside = new CDot;
         outside->m_p = {20, 5};
         outside->m_selected = true;
         two->m_pcts->AddPct(inside);

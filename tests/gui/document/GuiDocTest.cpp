@@ -12,6 +12,9 @@
 #include "ElemWin.h"
 #include "Globals.h"
 #include "GuiDoc.h"
+#include "Wire.h"
+#include "Ground.h"
+#include "Element.h"
 #include "Main.h"
 #include "MessageBox.h"
 #include "ParamListFrame.h"
@@ -30,6 +33,8 @@
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 #include <filesystem>
 
@@ -285,27 +290,48 @@ TEST(GuiDoc, TheNodeCheckNumbersOnAcrossSheets)
     WithProgram([] {
         CGuiDoc doc;
         doc.m_sheets->AddSheet("Second");
-        doc.m_sheets->GetSheet(0)->m_pcts->m_nodeCount = 3;
-        doc.m_sheets->GetSheet(1)->m_pcts->m_nodeCount = 2;
+        CCmps* cmps = doc.m_doc->m_cmps;
+        // R1 is drawn on the second sheet, between a ground and a free
+        // end; R2 is drawn nowhere and keeps the numbers of its file.
+        CCmp* r1 = cmps->AddCmp("R_R");
+        CCmp* r2 = cmps->AddCmp("R_R");
+        r1->CreateCmpNodes(2);
+        r2->CreateCmpNodes(2);
+        r1->m_nodes = {4, 7};
+        r2->m_nodes = {0, 9};
+        CPcts* second = doc.m_sheets->GetSheet(1)->m_pcts;
+        auto* symbol = new CElement;
+        symbol->m_cmp = r1;
+        symbol->m_id = r1->m_id;
+        symbol->m_elem_type = r1->m_type;
+        symbol->m_p = {2, 2};
+        second->AddPct(symbol);
+        const TPoint left = symbol->GetPctPinPoint(0);
+        second->AddPct(new CGround({left.x, left.y + 1}, 1));
+        second->AddPct(new CWire(left, {left.x, left.y + 1}));
         auto* picked = new CPict(2);
         picked->m_selected = true;
-        doc.m_sheets->GetSheet(1)->m_pcts->AddPct(picked);
-        CCmp* r = doc.m_doc->m_cmps->AddCmp("R_R");
-        r->CreateCmpNodes(2);
-        r->m_nodes = {4, 7};
+        second->AddPct(picked);
         doc.AddMessage("Not connected");
-        doc.AddMessage("R1", "Floating pin", 0, TRect{1, 2, 3, 4});
 
+        // Without numbering the pins keep what they have.
+        const std::array<bool, 4> warnings = CirWarning;
+        CirWarning[2] = true;  // "Floating pin" is off by default
         doc.DoDotsVerifyNodes(0, false);
-        EXPECT_EQ(doc.GetMessagesCount(), 0);
-        EXPECT_EQ(r->m_nodes, (std::vector<int>{4, 7}));
-        EXPECT_EQ(doc.m_sheets->GetSheet(0)->m_pcts->m_checks, std::vector<std::string>{"0 1 0 false"});
-        EXPECT_EQ(doc.m_sheets->GetSheet(1)->m_pcts->m_checks, std::vector<std::string>{"0 4 1 false"});
+        CirWarning = warnings;
+        EXPECT_EQ(r1->m_nodes, (std::vector<int>{4, 7}));
         EXPECT_FALSE(picked->m_selected);
+        ASSERT_EQ(doc.GetMessagesCount(), 1);
+        EXPECT_EQ(doc.GetMessageW(0)->source, r1->m_name);
+        EXPECT_EQ(doc.GetMessageW(0)->text, AnsiString("Floating pin"));
+        EXPECT_EQ(doc.GetMessageW(0)->sheet, 1);
 
+        // Numbering grounds the left pin and gives the free one a number
+        // above those R2 keeps (10 went to the left pin before the ground
+        // took it).
         doc.DoDotsVerifyNodes(1, true);
-        EXPECT_EQ(r->m_nodes, (std::vector<int>{-1, -1}));
-        EXPECT_EQ(doc.m_sheets->GetSheet(1)->m_pcts->m_checks.back(), "1 4 1 true");
+        EXPECT_EQ(r1->m_nodes, (std::vector<int>{0, 11}));
+        EXPECT_EQ(r2->m_nodes, (std::vector<int>{0, 9}));
         EXPECT_EQ(doc.m_doc->m_calc->cont_mask & 4, 0);
 
         // While a run is paused the rebuild at continue must take the new
@@ -392,6 +418,7 @@ TEST(GuiDoc, EditingASymbol)
         symbol->m_id = custom->m_id;
         symbol->m_cmp = custom;
         sheet->m_pcts->AddPct(symbol);
+        sheet->m_pcts->AddPct(new CGround({9, 9}, 1));
         ElemWinForm->m_calls.Clear();
         {
             guitest::ModalRecorder ok(ui::mrOk);
@@ -403,7 +430,9 @@ TEST(GuiDoc, EditingASymbol)
         EXPECT_EQ(ElemWinForm->m_calls.Calls(),
                   (std::vector<std::string>{"Update", "Update", "SelectElem " + std::to_string(custom->m_id)}));
         EXPECT_FALSE(ElemWinForm->ParamFrame->m_noPaint);
-        EXPECT_EQ(sheet->m_pcts->m_checks.back(), "0 1 0 true");
+        // The junction check ran: the lone ground is reported.
+        ASSERT_EQ(doc.GetMessagesCount(), 1);
+        EXPECT_EQ(doc.GetMessageW(0)->source, AnsiString("Ground"));
         EXPECT_TRUE(symbol->m_selected);
     });
 }

@@ -203,9 +203,11 @@ TEST_F(ElementGeometry, MirrorRotateAndPinsAgreeWithTheBody)
                 CElement e;
                 Link(e, cmp, {5, 7}, dir, mir);
                 const TRect body = e.GetBody();
+                const TPoint doubled = e.GetBodyCenter(true);
                 for (int axis : {0, 1}) {
                     e.Mirror(axis);
-                    EXPECT_TRUE(Same(e.GetBody(), body)) << axis;
+                    // About its own body: the body's record stays put.
+                    EXPECT_EQ(Text(e.GetBodyCenter(true)), Text(doubled)) << axis;
                     EXPECT_NE(e.m_mir, mir);
                     e.Mirror(axis);
                     EXPECT_EQ(Text(e.m_p), "5,7");
@@ -222,8 +224,9 @@ TEST_F(ElementGeometry, MirrorRotateAndPinsAgreeWithTheBody)
                 ASSERT_EQ(e.GetPctPinCount(), cmp->m_type->pin_count);
                 for (int i = 0; i < e.GetPctPinCount(); ++i) {
                     EXPECT_TRUE(e.IsLine(e.GetPctPinPoint(i))) << i;
-                    // Every pin lies on the body or one step outside it.
+                    // Every pin lies one step outside the body, never on it.
                     const TPoint p = e.GetPctPinPoint(i);
+                    EXPECT_FALSE(e.IsBody(p)) << i;
                     EXPECT_TRUE(p.x >= body.left - 1 && p.x <= body.right + 1 && p.y >= body.top - 1 &&
                                 p.y <= body.bottom + 1)
                         << i;

@@ -1,5 +1,8 @@
 #include "PctTestSupport.h"
 
+#include "Cmp.h"
+#include "Element.h"
+#include "ElemSet.h"
 #include "Pct.h"
 #include "RecordingCanvas.h"
 #include "xml.h"
@@ -72,6 +75,19 @@ std::string Written(CPct& pct, CCmps* cmps, bool undo, CXMLNode* keep)
     AnsiString text;
     n.WriteToString(text);
     return text.str();
+}
+
+CElement* Symbol(CCmp* cmp, TPoint p, int dir)
+{
+    auto* e = new CElement;
+    e->m_cmp = cmp;
+    e->m_id = cmp->m_id;
+    e->m_elem_type = cmp->m_type;
+    e->m_p = p;
+    e->m_dir = dir;
+    e->m_text0 = cmp->m_type->text_pos[dir][0];
+    e->m_text1 = cmp->m_type->text_pos[dir][1];
+    return e;
 }
 
 bool Read(CPct& pct, const std::string& text, CCmps* cmps)

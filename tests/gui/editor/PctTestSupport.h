@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+class CCmp;
 class CCmps;
+class CElement;
 class CGuiDoc;
 class CPct;
 class CXMLNode;
@@ -41,6 +43,10 @@ Calls Drawn(CPct& pct, CGuiDoc* doc, CVC vc, bool draw = true);
 // The "Pct" node pct writes; into keep when given.
 std::string Written(CPct& pct, bool undo = false);
 std::string Written(CPct& pct, CCmps* cmps, bool undo = false, CXMLNode* keep = nullptr);
+
+// A new symbol of cmp at p, turned dir quarter turns, with the type's text
+// offsets.
+CElement* Symbol(CCmp* cmp, TPoint p, int dir = 0);
 
 // Reads a node from text as the sheet reader hands it over.
 bool Read(CPct& pct, const std::string& text, CCmps* cmps = nullptr);

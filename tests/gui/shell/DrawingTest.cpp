@@ -1,8 +1,12 @@
 #include "Drawing.h"
 
 #include "Globals.h"
+#include "RecordingCanvas.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -46,6 +50,23 @@ TEST(Dir, QuarterTurnsAndMirror)
     }
     // On the screen (y down) each step turns clockwise: right becomes down.
     EXPECT_EQ(Dir({1, 0}, 1, false).y, 1);
+}
+
+TEST(DrawRect, AroundACentreAndAPixelInThePenColour)
+{
+    ui::RecordingCanvas canvas;
+    canvas.pen.color = 0x0000FF;
+    canvas.brush.color = 0x00FF00;
+    DrawRect(&canvas, 10, 20, 3);
+    DrawPixel(&canvas, -4, 7);
+    const std::string pen = " pen=0000FF/1/Solid";
+    const std::vector<std::string> expected = {
+        "MoveTo 7,17",         "LineTo 13,17" + pen, "LineTo 13,23" + pen, "LineTo 7,23" + pen,
+        "LineTo 7,17" + pen,   "SetPixel -4,7 0000FF",
+    };
+    EXPECT_EQ(canvas.Calls(), expected);
+    EXPECT_EQ(canvas.GetPixel(-4, 7), 0x0000FFu);
+    EXPECT_EQ(canvas.brush.color, 0x00FF00u);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,11 +96,12 @@ struct PreviewArea {
                 lines.push_back(line.toStdString());
         return lines;
     }
-    // The picture's middle pixel.
-    QColor Middle() const
+    // A corner pixel: a drawn preview keeps a grid step free around the
+    // objects, so it shows the background there.
+    QColor Corner() const
     {
         const QImage picture = image->pixmap().toImage();
-        return picture.pixelColor(picture.width() / 2, picture.height() / 2);
+        return picture.pixelColor(1, 1);
     }
 };
 
@@ -156,6 +158,13 @@ TEST(FilePreview, ShowsWhatEachKindOfFileHolds)
          {"ZQ9 library component"},
          true,
          true},
+        // A symbol without its component is left out, the rest drawn.
+        {"missing.zqc",
+         R"(<ZQ9_library_component><Cmp><Cmps><Cmp type="R_R" id="1" name="R1" /></Cmps>)"
+         R"(<Pcts><Pct type="cmp" id="7" p="0,0" /><Pct type="cmp" id="1" p="4,0" /></Pcts></Cmp></ZQ9_library_component>)",
+         {"ZQ9 library component"},
+         true,
+         true},
         {"no_cmp.zqc", "<ZQ9_library_component><Part /></ZQ9_library_component>",
          {"ZQ9 library component"}, true, false},
         {"not_xml.zqc", "binary\x01\x02", {"ZQ9 library component"}, true, false},
@@ -173,9 +182,79 @@ TEST(FilePreview, ShowsWhatEachKindOfFileHolds)
         DisplayFilePreview(area.memo, area.image, &area.panel, file.path.c_str());
         EXPECT_EQ(area.Lines(), c.lines);
         EXPECT_EQ(!area.image->isHidden(), c.image);
-        EXPECT_EQ(area.Middle() == QColor(0x40, 0x80, 0xC0), c.drawn);
+        EXPECT_EQ(area.Corner() == QColor(0x40, 0x80, 0xC0), c.drawn);
         EXPECT_EQ(area.memo->textCursor().position(), 0);
     }
+}
+
+// The active sheet of a saved schematic, fitted into the 276 x 196 picture:
+// its symbols and wires span grid (0, 0)..(6, 5), pins included; one step
+// more on each side gives (-1, -1)..(7, 6), centred on (3, 2.5) at the
+// largest whole pitch that fits 9 x 7 steps, min(276 / 9, 196 / 7) = 28.
+TEST(FilePreview, DrawsTheActiveSheetFittedIntoThePicture)
+{
+    const Background background;
+    struct Colors {
+        Colors()
+        {
+            CirElemColor = 0x000000FF;
+            CirWireColor = 0x0000A000;
+        }
+        ~Colors()
+        {
+            CirElemColor = m_elem;
+            CirWireColor = m_wire;
+        }
+        TColor m_elem = CirElemColor;
+        TColor m_wire = CirWireColor;
+    } colors;
+    PreviewArea area;
+    DisplayFilePreview(area.memo, area.image, &area.panel, guitest::Fixture("gui/preview_sheet.zq9").c_str());
+    const QImage picture = area.image->pixmap().toImage();
+    ASSERT_EQ(picture.size(), QSize(276, 196));
+    if (const char* dir = std::getenv("ZQ9_ARTEFACTS"); dir && *dir)
+        picture.save(QString::fromUtf8(dir) + "/preview_sheet.png", "PNG");
+
+    const QColor bck(0x40, 0x80, 0xC0), elem(0xFF, 0, 0), wire(0, 0xA0, 0);
+    // The pixel of a pct point (1/32 grid step), worked out by hand.
+    const auto pixel = [](double x, double y) {
+        return QPoint(int(138 + (x / 32 - 3) * 28), int(98 + (y / 32 - 2.5) * 28));
+    };
+    // Lines are a pixel or two wide and may round either way.
+    const auto near = [&](QPoint p, const QColor& c) {
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                if (picture.pixelColor(p.x() + dx, p.y() + dy) == c)
+                    return true;
+        return false;
+    };
+    // R1 lies from (0, 0) to (2, 0); C1 from (6, 3) down to (6, 5), its
+    // plates 28 and 36 pct below (6, 3).
+    const struct {
+        const char* what;
+        double x, y;
+    } symbols[] = {
+        {"R1 left lead", 8, 0},       {"R1 right lead", 56, 0},    {"R1 body top", 32, -6},
+        {"R1 body bottom", 32, 6},    {"C1 upper lead", 192, 110}, {"C1 upper plate", 186, 124},
+        {"C1 lower plate", 198, 132}, {"C1 lower lead", 192, 156},
+    };
+    for (const auto& s : symbols)
+        EXPECT_TRUE(near(pixel(s.x, s.y), elem)) << s.what;
+    EXPECT_TRUE(near(pixel(128, 0), wire));
+    EXPECT_TRUE(near(pixel(192, 48), wire));
+
+    // A free margin of more than half a step on every side, and nothing
+    // where the other sheet's R2 would lie.
+    int margin = 0, other = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const bool drawn = picture.pixelColor(x, y) != bck;
+            margin += drawn && (x < 16 || x >= 260 || y < 16 || y >= 180);
+            other += drawn && x >= pixel(56, 0).x() && x <= pixel(136, 0).x() && y >= pixel(0, 80).y() &&
+                     y <= pixel(0, 112).y();
+        }
+    EXPECT_EQ(margin, 0);
+    EXPECT_EQ(other, 0);
 }
 
 TEST(FilePreview, MissingOrUnreadableFilesLeaveAnEmptyOrClearPreview)
