@@ -52,6 +52,12 @@ void CCmps::Add(CCmp* cmp)
     m_list->Add(cmp);
 }
 
+void CCmps::Extract(CCmp* cmp)
+{
+    if (m_list->Remove(cmp) >= 0)
+        cmp->m_list = nullptr;
+}
+
 void CCmps::DeleteCmp(int id)
 {
     for (int i = 0; i < m_list->Count(); ++i) {

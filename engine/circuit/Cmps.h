@@ -49,6 +49,8 @@ public:
     CCmp* GetAt(int i) const;
     // Appends without sorting; the list owns cmp from now on.
     void Add(CCmp* cmp);
+    // Takes cmp out of the list unfreed; the caller owns it.
+    void Extract(CCmp* cmp);
     void DeleteCmp(int id);
 
     CCmp* GetCmp(int id) const;

@@ -381,10 +381,13 @@ public:
     // A schematic the user opened may hold DLL components: asks once whether
     // they may run, and refuses them in the engine document when not.
     void AskDllConsent();
+    // Components pasted from a text: asks before DLL components come in.
+    bool AllowPastedDll(CXMLNode* cmps);
 
     // ---- undo -----------------------------------------------------------------------
     // A command opens a step, then records each object before it changes it.
     void StartUndo();
+    // For an object's record p2 may be its sheet (default: the active one).
     void AddUndo(const char* kind, void* p1, void* p2);
     void CleanUndo();
     void ClearUndo();

@@ -666,6 +666,24 @@ bool CGuiDoc::OpenAttachedDoc(CCmp* cmp)
     return true;
 }
 
+bool CGuiDoc::AllowPastedDll(CXMLNode* cmps)
+{
+    if (!cmps)
+        return true;
+    CCmps incoming(m_doc);
+    cmps->m_store = false;
+    incoming.SerializeCmps(cmps);
+    TStringList names;
+    CollectDllNames(m_doc, &incoming, AnsiString(), 0, names);
+    if (names.Count() == 0)
+        return true;
+    AnsiString list;
+    for (int i = 0; i < names.Count(); ++i)
+        list += (i ? ", " : "") + names.Strings[i];
+    return Ask("DLL component", "The pasted part contains DLL components (" + list +
+                                    ").\nThey run as native code when the schematic is simulated.\nAllow them?");
+}
+
 void CGuiDoc::AskDllConsent()
 {
     TStringList names;

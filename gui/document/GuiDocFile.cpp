@@ -331,8 +331,18 @@ bool CGuiDoc::SerializeGuiDoc(CXMLNode* node, bool byScript)
         return false;
     cir->m_store = store;
     m_displayMode = cir->AttributeInt("mode", m_displayMode);
-    if (!m_sheets->SerializeSheets(cir->Node("Sheets")))
+    CXMLNode* sheets = cir->Node("Sheets");
+    if (!store && !sheets) {
+        // The library and hand-written files have no drawing: one empty
+        // sheet, and the components keep their numbers.
+        CXMLNode empty("Sheets");
+        empty.CreateNode("Sheet");
+        empty.m_store = false;
+        if (!m_sheets->SerializeSheets(&empty))
+            return false;
+    } else if (!m_sheets->SerializeSheets(sheets)) {
         return false;
+    }
     bool bar = true;
     if (store) {
         if (m_cirWin)

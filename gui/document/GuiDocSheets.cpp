@@ -16,6 +16,7 @@
 #include "Pcts.h"
 #include "Rename.h"
 #include "Sheet.h"
+#include "xml.h"
 #include "Sheets.h"
 #include "Utils.h"
 #include "VarWin.h"
@@ -224,10 +225,13 @@ bool CGuiDoc::GuiPasteSheet(bool doIt)
         return false;
     if (!doIt)
         return true;
+    CXMLNode root("ZQ9_sheet");
+    if (!ParseClipboardTree("ZQ9_sheet", root) || !PasteAllowed(this, root))
+        return false;
     CSheet* sheet = m_sheets->NewSheet();
     if (!sheet)
         return false;
-    sheet->PasteSheet();
+    sheet->PasteSheet(root);
     for (int i = 0; i < m_sheets->GetCount(); ++i) {
         CSheet* other = m_sheets->GetSheet(i);
         if (other != sheet && other->m_name == sheet->m_name) {

@@ -79,8 +79,11 @@ void CGuiDoc::AddUndo(const char* kind, void* p1, void* p2)
 {
     if (!m_undoStep)
         return;
-    CSheet* sheet = m_sheets->GetSheet(-1);
     const std::string k = kind;
+    // An object's record may name its own sheet (the clean-up runs over
+    // every sheet); else the active one.
+    const bool ofPct = k == "del_sel" || k == "del_pct" || k == "edit_pct" || k == "new_pct";
+    CSheet* sheet = ofPct && p2 ? static_cast<CSheet*>(p2) : m_sheets->GetSheet(-1);
     if (k == "edit_pct" && sheet && sheet->m_mouseMode == 3)
         return;
     m_undoStep->m_store = true;
@@ -216,7 +219,7 @@ bool CGuiDoc::Undo(bool doIt, bool undo)
         m_cirWin->UpdateSheetTab();
     if (sheet) {
         sheet->SelectSelectedCmp();
-        sheet->SheetIsModified(true, false);
+        sheet->SheetIsModified(true);
     }
     CalculateFormulas(true);
     SetTranContMode(4);

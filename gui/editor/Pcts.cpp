@@ -86,7 +86,7 @@ int CPcts::IndexOf(const CPct* pct) const
 void CPcts::Undo(const char* kind, CPct* pct)
 {
     if (m_doc)
-        m_doc->AddUndo(kind, pct, nullptr);
+        m_doc->AddUndo(kind, pct, m_sheet);
 }
 
 void CPcts::AddPct(CPct* pct)

@@ -17,6 +17,7 @@
 class CCmps;
 class CElement;
 class CGuiDoc;
+class CSheet;
 class CVC;
 class CWire;
 class CXMLNode;
@@ -41,6 +42,9 @@ struct SPctNode {
 class CPcts {
 public:
     CGuiDoc* m_doc;  // not owned; null for a preview
+    // The sheet whose list this is, named in its undo records; null for
+    // the active one.
+    CSheet* m_sheet = nullptr;
     std::vector<CPct*> m_list;
     // Grab handles of the selection, pct units, and their kind: 1 wire
     // points, 2 picture points, 3 an oval's corners.

@@ -1,29 +1,72 @@
 #include "Sheet.h"
 
+#include "CirWin.h"
 #include "Clipboard.h"
 #include "Cmp.h"
 #include "Cmps.h"
 #include "Curs.h"
+#include "Cursors.h"
 #include "Doc.h"
 #include "ElemSet.h"
 #include "ElemWin.h"
 #include "GuiDoc.h"
+#include "PaintBox.h"
 #include "Pct.h"
 #include "Pcts.h"
+#include "Utils.h"
 #include "VC.h"
+#include "Wire.h"
 #include "globals.h"
 #include "xml.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
-CSheet::CSheet(CGuiDoc* doc)
-    : m_doc(doc), m_vc(new CVC), m_curs(new CCurs), m_pcts(new CPcts(doc)), m_id(GetUniqueHandle())
+namespace {
+
+const char* const kNotWhileRunning = "Operation is not allowed while simulation is running";
+
+TRect Union(const TRect& r, TPoint p)
 {
+    return {std::min(r.left, p.x), std::min(r.top, p.y), std::max(r.right, p.x), std::max(r.bottom, p.y)};
+}
+
+void FollowInElemWin(CPct* p)
+{
+    if (ElemWinForm && p)
+        ElemWinForm->SelectElem(p->m_id);
+}
+
+}  // namespace
+
+CSheet* CreateSheet(CGuiDoc* doc)
+{
+    try {
+        return new CSheet(doc);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+CSheet::CSheet(CGuiDoc* doc)
+    : m_doc(doc), m_cmps(doc && doc->m_doc ? doc->m_doc->m_cmps : nullptr), m_vc(nullptr), m_curs(nullptr),
+      m_pcts(new CPcts(doc)), m_id(GetUniqueHandle())
+{
+    m_pcts->m_sheet = this;
+    std::unique_ptr<CPcts> pcts(m_pcts);
+    m_curs = new CCurs;
+    std::unique_ptr<CCurs> curs(m_curs);
+    m_vc = new CVC;
+    curs.release();
+    pcts.release();
 }
 
 CSheet::~CSheet()
 {
+    while (!m_pcts->IsEmpty())
+        DeletePct(0);
+    delete m_dragTree;
     delete m_pcts;
     delete m_curs;
     delete m_vc;
@@ -34,22 +77,71 @@ CPct* CSheet::GetPct(int index) const
     return m_pcts->GetAt(index);
 }
 
-void CSheet::SelectCmp(ui::TCanvas*, int id, bool select)
+bool CSheet::IsEmpty() const
 {
-    m_calls.Record("SelectCmp " + std::to_string(id) + (select ? " true" : " false"));
-    m_pcts->Select(nullptr, nullptr, false, -1);
-    if (!select)
+    return m_pcts->IsEmpty();
+}
+
+void CSheet::DeletePct(int index)
+{
+    CPct* p = GetPct(index);
+    if (!p)
         return;
-    for (int i = 0; i < m_pcts->GetSize(); ++i) {
-        CPct* p = m_pcts->GetAt(i);
-        if (p->m_cmp && p->m_id == id)
-            p->m_selected = true;
+    const int id = p->m_cmp ? p->m_id : -1;
+    // The label component of a net stays while another label shows it.
+    const bool keep = p->GetPctType() == PCT_LABEL && m_doc && m_doc->CountLabels(id) >= 2;
+    if (id >= 0 && !keep && m_cmps)
+        m_cmps->DeleteCmp(id);
+    m_pcts->RemovePctAt(index);
+}
+
+bool CSheet::SerializeSheet(CXMLNode* node)
+{
+    if (!node)
+        return false;
+    m_name = node->AttributeSafe("name", m_name);
+    m_vc->SerializeVC(node->m_store ? node->CreateNode("VC") : node->GetNode("VC", 0));
+    m_curs->SerializeCurs(node->m_store ? node->CreateNode("Curs") : node->GetNode("Curs", 0));
+    CXMLNode* pcts = node->m_store ? node->CreateNode("Pcts") : node->GetNode("Pcts", 0);
+    m_pcts->SerializePcts(pcts, m_cmps, false);
+    if (!node->m_store) {
+        m_pcts->DeleteRubberLines();
+        m_pcts->m_last_undo_id = 0;
+        for (CPct* p : m_pcts->m_list)
+            p->m_undo_id = ++m_pcts->m_last_undo_id;
+    }
+    return true;
+}
+
+void CSheet::UpdateExtent()
+{
+    m_extent = Union(m_pcts->GetMinMax(m_vc, m_curs->m_p), m_curs->m_p);
+}
+
+void CSheet::DrawSheet(ui::TCanvas* canvas, int index, bool draw)
+{
+    m_calls.Record("DrawSheet " + std::to_string(index));
+    m_pcts->DrawPcts(canvas, m_vc, index, draw);
+    UpdateExtent();
+}
+
+void CSheet::SheetIsModified(bool refresh)
+{
+    m_calls.Record(std::string("SheetIsModified ") + (refresh ? "true" : "false"));
+    m_doc->Modified();
+    m_doc->SetTranContMode(4);
+    if (refresh) {
+        if (ElemWinForm)
+            ElemWinForm->Update();
+        m_doc->CalculateFormulas(false);
+        m_doc->CmpModified();
     }
 }
 
-void CSheet::UnselectAll(ui::TCanvas*)
+void CSheet::SetMousePointer(int cursor)
 {
-    m_pcts->Select(nullptr, nullptr, false, -1);
+    if (m_doc && m_doc->m_cirWin && m_doc->m_cirWin->PaintBox)
+        ui::SetCursor(m_doc->m_cirWin->PaintBox, cursor);
 }
 
 void CSheet::CursToCenter()
@@ -58,232 +150,260 @@ void CSheet::CursToCenter()
     m_vc->m_center_y = m_curs->m_p.y;
 }
 
-bool CSheet::SerializeSheet(CXMLNode* node)
+void CSheet::HideCurs(ui::TCanvas* canvas)
 {
-    if (!node)
+    m_curs->DrawCurs(canvas, m_vc, false);
+}
+
+void CSheet::ShowCurs(ui::TCanvas* canvas)
+{
+    m_curs->DrawCurs(canvas, m_vc, true);
+}
+
+bool CSheet::SetSheetCursMode(bool doIt, ui::TCanvas* canvas, TPoint mouse, int mode)
+{
+    if (IsScriptRunning() || m_curs->m_elem)
         return false;
-    m_kept.Serialize(node);
-    if (node->m_store)
-        node->SetAttribute("name", m_name);
-    else
-        m_name = node->GetAttribute("name", "Sheet1");
+    if (!doIt)
+        return !(mode != 0 && m_curs->m_keep_sel_frame);
+    if (mode == -1) {
+        mode = m_curs->m_mode == 0 ? 1 : 0;
+        if (mode == 1 && m_doc->IsSimRunning(-1)) {
+            m_doc->OutCirStatus(kNotWhileRunning, true);
+            return false;
+        }
+    }
+    if (m_curs->m_mode == mode)
+        return true;
+    HideCurs(canvas);
+    Select(canvas, false, -1);
+    m_pcts->DrawLinePoints(canvas, m_vc, false);
+    m_pcts->ClearLinePoints();
+    m_curs->m_mode = mode;
+    m_curs->m_keep_sel_frame = false;
+    ShowCurs(canvas);
+    if (mode == 0)
+        SelectCurs(canvas);
+    UpdateMouseStatus(mouse);
     return true;
 }
 
+// ---- selection ----------------------------------------------------------------------
+
 void CSheet::Select(ui::TCanvas* canvas, bool select, int index)
 {
-    // index < 0: every object.
     m_pcts->Select(canvas, m_vc, select, index);
+    if (select && index >= 0)
+        FollowInElemWin(GetPct(index));
+    if (!select && index < 0 && m_wiresSplit) {
+        m_pcts->CompressLines();
+        m_wiresSplit = false;
+    }
+}
+
+void CSheet::SelectCurs(ui::TCanvas* canvas)
+{
+    const TPoint p = m_curs->m_p;
+    int i = m_pcts->GetBody(p, 0, false);
+    for (const int type : {PCT_LABEL, PCT_DOT, PCT_WIRE})
+        if (i < 0)
+            i = m_pcts->GetLineGrid(p, type, false);
+    if (i >= 0)
+        Select(canvas, true, i);
+}
+
+bool CSheet::SelectSheetAll(bool doIt, ui::TCanvas* canvas)
+{
+    if (m_curs->m_mode != 0 || m_curs->m_elem || IsEmpty())
+        return false;
+    if (!doIt)
+        return true;
+    HideCurs(canvas);
+    m_pcts->DrawLinePoints(canvas, m_vc, false);
+    Select(canvas, true, -1);
+    m_curs->m_keep_sel_frame = false;
+    m_pcts->CreateLinePoints();
+    m_pcts->DrawLinePoints(canvas, m_vc, true);
+    ShowCurs(canvas);
+    return true;
+}
+
+void CSheet::SelectCmp(ui::TCanvas* canvas, int id, bool select)
+{
+    m_calls.Record("SelectCmp " + std::to_string(id) + (select ? " true" : " false"));
+    UnselectAll(canvas);
+    if (!select)
+        return;
+    for (int i = 0; i < m_pcts->GetSize(); ++i)
+        if (GetPct(i)->m_cmp && GetPct(i)->m_id == id)
+            Select(canvas, true, i);
+}
+
+void CSheet::UnselectAll(ui::TCanvas* canvas)
+{
+    HideCurs(canvas);
+    Select(canvas, false, -1);
+    m_curs->m_keep_sel_frame = false;
+    m_pcts->DrawLinePoints(canvas, m_vc, false);
+    m_pcts->ClearLinePoints();
+    ShowCurs(canvas);
 }
 
 void CSheet::SelectSelectedCmp()
 {
-    for (int i = 0; i < m_pcts->GetSize(); ++i) {
-        CPct* p = GetPct(i);
-        if (p->m_selected && p->m_cmp) {
-            if (ElemWinForm)
-                ElemWinForm->SelectElem(p->m_id);
+    for (CPct* p : m_pcts->m_list)
+        if (p->m_selected) {
+            if (p->m_cmp)
+                FollowInElemWin(p);
             return;
         }
-    }
 }
 
-void CSheet::DeletePct(int index)
+void CSheet::SheetSelectNet(ui::TCanvas* canvas)
 {
-    CPct* p = GetPct(index);
-    if (!p)
-        return;
-    const int type = p->GetPctType();
-    const int id = p->m_id;
-    CCmp* cmp = p->m_cmp;
-    m_pcts->RemovePctAt(index);
-    if (!cmp || id < 0)
-        return;
-    if (type == 5 && m_doc->CountLabels(id) >= 1)
-        return;
-    m_doc->m_doc->m_cmps->DeleteCmp(id);
+    m_pcts->DrawLinePoints(canvas, m_vc, false);
+    m_pcts->ClearLinePoints();
+    m_pcts->SelectPctNet();
 }
 
 void CSheet::DeleteSelected()
 {
+    if (IsScriptRunning())
+        return;
+    if (m_doc->IsSimRunning(-1)) {
+        m_doc->OutCirStatus(kNotWhileRunning, true);
+        return;
+    }
     m_doc->StartUndo();
     m_doc->AddUndo("del_sel", nullptr, nullptr);
-    for (int i = m_pcts->GetSize() - 1; i >= 0; --i)
+    for (int i = 0; i < m_pcts->GetSize();)
         if (GetPct(i)->m_selected)
             DeletePct(i);
-    SheetIsModified(true, false);
+        else
+            ++i;
+    m_pcts->CompressLines();
+    m_wiresSplit = false;
+    m_curs->m_keep_sel_frame = false;
+    m_pcts->CreateLinePoints();
+    SheetIsModified(true);
 }
 
-bool CSheet::SerializeSelection(bool write, CXMLNode* node, TPoint offset, bool, TPoint, bool, bool recordUndo)
+void CSheet::CleanUp(bool unconnected, bool wires, bool pictures)
 {
-    if (!node)
-        return false;
-    if (!write) {
-        const std::vector<CPct*> added = ReadSelection(node, offset);
-        if (recordUndo)
-            for (CPct* p : added)
-                m_doc->AddUndo("new_pct", p, nullptr);
-        return true;
-    }
-    CXMLNode* pcts = node->CreateNode("Pcts");
-    CXMLNode* cmps = node->CreateNode("Cmps");
-    std::vector<CCmp*> written;
-    for (int i = 0; i < m_pcts->GetSize(); ++i) {
-        CPct* p = GetPct(i);
-        if (!p->m_selected)
-            continue;
-        p->SerializePct(pcts->CreateNode("Pct"), m_doc->m_doc->m_cmps, true);
-        if (!p->m_cmp || std::find(written.begin(), written.end(), p->m_cmp) != written.end())
-            continue;
-        written.push_back(p->m_cmp);
-        CXMLNode* child = cmps->CreateNode("Cmp");
-        p->m_cmp->SerializeCmp(child, false, true);
-        if (p->m_cmp->m_encrypted || p->m_cmp->m_encrypt)
-            child->M(nullptr);
-    }
-    return true;
-}
-
-std::vector<CPct*> CSheet::ReadSelection(CXMLNode* node, TPoint offset)
-{
-    CCmps* list = m_doc->m_doc->m_cmps;
-    std::vector<std::pair<int, int>> ids;  // id in the node, id in the list
-    if (CXMLNode* cmps = node->GetNode("Cmps", 0)) {
-        for (int i = 0; i < cmps->GetNodeCount(); ++i) {
-            CXMLNode* child = cmps->GetNode(i);
-            child->m_store = false;
-            bool enciphered = false;
-            if (child->AttributeExists("Encr1")) {
-                if (!child->N(nullptr))
+    // The records name this sheet, whichever is active: an undo puts the
+    // objects back where they were.
+    m_doc->DoDotsVerifyNodes(0, false);
+    if (m_doc->m_cirWin)
+        m_doc->m_cirWin->DrawCir();
+    if (wires) {
+        bool removed = true;
+        while (removed) {
+            removed = false;
+            for (int i = 0; i < m_pcts->GetSize();) {
+                auto* w = dynamic_cast<CWire*>(GetPct(i));
+                auto held = [&](TPoint end) {
+                    for (CPct* q : m_pcts->m_list)
+                        if (q != w && q->GetPctType() != PCT_DOT && q->IsLine(end))
+                            return true;
+                    return false;
+                };
+                if (!w || (held(w->m_p) && held(w->m_p1))) {
+                    ++i;
                     continue;
-                enciphered = true;
+                }
+                m_doc->AddUndo("del_pct", w, this);
+                m_pcts->RemovePctAt(i);
+                removed = true;
             }
-            const AnsiString type = child->GetAttribute("type", "");
-            CCmp* cmp = type == "label" ? CElemSet::NewLabel()
-                        : type == "var" ? CElemSet::NewVariable()
-                                        : (list->m_elemset ? list->m_elemset->NewCmp(type, list) : nullptr);
-            if (!cmp)
-                continue;
-            cmp->m_list = list;
-            cmp->SerializeCmp(child, false, true);
-            cmp->m_encrypted = cmp->m_encrypt = enciphered;
-            if (cmp->m_name.IsEmpty() || list->GetCmp(cmp->m_name))
-                cmp->m_name = list->GetNewName(cmp->GetLetter());
-            const int stored = cmp->m_id;
-            if (list->GetCmp(cmp->m_id))
-                cmp->m_id = list->GetNewCmpId();
-            ids.emplace_back(stored, cmp->m_id);
-            list->Add(cmp);
         }
-        list->ArrangeCmps();
     }
-    std::vector<CPct*> added;
-    if (CXMLNode* pcts = node->GetNode("Pcts", 0)) {
-        for (int i = 0; i < pcts->GetNodeCount(); ++i) {
-            CXMLNode* child = pcts->GetNode(i);
-            child->m_store = false;
-            CPct* p = m_pcts->NewPct(child->GetAttribute("type", ""));
-            if (!p)
-                continue;
-            p->SerializePct(child, nullptr, true);
-            for (const auto& [stored, now] : ids)
-                if (p->m_id == stored) {
-                    p->m_id = now;
-                    break;
-                }
-            if (p->GetPctType() == 4 || p->GetPctType() == 5) {
-                p->m_cmp = list->GetCmp(p->m_id);
-                if (!p->m_cmp) {
-                    delete p;
-                    continue;
-                }
+    m_doc->DoDotsVerifyNodes(0, false);
+    if (unconnected) {
+        Select(nullptr, false, -1);
+        for (int i = 0; i < m_pcts->GetSize();) {
+            CPct* p = GetPct(i);
+            const int t = p->GetPctType();
+            bool held = t == PCT_DOT || t == PCT_WIRE || p->IsPict();
+            for (int k = 0; !held && k < p->GetPctPinCount(); ++k) {
+                const TPoint pin = p->GetPctPinPoint(k);
+                for (CPct* q : m_pcts->m_list)
+                    if (q != p && q->IsLine(pin)) {
+                        held = true;
+                        break;
+                    }
             }
-            p->m_p = TPoint{p->m_p.x + offset.x, p->m_p.y + offset.y};
+            if (held) {
+                ++i;
+                continue;
+            }
             p->m_selected = true;
-            // A paste takes fresh undo identities: the text may come from
-            // another sheet.
-            m_pcts->InsertPctAt(m_pcts->GetSize(), p);
-            added.push_back(p);
+            m_doc->AddUndo("del_sel", nullptr, this);
+            DeletePct(i);
         }
     }
-    return added;
+    if (pictures)
+        for (int i = 0; i < m_pcts->GetSize();)
+            if (GetPct(i)->IsPict()) {
+                m_doc->AddUndo("del_pct", GetPct(i), this);
+                m_pcts->RemovePctAt(i);
+            } else {
+                ++i;
+            }
 }
 
-void CSheet::PasteSelectionNode(CXMLNode* node)
+// ---- the gestures (filled by the editing of a sheet) --------------------------------
+
+void CSheet::OnLButtonDown(ui::TCanvas*, TPoint mouse)
 {
-    if (!node)
-        return;
-    TPoint p;
-    node->GetAttributePoint("p", p);
-    m_pcts->Select(nullptr, nullptr, false, -1);
-    m_doc->StartUndo();
-    SerializeSelection(false, node, TPoint{m_curs->m_p.x - p.x, m_curs->m_p.y - p.y}, false, TPoint{}, false, true);
-    m_doc->Modified();
+    m_mouseGrid = m_vc->ScreenToGrid(mouse);
 }
 
-bool CSheet::CopySheet(bool doIt)
+bool CSheet::OnMouseMove(ui::TCanvas*, TPoint mouse)
 {
-    if (!doIt)
-        return true;
-    CXMLNode root("ZQ9_sheet");
-    root.m_store = true;
-    root.CreateAttribute("name", m_name);
-    m_vc->SerializeVC(root.CreateNode("VC"));
-    m_curs->SerializeCurs(root.CreateNode("Curs"));
-    std::vector<bool> selected;
-    for (int i = 0; i < m_pcts->GetSize(); ++i) {
-        selected.push_back(GetPct(i)->m_selected);
-        GetPct(i)->m_selected = true;
-    }
-    SerializeSelection(true, &root, TPoint{}, false, TPoint{}, false, false);
-    for (int i = 0; i < m_pcts->GetSize(); ++i)
-        GetPct(i)->m_selected = selected[static_cast<size_t>(i)];
-    AnsiString text;
-    root.WriteToString(text);
-    ui::SetClipboardText(text);
-    return true;
+    m_mouseGrid = m_vc->ScreenToGrid(mouse);
+    return false;
 }
 
-void CSheet::PasteSheet()
+bool CSheet::OnLButtonUp(ui::TCanvas*, TPoint, bool)
 {
-    CXMLNode root("ZQ9_sheet");
-    const AnsiString text = ui::GetClipboardText();
-    const int at = CXMLNode::FindNode(text, "ZQ9_sheet");
-    if (at <= 0 || root.ExecuteNode(text, at) <= 0)
-        return;
-    root.m_store = false;
-    m_name = root.GetAttribute("name", m_name);
-    m_vc->SerializeVC(root.GetNode("VC", 0));
-    m_curs->SerializeCurs(root.GetNode("Curs", 0));
-    ReadSelection(&root, TPoint{});
-    m_doc->Modified();
-    m_doc->SetTranContMode(4);
+    m_mouseMode = 0;
+    return false;
 }
 
-void CSheet::SheetIsModified(bool components, bool second)
+void CSheet::OnRButtonDown(ui::TCanvas*, TPoint) {}
+
+bool CSheet::OnDblClick(ui::TCanvas*, TPoint)
 {
-    m_calls.Record(std::string("SheetIsModified ") + (components ? "true" : "false") + (second ? " true" : " false"));
-    m_doc->Modified();
-    m_doc->SetTranContMode(4);
-    if (components) {
-        if (ElemWinForm)
-            ElemWinForm->Update();
-        m_doc->CalculateFormulas(false);
-        m_doc->CmpModified();
-    }
+    return false;
 }
 
-bool CSheet::Key(ui::TCanvas*, int code)
+void CSheet::SetCtrlKey(ui::TCanvas*, TPoint, bool ctrl, bool shift)
+{
+    m_ctrl = ctrl;
+    m_shift = shift;
+}
+
+void CSheet::UpdateMouseStatus(TPoint) {}
+
+bool CSheet::Key(ui::TCanvas* canvas, int code)
 {
     m_calls.Record("Key " + std::to_string(code));
     if (code != 27)
         return false;
-    m_curs->m_elem = nullptr;
-    m_curs->m_mode = 0;
+    HideCurs(canvas);
+    m_curs->ClearElem();
+    m_curs->m_line_started = false;
+    m_curs->m_mouse_line = false;
     if (m_mouseMode == 0)
-        m_pcts->Select(nullptr, nullptr, false, -1);
+        Select(canvas, false, -1);
     m_pcts->DeleteRubberLines();
     m_mouseMode = 0;
+    ShowCurs(canvas);
+    return false;
+}
+
+bool CSheet::SheetCursStep(ui::TCanvas*, int)
+{
     return false;
 }
 
@@ -294,9 +414,4 @@ bool CSheet::Set45degrees(bool doIt, ui::TCanvas*, bool* checked)
     if (checked)
         *checked = false;
     return false;
-}
-
-void CSheet::DrawSheet(ui::TCanvas*, int index, bool)
-{
-    m_calls.Record("DrawSheet " + std::to_string(index));
 }

@@ -1,15 +1,15 @@
 #pragma once
-// One sheet of a schematic: a stand-in until the schematic editor is
-// built. It owns its view, cursor and objects; a load keeps its "Sheet"
-// node whole and the next store writes it back, node numbers included.
+// One page of a schematic: its view, its cursor and its drawing objects,
+// the state of the mouse gesture under way, and what a page stores. The
+// components its symbols draw belong to the document's one list.
 
 #include "AnsiString.h"
 #include "CallLog.h"
-#include "KeptNode.h"
 #include "Types.h"
 
 #include <vector>
 
+class CCmps;
 class CCurs;
 class CGuiDoc;
 class CPct;
@@ -23,56 +23,112 @@ class TCanvas;
 
 class CSheet {
 public:
-    CGuiDoc* m_doc;
-    CVC* m_vc;      // owned
-    CCurs* m_curs;  // owned
-    CPcts* m_pcts;  // owned
-    int m_id;
+    CGuiDoc* m_doc;   // not owned
+    CCmps* m_cmps;    // the document's components; not owned
+    CVC* m_vc;        // owned
+    CCurs* m_curs;    // owned
+    CPcts* m_pcts;    // owned
+    int m_id;         // unique in the run; undo records name the sheet by it
     AnsiString m_name;
+    TRect m_extent{};  // grid extent of the objects and the cursor
+
+    // The left-button gesture (the mouse handlers' state).
     int m_mouseMode = 0;  // 3: a wire is being drawn
+    bool m_rubberDrag = false;
+    bool m_pointDrag = false;
+    TPoint m_mouseGrid{0, 0}, m_pressGrid{0, 0}, m_prevGrid{0, 0};
+    TPoint m_prevScreen{0, 0};
+    TPoint m_mousePct{0, 0}, m_pictEnd{0, 0}, m_pressPct{0, 0}, m_prevPictEnd{0, 0};
+    TPoint m_rawPct{0, 0}, m_prevRawPct{0, 0};
+    CXMLNode* m_dragTree = nullptr;  // owned; "ZQ9_drag" while a drag runs
+    int m_handleKind = 0;
+    int m_textHit = -1;
+    int m_textPart = 0;
+    int m_hitObject = -1;
+    bool m_wiresSplit = false;  // merged again when the selection drops
+    bool m_undoOpen = false;
+    bool m_ctrl = false;
+    bool m_shift = false;
+    int m_hintObject = -1;
+    int m_savedHintPause = 0;
+
     ui::CCallLog m_calls;
 
     explicit CSheet(CGuiDoc* doc);
     CSheet(const CSheet&) = delete;
     CSheet& operator=(const CSheet&) = delete;
+    // Deletes the components of its objects (a net label's only when no
+    // other label of the net is left on any sheet).
     ~CSheet();
 
     CPct* GetPct(int index) const;
-    // Selects a component's objects after deselecting everything; with
-    // select false only deselects.
+    bool IsEmpty() const;
+    bool SerializeSheet(CXMLNode* node);
+    // One object, or all with index < 0; then the extent and scroll bars.
+    void DrawSheet(ui::TCanvas* canvas, int index, bool draw);
+    void UpdateExtent();
+    // Frees the object at index by the deletion rule (undo replay).
+    void DeletePct(int index);
+    // The modification tail; with refresh also the components' one.
+    void SheetIsModified(bool refresh);
+    void SetMousePointer(int cursor);
+    void CursToCenter();
+    bool SetSheetCursMode(bool doIt, ui::TCanvas* canvas, TPoint mouse, int mode);
+
+    // ---- selection ------------------------------------------------------------
+    void Select(ui::TCanvas* canvas, bool select, int index);
+    void SelectCurs(ui::TCanvas* canvas);
+    bool SelectSheetAll(bool doIt, ui::TCanvas* canvas);
     void SelectCmp(ui::TCanvas* canvas, int id, bool select);
     void UnselectAll(ui::TCanvas* canvas);
-    void CursToCenter();
-    bool SerializeSheet(CXMLNode* node);
-
-    void Select(ui::TCanvas* canvas, bool select, int index);
-    // Lets the components window show the first selected object's component.
     void SelectSelectedCmp();
-    // Removes and frees the object and deletes its component (a net label's
-    // only when no other label refers to it).
-    void DeletePct(int index);
-    // Deletes the selected objects and their components as one undo step.
+    void SheetSelectNet(ui::TCanvas* canvas);
     void DeleteSelected();
-    // Writes the selected objects under "Pcts" and their components under
-    // "Cmps", or inserts them, shifted by offset: components whose name or id
-    // is taken get new ones.
-    bool SerializeSelection(bool write, CXMLNode* node, TPoint offset, bool keepFormat, TPoint point, bool select,
-                            bool recordUndo);
-    // Inserts a selection at the cursor, each new object an undo record.
+    void CleanUp(bool unconnected, bool wires, bool pictures);
+
+    // ---- the clipboard and the drag tree --------------------------------------
+    // save: the selected objects (and rubber-band wires) under "Pcts" and
+    // their components under "Cmps". Else inserts such a tree moved by
+    // offset (with point only the points at origin; pict: pct units), new
+    // names and ids where they clash, a label joining its existing net.
+    bool SerializeSelection(bool save, CXMLNode* node, TPoint offset, bool point, TPoint origin, bool pict,
+                            bool newUndo);
+    bool CopySelection(bool doIt);
+    bool PasteSelection(bool doIt);
+    // Inserts a "ZQ9_selection" tree at the cursor as one undo step.
     void PasteSelectionNode(CXMLNode* node);
     // The whole sheet as "ZQ9_sheet" text on the clipboard.
     bool CopySheet(bool doIt);
-    void PasteSheet();
-    void SheetIsModified(bool components, bool second);
-    // The keyboard: true when the window should repaint. Escape (27) ends
-    // the placing of an element.
+    // Fills this new sheet from a parsed "ZQ9_sheet" tree.
+    bool PasteSheet(CXMLNode& root);
+
+    // ---- mouse and keys (the gestures come with the editing) ------------------
+    void OnLButtonDown(ui::TCanvas* canvas, TPoint mouse);
+    bool OnMouseMove(ui::TCanvas* canvas, TPoint mouse);
+    bool OnLButtonUp(ui::TCanvas* canvas, TPoint mouse, bool copy);
+    void OnRButtonDown(ui::TCanvas* canvas, TPoint mouse);
+    bool OnDblClick(ui::TCanvas* canvas, TPoint mouse);
+    void SetCtrlKey(ui::TCanvas* canvas, TPoint mouse, bool ctrl, bool shift);
+    void UpdateMouseStatus(TPoint mouse);
+    // Escape (27) ends the placing of an element. True: repaint.
     bool Key(ui::TCanvas* canvas, int code);
+    // An arrow key, 0 right .. 3 up. True: the view changed.
+    bool SheetCursStep(ui::TCanvas* canvas, int dir);
     // Switches the one selected symbol to or from its 45-degree drawing;
     // not possible until symbols are drawn, and checked stays false.
     bool Set45degrees(bool doIt, ui::TCanvas* canvas, bool* checked);
-    void DrawSheet(ui::TCanvas* canvas, int index, bool draw);
 
 private:
-    ui::CKeptNode m_kept;
-    std::vector<CPct*> ReadSelection(CXMLNode* node, TPoint offset);
+    void HideCurs(ui::TCanvas* canvas);
+    void ShowCurs(ui::TCanvas* canvas);
 };
+
+// A new sheet for doc, or null when one cannot be made.
+CSheet* CreateSheet(CGuiDoc* doc);
+
+// The whole clipboard text as a tree with exactly that root; false for
+// anything else, a text cut short included.
+bool ParseClipboardTree(const char* rootName, CXMLNode& root);
+// A pasted tree may bring DLL components: unless this program put the text
+// there, the user is asked first.
+bool PasteAllowed(CGuiDoc* doc, CXMLNode& root);

@@ -8,8 +8,12 @@ CSheets::CSheets(CGuiDoc* doc) : m_doc(doc), m_sheets(new TList) {}
 
 CSheets::~CSheets()
 {
-    for (int i = m_sheets->Count() - 1; i >= 0; --i)
+    // Each leaves the list once destroyed: the sheets before it count
+    // labels over the list when they go.
+    for (int i = m_sheets->Count() - 1; i >= 0; --i) {
         delete static_cast<CSheet*>(m_sheets->Items[i]);
+        m_sheets->Delete(i);
+    }
     delete m_sheets;
 }
 
@@ -21,7 +25,9 @@ CSheet* CSheets::GetSheet(int index) const
 
 CSheet* CSheets::NewSheet()
 {
-    auto* sheet = new CSheet(m_doc);
+    CSheet* sheet = CreateSheet(m_doc);
+    if (!sheet)
+        return nullptr;
     sheet->m_name = "Sheet1";
     m_active = m_sheets->Add(sheet);
     return sheet;
@@ -29,7 +35,17 @@ CSheet* CSheets::NewSheet()
 
 void CSheets::AddSheet(const AnsiString& name)
 {
-    NewSheet()->m_name = name;
+    if (CSheet* sheet = NewSheet())
+        sheet->m_name = name;
+}
+
+void CSheets::MoveSheet(bool left)
+{
+    const int other = m_active + (left ? -1 : 1);
+    if (!GetSheet(-1) || other < 0 || other >= GetCount())
+        return;
+    m_sheets->Exchange(m_active, other);
+    m_active = other;
 }
 
 void CSheets::DeleteSheet()
@@ -37,8 +53,10 @@ void CSheets::DeleteSheet()
     CSheet* sheet = GetSheet(-1);
     if (!sheet)
         return;
-    m_sheets->Delete(m_active);
+    // Destroyed while still listed: its labels count when it decides which
+    // net components go with it.
     delete sheet;
+    m_sheets->Delete(m_active);
     if (m_active > 0)
         --m_active;
 }
@@ -59,6 +77,9 @@ bool CSheets::SerializeSheets(CXMLNode* node)
         if (child->m_name == "Sheet")
             NewSheet()->SerializeSheet(child);
     }
+    // A value outside the list would leave no sheet to draw or edit.
     m_active = node->GetAttributeInt("activeSheet", 0);
+    if (m_active < 0 || m_active >= GetCount())
+        m_active = GetCount() > 0 ? 0 : -1;
     return true;
 }

@@ -1,6 +1,5 @@
 #pragma once
-// The sheets of one document in tab order, and the active one: a stand-in
-// until the schematic editor is built.
+// The sheets of one document in tab order, and the active one.
 
 #include "AnsiString.h"
 #include "TList.h"
@@ -25,6 +24,9 @@ public:
     CSheet* GetSheet(int index) const;
     CSheet* NewSheet();
     void AddSheet(const AnsiString& name);
+    // Destroys the active sheet; the one before it becomes active.
     void DeleteSheet();
+    // Swaps the active sheet with its neighbour; it stays active.
+    void MoveSheet(bool left);
     bool SerializeSheets(CXMLNode* node);
 };

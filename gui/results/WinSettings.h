@@ -1,8 +1,8 @@
 #pragma once
 // The settings of one document window, kept whether the window is open or
 // not: a stand-in until the result views are built. It keeps its kind,
-// caption, flags and scale; a load keeps the node whole and the next store
-// writes it back, so a file's window settings survive unchanged.
+// caption, flags, placements and scale; a load keeps the node whole and the
+// next store writes it back, so a file's window settings survive unchanged.
 
 #include "AnsiString.h"
 #include "KeptChildren.h"
@@ -30,8 +30,19 @@ public:
     CWinSettings& operator=(const CWinSettings&) = delete;
     virtual ~CWinSettings();
 
-    // Records whether the window is open; its placement is not kept yet.
+    // Placements by mode: the docked one in the main window's area, the
+    // floating one relative to its monitor. A width of 0: never taken.
+    int m_normalState = 0;  // 0 normal, 1 minimized, 2 maximized
+    int m_normalLeft = 0, m_normalTop = 0, m_normalWidth = 0, m_normalHeight = 0;
+    int m_monitor = 0;
+    int m_floatState = 0;
+    int m_floatLeft = 0, m_floatTop = 0, m_floatWidth = 0, m_floatHeight = 0;
+
+    // Records whether the window is open and, for an open one, its
+    // placement for the present mode.
     void GetWinSettings(QWidget* form);
+    // Applies the placement stored for the present mode.
+    void SetWinSettings(QWidget* form);
     void SerializeWinSettings(CXMLNode* node);
 
 private:

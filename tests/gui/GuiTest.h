@@ -54,6 +54,12 @@ std::string Fixture(const char* name);
 // reads it (the GUI part is left alone); false with a failed expectation.
 bool ReadEngine(CGuiDoc& doc, const std::string& path);
 
+// A transient run of file through the library, loaded apart from the
+// program's engine: V(cmp) at each of times, run in steps of step until
+// the last of them; empty with a failed expectation.
+std::vector<double> LibraryVoltages(const std::string& file, const char* cmp, double step,
+                                    const std::vector<double>& times);
+
 // Stands in for a run thread where the document only tests its pointer.
 template <class T>
 T* FakeThread()

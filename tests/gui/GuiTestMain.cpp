@@ -17,6 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -80,6 +84,40 @@ bool ReadEngine(CGuiDoc& doc, const std::string& path)
     EXPECT_TRUE(ok) << path;
     doc.m_doc->m_cmps->CalculateFormulas();
     return ok;
+}
+
+std::vector<double> LibraryVoltages(const std::string& file, const char* cmp, double step,
+                                    const std::vector<double>& times)
+{
+    void* lib = dlopen(ZQ9_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
+    EXPECT_NE(lib, nullptr) << dlerror();
+    if (!lib)
+        return {};
+    auto get = [&](const char* name) { return dlsym(lib, name); };
+    auto open = reinterpret_cast<int (*)(const char*)>(get("ZQ9_Open"));
+    auto close = reinterpret_cast<int (*)(int)>(get("ZQ9_Close"));
+    auto error = reinterpret_cast<const char* (*)()>(get("ZQ9_GetError"));
+    auto trace = reinterpret_cast<int (*)(int, const char*)>(get("ZQ9_AddVTrace"));
+    auto setStep = reinterpret_cast<int (*)(int, double)>(get("ZQ9_SetStep"));
+    auto run = reinterpret_cast<int (*)(int, double)>(get("ZQ9_SimulateInterval"));
+    auto data = reinterpret_cast<int (*)(int, int, double, double*)>(get("ZQ9_GetData"));
+    std::vector<double> values;
+    const int h = open && close && error && trace && setStep && run && data ? open(file.c_str()) : -1;
+    EXPECT_GT(h, 0) << (error ? error() : "missing entry points");
+    if (h > 0) {
+        const int v = trace(h, cmp);
+        const bool ran = v > 0 && setStep(h, step) == 0 && !times.empty() &&
+                         run(h, *std::max_element(times.begin(), times.end())) == 0;
+        EXPECT_TRUE(ran) << error();
+        for (size_t i = 0; ran && i < times.size(); ++i) {
+            double y = std::nan("");
+            EXPECT_EQ(data(h, v, times[i], &y), 0) << times[i] << " " << error();
+            values.push_back(y);
+        }
+        close(h);
+    }
+    dlclose(lib);
+    return values;
 }
 
 int ShowAnd(ui::TForm* form, const std::function<void()>& user)

@@ -4,6 +4,7 @@
 #include "CirSettings.h"
 #include "Curs.h"
 #include "Doc.h"
+#include "Element.h"
 #include "Event.h"
 #include "FreqThread.h"
 #include "Globals.h"
@@ -161,11 +162,11 @@ TEST(GuiDocCommands, TheTableEdgeCases)
             // An element hanging at the cursor, a drag in progress.
             CStateDoc s(sIdle);
             CCurs* curs = s.m_doc.GetSheet(-1)->m_curs;
-            curs->m_elem = reinterpret_cast<CCmp*>(&s);
+            curs->m_elem = new CElement;
             EXPECT_FALSE(s.m_doc.CirSheets(false));
             EXPECT_FALSE(s.m_doc.CirCheck(false));
             EXPECT_TRUE(s.m_doc.CirSettings(false));
-            curs->m_elem = nullptr;
+            curs->ClearElem();
             curs->m_mode = 2;
             EXPECT_TRUE(s.m_doc.CirSheets(false));
             EXPECT_FALSE(s.m_doc.CirCheck(false));

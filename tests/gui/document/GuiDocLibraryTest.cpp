@@ -68,6 +68,8 @@ TEST(GuiDocLibrary, AComponentGoesToAFileAndIntoASchematic)
         ASSERT_TRUE(target.PlaceLibCmp(file.c_str()));
         CCmp* first = SelectedCmp(target);
         ASSERT_NE(first, nullptr);
+        // A placed copy stays selected, as the user's next click would not.
+        target.m_sheets->GetSheet(-1)->m_pcts->Select(nullptr, nullptr, false, -1);
         ASSERT_TRUE(target.PlaceLibCmp(file.c_str()));
         CCmp* second = SelectedCmp(target);
         ASSERT_NE(second, nullptr);

@@ -428,7 +428,9 @@ TEST(GuiDoc, EditingASymbol)
         EXPECT_TRUE(doc.m_modified);
         EXPECT_EQ(doc.m_doc->m_calc->cont_mask & 4, 4);
         EXPECT_EQ(ElemWinForm->m_calls.Calls(),
-                  (std::vector<std::string>{"Update", "Update", "SelectElem " + std::to_string(custom->m_id)}));
+                  (std::vector<std::string>{"Update", "Update", "SelectElem " + std::to_string(custom->m_id),
+                                            "SelectElem " + std::to_string(custom->m_id)}))
+            << "the sheet follows its selected symbol, then the document";
         EXPECT_FALSE(ElemWinForm->ParamFrame->m_noPaint);
         // The junction check ran: the lone ground is reported.
         ASSERT_EQ(doc.GetMessagesCount(), 1);

@@ -5,6 +5,7 @@
 #include "Curs.h"
 #include "CustomElemType.h"
 #include "Doc.h"
+#include "Element.h"
 #include "FormulaValue.h"
 #include "Globals.h"
 #include "GuiDoc.h"
@@ -231,9 +232,11 @@ TEST(GuiDocUndo, TheStepStore)
         doc.m_freqSweepThread = guitest::FakeThread<CFreqSweepThread>();
         EXPECT_FALSE(doc.Undo(true, true));
         doc.m_freqSweepThread = nullptr;
-        doc.GetSheet(-1)->m_curs->m_elem = r;
+        CCurs* curs = doc.GetSheet(-1)->m_curs;
+        curs->m_elem = new CElement;
+        curs->m_elem->m_cmp = r;
         EXPECT_FALSE(doc.Undo(false, true));
-        doc.GetSheet(-1)->m_curs->m_elem = nullptr;
+        curs->ClearElem();
         EXPECT_EQ(r->m_descr.str(), "two");
 
         // A cancelled wire: its step goes, with the empty ones below it.

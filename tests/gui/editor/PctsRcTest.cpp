@@ -23,8 +23,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -76,22 +74,6 @@ bool Covered(const std::vector<CWire*>& wires, TPoint p)
 {
     return std::any_of(wires.begin(), wires.end(), [&](CWire* w) { return OnWire(w, p); });
 }
-
-// The library, loaded on its own so that its engine stays apart from the
-// program's.
-struct Library {
-    void* handle = dlopen(ZQ9_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
-    template <class F>
-    F* Get(const char* name)
-    {
-        return handle ? reinterpret_cast<F*>(dlsym(handle, name)) : nullptr;
-    }
-    ~Library()
-    {
-        if (handle)
-            dlclose(handle);
-    }
-};
 
 }  // namespace
 
@@ -172,29 +154,11 @@ TEST_F(PctsRc, TheDrawnLowPassNumbersLikeItsNetlistAndRunsAsAnRc)
         ASSERT_TRUE(doc.m_doc->SerializeDoc(root.CreateNode("Doc"), false, false));
         ASSERT_TRUE(root.WriteToFile(file.path.c_str()));
     }
-    Library lib;
-    ASSERT_NE(lib.handle, nullptr) << dlerror();
-    auto open = lib.Get<int(const char*)>("ZQ9_Open");
-    auto close = lib.Get<int(int)>("ZQ9_Close");
-    auto error = lib.Get<const char*()>("ZQ9_GetError");
-    auto trace = lib.Get<int(int, const char*)>("ZQ9_AddVTrace");
-    auto setStep = lib.Get<int(int, double)>("ZQ9_SetStep");
-    auto run = lib.Get<int(int, double)>("ZQ9_SimulateInterval");
-    auto data = lib.Get<int(int, int, double, double*)>("ZQ9_GetData");
-    ASSERT_TRUE(open && close && error && trace && setStep && run && data);
-
-    const int h = open(file.path.c_str());
-    ASSERT_GT(h, 0) << error();
-    const int vc = trace(h, "C1");
-    ASSERT_GT(vc, 0) << error();
-    ASSERT_EQ(setStep(h, 10e-6), 0) << error();
     constexpr double kRC = 1e3 * 1e-6;
-    ASSERT_EQ(run(h, 5 * kRC), 0) << error();
+    const std::vector<double> times = {0.0, 0.1e-3, 0.5e-3, 1e-3, 2e-3, 3e-3, 5e-3};
+    const std::vector<double> v = guitest::LibraryVoltages(file.path, "C1", 10e-6, times);
+    ASSERT_EQ(v.size(), times.size());
     // Within 0.2 % of the 1 V step.
-    for (const double t : {0.0, 0.1e-3, 0.5e-3, 1e-3, 2e-3, 3e-3, 5e-3}) {
-        double y = std::nan("");
-        ASSERT_EQ(data(h, vc, t, &y), 0) << t << " " << error();
-        EXPECT_NEAR(y, 1 - std::exp(-t / kRC), 2e-3) << "t = " << t;
-    }
-    close(h);
+    for (size_t i = 0; i < times.size(); ++i)
+        EXPECT_NEAR(v[i], 1 - std::exp(-times[i] / kRC), 2e-3) << "t = " << times[i];
 }

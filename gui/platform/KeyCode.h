@@ -1,0 +1,12 @@
+#pragma once
+// The system's key codes (Escape 27, Page Up 33, 'A' 65, F1 112, the
+// numeric pad's + 107, ...) of a Qt key event, for the editing code that
+// takes keys by those numbers. 0 for a key without one.
+
+class QKeyEvent;
+
+namespace ui {
+
+int KeyCode(const QKeyEvent* event);
+
+}  // namespace ui
