@@ -195,6 +195,7 @@ TCirWinForm::~TCirWinForm()
     PaintBox->OnMouseMove = nullptr;
     PaintBox->OnMouseUp = nullptr;
     PaintBox->OnResize = nullptr;
+    PaintBox->OnRestore = nullptr;
     for (QObject* o : std::initializer_list<QObject*>{SheetTabControl, HorScrollBar, VertScrollBar, FloatWinTimer,
                                                       WinFloatToolButton})
         o->disconnect(this);
@@ -245,6 +246,8 @@ void TCirWinForm::BuildControls()
     // The picture follows the box's size at once, without waiting for a
     // paint event.
     PaintBox->OnResize = [this] { Repaint(); };
+    // An object taken off the picture: its neighbours stay whole.
+    PaintBox->OnRestore = [this](ui::TCanvas& c, const TRect& r) { RestoreCirPlot(&c, r); };
     setFocusProxy(PaintBox);
 
     VertScrollBar = new QScrollBar(Qt::Vertical, this);
@@ -364,6 +367,21 @@ void TCirWinForm::DrawCirPlot(ui::TCanvas* canvas, TRect r)
     if (CirShowGrid && Pitch(*s->m_vc) >= 13)
         DrawGrid(canvas);
     s->DrawSheet(canvas, -1, true);
+    s->m_pcts->DrawLinePoints(canvas, s->m_vc, true);
+}
+
+void TCirWinForm::RestoreCirPlot(ui::TCanvas* canvas, const TRect& r)
+{
+    CSheet* s = GetSheet();
+    if (!s || !canvas)
+        return;
+    canvas->brush.color = CirBckColor;
+    canvas->brush.style = ui::TBrushStyle::Solid;
+    canvas->transparentText = true;
+    canvas->FillRect(r);
+    if (CirShowGrid && Pitch(*s->m_vc) >= 13)
+        DrawGrid(canvas);
+    s->m_pcts->DrawPcts(canvas, s->m_vc, -1, true);
     s->m_pcts->DrawLinePoints(canvas, s->m_vc, true);
 }
 

@@ -76,6 +76,9 @@ public:
     // to r.
     void DrawCirPlot(ui::TCanvas* canvas, TRect r);
     void DrawGrid(ui::TCanvas* canvas);
+    // Paints r of the picture again from the sheet, in the view as it is
+    // (the canvas clips to r).
+    void RestoreCirPlot(ui::TCanvas* canvas, const TRect& r);
     CSheet* GetSheet() const;
     // The mouse in paint-box pixels.
     TPoint GetMousePos() const;

@@ -12,6 +12,7 @@
 #include "xml.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 
 namespace {
@@ -91,6 +92,32 @@ int CPct::GetPctPinDir(int)
 TRect CPct::GetPctSizeRect(CVC*)
 {
     return {m_p.x, m_p.y, m_p.x, m_p.y};
+}
+
+void CPct::ErasePct(CGuiDoc* doc, ui::TCanvas* canvas, CVC* vc)
+{
+    if (!canvas || !vc)
+        return;
+    // The grid extent reaches the pins' centres; a step around it holds
+    // the strokes, arcs and pin marks, the texts have rectangles of their
+    // own.
+    const TRect g = GetPctSizeRect(vc);
+    const TPoint a = vc->GridToScreen({g.left, g.top}), b = vc->GridToScreen({g.right, g.bottom});
+    const long long m = std::clamp(vc->m_size, 4, 1024) + PenWidth(vc);
+    auto edge = [](long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN / 2, INT_MAX / 2)); };
+    TRect r{edge(std::min(a.x, b.x) - m), edge(std::min(a.y, b.y) - m), edge(std::max(a.x, b.x) + m + 1),
+            edge(std::max(a.y, b.y) + m + 1)};
+    for (const TRect& t : m_textrect) {
+        if (t.right <= t.left || t.bottom <= t.top)
+            continue;
+        r = {std::min(r.left, t.left - 2), std::min(r.top, t.top - 2), std::max(r.right, t.right + 2),
+             std::max(r.bottom, t.bottom + 2)};
+    }
+    m_erasing = true;
+    const bool restored = canvas->Restore(r);
+    m_erasing = false;
+    if (!restored)
+        DrawPct(doc, canvas, vc, false);
 }
 
 TColor CPct::GetColor(TColor c, bool draw) const

@@ -105,6 +105,12 @@ public:
     virtual int GetPctPinDir(int i);
     virtual TRect GetPctSizeRect(CVC* vc);
 
+    // Takes the object off the picture: the canvas paints its place again
+    // from the model, this object left out; a canvas that cannot gets the
+    // object in the background colour.
+    void ErasePct(CGuiDoc* doc, ui::TCanvas* canvas, CVC* vc);
+    bool m_erasing = false;  // left out while its place is painted again
+
     // The colour to draw c in: background when erasing, then drag copy,
     // selection and disabled colours in that order.
     TColor GetColor(TColor c, bool draw) const;

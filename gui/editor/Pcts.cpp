@@ -201,14 +201,18 @@ void CPcts::DrawPcts(ui::TCanvas* canvas, CVC* vc, int index, bool draw)
     if (!canvas)
         return;
     if (index >= 0) {
-        if (CPct* p = GetAt(index))
-            p->DrawPct(m_doc, canvas, vc, draw);
+        if (CPct* p = GetAt(index)) {
+            if (draw)
+                p->DrawPct(m_doc, canvas, vc, true);
+            else
+                p->ErasePct(m_doc, canvas, vc);
+        }
         return;
     }
     for (const bool selected : {false, true})
         for (int i = GetSize() - 1; i >= 0; --i) {
             CPct* p = m_list[static_cast<size_t>(i)];
-            if (p->m_selected == selected)
+            if (p->m_selected == selected && !p->m_erasing)
                 p->DrawPct(m_doc, canvas, vc, true);
         }
 }
@@ -399,7 +403,7 @@ void CPcts::Select(ui::TCanvas* canvas, CVC* vc, bool sel, int index)
             if (p->m_selected == sel)
                 continue;
             if (canvas)
-                p->DrawPct(m_doc, canvas, vc, false);
+                p->ErasePct(m_doc, canvas, vc);
             p->m_selected = sel;
             if (canvas)
                 p->DrawPct(m_doc, canvas, vc, true);
@@ -410,7 +414,7 @@ void CPcts::Select(ui::TCanvas* canvas, CVC* vc, bool sel, int index)
     if (!p || p->m_selected == sel)
         return;
     if (canvas)
-        p->DrawPct(m_doc, canvas, vc, false);
+        p->ErasePct(m_doc, canvas, vc);
     p->m_selected = sel;
     if (sel && index >= 1) {
         const int t = p->GetPctType();

@@ -100,6 +100,9 @@ public:
     // matching PopClip, which restores the clip that was in force.
     virtual void PushClip(const TRect& r) = 0;
     virtual void PopClip() = 0;
+    // Paints r again from the drawing's model where the canvas' owner
+    // keeps one; false when it cannot, and the caller paints over it.
+    virtual bool Restore(const TRect&) { return false; }
 
     TPoint PenPos() const { return m_penPos; }
 

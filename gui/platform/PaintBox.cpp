@@ -76,6 +76,8 @@ TPaintBox::Drawing::Drawing(TPaintBox& box) : m_box(box)
         m_box.FitImage();
         m_box.m_canvas = std::make_unique<QPainterCanvas>(m_box.m_image.isNull() ? nullptr : &m_box.m_image,
                                                           &m_box.m_overlay);
+        if (m_box.OnRestore)
+            m_box.m_canvas->m_restore = m_box.OnRestore;
     }
     ++m_box.m_drawingDepth;
 }

@@ -63,6 +63,9 @@ public:
     std::function<void()> OnResize;
     // Before the picture is shown, so that a window can draw lazily.
     std::function<void()> OnPaint;
+    // Paints a part of the picture again from its model (clipped to it):
+    // what erasing a drawn object asks of the box's canvas.
+    std::function<void(TCanvas&, const TRect&)> OnRestore;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

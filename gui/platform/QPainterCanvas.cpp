@@ -467,6 +467,29 @@ void QPainterCanvas::PushClip(const TRect& r)
         m_painter.setClipRect(clip);
 }
 
+bool QPainterCanvas::Restore(const TRect& r)
+{
+    if (!m_restore)
+        return false;
+    if (r.right > r.left && r.bottom > r.top) {
+        PushClip(r);
+        // Pen, brush and font are the caller's again afterwards.
+        const TPen pen0 = pen;
+        const TBrush brush0 = brush;
+        const FontSpec font0 = font;
+        const bool transparent0 = transparentText;
+        const TPoint at = m_penPos;
+        m_restore(*this, r);
+        pen = pen0;
+        brush = brush0;
+        font = font0;
+        transparentText = transparent0;
+        m_penPos = at;
+        PopClip();
+    }
+    return true;
+}
+
 void QPainterCanvas::PopClip()
 {
     if (m_clips.empty())

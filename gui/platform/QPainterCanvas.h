@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QRect>
 
+#include <functional>
 #include <vector>
 
 class QImage;
@@ -57,6 +58,10 @@ public:
     int TextHeight(const AnsiString& text) const override;
     void PushClip(const TRect& r) override;
     void PopClip() override;
+    bool Restore(const TRect& r) override;
+
+    // What Restore runs, clipped to r; none: Restore answers false.
+    std::function<void(TCanvas&, const TRect&)> m_restore;
 
 private:
     enum class ArcShape { Open, Chord, Pie };

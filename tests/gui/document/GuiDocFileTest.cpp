@@ -421,7 +421,9 @@ TEST(GuiDocFile, APasswordKeepsTheSchematicProtected)
         }
         const std::string text = ReadAll(file);
         EXPECT_NE(text.find("Encr1"), std::string::npos);
-        for (const char* clear : {"Rsecret", "abc", "New ZQ9 file format not supported", "<Cir"})
+        // The password as a value: its three letters alone turn up in the
+        // cipher text now and then.
+        for (const char* clear : {"Rsecret", "\"abc\"", "New ZQ9 file format not supported", "<Cir"})
             EXPECT_EQ(text.find(clear), std::string::npos) << clear;
 
         auto answer = [](int result, const char* password) {

@@ -19,6 +19,7 @@
 #include "Sheets.h"
 #include "VC.h"
 #include "WinSettings.h"
+#include "Wire.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -551,5 +552,43 @@ TEST_F(CirWin, MovingTheCursorAndARubberBandRepaintsOnlyTheOverlay)
             EXPECT_LE(r.bottom, far.y);
         }
         box->Overlays().OnChange = repaint;
+    });
+}
+
+TEST_F(CirWin, ErasingAnObjectLeavesItsNeighboursWhole)
+{
+    WithProgram([] {
+        ShownWin w;
+        ui::TPaintBox* box = w.win->PaintBox;
+        CPcts& pcts = *w.Sheet()->m_pcts;
+        // Two wires that cross without a junction.
+        ASSERT_GE(pcts.AddLine({2, 3}, {8, 3}), 0);
+        ASSERT_GE(pcts.AddLine({5, 1}, {5, 6}), 0);
+        pcts.Select(nullptr, nullptr, false, -1);
+        w.win->DrawCir();
+        const QImage picture = box->Image().copy();
+        int vertical = -1;
+        for (int i = 0; i < pcts.GetSize(); ++i)
+            if (pcts.GetAt(i)->GetPctType() == PCT_WIRE && static_cast<CWire*>(pcts.GetAt(i))->IsVertical())
+                vertical = i;
+        ASSERT_GE(vertical, 0);
+
+        for (const bool sel : {true, false}) {
+            ui::TPaintBox::Drawing d(*box);
+            pcts.Select(&d.Canvas(), &w.View(), sel, vertical);
+        }
+        EXPECT_EQ(box->Image(), picture);
+
+        {
+            ui::TPaintBox::Drawing d(*box);
+            pcts.DrawPcts(&d.Canvas(), &w.View(), vertical, false);
+        }
+        pcts.RemovePctAt(vertical);
+        const QImage erased = box->Image().copy();
+        w.win->DrawCir();
+        EXPECT_EQ(erased, box->Image());
+        // The crossing point is the other wire's colour again.
+        const TPoint cross = w.View().GridToScreen({5, 3});
+        EXPECT_EQ(erased.pixel(cross.x, cross.y), box->Image().pixel(cross.x + 8, cross.y));
     });
 }
