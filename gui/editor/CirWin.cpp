@@ -356,21 +356,18 @@ void TCirWinForm::Repaint()
 
 void TCirWinForm::DrawCirPlot(ui::TCanvas* canvas, TRect r)
 {
-    CSheet* s = GetSheet();
-    if (!s || !canvas)
-        return;
-    s->m_vc->UpdateVC(r);
-    canvas->brush.color = CirBckColor;
-    canvas->brush.style = ui::TBrushStyle::Solid;
-    canvas->transparentText = true;
-    canvas->FillRect(r);
-    if (CirShowGrid && Pitch(*s->m_vc) >= 13)
-        DrawGrid(canvas);
-    s->DrawSheet(canvas, -1, true);
-    s->m_pcts->DrawLinePoints(canvas, s->m_vc, true);
+    if (CSheet* s = GetSheet(); s && canvas) {
+        s->m_vc->UpdateVC(r);
+        PaintCirPlot(canvas, r, true);
+    }
 }
 
 void TCirWinForm::RestoreCirPlot(ui::TCanvas* canvas, const TRect& r)
+{
+    PaintCirPlot(canvas, r, false);
+}
+
+void TCirWinForm::PaintCirPlot(ui::TCanvas* canvas, const TRect& r, bool whole)
 {
     CSheet* s = GetSheet();
     if (!s || !canvas)
@@ -381,7 +378,12 @@ void TCirWinForm::RestoreCirPlot(ui::TCanvas* canvas, const TRect& r)
     canvas->FillRect(r);
     if (CirShowGrid && Pitch(*s->m_vc) >= 13)
         DrawGrid(canvas);
-    s->m_pcts->DrawPcts(canvas, s->m_vc, -1, true);
+    // Only a whole picture counts as the sheet's drawing (and measures
+    // its extent).
+    if (whole)
+        s->DrawSheet(canvas, -1, true);
+    else
+        s->m_pcts->DrawPcts(canvas, s->m_vc, -1, true);
     s->m_pcts->DrawLinePoints(canvas, s->m_vc, true);
 }
 

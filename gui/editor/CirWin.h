@@ -79,6 +79,7 @@ public:
     // Paints r of the picture again from the sheet, in the view as it is
     // (the canvas clips to r).
     void RestoreCirPlot(ui::TCanvas* canvas, const TRect& r);
+    void PaintCirPlot(ui::TCanvas* canvas, const TRect& r, bool whole);
     CSheet* GetSheet() const;
     // The mouse in paint-box pixels.
     TPoint GetMousePos() const;

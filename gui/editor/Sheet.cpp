@@ -23,9 +23,9 @@
 #include <memory>
 #include <string>
 
-namespace {
-
 const char* const kNotWhileRunning = "Operation is not allowed while simulation is running";
+
+namespace {
 
 TRect Union(const TRect& r, TPoint p)
 {
@@ -341,77 +341,17 @@ void CSheet::CleanUp(bool unconnected, bool wires, bool pictures)
             DeletePct(i);
         }
     }
-    if (pictures)
-        for (int i = 0; i < m_pcts->GetSize();)
+    if (pictures) {
+        for (int i = 0; i < m_pcts->GetSize();) {
             if (GetPct(i)->IsPict()) {
                 m_doc->AddUndo("del_pct", GetPct(i), this);
                 m_pcts->RemovePctAt(i);
             } else {
                 ++i;
             }
+        }
+    }
 }
 
 // ---- the gestures (filled by the editing of a sheet) --------------------------------
 
-void CSheet::OnLButtonDown(ui::TCanvas*, TPoint mouse)
-{
-    m_mouseGrid = m_vc->ScreenToGrid(mouse);
-}
-
-bool CSheet::OnMouseMove(ui::TCanvas*, TPoint mouse)
-{
-    m_mouseGrid = m_vc->ScreenToGrid(mouse);
-    return false;
-}
-
-bool CSheet::OnLButtonUp(ui::TCanvas*, TPoint, bool)
-{
-    m_mouseMode = 0;
-    return false;
-}
-
-void CSheet::OnRButtonDown(ui::TCanvas*, TPoint) {}
-
-bool CSheet::OnDblClick(ui::TCanvas*, TPoint)
-{
-    return false;
-}
-
-void CSheet::SetCtrlKey(ui::TCanvas*, TPoint, bool ctrl, bool shift)
-{
-    m_ctrl = ctrl;
-    m_shift = shift;
-}
-
-void CSheet::UpdateMouseStatus(TPoint) {}
-
-bool CSheet::Key(ui::TCanvas* canvas, int code)
-{
-    m_calls.Record("Key " + std::to_string(code));
-    if (code != 27)
-        return false;
-    HideCurs(canvas);
-    m_curs->ClearElem();
-    m_curs->m_line_started = false;
-    m_curs->m_mouse_line = false;
-    if (m_mouseMode == 0)
-        Select(canvas, false, -1);
-    m_pcts->DeleteRubberLines();
-    m_mouseMode = 0;
-    ShowCurs(canvas);
-    return false;
-}
-
-bool CSheet::SheetCursStep(ui::TCanvas*, int)
-{
-    return false;
-}
-
-bool CSheet::Set45degrees(bool doIt, ui::TCanvas*, bool* checked)
-{
-    if (doIt)
-        m_calls.Record("Set45degrees");
-    if (checked)
-        *checked = false;
-    return false;
-}

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+class CCmp;
 class CCmps;
 class CCurs;
 class CGuiDoc;
@@ -102,26 +103,59 @@ public:
     // Fills this new sheet from a parsed "ZQ9_sheet" tree.
     bool PasteSheet(CXMLNode& root);
 
-    // ---- mouse and keys (the gestures come with the editing) ------------------
+    // ---- mouse editing (SheetMouse.cpp) -----------------------------------------
     void OnLButtonDown(ui::TCanvas* canvas, TPoint mouse);
     bool OnMouseMove(ui::TCanvas* canvas, TPoint mouse);
     bool OnLButtonUp(ui::TCanvas* canvas, TPoint mouse, bool copy);
     void OnRButtonDown(ui::TCanvas* canvas, TPoint mouse);
     bool OnDblClick(ui::TCanvas* canvas, TPoint mouse);
     void SetCtrlKey(ui::TCanvas* canvas, TPoint mouse, bool ctrl, bool shift);
-    void UpdateMouseStatus(TPoint mouse);
-    // Escape (27) ends the placing of an element. True: repaint.
+
+    // ---- keyboard editing (SheetKeys.cpp) ---------------------------------------
+    // A key of the key table's codes. True: repaint.
     bool Key(ui::TCanvas* canvas, int code);
     // An arrow key, 0 right .. 3 up. True: the view changed.
     bool SheetCursStep(ui::TCanvas* canvas, int dir);
-    // Switches the one selected symbol to or from its 45-degree drawing;
-    // not possible until symbols are drawn, and checked stays false.
+
+    // ---- editing commands (SheetCommands.cpp) -----------------------------------
+    // doIt false only asks whether the command is possible now.
+    bool Place(ui::TCanvas* canvas);
+    void SetDefaultCmpValues(CCmp* cmp);
+    bool Label(ui::TCanvas* canvas);
+    bool Connect(ui::TCanvas* canvas);
+    bool Ground(ui::TCanvas* canvas);
+    bool PlusMinus(ui::TCanvas* canvas, int step);
+    bool SheetNextView(bool doIt, ui::TCanvas* canvas);
+    bool Rotate(bool doIt, ui::TCanvas* canvas, int turn);
+    bool Mirror(bool doIt, ui::TCanvas* canvas, int axis);
+    bool RotateText(bool doIt, ui::TCanvas* canvas);
     bool Set45degrees(bool doIt, ui::TCanvas* canvas, bool* checked);
+    bool Enable(bool doIt, ui::TCanvas* canvas, bool enable);
+    bool EnterText(bool doIt, ui::TCanvas* canvas, int mode);
+    bool EnterImage(bool doIt, ui::TCanvas* canvas, int mode);
+    bool ShowVars(bool doIt, ui::TCanvas* canvas, int mode);
+    bool CirSheetFormat(bool doIt, ui::TCanvas* canvas);
+    bool SetSource(bool doIt, bool* state);
+    bool ZoomFitScreen(bool doIt, ui::TCanvas* canvas, int mode);
+
+    // ---- status hints (SheetHints.cpp) ------------------------------------------
+    void UpdateMouseStatus(TPoint mouse);
 
 private:
     void HideCurs(ui::TCanvas* canvas);
     void ShowCurs(ui::TCanvas* canvas);
+
+    // ---- mouse editing (SheetMouse.cpp) -----------------------------------------
+
+    // ---- keyboard editing (SheetKeys.cpp) ---------------------------------------
+
+    // ---- editing commands (SheetCommands.cpp) -----------------------------------
+
+    // ---- status hints (SheetHints.cpp) ------------------------------------------
 };
+
+// What the status line says while no gesture runs.
+extern const char* const kNotWhileRunning;
 
 // A new sheet for doc, or null when one cannot be made.
 CSheet* CreateSheet(CGuiDoc* doc);
