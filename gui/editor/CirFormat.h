@@ -6,10 +6,17 @@
 #include "CallLog.h"
 #include "Form.h"
 
+class CGuiDoc;
+class CSheet;
+
 class TCirFormatForm : public ui::TForm {
     Q_OBJECT
 public:
     explicit TCirFormatForm(QWidget* parent);
+
+    // Set by the caller before each showing; not owned.
+    CGuiDoc* m_doc = nullptr;
+    CSheet* m_sheet = nullptr;
 
     ui::CCallLog m_calls;
 };

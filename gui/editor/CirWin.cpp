@@ -181,6 +181,8 @@ TCirWinForm::TCirWinForm(QWidget* owner, CGuiDoc* doc)
     SelectCmpPanel->setVisible(CirComponents);
     CirSelectCmpSplitter->setVisible(CirComponents);
     SetCaption();
+    // Key presses are the form's before its controls'.
+    qApp->installEventFilter(this);
     // The log keeps what others ask of the window.
     m_calls.Clear();
 }
@@ -188,6 +190,7 @@ TCirWinForm::TCirWinForm(QWidget* owner, CGuiDoc* doc)
 TCirWinForm::~TCirWinForm()
 {
     // The controls outlive this part of the object.
+    qApp->removeEventFilter(this);
     PaintBox->removeEventFilter(this);
     SheetTabControl->removeEventFilter(this);
     TopPanel->removeEventFilter(this);
@@ -508,6 +511,26 @@ void TCirWinForm::ActivateForm()
         ShowForm();
 }
 
+namespace {
+
+// A left-button gesture whose release will not come (the button went up
+// elsewhere, the focus or the window went away) ends as Esc ends it, so
+// that no drag, band or open undo step is left behind. True: repaint.
+bool EndLostGesture(TCirWinForm* w)
+{
+    CSheet* s = w->GetSheet();
+    if (!w->m_left_down)
+        return false;
+    w->m_left_down = false;
+    if (!s || IsScriptRunning())
+        return false;
+    ui::TPaintBox::Drawing d(*w->PaintBox);
+    s->Key(&d.Canvas(), 27);
+    return true;
+}
+
+}  // namespace
+
 void TCirWinForm::PaintBoxMouseDown(ui::TMouseButton button, ui::TShiftState shift, TPoint p)
 {
     CSheet* s = GetSheet();
@@ -545,6 +568,11 @@ void TCirWinForm::PaintBoxMouseMove(ui::TShiftState shift, TPoint p)
     CSheet* s = GetSheet();
     if (IsScriptRunning() || !s)
         return;
+    if (m_left_down && !(shift & ui::ssLeft)) {
+        if (EndLostGesture(this))
+            Repaint();
+        return;
+    }
     bool redraw;
     {
         ui::TPaintBox::Drawing d(*PaintBox);
@@ -633,38 +661,50 @@ bool TCirWinForm::PaintBoxWheel(QWheelEvent* event)
 
 void TCirWinForm::keyPressEvent(QKeyEvent* event)
 {
+    if (!FormKeyDown(event))
+        ui::TDocForm::keyPressEvent(event);
+}
+
+bool TCirWinForm::FormKeyDown(QKeyEvent* event)
+{
     if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        event->accept();
         FormHelp();
-        return;
+        return true;
     }
     CSheet* s = GetSheet();
-    if (!s)
-        return ui::TDocForm::keyPressEvent(event);
+    // Tab still moves the focus.
+    if (!s || event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
+        return false;
     event->accept();
     if (IsScriptRunning())
-        return;
+        return true;
     const TPoint p = GetMousePos();
     const int code = ui::KeyCode(event);
-    bool redraw = false;
     {
         ui::TPaintBox::Drawing d(*PaintBox);
-        ui::TCanvas* c = &d.Canvas();
-        s->SetCtrlKey(c, p, event->modifiers() & Qt::ControlModifier, event->modifiers() & Qt::ShiftModifier);
-        if (m_left_down) {
-            if (code == 27)
-                redraw = s->Key(c, 27);
-        } else if (code == 32) {
-            SetCirCursMode(true, -1, nullptr);
-        } else if (code >= 37 && code <= 40) {
-            // Left, Up, Right, Down to the sheet's 2, 3, 0, 1.
-            static const int kDir[4] = {2, 3, 0, 1};
-            CursStep(kDir[code - 37]);
-        } else if (code != 0) {
-            redraw = s->Key(c, code);
-        }
+        s->SetCtrlKey(&d.Canvas(), p, event->modifiers() & Qt::ControlModifier,
+                      event->modifiers() & Qt::ShiftModifier);
     }
-    if (redraw)
-        Repaint();
+    // While the button is down only Esc, which ends the gesture.
+    if (m_left_down && code != 27)
+        return true;
+    if (!m_left_down && code == 32) {
+        SetCirCursMode(true, -1, nullptr);
+    } else if (!m_left_down && code >= 37 && code <= 40) {
+        // Left, Up, Right, Down to the sheet's 2, 3, 0, 1.
+        static const int kDir[4] = {2, 3, 0, 1};
+        CursStep(kDir[code - 37]);
+    } else if (code != 0) {
+        bool redraw;
+        {
+            ui::TPaintBox::Drawing d(*PaintBox);
+            redraw = s->Key(&d.Canvas(), code);
+        }
+        if (redraw)
+            Repaint();
+    }
+    return true;
 }
 
 void TCirWinForm::keyReleaseEvent(QKeyEvent* event)
@@ -878,6 +918,21 @@ void TCirWinForm::showEvent(QShowEvent* event)
 bool TCirWinForm::eventFilter(QObject* watched, QEvent* event)
 {
     bool handled = false;
+    // The form's key preview: a key press for any of its controls, once
+    // the shortcut map let it pass.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto* w = static_cast<QWidget*>(watched);
+        if (w == this || isAncestorOf(w)) {
+            ui::Guard([&] { handled = FormKeyDown(static_cast<QKeyEvent*>(event)); });
+            return handled;
+        }
+    }
+    if (watched == PaintBox && (event->type() == QEvent::FocusOut || event->type() == QEvent::Hide)) {
+        ui::Guard([&] {
+            if (EndLostGesture(this) && event->type() == QEvent::FocusOut)
+                Repaint();
+        });
+    }
     if (watched == PaintBox && event->type() == QEvent::Wheel) {
         ui::Guard([&] { handled = PaintBoxWheel(static_cast<QWheelEvent*>(event)); });
         return handled;

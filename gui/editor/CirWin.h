@@ -93,6 +93,10 @@ public:
     void InitSelectCmpList();
     // d: 0 right, 1 down, 2 left, 3 up.
     void CursStep(int d);
+    // Every key press of the form once no enabled action took it: arrows
+    // step the cursor, Space toggles the tool, the rest goes to the sheet.
+    // False leaves the key to the control.
+    bool FormKeyDown(QKeyEvent* event);
     // mode -1 toggles between selection and wire.
     bool SetCirCursMode(bool doIt, int mode, bool* checked);
     // The same document in a new window, floating or docked; this one

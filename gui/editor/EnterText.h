@@ -6,10 +6,28 @@
 #include "CallLog.h"
 #include "Form.h"
 
+class CCurs;
+class CGuiDoc;
+class CPict;
+class CTranText;
+class CVC;
+
+namespace ui {
+class TCanvas;
+}
+
 class TEnterTextForm : public ui::TForm {
     Q_OBJECT
 public:
     explicit TEnterTextForm(QWidget* parent);
+
+    // Set by the caller before each showing; not owned.
+    CGuiDoc* m_doc = nullptr;
+    ui::TCanvas* m_canvas = nullptr;
+    CVC* m_vc = nullptr;
+    CCurs* m_curs = nullptr;
+    CPict* m_pict = nullptr;
+    CTranText* m_tranText = nullptr;
 
     ui::CCallLog m_calls;
 };

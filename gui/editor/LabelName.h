@@ -6,10 +6,19 @@
 #include "CallLog.h"
 #include "Form.h"
 
+class CGuiDoc;
+class QLineEdit;
+class QPlainTextEdit;
+
 class TLabelNameForm : public ui::TForm {
     Q_OBJECT
 public:
     explicit TLabelNameForm(QWidget* parent);
+
+    CGuiDoc* m_doc = nullptr;  // set by the caller; not owned
+    // Read by the caller after OK.
+    QLineEdit* NameEdit;
+    QPlainTextEdit* DescriptionMemo;
 
     ui::CCallLog m_calls;
 };

@@ -160,6 +160,14 @@ void CSheet::ShowCurs(ui::TCanvas* canvas)
     m_curs->DrawCurs(canvas, m_vc, true);
 }
 
+bool CSheet::RefuseCommand()
+{
+    if (!m_doc->IsSimRunning(-1))
+        return false;
+    m_doc->OutCirStatus(kNotWhileRunning, true);
+    return true;
+}
+
 bool CSheet::SetSheetCursMode(bool doIt, ui::TCanvas* canvas, TPoint mouse, int mode)
 {
     if (IsScriptRunning() || m_curs->m_elem)
@@ -168,10 +176,8 @@ bool CSheet::SetSheetCursMode(bool doIt, ui::TCanvas* canvas, TPoint mouse, int 
         return !(mode != 0 && m_curs->m_keep_sel_frame);
     if (mode == -1) {
         mode = m_curs->m_mode == 0 ? 1 : 0;
-        if (mode == 1 && m_doc->IsSimRunning(-1)) {
-            m_doc->OutCirStatus(kNotWhileRunning, true);
+        if (mode == 1 && RefuseCommand())
             return false;
-        }
     }
     if (m_curs->m_mode == mode)
         return true;
@@ -268,12 +274,8 @@ void CSheet::SheetSelectNet(ui::TCanvas* canvas)
 
 void CSheet::DeleteSelected()
 {
-    if (IsScriptRunning())
+    if (IsScriptRunning() || RefuseCommand())
         return;
-    if (m_doc->IsSimRunning(-1)) {
-        m_doc->OutCirStatus(kNotWhileRunning, true);
-        return;
-    }
     m_doc->StartUndo();
     m_doc->AddUndo("del_sel", nullptr, nullptr);
     for (int i = 0; i < m_pcts->GetSize();)

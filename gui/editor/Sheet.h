@@ -7,6 +7,7 @@
 #include "CallLog.h"
 #include "Types.h"
 
+#include <functional>
 #include <vector>
 
 class CCmp;
@@ -50,8 +51,7 @@ public:
     bool m_undoOpen = false;
     bool m_ctrl = false;
     bool m_shift = false;
-    int m_hintObject = -1;
-    int m_savedHintPause = 0;
+    int m_hintObject = -1;  // the object whose hover tip is shown
 
     ui::CCallLog m_calls;
 
@@ -110,12 +110,25 @@ public:
     void OnRButtonDown(ui::TCanvas* canvas, TPoint mouse);
     bool OnDblClick(ui::TCanvas* canvas, TPoint mouse);
     void SetCtrlKey(ui::TCanvas* canvas, TPoint mouse, bool ctrl, bool shift);
+    // The drag tree of the selection (pictures: in pct units) and the
+    // cursor's copy of it; the end moves or, with copy, inserts a copy.
+    void StartSelectionDrag(ui::TCanvas* canvas);
+    void StartPictDrag(ui::TCanvas* canvas);
+    void EndSelectionDrag(ui::TCanvas* canvas, bool copy, bool point);
+    void EndPictDrag(ui::TCanvas* canvas, bool copy, bool point);
+    // The Ctrl constraints of drawing: a line horizontal, vertical or at
+    // 45 degrees; a square.
+    static TPoint GetRightAngle(TPoint start, TPoint end);
+    static TPoint GetSquare(TPoint start, TPoint end);
 
     // ---- keyboard editing (SheetKeys.cpp) ---------------------------------------
     // A key of the key table's codes. True: repaint.
     bool Key(ui::TCanvas* canvas, int code);
     // An arrow key, 0 right .. 3 up. True: the view changed.
     bool SheetCursStep(ui::TCanvas* canvas, int dir);
+    // The selected objects and the selection rectangle by a grid offset, as
+    // one undo step; the caller has moved the cursor.
+    void MoveSelection(ui::TCanvas* canvas, TPoint offset);
 
     // ---- editing commands (SheetCommands.cpp) -----------------------------------
     // doIt false only asks whether the command is possible now.
@@ -139,19 +152,76 @@ public:
     bool ZoomFitScreen(bool doIt, ui::TCanvas* canvas, int mode);
 
     // ---- status hints (SheetHints.cpp) ------------------------------------------
+    // Status text, pointer and hover tip for the mouse point (paint-box
+    // pixels); refreshes the hit fields that the next press reads.
     void UpdateMouseStatus(TPoint mouse);
 
 private:
     void HideCurs(ui::TCanvas* canvas);
     void ShowCurs(ui::TCanvas* canvas);
+    // While an analysis runs: the refusal, highlighted, and true.
+    bool RefuseCommand();
 
     // ---- mouse editing (SheetMouse.cpp) -----------------------------------------
+    // The text being moved and which of its two; kept apart from the hit
+    // fields, which every status refresh recomputes.
+    CPct* m_movedText = nullptr;
+    int m_movedTextPart = 0;
+    bool m_refused = false;  // this gesture was refused
+    // While an analysis runs: the refusal in the status line, and true.
+    bool RefusedWhileRunning();
+    void RefreshStatus(TPoint mouse);
+    // The picture's end with Ctrl held, from the press.
+    TPoint ConstrainedEnd(TPoint end) const;
+    void ExtentAndScrollBars();
+    // The cursor direction from where in the grid cell the press was.
+    void DirectionFromPress();
+    void UnselectAndMerge(ui::TCanvas* canvas);
+    int IndexOfPct(const CPct* p) const;
+    void SelectModePress(ui::TCanvas* canvas, TPoint mouse);
+    void StartTextMove(ui::TCanvas* canvas, CPct* owner, int part, TRect text);
+    void StartDrag(TPoint start);
+    // The point the drag started from; false without a drag.
+    bool DragStart(TPoint& p);
+    void EndDrag(ui::TCanvas* canvas, bool copy, bool point, bool pict);
+    // A drag released where it started: nothing changes.
+    void DropDrag();
+    void EndRubberBands();
 
     // ---- keyboard editing (SheetKeys.cpp) ---------------------------------------
+    bool EnterKey(ui::TCanvas* canvas);
+    void CancelKey(ui::TCanvas* canvas);
+    // The next element type of that letter to place.
+    void PickElement(ui::TCanvas* canvas, char letter);
+    // An arrow in wire mode: draws, lengthens or shortens a wire.
+    bool WireStep(ui::TCanvas* canvas, int dir, TPoint step);
+    // A keyboard wire shortened to nothing.
+    void RemoveCursLine(int index);
 
     // ---- editing commands (SheetCommands.cpp) -----------------------------------
+    // One object drawn or erased (all with index < 0), then the extent and
+    // the scroll bars.
+    void CommandDraw(ui::TCanvas* canvas, int index, bool draw);
+    void RepaintWindow();
+    int CommandIndex(const CPct* p) const;
+    // Hides the selection rectangle, deselects all and drops the handles.
+    void DropSelection(ui::TCanvas* canvas);
+    // A label, dot or ground may go at the cursor (with freePoint not on
+    // a body or a label): then the cursor is hidden and the selection
+    // dropped.
+    bool BeginPointCommand(ui::TCanvas* canvas, bool freePoint);
+    // Text (type 2) and image (type 3) pictures, new or the selected one.
+    bool EditPicture(bool doIt, ui::TCanvas* canvas, int type, int mode);
+    // Turning and mirroring: the element being placed and a lone object
+    // by alone, each object of a shown rectangle by inFrame, then frame.
+    bool TurnOrMirror(bool doIt, ui::TCanvas* canvas, bool mirror, const std::function<void(CPct*)>& inFrame,
+                      const std::function<void(CPct*)>& alone, const std::function<void()>& frame);
 
     // ---- status hints (SheetHints.cpp) ------------------------------------------
+    // The tip of the component of the object at index, unless that one's
+    // is shown already or Ctrl or Shift is held.
+    void OfferHoverTip(TPoint mouse, int index);
+    void HideHoverTip();
 };
 
 // What the status line says while no gesture runs.

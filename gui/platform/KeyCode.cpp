@@ -8,6 +8,7 @@ int KeyCode(const QKeyEvent* event)
 {
     const int key = event->key();
     const bool pad = event->modifiers() & Qt::KeypadModifier;
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
     if (key >= Qt::Key_0 && key <= Qt::Key_9)
         return pad ? 96 + (key - Qt::Key_0) : key;
     if (key >= Qt::Key_A && key <= Qt::Key_Z)
@@ -38,11 +39,12 @@ int KeyCode(const QKeyEvent* event)
     case Qt::Key_Delete: return 46;
     case Qt::Key_Asterisk: return pad ? 106 : 56;
     // The main block's keys give the code of the key, whatever shift made
-    // of it.
-    case Qt::Key_Plus: return pad ? 107 : 187;
-    case Qt::Key_Equal: return 187;
-    case Qt::Key_Minus:
-    case Qt::Key_Underscore: return pad ? 109 : 189;
+    // of it; but '=' with Shift and '-' without it count as the pad's + and
+    // -, so that both keyboards step a symbol's variant.
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: return pad || shift ? 107 : 187;
+    case Qt::Key_Minus: return pad || !shift ? 109 : 189;
+    case Qt::Key_Underscore: return 189;
     case Qt::Key_Period:
     case Qt::Key_Greater: return pad ? 110 : 190;
     case Qt::Key_Slash:

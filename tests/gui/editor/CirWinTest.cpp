@@ -17,6 +17,7 @@
 #include "Screens.h"
 #include "Sheet.h"
 #include "Sheets.h"
+#include "ShownWin.h"
 #include "VC.h"
 #include "WinSettings.h"
 #include "Wire.h"
@@ -54,24 +55,7 @@ protected:
 };
 
 // A document with a shown schematic window of its own, floating.
-struct ShownWin {
-    CGuiDoc doc;
-    TCirWinForm* win = new TCirWinForm(nullptr, &doc);
-    ShownWin()
-    {
-        win->resize(640, 420);
-        win->show();
-        win->DrawCir();
-    }
-    ~ShownWin()
-    {
-        doc.m_cirWin = nullptr;
-        delete win;
-    }
-    CSheet* Sheet() { return doc.GetSheet(-1); }
-    CVC& View() { return *Sheet()->m_vc; }
-    QRgb Pixel(TPoint p) { return win->PaintBox->Image().pixel(p.x, p.y) & 0xFFFFFFu; }
-};
+using pcttest::ShownWin;
 
 QRgb Rgb(TColor c)
 {

@@ -2,10 +2,14 @@
 
 #include "Cmp.h"
 #include "Element.h"
+#include "GuiDoc.h"
 #include "ElemSet.h"
 #include "Pct.h"
 #include "RecordingCanvas.h"
+#include "Sheet.h"
 #include "xml.h"
+
+#include <algorithm>
 
 namespace pcttest {
 
@@ -88,6 +92,38 @@ CElement* Symbol(CCmp* cmp, TPoint p, int dir)
     e->m_text0 = cmp->m_type->text_pos[dir][0];
     e->m_text1 = cmp->m_type->text_pos[dir][1];
     return e;
+}
+
+std::string PctsXml(CSheet* sheet)
+{
+    CXMLNode root("Sheet");
+    root.m_store = true;
+    sheet->SerializeSheet(&root);
+    CXMLNode* pcts = root.GetNode("Pcts", 0);
+    std::vector<std::string> lines;
+    for (int i = 0; pcts && i < pcts->GetNodeCount(); ++i) {
+        AnsiString s;
+        pcts->GetNode(i)->WriteToString(s);
+        lines.push_back(s.str());
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string all;
+    for (const std::string& l : lines)
+        all += l + "\n";
+    return all;
+}
+
+void ExpectUndoAndRedo(CGuiDoc& doc, CSheet* sheet, const std::string& before, int undoCount, int steps)
+{
+    const std::string after = PctsXml(sheet);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(doc.m_undoCount, undoCount + steps);
+    for (int i = 0; i < steps; ++i)
+        ASSERT_TRUE(doc.Undo(true, true));
+    EXPECT_EQ(PctsXml(sheet), before);
+    while (doc.Undo(false, false))
+        ASSERT_TRUE(doc.Undo(true, false));
+    EXPECT_EQ(PctsXml(sheet), after);
 }
 
 bool Read(CPct& pct, const std::string& text, CCmps* cmps)

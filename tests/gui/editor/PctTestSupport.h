@@ -14,6 +14,7 @@ class CCmps;
 class CElement;
 class CGuiDoc;
 class CPct;
+class CSheet;
 class CXMLNode;
 
 namespace pcttest {
@@ -47,6 +48,15 @@ std::string Written(CPct& pct, CCmps* cmps, bool undo = false, CXMLNode* keep = 
 // A new symbol of cmp at p, turned dir quarter turns, with the type's text
 // offsets.
 CElement* Symbol(CCmp* cmp, TPoint p, int dir = 0);
+
+// The "Pcts" part of the sheet, one line an object, sorted: an undo may
+// bring objects back in another order.
+std::string PctsXml(CSheet* sheet);
+
+// The change made since the sheet's "Pcts" were before and the document
+// had undoCount steps took exactly steps more; undoing them gives before
+// back, redoing all gives the change again.
+void ExpectUndoAndRedo(CGuiDoc& doc, CSheet* sheet, const std::string& before, int undoCount, int steps);
 
 // Reads a node from text as the sheet reader hands it over.
 bool Read(CPct& pct, const std::string& text, CCmps* cmps = nullptr);
