@@ -60,6 +60,10 @@ bool ReadEngine(CGuiDoc& doc, const std::string& path);
 std::vector<double> LibraryVoltages(const std::string& file, const char* cmp, double step,
                                     const std::vector<double>& times);
 
+// V(C1) of file through the library, a 1 V step at t = 0 into R1 = 1 kOhm
+// and C1 = 1 uF from 0 V, follows 1 - exp(-t/RC) within 0.2 % of the step.
+void ExpectRcCharge(const std::string& file);
+
 // Stands in for a run thread where the document only tests its pointer.
 template <class T>
 T* FakeThread()

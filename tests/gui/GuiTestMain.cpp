@@ -120,6 +120,16 @@ std::vector<double> LibraryVoltages(const std::string& file, const char* cmp, do
     return values;
 }
 
+void ExpectRcCharge(const std::string& file)
+{
+    constexpr double kRC = 1e3 * 1e-6;
+    const std::vector<double> times = {0.0, 0.1e-3, 0.5e-3, 1e-3, 2e-3, 3e-3, 5e-3};
+    const std::vector<double> v = LibraryVoltages(file, "C1", 10e-6, times);
+    ASSERT_EQ(v.size(), times.size());
+    for (size_t i = 0; i < times.size(); ++i)
+        EXPECT_NEAR(v[i], 1 - std::exp(-times[i] / kRC), 2e-3) << "t = " << times[i];
+}
+
 int ShowAnd(ui::TForm* form, const std::function<void()>& user)
 {
     ui::ScopedModalHandler handler([&](const ui::ModalRequest& r) {

@@ -106,13 +106,8 @@ TEST_F(GuiDocDrawn, AWronglyNumberedRcIsMendedByItsDrawing)
     ASSERT_TRUE(doc.SaveGuiDoc(file.path.c_str())) << doc.m_error.str();
     EXPECT_EQ(doc.GetMessagesCount(), 0);
 
-    // The library reads the engine part alone: 1 V into 1 kOhm and 1 uF.
-    constexpr double kRC = 1e3 * 1e-6;
-    const std::vector<double> times = {0.0, 0.2e-3, 1e-3, 2e-3, 4e-3};
-    const std::vector<double> v = guitest::LibraryVoltages(file.path, "C1", 10e-6, times);
-    ASSERT_EQ(v.size(), times.size());
-    for (size_t i = 0; i < times.size(); ++i)
-        EXPECT_NEAR(v[i], 1 - std::exp(-times[i] / kRC), 2e-3) << "t = " << times[i];
+    // The library reads the engine part alone.
+    guitest::ExpectRcCharge(file.path);
 
     CGuiDoc back;
     ASSERT_TRUE(back.OpenGuiDoc(file.path.c_str(), true)) << back.m_error.str();

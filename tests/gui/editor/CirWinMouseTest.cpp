@@ -49,6 +49,8 @@ protected:
 
 struct ShownWin : pcttest::ShownWin {
     QWidget* box = win->PaintBox;
+    // Some tests spin the loop: no start-up dialog in between.
+    ShownWin() { guitest::StopStartUpTimers(); }
     QPoint At(int gx, int gy, int dx = 0, int dy = 0)
     {
         const TPoint p = Sheet()->m_vc->GridToScreen({gx, gy});

@@ -154,11 +154,5 @@ TEST_F(PctsRc, TheDrawnLowPassNumbersLikeItsNetlistAndRunsAsAnRc)
         ASSERT_TRUE(doc.m_doc->SerializeDoc(root.CreateNode("Doc"), false, false));
         ASSERT_TRUE(root.WriteToFile(file.path.c_str()));
     }
-    constexpr double kRC = 1e3 * 1e-6;
-    const std::vector<double> times = {0.0, 0.1e-3, 0.5e-3, 1e-3, 2e-3, 3e-3, 5e-3};
-    const std::vector<double> v = guitest::LibraryVoltages(file.path, "C1", 10e-6, times);
-    ASSERT_EQ(v.size(), times.size());
-    // Within 0.2 % of the 1 V step.
-    for (size_t i = 0; i < times.size(); ++i)
-        EXPECT_NEAR(v[i], 1 - std::exp(-times[i] / kRC), 2e-3) << "t = " << times[i];
+    guitest::ExpectRcCharge(file.path);
 }
