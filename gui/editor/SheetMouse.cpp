@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -200,9 +202,19 @@ void CSheet::SelectModePress(ui::TCanvas* canvas, TPoint mouse)
         return;
     }
     if (m_handleKind == 2 || m_handleKind == 3) {
+        // The snap shapes only the drawn copies: the sheet's pictures stay
+        // as they are until the release records the change with undo.
+        std::vector<std::pair<CPict*, std::pair<TPoint, TPoint>>> kept;
+        for (CPct* q : m_pcts->m_list)
+            if (q->m_selected && q->IsPict())
+                kept.push_back({static_cast<CPict*>(q), {q->m_p, static_cast<CPict*>(q)->m_p1}});
         m_pcts->SnapPict(m_pressPct, m_pressPct);
         m_mouseMode = 7;
         StartPictDrag(canvas);
+        for (const auto& [q, was] : kept) {
+            q->m_p = was.first;
+            q->m_p1 = was.second;
+        }
         m_pointDrag = true;
         return;
     }
@@ -579,10 +591,19 @@ void CSheet::EndDrag(ui::TCanvas* canvas, bool copy, bool point, bool pict)
             for (CPct* q : m_pcts->m_list)
                 if (q->m_selected || q->m_rubber)
                     m_doc->AddUndo("edit_pct", q, this);
-        if (pict)
+        if (pict && point) {
+            // The handle was snapped onto the press point only in the copies.
+            m_doc->StartUndo();
+            for (CPct* q : m_pcts->m_list)
+                if (q->m_selected && q->IsPict())
+                    m_doc->AddUndo("edit_pct", q, this);
+            m_pcts->SnapPict(p, p);
+            m_pcts->OffsetPict(d, point, p, false);
+        } else if (pict) {
             m_pcts->OffsetPict(d, point, p, !m_undoOpen);
-        else
+        } else {
             m_pcts->OffsetSelection(d, point, p, !m_undoOpen);
+        }
         m_pcts->ArrangePcts();
     }
     m_curs->ClearDrag();

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 using guitest::WithProgram;
@@ -565,6 +566,126 @@ TEST_F(SheetMouse, PicturesAreDraggedInPctUnits)
             d.Gesture({{130, 150}, {150, 150}, {130, 150}});
             EXPECT_EQ(PctsXml(d.sheet), before);
             EXPECT_EQ(d.doc.m_undoCount, steps + 1);
+        }
+    });
+}
+
+namespace {
+
+// The two points of a wire or a picture; a wire's in text order.
+template <class T>
+std::string Ends(CPct* p)
+{
+    std::string a = Text(p->m_p), b = Text(static_cast<T*>(p)->m_p1);
+    if (std::is_same_v<T, CWire> && b < a)
+        std::swap(a, b);
+    return a + "-" + b;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> v)
+{
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+}  // namespace
+
+// The wire (2,2)-(6,2) is the one selected object: its ends are handles.
+TEST_F(SheetMouse, DraggingAWireEndHandleStretchesOnlyThatEnd)
+{
+    WithProgram([] {
+        const struct {
+            const char* name;
+            std::vector<TPoint> path;
+            bool copy;
+            std::vector<std::string> wires;
+            int steps;
+        } cases[] = {
+            {"first end", {At(2, 2), At(3, 3), At(2, 4)}, false, {"2,4-6,2"}, 1},
+            {"first end, pressed off its point", {At(2, 2, 4, -3), At(2, 3), At(2, 5)}, false, {"2,5-6,2"}, 1},
+            {"second end", {At(6, 2), At(7, 3), At(6, 5)}, false, {"2,2-6,5"}, 1},
+            {"within the grid step", {At(6, 2), At(6, 2, 10, 8), At(6, 2, 12, -9)}, false, {"2,2-6,2"}, 0},
+            {"back to the start", {At(6, 2), At(8, 4), At(6, 2)}, false, {"2,2-6,2"}, 0},
+            {"ctrl copy", {At(6, 2), At(6, 3), At(6, 4)}, true, {"2,2-6,2", "2,2-6,4"}, 1},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            Desk d;
+            d.Wire({2, 2}, {6, 2}, true);
+            // A click on the selected wire shows its handles.
+            d.Gesture({At(4, 2)});
+            ASSERT_EQ(d.sheet->m_pcts->m_line_points.size(), 2u);
+            const std::string before = PctsXml(d.sheet);
+            const int steps = d.doc.m_undoCount;
+            d.sheet->OnLButtonDown(&d.canvas, c.path.front());
+            EXPECT_EQ(d.sheet->m_mouseMode, 4);
+            EXPECT_TRUE(d.sheet->m_pointDrag);
+            for (size_t i = 1; i < c.path.size(); ++i)
+                d.sheet->OnMouseMove(&d.canvas, c.path[i]);
+            d.Keys(c.copy, false);
+            d.sheet->OnLButtonUp(&d.canvas, c.path.back(), c.copy);
+            EXPECT_EQ(d.sheet->m_mouseMode, 0);
+            EXPECT_EQ(d.sheet->m_curs->m_drag_pcts, nullptr);
+            std::vector<std::string> wires;
+            for (CPct* w : d.OfType(PCT_WIRE))
+                wires.push_back(Ends<CWire>(w));
+            EXPECT_EQ(Sorted(wires), Sorted(c.wires));
+            if (c.steps == 0) {
+                EXPECT_EQ(PctsXml(d.sheet), before);
+                EXPECT_EQ(d.doc.m_undoCount, steps);
+                continue;
+            }
+            pcttest::ExpectUndoAndRedo(d.doc, d.sheet, before, steps, c.steps);
+        }
+    });
+}
+
+// The rectangle (100,100)-(200,200) is the one selected object: its
+// corners are handles.
+TEST_F(SheetMouse, DraggingACornerHandleStretchesAPicture)
+{
+    WithProgram([] {
+        const struct {
+            const char* name;
+            TPoint press, end;
+            bool copy;
+            std::vector<std::string> picts;
+            int steps;
+        } cases[] = {
+            {"corner p1", {200, 200}, {230, 250}, false, {"100,100-230,250"}, 1},
+            {"corner x1 y0", {200, 100}, {220, 80}, false, {"100,80-220,200"}, 1},
+            {"corner x0 y1, pressed off it", {103, 196}, {83, 226}, false, {"83,100-200,226"}, 1},
+            {"across the opposite corner", {100, 100}, {250, 150}, false, {"200,150-250,200"}, 1},
+            {"released where pressed", {200, 200}, {200, 200}, false, {"100,100-200,200"}, 0},
+            {"released where pressed off the corner", {203, 197}, {203, 197}, false, {"100,100-200,200"}, 0},
+            {"ctrl copy", {200, 200}, {230, 250}, true, {"100,100-200,200", "100,100-230,250"}, 1},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            Desk d;
+            ASSERT_GE(d.sheet->m_pcts->AddPict(PCT_PICT_RECT, {100, 100}, {200, 200}), 0);
+            d.Gesture({{150, 100}});
+            ASSERT_EQ(d.sheet->m_pcts->m_line_points.size(), 4u);
+            const std::string before = PctsXml(d.sheet);
+            const int steps = d.doc.m_undoCount;
+            d.sheet->OnLButtonDown(&d.canvas, c.press);
+            EXPECT_EQ(d.sheet->m_mouseMode, 7);
+            EXPECT_TRUE(d.sheet->m_pointDrag);
+            d.sheet->OnMouseMove(&d.canvas, {c.press.x + 5, c.press.y + 7});
+            d.sheet->OnMouseMove(&d.canvas, c.end);
+            d.Keys(c.copy, false);
+            EXPECT_TRUE(d.sheet->OnLButtonUp(&d.canvas, c.end, c.copy));
+            EXPECT_EQ(d.sheet->m_curs->m_drag_pcts, nullptr);
+            std::vector<std::string> picts;
+            for (CPct* p : d.OfType(PCT_PICT_RECT))
+                picts.push_back(Ends<CPict>(p));
+            EXPECT_EQ(Sorted(picts), Sorted(c.picts));
+            if (c.steps == 0) {
+                EXPECT_EQ(PctsXml(d.sheet), before);
+                EXPECT_EQ(d.doc.m_undoCount, steps);
+                continue;
+            }
+            pcttest::ExpectUndoAndRedo(d.doc, d.sheet, before, steps, c.steps);
         }
     });
 }
