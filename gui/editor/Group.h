@@ -1,9 +1,9 @@
 #pragma once
-// Group: a stand-in until this dialog is built. It keeps what its
-// callers give it and records their calls; it draws nothing and never
-// makes up a result.
+// The group of a component: a new name typed in or an existing one picked
+// from the list. The caller fills the list and the text and reads the text
+// after OK; "Groups..." answers mrYes so that the caller opens the groups
+// page instead.
 
-#include "CallLog.h"
 #include "Form.h"
 
 class QComboBox;
@@ -22,7 +22,15 @@ public:
     QPushButton* OkBtn;
     QPushButton* CancelBtn;
 
-    ui::CCallLog m_calls;
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormShow();
+    // True when the key was taken.
+    bool GroupComboBoxKeyDown(int key);
+    void SpeedButton1Click();
 };
 
 extern TGroupForm* GroupForm;

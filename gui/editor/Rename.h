@@ -1,14 +1,13 @@
 #pragma once
-// Rename: a stand-in until this dialog is built. It keeps what its
-// callers give it and records their calls; it draws nothing and never
-// makes up a result.
+// A one-line name prompt whose texts the caller sets with InitRename; the
+// caller reads Edit's text after OK.
 
 #include "AnsiString.h"
-#include "CallLog.h"
 #include "Form.h"
 
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
 class TRenameForm : public ui::TForm {
     Q_OBJECT
@@ -18,12 +17,24 @@ public:
     QLabel* ErrorLabel;
     QLabel* Label;
     QLineEdit* Edit;
+    QPushButton* OkBtn;
+    QPushButton* CancelBtn;
+
+    // caption, the top line (a heading or a message), the prompt and the
+    // proposed name.
     void InitRename(const AnsiString& caption, const AnsiString& first, const AnsiString& second,
                     const AnsiString& proposal);
     // The entered name.
     AnsiString Text() const;
 
-    ui::CCallLog m_calls;
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormShow();
+    // True when the key was taken.
+    bool EditKeyPress(int key);
 };
 
 extern TRenameForm* RenameForm;

@@ -1,9 +1,11 @@
 #include "WinSettings.h"
 
 #include "DocForm.h"
+#include "EnterText.h"
 #include "Placement.h"
 #include "Scale.h"
 #include "Screens.h"
+#include "TranText.h"
 #include "xml.h"
 
 #include <QMdiSubWindow>
@@ -174,4 +176,18 @@ void CWinSettings::SerializeWinSettings(CXMLNode* node)
             }
         }
     }
+}
+
+void CWinSettings::EditText(CGuiDoc* doc, CTranText* text)
+{
+    if (!text || !EnterTextForm)
+        return;
+    EnterTextForm->m_doc = doc;
+    EnterTextForm->m_winSettings = this;
+    EnterTextForm->m_pict = nullptr;
+    EnterTextForm->m_tranText = text;
+    EnterTextForm->ShowModal();
+    EnterTextForm->m_tranText = nullptr;
+    if (text->m_text.IsEmpty())
+        std::erase_if(m_texts, [text](const std::unique_ptr<CTranText>& t) { return t.get() == text; });
 }

@@ -8,7 +8,12 @@
 #include "KeptChildren.h"
 #include "Types.h"
 
+#include <memory>
+#include <vector>
+
+class CGuiDoc;
 class CScale;
+class CTranText;
 class CXMLNode;
 class QWidget;
 
@@ -24,6 +29,8 @@ public:
     // the window's picture in the main image list.
     TRect m_iconRect{0, 0, 0, 0};
     int m_imageIndex = -1;
+    // The window's free texts.
+    std::vector<std::unique_ptr<CTranText>> m_texts;
 
     explicit CWinSettings(int kind);
     CWinSettings(const CWinSettings&) = delete;
@@ -44,6 +51,9 @@ public:
     // Applies the placement stored for the present mode.
     void SetWinSettings(QWidget* form);
     void SerializeWinSettings(CXMLNode* node);
+    // The text dialog on text, one of m_texts; a text left empty is
+    // removed.
+    void EditText(CGuiDoc* doc, CTranText* text);
 
 private:
     ui::CKeptChildren m_kept{{"Win", "Attributes", "Legend", "Scale", "Texts"}};
