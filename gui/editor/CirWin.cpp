@@ -1,5 +1,6 @@
 #include "CirWin.h"
 
+#include "Action.h"
 #include "Cmp.h"
 #include "Curs.h"
 #include "Doc.h"
@@ -26,6 +27,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -48,8 +50,6 @@
 namespace {
 
 constexpr int kTopPanelHeight = 30;
-constexpr int kPaletteHeight = 64;
-constexpr int kSplitterHeight = 4;
 constexpr int kHorPanelHeight = 16;
 constexpr int kStatusHeight = 21;
 
@@ -98,69 +98,6 @@ QToolBar* NewToolBar(QWidget* parent, const char* name, Qt::Orientation orientat
     return bar;
 }
 
-// The palette's panel keeps the height it was last given (by resize, as a
-// document's file and the splitter give it) and lays out at that height.
-class PalettePanel : public QWidget {
-public:
-    explicit PalettePanel(QWidget* parent) : QWidget(parent)
-    {
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        resize(width(), kPaletteHeight);
-    }
-    QSize sizeHint() const override { return {0, m_height}; }
-    QSize minimumSizeHint() const override { return {0, m_height}; }
-
-protected:
-    void resizeEvent(QResizeEvent* e) override
-    {
-        QWidget::resizeEvent(e);
-        if (e->size().height() != m_height) {
-            m_height = e->size().height();
-            updateGeometry();
-        }
-    }
-
-private:
-    int m_height = kPaletteHeight;
-};
-
-// The bar between the palette and the drawing area: dragging it gives the
-// palette its height.
-class PaletteSplitter : public QWidget {
-public:
-    PaletteSplitter(QWidget* parent, QWidget* panel) : QWidget(parent), m_panel(panel)
-    {
-        setCursor(Qt::SizeVerCursor);
-        setFixedHeight(kSplitterHeight);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent* e) override
-    {
-        if (e->button() != Qt::LeftButton)
-            return QWidget::mousePressEvent(e);
-        m_start = e->globalPosition().toPoint().y();
-        m_height = m_panel->height();
-        m_dragging = true;
-    }
-    void mouseMoveEvent(QMouseEvent* e) override
-    {
-        if (!m_dragging)
-            return;
-        // The drawing area keeps some room.
-        const int most = std::max(16, parentWidget()->height() - 120);
-        const int h = std::clamp(m_height + e->globalPosition().toPoint().y() - m_start, 16, most);
-        m_panel->resize(m_panel->width(), h);
-    }
-    void mouseReleaseEvent(QMouseEvent*) override { m_dragging = false; }
-
-private:
-    QWidget* m_panel;
-    int m_start = 0;
-    int m_height = 0;
-    bool m_dragging = false;
-};
-
 }  // namespace
 
 TCirWinForm::TCirWinForm(QWidget* owner, CGuiDoc* doc)
@@ -170,6 +107,7 @@ TCirWinForm::TCirWinForm(QWidget* owner, CGuiDoc* doc)
 {
     setMinimumSize(530, 200);
     BuildControls();
+    CreateActions();
     if (m_doc) {
         m_doc->m_cirWin = this;
         // As the document's PlaceWindow does: a window made without it
@@ -202,6 +140,7 @@ TCirWinForm::~TCirWinForm()
     for (QObject* o : std::initializer_list<QObject*>{SheetTabControl, HorScrollBar, VertScrollBar, FloatWinTimer,
                                                       WinFloatToolButton})
         o->disconnect(this);
+    DetachPalette();
 }
 
 void TCirWinForm::BuildControls()
@@ -225,13 +164,7 @@ void TCirWinForm::BuildControls()
     WindowToolBar->addWidget(WinFloatToolButton);
     TopPanel->installEventFilter(this);
 
-    SelectCmpPanel = new PalettePanel(this);
-    SelectCmpPanel->setObjectName(QStringLiteral("SelectCmpPanel"));
-    SelectCmpPanelLeft = new QWidget(SelectCmpPanel);
-    SelectCmpPanelLeft->setObjectName(QStringLiteral("SelectCmpPanelLeft"));
-    SelectCmpPanelLeft->setGeometry(0, 0, 20, kPaletteHeight);
-    CirSelectCmpSplitter = new PaletteSplitter(this, SelectCmpPanel);
-    CirSelectCmpSplitter->setObjectName(QStringLiteral("CirSelectCmpSplitter"));
+    BuildPalette();
 
     PaintBox = new ui::TPaintBox(this);
     PaintBox->setObjectName(QStringLiteral("PaintBox"));
@@ -560,6 +493,14 @@ void TCirWinForm::PaintBoxMouseDown(ui::TMouseButton button, ui::TShiftState shi
             return;
         s->OnRButtonDown(&d.Canvas(), p);
     }
+    const QPoint at = PaintBox->mapToGlobal(QPoint(p.x, p.y));
+    if (s->m_curs->m_elem) {
+        ui::UpdateActionsNow();
+        CirElemPopupMenu->popup(at);
+    } else if (s->m_curs->m_mode == 0) {
+        PreparePopup();
+        CirPopupMenu->popup(at);
+    }
     Repaint();
 }
 
@@ -745,6 +686,9 @@ bool TCirWinForm::SetCirCursMode(bool doIt, int mode, bool* checked)
         *checked = s && s->m_curs->m_mode == mode;
     if (!s)
         return false;
+    // No new wires while a run reads the circuit.
+    if (!doIt && mode == 1 && m_doc->IsSimRunning(0xFFFF))
+        return false;
     ui::TPaintBox::Drawing d(*PaintBox);
     return s->SetSheetCursMode(doIt, &d.Canvas(), GetMousePos(), mode);
 }
@@ -808,8 +752,12 @@ bool TCirWinForm::SheetTabControlMouseDown(QMouseEvent* event)
         return true;
     ActivateForm();
     const int index = SheetTabControl->tabAt(event->position().toPoint());
-    if (index >= 0 && index < m_doc->m_sheets->GetCount() && index != m_doc->m_sheets->m_active)
-        SheetTabControl->setCurrentIndex(index);
+    if (index >= 0 && index < m_doc->m_sheets->GetCount()) {
+        if (index != m_doc->m_sheets->m_active)
+            SheetTabControl->setCurrentIndex(index);
+        ui::UpdateActionsNow();
+        SheetPopupMenu->popup(event->globalPosition().toPoint());
+    }
     return true;
 }
 
@@ -854,12 +802,8 @@ void TCirWinForm::NewPrefs()
     m_calls.Record("NewPrefs");
     NewAppPrefs();
     SetCaption();
+    InitSelectCmpList();
     Repaint();
-}
-
-void TCirWinForm::InitSelectCmpList()
-{
-    m_calls.Record("InitSelectCmpList");
 }
 
 // ---- floating and docked --------------------------------------------------------------
@@ -902,12 +846,15 @@ bool TCirWinForm::event(QEvent* event)
             return true;
         }
     }
+    if (event->type() == QEvent::ParentChange)
+        UpdateDockedShortcuts();
     return ui::TDocForm::event(event);
 }
 
 void TCirWinForm::showEvent(QShowEvent* event)
 {
     ui::TDocForm::showEvent(event);
+    UpdateDockedShortcuts();
     if (m_shown || event->spontaneous())
         return;
     m_shown = true;
@@ -947,6 +894,8 @@ bool TCirWinForm::eventFilter(QObject* watched, QEvent* event)
                                    TopCirToolBar->sizeHint().width(), 22);
         const int w = WindowToolBar->sizeHint().width();
         WindowToolBar->setGeometry(TopPanel->width() - w - 2, 4, w, 22);
+        // The bar lays its buttons out once this event is through.
+        QTimer::singleShot(0, this, [this] { LayoutBands(); });
     }
     return ui::TDocForm::eventFilter(watched, event);
 }

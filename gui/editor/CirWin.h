@@ -16,7 +16,9 @@
 class CGuiDoc;
 class CSheet;
 class CWinSettings;
+class QAction;
 class QLabel;
+class QMenu;
 class QScrollBar;
 class QSplitter;
 class QTabBar;
@@ -25,6 +27,7 @@ class QToolBar;
 class QToolButton;
 
 namespace ui {
+class TAction;
 class TCanvas;
 class TPaintBox;
 }
@@ -108,6 +111,104 @@ public:
 
     ui::CCallLog m_calls;
 
+    // ---- palette (CirWinPalette.cpp) ----------------------------------------------
+    // One entry of the shown tab's strip; the entries end with one whose
+    // type is null.
+    struct SSelectCmpItem {
+        const struct SElemType* m_type = nullptr;  // not owned
+        int m_scale = 0;  // pixels per grid step of its symbol
+        int m_x0 = 0;     // its edges on the unscrolled strip, pixels
+        int m_x1 = 0;
+        TPoint m_origin{0, 0};  // grid units
+        std::string m_hint;
+    };
+    struct SPaletteTab {
+        std::string caption;  // " All ", " R ", ...
+        std::vector<const struct SElemType*> list;
+    };
+    // The tabs of a registry: " All " and one for each letter that begins
+    // a type ID, each list led by the four special entries.
+    static std::vector<SPaletteTab> PaletteTabs(const class CElemSet& set);
+    // The entries of a tab's list on a strip height pixels high.
+    static std::vector<SSelectCmpItem> PaletteEntries(int height, const std::vector<const struct SElemType*>& list);
+
+    ui::TPaintBox* SelectCmpPaintBox;
+    QTabBar* SelectCmpTabSet;
+    QTimer* SelectCmpTimer;
+    std::vector<SSelectCmpItem> m_palette;
+    int m_palette_margin = 20;  // the width of each scroll button
+    int m_palette_first = 0;    // the first entry shown
+    bool m_palette_can_left = false;
+    bool m_palette_can_right = false;
+    int m_palette_hover = -1;  // the entry whose hint shows
+    bool m_palette_repeat_left = false;
+
+    void ClearSelectCmpList();
+    // The entries of the selected tab, scrolled back to the first.
+    void CreateSelectCmpList();
+    // Selects the type's tab and scrolls it into view; null only repaints.
+    void SelectCmpNew(const struct SElemType* type);
+    void PlaceLibCmp();
+    void SelectCmpPaintBoxPaint();
+    // ---- end of palette -------------------------------------------------------------
+
+    // ---- commands, actions and menus (CirWinActions.cpp, CirWinCommands.cpp) -------
+    // With doIt false a command only answers whether it can run now; the
+    // action's update uses that answer, its execute runs it with true.
+    bool Zoom(bool doIt, int dir);
+    bool ZoomFitScreen(bool doIt, int tag);
+    // kind: 0 clipboard, 1 BMP, 2 JPEG, 3 PNG, 4 print.
+    bool SaveCirImage(bool doIt, int kind);
+    bool NextView(bool doIt);
+    bool Rotate(bool doIt, int tag);
+    bool Mirror(bool doIt, int tag);
+    bool RotateText(bool doIt);
+    bool Set45degrees(bool doIt, bool* checked);
+    bool Enable(bool doIt, bool enable);
+    bool SelectAll(bool doIt);
+    bool SelectNet(bool doIt);
+    bool CirFormat(bool doIt);
+    bool CirText(bool doIt, int tag);
+    bool CirVariables(bool doIt, int tag);
+    bool CirImage(bool doIt, int tag);
+    bool EditCopy(bool doIt);
+    bool EditCut(bool doIt);
+    bool EditPaste(bool doIt);
+    bool CirAddTrace(bool doIt, int tag);
+    bool CirACSource(bool doIt, bool* checked);
+    // The component commands set the action's state when asked (action may
+    // be null).
+    bool CirOpenFile(bool doIt, ui::TAction* action);
+    bool CirAttachment(bool doIt, ui::TAction* action);
+    bool CirSaveAttachment(bool doIt, bool* visible);
+    bool CirReloadSubcir(bool doIt);
+    bool CirSaveLibrary(bool doIt, bool* visible);
+    bool CirEncrypt(bool doIt, ui::TAction* action);
+    bool CirFileSaveDoc(bool doIt);
+    bool Label();
+    bool Ground();
+    bool Connect();
+    void ZoomCenter();
+    void ZoomCenterPoint(TPoint p);
+    void ZoomPoint(bool in, TPoint p);
+    void TranSettingsItemClick(int tag);
+    void ACSettingsItemClick(int tag);
+    void EditMenuItemClick();
+
+    // The action list: every command of the window by object name.
+    ui::TAction* FindAction(const char* name) const;
+    QMenu* CirMDIFileMenu = nullptr;
+    QMenu* EditMenu = nullptr;
+    QMenu* ComponentMenu = nullptr;
+    QMenu* AddTraceMenu = nullptr;
+    QMenu* CirElemPopupMenu = nullptr;
+    QMenu* CirPopupMenu = nullptr;
+    QMenu* SheetPopupMenu = nullptr;
+    QMenu* TranSettingsPopupMenu = nullptr;
+    QMenu* ACSettingsPopupMenu = nullptr;
+    QToolButton* Edit45ToolButton = nullptr;
+    // ---- end of commands --------------------------------------------------------------
+
 protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -132,4 +233,48 @@ private:
 
     bool m_shown = false;
     int m_wheelRest = 0;  // eighths of a degree not yet turned into a step
+
+    // ---- palette, private (CirWinPalette.cpp) -----------------------------------------
+    // The panel, its strip, tabs and splitter (from BuildControls).
+    void BuildPalette();
+    // The controls outlive the form's part of the object: their calls
+    // into it end here (destructor).
+    void DetachPalette();
+    // Puts the strip and the tab row into the panel at its height.
+    void LayoutPalette();
+    void SelectCmpPaintBoxMouseDown(ui::TMouseButton button, ui::TShiftState shift, TPoint p);
+    void SelectCmpPaintBoxMouseMove(ui::TShiftState shift, TPoint p);
+    void SelectCmpPaintBoxMouseUp(ui::TMouseButton button, ui::TShiftState shift, TPoint p);
+    void SelectCmpTimerTimer();
+    void SelectCmpTabSetChange(int index);
+    void CirSelectCmpSplitterMoved();
+    // One scroll step; false when the strip cannot go that way.
+    bool PaletteStep(bool left);
+    // The entry chosen by a click between the scroll buttons.
+    void PaletteChoose(int index);
+    bool PaletteHasEntries() const { return m_palette.size() > 1; }
+
+    std::vector<SPaletteTab> m_palette_tabs;
+    int m_palette_height = -1;  // the strip height the entries were built for
+    // ---- end of palette, private ------------------------------------------------------
+
+    // ---- commands, private (CirWinActions.cpp, CirWinCommands.cpp) --------------------
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBars();
+    // The document refuses while a script runs or, with run, while any
+    // analysis runs.
+    bool Refused(bool run) const;
+    bool InSelectMode() const;
+    // kind 1 transient, 9 AC; tag the page as the settings menus number it.
+    void ShowSettingsPage(int kind, int tag);
+    void PreparePopup();
+    void UpdateDockedShortcuts();
+    // The coloured bands behind the schematic, transient and AC groups of
+    // the tool bar follow the buttons.
+    void LayoutBands();
+    QMenu* m_popupComponentMenu = nullptr;
+    QMenu* m_popupTraceMenu = nullptr;
+    QAction* m_cmpSeparator = nullptr;
+    // ---- end of commands, private -----------------------------------------------------
 };

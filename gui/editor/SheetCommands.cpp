@@ -150,6 +150,8 @@ bool CSheet::Place(ui::TCanvas* canvas)
     ElemSet.ConvertSelectionToCmp(cmp);
     e->m_elem_type = cmp->m_type;
     m_curs->ClearElem();
+    if (m_doc->m_cirWin)
+        m_doc->m_cirWin->SelectCmpNew(nullptr);
 
     const int at = m_pcts->AddElement(e);
     CommandDraw(canvas, at, true);

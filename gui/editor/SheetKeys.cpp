@@ -115,6 +115,8 @@ void CSheet::CancelKey(ui::TCanvas* canvas)
     HideCurs(canvas);
     if (m_curs->m_elem) {
         m_curs->ClearElem();
+        if (m_doc->m_cirWin)
+            m_doc->m_cirWin->SelectCmpNew(nullptr);
         m_doc->OutCirStatus("", false);
     }
     switch (m_mouseMode) {
@@ -178,6 +180,8 @@ void CSheet::PickElement(ui::TCanvas* canvas, char letter)
     m_curs->m_keep_sel_frame = false;
     m_curs->SetElem(name);
     ShowCurs(canvas);
+    if (m_doc->m_cirWin)
+        m_doc->m_cirWin->SelectCmpNew(ElemSet.GetElemType(name));
 }
 
 bool CSheet::SheetCursStep(ui::TCanvas* canvas, int dir)

@@ -32,10 +32,10 @@ TDocForm::~TDocForm()
         m_sub->deleteLater();
 }
 
-QMenu* TDocForm::AddMenu(const QString& title, int group)
+QMenu* TDocForm::AddMenu(const QString& title, int group, bool docked)
 {
     auto* menu = new QMenu(title, this);
-    m_menus.push_back({menu, group});
+    m_menus.push_back({menu, group, docked});
     if (m_ownBar)
         m_ownBar->addMenu(menu);
     return menu;

@@ -27,9 +27,10 @@ public:
     struct GroupMenu {
         QMenu* menu;
         int group;
+        bool docked = true;  // merged while docked; else only in its own bar
     };
     // Menus in the order they were added; the form owns them.
-    QMenu* AddMenu(const QString& title, int group);
+    QMenu* AddMenu(const QString& title, int group, bool docked = true);
     const std::vector<GroupMenu>& Menus() const { return m_menus; }
 
     // Puts the form into area's sub-window, or into a frame of its own

@@ -30,8 +30,11 @@ void MenuMerger::Follow(QMdiArea* area)
 void MenuMerger::Merge(const TDocForm* form)
 {
     std::vector<TDocForm::GroupMenu> merged;
-    const std::vector<TDocForm::GroupMenu> none;
-    const auto& child = form && form->IsDocked() ? form->Menus() : none;
+    std::vector<TDocForm::GroupMenu> child;
+    if (form && form->IsDocked())
+        for (const TDocForm::GroupMenu& m : form->Menus())
+            if (m.docked)
+                child.push_back(m);
     auto childHas = [&](int group) {
         return std::any_of(child.begin(), child.end(), [&](const TDocForm::GroupMenu& m) { return m.group == group; });
     };
