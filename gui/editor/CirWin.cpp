@@ -832,6 +832,9 @@ void TCirWinForm::WinFloatExecute(bool floating)
         MainForm->NewDoc();
     next->ShowForm();
     next->FloatWinTimer->start();
+    // Until it closes this window shows nothing: the document may go
+    // first.
+    m_doc = nullptr;
     // Not from inside the click on this window's own button.
     QTimer::singleShot(0, this, [this] { CloseForm(); });
 }

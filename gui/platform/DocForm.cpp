@@ -28,8 +28,10 @@ TDocForm::~TDocForm()
         Guard(done);
     }
     // Deleted on its own (not by its sub-window): the empty frame goes too.
-    if (m_sub)
-        m_sub->deleteLater();
+    // Read as a QObject: while the sub-window deletes us it is no longer a
+    // QMdiSubWindow, and its end drops the posted deletion.
+    if (QObject* sub = m_subObject.data())
+        sub->deleteLater();
 }
 
 QMenu* TDocForm::AddMenu(const QString& title, int group, bool docked)
@@ -47,6 +49,7 @@ void TDocForm::Dock(QMdiArea* area)
     if (m_sub) {
         QMdiSubWindow* old = m_sub;
         m_sub = nullptr;
+        m_subObject = nullptr;
         old->setWidget(nullptr);
         old->deleteLater();
     }
@@ -57,6 +60,7 @@ void TDocForm::Dock(QMdiArea* area)
             layout()->setMenuBar(nullptr);
         const bool sized = testAttribute(Qt::WA_Resized);
         m_sub = area->addSubWindow(this);
+        m_subObject = m_sub.data();
         m_sub->setAttribute(Qt::WA_DeleteOnClose);
         // A window its owner did not size takes most of the area.
         if (!sized) {

@@ -67,6 +67,7 @@ private:
 
     std::vector<GroupMenu> m_menus;
     QPointer<QMdiSubWindow> m_sub;
+    QPointer<QObject> m_subObject;  // the same, for the destructor
     QMenuBar* m_ownBar = nullptr;
     bool m_active = false;
     bool m_closing = false;

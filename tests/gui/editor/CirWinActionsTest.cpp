@@ -36,6 +36,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QMdiArea>
 #include <QTabWidget>
@@ -322,9 +323,11 @@ TEST_F(CirWinActions, DockedTheMenusMergeAndEachWindowKeepsItsKeys)
         EXPECT_EQ(ui::GetClipboardText().Pos("<ZQ9_selection"), 0);
 
         // Floating: the window's own bar with its File menu.
-        TCirWinForm* old = first->m_cirWin;
+        QPointer<TCirWinForm> old = first->m_cirWin;
         old->WinFloatExecute(true);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return first->m_cirWin != old && first->m_cirWin; }));
+        ASSERT_NE(first->m_cirWin, old.data());
+        // The docked window closes once the event loop is back.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return old.isNull(); }));
         auto* own = first->m_cirWin->findChild<QMenuBar*>("OwnMenuBar");
         ASSERT_NE(own, nullptr);
         EXPECT_EQ(Titles(own->actions()).front(), "File");
