@@ -131,6 +131,8 @@ public:
     std::vector<double> m_table;  // m_table_rows rows of three values
     int m_table_rows = 0;
     bool m_custom_shape = false;
+    // The body takes the schematic's solid-fill format (the blocks set it).
+    bool m_fillable = false;
     bool m_is_input = false;  // an input of the library interface
     double m_input_value = 0;
     bool m_encrypted = false; // read from an enciphered node
@@ -202,6 +204,8 @@ public:
     // of an empty table).
     const SElemModel* GetModel() const;
     bool CanAttach() const;
+    // Stored enciphered, or to be: its inside is not shown or changed.
+    bool IsProtected() const { return m_encrypted || m_encrypt; }
     // "path.name" inside a subcircuit, else the name.
     AnsiString GetFullName() const;
     // Null while enciphered; the subcircuit's table for model SubCir.

@@ -10,6 +10,8 @@
 
 CElemX::CElemX(const SElemType* type) : CCmp(type)
 {
+    // Every block's body takes the schematic's solid-fill format.
+    m_fillable = true;
     // The circuit block's subcircuit offers no per-pin label entries.
     if (m_type_no == tn_X_ZQ9)
         m_subcir.m_no_label_params = true;

@@ -14,9 +14,6 @@ class CParam;
 
 class CElemX : public CCmp {
 public:
-    // The schematic's solid-fill format applies to the symbol (read by the
-    // editor); set for every block.
-    bool m_solid_fill = true;
     // X_ZQ9: the pin names taken from the custom type's input and output
     // lists by UpdateCustom.
     std::vector<AnsiString> m_pin_names;

@@ -42,11 +42,6 @@
 
 namespace {
 
-bool IsProtected(const CCmp* cmp)
-{
-    return cmp->m_encrypted || cmp->m_encrypt;
-}
-
 // The file name field of the component, as the user typed it.
 AnsiString RawFileName(CCmp* cmp)
 {
@@ -299,7 +294,7 @@ void CGuiDoc::AttachmentExecute(CCmp* cmp, bool ask, bool saveFirst)
 {
     if (!cmp)
         cmp = GetOneSelectedCmp();
-    if (!cmp || IsProtected(cmp))
+    if (!cmp || cmp->IsProtected())
         return;
     if (!cmp->m_attachment.IsEmpty()) {
         bool save = saveFirst;
@@ -344,7 +339,7 @@ void CGuiDoc::AttachmentExecute(CCmp* cmp, bool ask, bool saveFirst)
 
 bool CGuiDoc::SaveAttachmentExecute(CCmp* cmp)
 {
-    if (!cmp || IsProtected(cmp) || cmp->m_attachment.IsEmpty())
+    if (!cmp || cmp->IsProtected() || cmp->m_attachment.IsEmpty())
         return false;
     ui::TSaveDialog dialog;
     dialog.Title = "Save attachment: " + cmp->m_name;
@@ -460,7 +455,7 @@ void CGuiDoc::SaveGuiDocToAttachment(CCmp* cmp)
 
 bool CGuiDoc::OpenFileUpdate(CCmp* cmp, AnsiString& caption)
 {
-    if (!cmp || IsProtected(cmp))
+    if (!cmp || cmp->IsProtected())
         return false;
     const bool attached = !cmp->m_attachment.IsEmpty();
     switch (cmp->m_model) {
@@ -480,7 +475,7 @@ bool CGuiDoc::OpenFileUpdate(CCmp* cmp, AnsiString& caption)
 void CGuiDoc::OpenFileExecute(CGuiDoc* doc, CCmp* cmp)
 {
     CGuiDoc& owner = doc ? *doc : *this;
-    if (!cmp || IsProtected(cmp))
+    if (!cmp || cmp->IsProtected())
         return;
     const AnsiString attachment = cmp->m_attachment;
     const bool attached = !attachment.IsEmpty();
@@ -624,7 +619,7 @@ void CGuiDoc::OpenFileExecute(CGuiDoc* doc, CCmp* cmp)
 
 bool CGuiDoc::OpenAttachedDoc(CCmp* cmp)
 {
-    if (!cmp || IsProtected(cmp) || !MainForm)
+    if (!cmp || cmp->IsProtected() || !MainForm)
         return false;
     // The component is this document's: it is the parent, whichever is active.
     CGuiDoc* parent = this;

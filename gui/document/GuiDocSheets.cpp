@@ -159,6 +159,8 @@ bool CGuiDoc::GuiInsertSheet(bool doIt)
     m_sheets->AddSheet(name);
     StartUndo();
     AddUndo("newl_sheet", nullptr, nullptr);
+    // Closing must ask before a new sheet is lost.
+    Modified();
     if (m_cirWin)
         m_cirWin->UpdateSheetTab();
     return true;
@@ -242,6 +244,7 @@ bool CGuiDoc::GuiPasteSheet(bool doIt)
     }
     StartUndo();
     AddUndo("newl_sheet", nullptr, nullptr);
+    Modified();
     if (m_cirWin)
         m_cirWin->UpdateSheetTab();
     SetTranContMode(4);

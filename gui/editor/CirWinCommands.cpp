@@ -372,7 +372,7 @@ bool TCirWinForm::CirSaveAttachment(bool doIt, bool* visible)
     const bool has = cmp && !cmp->m_attachment.IsEmpty();
     if (visible)
         *visible = has;
-    if (!has || Refused(true) || cmp->m_encrypted || cmp->m_encrypt)
+    if (!has || Refused(true) || cmp->IsProtected())
         return false;
     return !doIt || m_doc->SaveAttachmentExecute(cmp);
 }
@@ -414,7 +414,7 @@ bool TCirWinForm::CirReloadSubcir(bool doIt)
     if (Refused(true) || !m_doc->m_tranThread || !InSelectMode())
         return false;
     CCmp* cmp = m_doc->GetOneSelectedCmp();
-    if (!cmp || cmp->m_encrypted || cmp->m_encrypt || cmp->m_model != mn_SubCir)
+    if (!cmp || cmp->IsProtected() || cmp->m_model != mn_SubCir)
         return false;
     if (!doIt)
         return true;

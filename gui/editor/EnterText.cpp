@@ -8,6 +8,7 @@
 #include "GuiDoc.h"
 #include "GuiTran.h"
 #include "Pict.h"
+#include "PictDialog.h"
 #include "Preferences.h"
 #include "QtText.h"
 #include "TranText.h"
@@ -33,39 +34,6 @@ TEnterTextForm* EnterTextForm = nullptr;
 
 namespace {
 
-QToolButton* NewToolButton(QToolBar* bar, const char* name, const QString& text, const QString& hint)
-{
-    auto* b = new QToolButton(bar);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(text);
-    b->setToolTip(hint);
-    bar->addWidget(b);
-    return b;
-}
-
-// The memo holds lines separated by LF; the picture by CR LF.
-AnsiString FromMemo(const QString& text)
-{
-    std::string s = ui::fromQ(text).str();
-    std::string out;
-    out.reserve(s.size());
-    for (char c : s) {
-        if (c == '\r')
-            continue;
-        if (c == '\n')
-            out += '\r';
-        out += c;
-    }
-    return AnsiString(out);
-}
-
-QString ToMemo(const AnsiString& text)
-{
-    QString s = ui::toQ(text);
-    s.remove(QLatin1Char('\r'));
-    return s;
-}
-
 bool Inside(TPoint p, const TRect& r)
 {
     return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
@@ -81,18 +49,18 @@ TEnterTextForm::TEnterTextForm(QWidget* parent)
 
     auto* bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("ToolBar"));
-    AlignLeftBtn = NewToolButton(bar, "AlignLeftBtn", QStringLiteral("L"), QStringLiteral("Align left"));
-    AlignCenterBtn = NewToolButton(bar, "AlignCenterBtn", QStringLiteral("C"), QStringLiteral("Center"));
-    AlignRightBtn = NewToolButton(bar, "AlignRightBtn", QStringLiteral("R"), QStringLiteral("Align right"));
+    AlignLeftBtn = NewPictToolButton(bar, "AlignLeftBtn", QStringLiteral("L"), QStringLiteral("Align left"));
+    AlignCenterBtn = NewPictToolButton(bar, "AlignCenterBtn", QStringLiteral("C"), QStringLiteral("Center"));
+    AlignRightBtn = NewPictToolButton(bar, "AlignRightBtn", QStringLiteral("R"), QStringLiteral("Align right"));
     for (QToolButton* b : {AlignLeftBtn, AlignCenterBtn, AlignRightBtn})
         b->setCheckable(true);
     bar->addSeparator();
-    RotateLeftBtn = NewToolButton(bar, "RotateLeftBtn", QStringLiteral("\u21ba"), QStringLiteral("Rotate left"));
-    RotateRightBtn = NewToolButton(bar, "RotateRightBtn", QStringLiteral("\u21bb"), QStringLiteral("Rotate right"));
+    RotateLeftBtn = NewPictToolButton(bar, "RotateLeftBtn", QStringLiteral("\u21ba"), QStringLiteral("Rotate left"));
+    RotateRightBtn = NewPictToolButton(bar, "RotateRightBtn", QStringLiteral("\u21bb"), QStringLiteral("Rotate right"));
     bar->addSeparator();
-    FontPlusBtn = NewToolButton(bar, "FontPlusBtn", QStringLiteral("A+"), QStringLiteral("Larger font"));
-    FontMinusBtn = NewToolButton(bar, "FontMinusBtn", QStringLiteral("A-"), QStringLiteral("Smaller font"));
-    FontBtn = NewToolButton(bar, "FontBtn", QStringLiteral("Font"), QStringLiteral("Select font"));
+    FontPlusBtn = NewPictToolButton(bar, "FontPlusBtn", QStringLiteral("A+"), QStringLiteral("Larger font"));
+    FontMinusBtn = NewPictToolButton(bar, "FontMinusBtn", QStringLiteral("A-"), QStringLiteral("Smaller font"));
+    FontBtn = NewPictToolButton(bar, "FontBtn", QStringLiteral("Font"), QStringLiteral("Select font"));
 
     TextMemo = new QPlainTextEdit(this);
     TextMemo->setObjectName(QStringLiteral("TextMemo"));
@@ -214,7 +182,7 @@ void TEnterTextForm::FormShow()
         PointerCheckBox->setChecked(m_pict->m_pointer);
         PointerArrowCheckBox->setChecked(m_pict->m_pointer_arrow);
         PointerLockCheckBox->setChecked(m_pict->m_lock);
-        TextMemo->setPlainText(ToMemo(m_pict->m_text));
+        TextMemo->setPlainText(ui::ToMemo(m_pict->m_text));
     } else if (m_tranText) {
         SetColors(m_tranText->m_font.color, m_tranText->m_bck_color, m_tranText->m_line_color);
         AlignLeftBtn->setChecked(m_tranText->m_align == -1);
@@ -225,7 +193,7 @@ void TEnterTextForm::FormShow()
         PointerCheckBox->setChecked(m_tranText->m_pointer);
         PointerArrowCheckBox->setChecked(m_tranText->m_pointer_arrow);
         PointerLockCheckBox->setChecked(m_tranText->m_lock);
-        TextMemo->setPlainText(ToMemo(m_tranText->m_text));
+        TextMemo->setPlainText(ui::ToMemo(m_tranText->m_text));
         TextMemo->setReadOnly(false);
         PointerCheckBox->setEnabled(true);
     } else {
@@ -259,7 +227,7 @@ void TEnterTextForm::Changed()
     font->color = GetObjColor(PictColorsListBox->item(0));
     const TColor bck = GetObjColor(PictColorsListBox->item(1));
     const TColor line = GetObjColor(PictColorsListBox->item(2));
-    const AnsiString text = FromMemo(TextMemo->toPlainText());
+    const AnsiString text = ui::FromMemo(TextMemo->toPlainText());
     const int align = AlignLeftBtn->isChecked()     ? -1
                       : AlignCenterBtn->isChecked() ? 0
                       : AlignRightBtn->isChecked()  ? 1
@@ -309,13 +277,7 @@ void TEnterTextForm::Changed()
 void TEnterTextForm::Redraw()
 {
     if (m_pict) {
-        if (m_doc && m_doc->m_cirWin)
-            m_doc->m_cirWin->DrawCir();
-        if (m_curs) {
-            m_curs->DrawCurs(m_canvas, m_vc, false);
-            m_curs->m_frame = m_pict->m_drawn_rect;
-            m_curs->DrawCurs(m_canvas, m_vc, true);
-        }
+        RedrawPict(m_doc, m_curs, m_canvas, m_vc, m_pict);
         return;
     }
     if (!m_doc || !m_winSettings)
@@ -390,17 +352,9 @@ void TEnterTextForm::ResetColorsBtnClick()
 void TEnterTextForm::PointerCheckBoxClick()
 {
     const bool on = PointerCheckBox->isChecked();
-    PointerArrowCheckBox->setEnabled(on);
-    PointerArrowCheckBox->setChecked(on);
-    PointerLockCheckBox->setEnabled(on);
-    if (!on)
-        PointerLockCheckBox->setChecked(false);
+    PointerBoxesFollow(on, PointerArrowCheckBox, PointerLockCheckBox);
     if (on && m_pict && m_vc) {
-        const TRect r = m_vc->ScreenToPct(m_pict->m_drawn_rect);
-        if (Inside(m_pict->m_p1, r)) {
-            m_pict->m_p1 = m_pict->m_p;
-            m_pict->m_p1.y = static_cast<int>(m_pict->m_p1.y + 1.3 * (r.bottom - r.top));
-        }
+        m_pict->PlacePointerTip(*m_vc);
     } else if (on && !m_pict && m_tranText && Inside(m_tranText->m_p, m_tranText->m_rect)) {
         // The text stays where it is: its offset is from the tip.
         const int d = static_cast<int>(1.3 * (m_tranText->m_rect.bottom - m_tranText->m_rect.top));

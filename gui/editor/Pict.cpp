@@ -6,6 +6,7 @@
 #include "Preferences.h"
 #include "PrintLayout.h"
 #include "VC.h"
+#include "globals.h"
 #include "globalsCipher.h"
 #include "xml.h"
 
@@ -125,6 +126,15 @@ void CPict::SetImage(std::unique_ptr<ui::TBitmap> image)
 {
     m_image = std::move(image);
     m_image_copy.reset();
+}
+
+void CPict::PlacePointerTip(const CVC& vc)
+{
+    const TRect r = vc.ScreenToPct(m_drawn_rect);
+    if (m_p1.x < r.left || m_p1.x > r.right || m_p1.y < r.top || m_p1.y > r.bottom)
+        return;
+    m_p1 = m_p;
+    m_p1.y = DoubleToInt(m_p.y + 1.3 * (double(r.bottom) - r.top));
 }
 
 void CPict::Normalize()

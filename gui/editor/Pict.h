@@ -53,6 +53,9 @@ public:
     // Replaces the image (none when null) and drops the reduced copy.
     void SetImage(std::unique_ptr<ui::TBitmap> image);
     void Normalize();
+    // A pointer just switched on whose tip lies inside the drawn box
+    // starts 1.3 box heights below the anchor, where it shows.
+    void PlacePointerTip(const CVC& vc);
     // Screen pixels, with this picture's width and style.
     void DrawMyLine(ui::TCanvas* canvas, CVC* vc, int x1, int y1, int x2, int y2, int arrow);
     void DrawMyArc(ui::TCanvas* canvas, CVC* vc, int x1, int y1, int x2, int y2);

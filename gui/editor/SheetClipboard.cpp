@@ -87,7 +87,7 @@ bool CSheet::SerializeSelection(bool save, CXMLNode* node, TPoint offset, bool p
                 continue;
             CXMLNode* child = cmps->CreateNode("Cmp");
             p->m_cmp->SerializeCmp(child, false, true);
-            if (p->m_cmp->m_encrypted || p->m_cmp->m_encrypt)
+            if (p->m_cmp->IsProtected())
                 child->M(nullptr);
         }
         return true;

@@ -723,6 +723,8 @@ bool CSheet::OnDblClick(ui::TCanvas* canvas, TPoint)
     }
     if (CirFormatForm) {
         CirFormatForm->m_calls.Record("ShowModal");
+        CirFormatForm->m_doc = m_doc;
+        CirFormatForm->m_sheet = this;
         CirFormatForm->ShowModal();
     }
     m_wiresSplit = true;

@@ -12,4 +12,9 @@ QString toQ(const AnsiString& s);
 QString toQ(const char* s);
 AnsiString fromQ(const QString& s);
 
+// A multi-line edit holds lines separated by LF; the program's texts by
+// CR LF. A lone CR reads as a line end too.
+AnsiString FromMemo(const QString& text);
+QString ToMemo(const AnsiString& text);
+
 }  // namespace ui

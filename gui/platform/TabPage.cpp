@@ -1,6 +1,9 @@
 #include "TabPage.h"
 
+#include "Guard.h"
+
 #include <QTabWidget>
+#include <QTreeWidget>
 
 namespace ui {
 
@@ -10,6 +13,24 @@ QWidget* AddPage(QTabWidget* pages, const QString& objectName, const QString& ti
     page->setObjectName(objectName);
     pages->addTab(page, title);
     return page;
+}
+
+QTreeWidget* NewPageTree(QWidget* parent, QObject* context, std::function<void(QTreeWidgetItem*)> onChange)
+{
+    auto* tree = new QTreeWidget(parent);
+    tree->setObjectName(QStringLiteral("TreeView"));
+    tree->setHeaderHidden(true);
+    tree->setRootIsDecorated(false);
+    tree->setItemsExpandable(false);
+    tree->setExpandsOnDoubleClick(false);
+    tree->setIndentation(12);
+    // No expand buttons: nothing collapses.
+    tree->setStyleSheet(QStringLiteral("QTreeView::branch { image: none; border-image: none; }"));
+    tree->setFixedWidth(150);
+    Connect(tree, &QTreeWidget::currentItemChanged, context,
+            [onChange = std::move(onChange)](QTreeWidgetItem* node, QTreeWidgetItem*) { onChange(node); });
+    Connect(tree, &QTreeWidget::itemCollapsed, context, [](QTreeWidgetItem* node) { node->setExpanded(true); });
+    return tree;
 }
 
 }  // namespace ui

@@ -2,12 +2,21 @@
 
 #include <QString>
 
+#include <functional>
+
+class QObject;
 class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
 
 namespace ui {
 
 // A new page of a page control, named and titled.
 QWidget* AddPage(QTabWidget* pages, const QString& objectName, const QString& title);
+
+// The page tree of a settings dialog, "TreeView": always fully expanded,
+// without expand buttons, 150 pixels wide; onChange gets the new node.
+QTreeWidget* NewPageTree(QWidget* parent, QObject* context, std::function<void(QTreeWidgetItem*)> onChange);
 
 }  // namespace ui

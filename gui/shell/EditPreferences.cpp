@@ -8,6 +8,7 @@
 #include "Modal.h"
 #include "Preferences.h"
 #include "QtText.h"
+#include "TabPage.h"
 #include "Utils.h"
 #include "globals.h"
 
@@ -128,20 +129,7 @@ TEditPreferencesForm::TEditPreferencesForm(QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
 
-    TreeView = new QTreeWidget(this);
-    TreeView->setObjectName(QStringLiteral("TreeView"));
-    TreeView->setHeaderHidden(true);
-    TreeView->setRootIsDecorated(false);
-    TreeView->setItemsExpandable(false);
-    TreeView->setExpandsOnDoubleClick(false);
-    TreeView->setIndentation(12);
-    // No expand buttons: nothing collapses.
-    TreeView->setStyleSheet(QStringLiteral("QTreeView::branch { image: none; border-image: none; }"));
-    TreeView->setFixedWidth(150);
-    ui::Connect(TreeView, &QTreeWidget::currentItemChanged, this,
-                [this](QTreeWidgetItem* node, QTreeWidgetItem*) { TreeViewChange(node); });
-    // The tree stays fully expanded.
-    ui::Connect(TreeView, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem* node) { node->setExpanded(true); });
+    TreeView = ui::NewPageTree(this, this, [this](QTreeWidgetItem* node) { TreeViewChange(node); });
 
     CategoryPanel = new QLabel(this);
     CategoryPanel->setObjectName(QStringLiteral("CategoryPanel"));

@@ -108,7 +108,7 @@ TEST(ElemXTypes, RowsPinsAndMarks)
         auto x = make(r.id);
         ASSERT_TRUE(x);
         EXPECT_EQ(x->m_model, mn_SubCir);
-        EXPECT_TRUE(x->m_solid_fill);
+        EXPECT_TRUE(x->m_fillable);
         EXPECT_EQ(x->m_subcir.m_no_label_params, r.number == tn_X_ZQ9);
         EXPECT_EQ(x->GetParams(), nullptr);
         EXPECT_EQ(x->m_custom != nullptr, r.pins == 0);

@@ -126,8 +126,11 @@ TEST(GuiDocSheets, InsertRenameAndDelete)
                 RenameForm->Edit->setText("  Power ");
                 return ui::mrOk;
             });
+            doc.m_modified = false;
             ASSERT_TRUE(doc.GuiInsertSheet(true));
         }
+        // Closing asks before the new sheet is lost.
+        EXPECT_TRUE(doc.m_modified);
         EXPECT_EQ(proposal, "Sheet2");
         EXPECT_EQ(SheetNames(doc), (std::vector<std::string>{"Sheet1", "Sheet3", "Power"}));
 
@@ -176,7 +179,9 @@ TEST(GuiDocSheets, CopyAndPaste)
         doc.m_sheets->m_active = 0;
         ASSERT_TRUE(doc.GuiCopySheet(true));
         ASSERT_TRUE(doc.GuiPasteSheet(false));
+        doc.m_modified = false;
         ASSERT_TRUE(doc.GuiPasteSheet(true));
+        EXPECT_TRUE(doc.m_modified);
         EXPECT_EQ(doc.GetSheet(doc.GetSheetCount() - 1)->m_name.str(), "Sheet2");
 
         // A unique name stays.
