@@ -26,6 +26,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -584,6 +587,11 @@ TEST(CirSettingsTools, ATransformedLowPassHasItsCornerAtTheNewFrequency)
         // R stays, C takes f1/f2: the corner moves to 318.31 Hz.
         ExpectClose(s.Value("R1", "R"), 1e3, "R1");
         ExpectClose(s.Value("C1", "C"), 0.5e-6, "C1");
+        // The detailed parts list shows the halved value.
+        s.Show(s.form.PartsTabSheet);
+        QTest::mouseClick(s.form.PartsRadioGroup->button(1), Qt::LeftButton);
+        EXPECT_TRUE(s.form.PartsMemo->toPlainText().contains(QStringLiteral("C=500e-9")))
+            << s.form.PartsMemo->toPlainText().toStdString();
         guitest::TempFile saved("lowpass.zq9");
         ASSERT_TRUE(s.doc.SaveGuiDoc(saved.path.c_str())) << s.doc.m_error.str();
         // 318.3 Hz is 0.99997 of the corner: 1 / sqrt(1 + 0.99994) = 0.707117.
