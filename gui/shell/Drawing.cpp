@@ -21,6 +21,11 @@ void DrawRect(ui::TCanvas* canvas, int x1, int y1, int x2, int y2)
     canvas->LineTo(x1, y1);
 }
 
+void DrawRect(ui::TCanvas* canvas, const TRect& r)
+{
+    DrawRect(canvas, r.left, r.top, r.right, r.bottom);
+}
+
 void DrawRect(ui::TCanvas* canvas, int x, int y, int halfSize)
 {
     DrawRect(canvas, x - halfSize, y - halfSize, x + halfSize, y + halfSize);

@@ -20,6 +20,7 @@ private:
 
 // A rectangle outline as four lines with the current pen; not filled.
 void DrawRect(ui::TCanvas* canvas, int x1, int y1, int x2, int y2);
+void DrawRect(ui::TCanvas* canvas, const TRect& r);
 // The same around (x, y), halfSize pixels out on every side.
 void DrawRect(ui::TCanvas* canvas, int x, int y, int halfSize);
 // One pixel in the pen colour.
