@@ -35,6 +35,7 @@ class QComboBox;
 class QWidget;
 class TCirWinForm;
 namespace ui {
+class TCanvas;
 class TDocForm;
 }
 class TFreqWinForm;
@@ -451,6 +452,25 @@ public:
     void SetNewTraceScale(CTrace* trace);
     CTrace* HTTPAddTrace(const AnsiString& typeWord, const AnsiString& name, bool tran);
     bool SetSource(bool doIt, int id, bool* isSource);
+
+    // ---- graph grids (GuiDocGrids.cpp) ----------------------------------------
+    // Value grids and their labels, drawn with the pen and font the painter
+    // set (grid colour, dotted, graph font); numbers is the window's
+    // "numbers" attribute. A negative pane is a tool window of the
+    // settings' kind. False from the transient grids: no common scale or no
+    // finite step, and the painter draws plain lines.
+    bool DrawTranGrid(ui::TCanvas* canvas, const TRect& rect, CWinSettings* settings, int pane, bool numbers);
+    bool DrawTranGridSeparated(ui::TCanvas* canvas, const TRect& band, CWinSettings* settings, int pane,
+                               CTrace* trace, bool numbers);
+    // The AC grids take the plot's top left corner as (0, 0).
+    void DrawACGrid(ui::TCanvas* canvas, const TRect& rect, CWinSettings* settings, bool bottomStrip, bool numbers);
+    // phaseMode: 0 off, 1 ticks over the magnitude plot, 2 an area of its own.
+    void DrawACPhaseGrid(ui::TCanvas* canvas, const TRect& rect, CWinSettings* settings, int phaseMode,
+                         bool numbers);
+    // separatorY: the line between magnitude and phase areas, or negative.
+    void DrawACVertGrid(ui::TCanvas* canvas, const TRect& rect, CWinSettings* settings, int separatorY,
+                        bool numbers);
+    // ---- end of graph grids ---------------------------------------------------
 
 private:
     void Construct();

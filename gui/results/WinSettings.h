@@ -1,11 +1,12 @@
 #pragma once
 // The settings of one document window, kept whether the window is open or
-// not: a stand-in until the result views are built. It keeps its kind,
-// caption, flags, placements and scale; a load keeps the node whole and the
-// next store writes it back, so a file's window settings survive unchanged.
+// not, so that it reopens where and how it was left and the schematic file
+// carries the look of every graph: placement docked and floating, display
+// attributes, data interval, legend, the axis scale with its zoom history
+// and the free texts.
 
 #include "AnsiString.h"
-#include "KeptChildren.h"
+#include "KeptNode.h"
 #include "Types.h"
 
 #include <memory>
@@ -13,6 +14,7 @@
 
 class CGuiDoc;
 class CScale;
+class CTrace;
 class CTranText;
 class CXMLNode;
 class QWidget;
@@ -22,39 +24,83 @@ public:
     int m_kind;
     AnsiString m_caption;
     bool m_visible = false;
-    bool m_floating = false;
-    bool m_cursors = false;
-    CScale* m_scale;  // owned
-    // Where the navigation bar drew this window's icon (bar pixels), and
-    // the window's picture in the main image list.
-    TRect m_iconRect{0, 0, 0, 0};
+    // The window's picture in the main image list; -1 for none.
     int m_imageIndex = -1;
+    bool m_floating = false;
+    // Placements by mode: the docked one is the sub-window's in the main
+    // window's area, the floating one relative to its monitor's bounds.
+    // States: 0 normal, 1 minimized, 2 maximized. A width of 0: never taken.
+    int m_normalState = 0;
+    int m_normalLeft = 0, m_normalTop = 0, m_normalWidth = 0, m_normalHeight = 0;
+    int m_monitor = 0;
+    int m_floatState = 0;
+    int m_floatLeft = 0, m_floatTop = 0, m_floatWidth = 0, m_floatHeight = 0;
+    CScale* m_scale;  // owned
     // The window's free texts.
     std::vector<std::unique_ptr<CTranText>> m_texts;
+    bool m_numbers = true;
+    bool m_names = true;
+    bool m_annotations = false;
+    bool m_vertGrid = true;
+    bool m_vertGridFixed = false;  // transient only
+    bool m_horGrid = true;
+    bool m_clipSeparated = false;  // transient only
+    bool m_gridSeparated = false;  // transient only
+    bool m_cursors = false;
+    // Data interval: 0 between the cursors, 1 the screen, 2 all data, 3 the
+    // selection m_left … m_right.
+    int m_interval;
+    double m_left;
+    double m_right;
+    bool m_legend;
+    // The legend's right and top edge as fractions of the plot.
+    double m_legendX = 0.95;
+    double m_legendY = 0.05;
+    // As the legend was last drawn; not kept in files.
+    TRect m_legendRect{};
+    TRect m_legendHitRect{};
+    int m_legendRowHeight = 0;
+    // The object name of the settings window's page for this kind; null
+    // for none.
+    const char* m_settingsPage = nullptr;
+    // Where the navigation bar drew this window's icon (bar pixels).
+    TRect m_iconRect{0, 0, 0, 0};
 
     explicit CWinSettings(int kind);
     CWinSettings(const CWinSettings&) = delete;
     CWinSettings& operator=(const CWinSettings&) = delete;
     virtual ~CWinSettings();
 
-    // Placements by mode: the docked one in the main window's area, the
-    // floating one relative to its monitor. A width of 0: never taken.
-    int m_normalState = 0;  // 0 normal, 1 minimized, 2 maximized
-    int m_normalLeft = 0, m_normalTop = 0, m_normalWidth = 0, m_normalHeight = 0;
-    int m_monitor = 0;
-    int m_floatState = 0;
-    int m_floatLeft = 0, m_floatTop = 0, m_floatWidth = 0, m_floatHeight = 0;
+    // By the node's direction: "Win" for every kind, and for the graph
+    // kinds also "Attributes", "Legend", "Scale" and "Texts", all children
+    // of node. A missing child leaves its fields as they are; null does
+    // nothing.
+    void SerializeWinSettings(CXMLNode* node);
 
     // Records whether the window is open and, for an open one, its
     // placement for the present mode.
     void GetWinSettings(QWidget* form);
     // Applies the placement stored for the present mode.
     void SetWinSettings(QWidget* form);
-    void SerializeWinSettings(CXMLNode* node);
+
+    // The rectangles (right and bottom just past) the window gets, docked
+    // in the main window's area or floating on the given monitors (the
+    // first the primary). A monitor number beyond them becomes 0 in the
+    // record. Sizes are taken within 0 … 2^24.
+    TRect DockedPlacement() const;
+    TRect FloatingPlacement(const std::vector<TRect>& monitors);
+
+    // Whether this kind of window shows trace.
+    bool ShowTrace(const CTrace* trace) const;
+    // The factor and offset with which this window draws trace vertically;
+    // in vertical mode 2 a zero "ys" of the scale becomes 1 first.
+    void GetTraceScale(const CTrace* trace, double* scale, double* offset);
+
     // The text dialog on text, one of m_texts; a text left empty is
     // removed.
     void EditText(CGuiDoc* doc, CTranText* text);
 
 private:
-    ui::CKeptChildren m_kept{{"Win", "Attributes", "Legend", "Scale", "Texts"}};
+    // The "Texts" node as read, written back until the texts keep their own.
+    ui::CKeptNode m_keptTexts;
 };

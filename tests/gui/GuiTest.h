@@ -64,6 +64,9 @@ std::vector<double> LibraryVoltages(const std::string& file, const char* cmp, do
 // and C1 = 1 uF from 0 V, follows 1 - exp(-t/RC) within 0.2 % of the step.
 void ExpectRcCharge(const std::string& file);
 
+// Answers a file dialog with path, or cancels it when path is empty.
+int ChooseFile(const ui::ModalRequest& r, const std::string& path);
+
 // Stands in for a run thread where the document only tests its pointer.
 template <class T>
 T* FakeThread()

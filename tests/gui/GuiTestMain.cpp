@@ -11,6 +11,7 @@
 #include "xml.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -141,6 +142,16 @@ int ShowAnd(ui::TForm* form, const std::function<void()>& user)
         return form->ModalResult();
     });
     return form->ShowModal();
+}
+
+int ChooseFile(const ui::ModalRequest& r, const std::string& path)
+{
+    auto* dialog = qobject_cast<QFileDialog*>(r.widget);
+    EXPECT_NE(dialog, nullptr) << r.className.toStdString();
+    if (!dialog || path.empty())
+        return ui::mrCancel;
+    dialog->selectFile(QString::fromStdString(path));
+    return ui::mrOk;
 }
 
 void StopStartUpTimers()

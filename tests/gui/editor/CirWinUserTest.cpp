@@ -94,16 +94,6 @@ std::map<std::string, int> Nets(CGuiDoc& doc)
     return nets;
 }
 
-int ChooseFile(const ui::ModalRequest& r, const std::string& path)
-{
-    auto* dialog = qobject_cast<QFileDialog*>(r.widget);
-    EXPECT_NE(dialog, nullptr) << r.className.toStdString();
-    if (!dialog)
-        return ui::mrCancel;
-    dialog->selectFile(QString::fromStdString(path));
-    return ui::mrOk;
-}
-
 // A click on the palette's entry of id, on its letter's tab (the special
 // entries on the tab shown).
 void Pick(TCirWinForm* w, const char* id)
@@ -217,7 +207,7 @@ TEST_F(CirWinUser, AnRcOverTwoSheetsJoinedByALabelRunsAsAnRc)
         guitest::TempFile file("rc2.zq9");
         {
             ui::ScopedModalHandler answer([&](const ui::ModalRequest& r) {
-                return qobject_cast<QFileDialog*>(r.widget) ? ChooseFile(r, file.path) : ui::mrOk;
+                return qobject_cast<QFileDialog*>(r.widget) ? guitest::ChooseFile(r, file.path) : ui::mrOk;
             });
             box->setFocus();
             QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
@@ -268,7 +258,7 @@ TEST_F(CirWinUser, AnRcLowPassMadeWithKeysAndTheMouseRunsAsAnRc)
 
         guitest::TempFile file("rc.zq9");
         {
-            ui::ScopedModalHandler answer([&](const ui::ModalRequest& r) { return ChooseFile(r, file.path); });
+            ui::ScopedModalHandler answer([&](const ui::ModalRequest& r) { return guitest::ChooseFile(r, file.path); });
             ASSERT_TRUE(MainForm->SaveGuiDocMain(doc));
         }
         EXPECT_EQ(doc->GetMessagesCount(), 0);

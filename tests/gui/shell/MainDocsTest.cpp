@@ -57,17 +57,6 @@ std::string Schematic(const guitest::TempFile& dir, const char* name)
     return path;
 }
 
-// Answers a file dialog with path, or cancels it when path is empty.
-int ChooseFile(const ui::ModalRequest& r, const std::string& path)
-{
-    auto* dialog = qobject_cast<QFileDialog*>(r.widget);
-    EXPECT_NE(dialog, nullptr) << r.className.toStdString();
-    if (!dialog || path.empty())
-        return ui::mrCancel;
-    dialog->selectFile(QString::fromStdString(path));
-    return ui::mrOk;
-}
-
 TEST(MainDocs, OpeningReplacesOnlyTheUntouchedFirstDocument)
 {
     WithProgram([] {
@@ -187,7 +176,7 @@ TEST(MainDocs, ABackupAsksForANameOnSave)
         std::vector<QString> captions;
         ui::ScopedModalHandler answer([&](const ui::ModalRequest& r) {
             captions.push_back(r.caption);
-            return ChooseFile(r, out);
+            return guitest::ChooseFile(r, out);
         });
         EXPECT_TRUE(MainForm->SaveGuiDocMain(doc));
         ASSERT_EQ(captions.size(), 1u);
@@ -215,7 +204,7 @@ TEST(MainDocs, ACancelledSaveAsKeepsTheEncryption)
             ui::ScopedModalHandler answer([&](const ui::ModalRequest& r) {
                 if (r.widget == PasswordForm)
                     return static_cast<int>(ui::mrCancel);
-                return ChooseFile(r, c.cancelFile ? std::string() : out);
+                return guitest::ChooseFile(r, c.cancelFile ? std::string() : out);
             });
             EXPECT_FALSE(MainForm->SaveGuiDocMainAs(doc, c.encrypted));
             EXPECT_EQ(doc->m_encrypted, c.was);
@@ -225,7 +214,7 @@ TEST(MainDocs, ACancelledSaveAsKeepsTheEncryption)
         ui::ScopedModalHandler answer([&](const ui::ModalRequest& r) {
             if (r.widget == PasswordForm)
                 return static_cast<int>(ui::mrOk);
-            return ChooseFile(r, out);
+            return guitest::ChooseFile(r, out);
         });
         doc->m_encrypted = false;
         EXPECT_FALSE(MainForm->SaveGuiDocMainAs(doc, true));
