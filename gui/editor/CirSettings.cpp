@@ -383,21 +383,7 @@ TCirSettingsForm::TCirSettingsForm(QWidget* parent)
     ui::OnClick(OkBtn, [this] { OkBtnClick(); });
     ui::OnClick(ApplyBtn, [this] { ApplyBtnClick(); });
 
-    auto* right = new QVBoxLayout;
-    right->addWidget(CategoryPanel);
-    right->addWidget(SettingsPageControl, 1);
-    auto* top = new QHBoxLayout;
-    top->addWidget(TreeView);
-    top->addLayout(right, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(ApplyBtn);
-    buttons->addWidget(CloseBtn);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top, 1);
-    layout->addLayout(buttons);
+    ui::LayOutPageDialog(this, TreeView, CategoryPanel, SettingsPageControl, {OkBtn, CancelBtn, ApplyBtn, CloseBtn});
     SetButtons(false);
     CreateGroupsPage();
     CreateToolsPages();

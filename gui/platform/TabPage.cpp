@@ -2,6 +2,7 @@
 
 #include "Guard.h"
 
+#include <QBoxLayout>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -31,6 +32,24 @@ QTreeWidget* NewPageTree(QWidget* parent, QObject* context, std::function<void(Q
             [onChange = std::move(onChange)](QTreeWidgetItem* node, QTreeWidgetItem*) { onChange(node); });
     Connect(tree, &QTreeWidget::itemCollapsed, context, [](QTreeWidgetItem* node) { node->setExpanded(true); });
     return tree;
+}
+
+void LayOutPageDialog(QWidget* dialog, QWidget* tree, QWidget* caption, QWidget* pages,
+                      std::initializer_list<QWidget*> buttons)
+{
+    auto* right = new QVBoxLayout;
+    right->addWidget(caption);
+    right->addWidget(pages, 1);
+    auto* top = new QHBoxLayout;
+    top->addWidget(tree);
+    top->addLayout(right, 1);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (QWidget* b : buttons)
+        row->addWidget(b);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addLayout(top, 1);
+    layout->addLayout(row);
 }
 
 }  // namespace ui

@@ -156,20 +156,7 @@ TEditPreferencesForm::TEditPreferencesForm(QWidget* parent)
 
     BuildPages();
 
-    auto* right = new QVBoxLayout;
-    right->addWidget(CategoryPanel);
-    right->addWidget(PageControl, 1);
-    auto* top = new QHBoxLayout;
-    top->addWidget(TreeView);
-    top->addLayout(right, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(ApplyBtn);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top, 1);
-    layout->addLayout(buttons);
+    ui::LayOutPageDialog(this, TreeView, CategoryPanel, PageControl, {OkBtn, CancelBtn, ApplyBtn});
     setFixedSize(minimumSizeHint().expandedTo(QSize(597, 405)));
 }
 
