@@ -1,5 +1,5 @@
 // Recording: appending samples to a data set, and one solver step into a
-// store of several traces.
+// store of several traces; reading: the vertical extent of a long trace.
 
 #include "Calc.h"
 #include "Data.h"
@@ -9,6 +9,8 @@
 #include "Tran.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cmath>
 
 static void BM_AddDataPoint(benchmark::State& state)
 {
@@ -66,3 +68,28 @@ static void BM_AddTranPoint(benchmark::State& state)
     }
 }
 BENCHMARK(BM_AddTranPoint);
+
+// The extent of one data set of 10^7 analog points, over all of it (arg 0)
+// or over 10 %..90 % (arg 1), as the vertical fit asks for it.
+static void BM_CalcTraceMinMaxY(benchmark::State& state)
+{
+    constexpr int kPoints = 10000000;
+    CDoc doc;
+    doc.dc = false;
+    CTrace* t = new CTrace(doc.m_tran->m_traces);
+    doc.m_tran->m_traces->Add(t);
+    CData* d = t->CreateRunData(true);
+    for (int i = 0; i < kPoints; ++i)
+        d->AddDataPoint(i * 1e-9, std::sin(i * 1e-4) + 1e-3 * (i % 17));
+    const double span = (kPoints - 1) * 1e-9;
+    const bool part = state.range(0) != 0;
+    const double x1 = part ? 0.1 * span : 0;
+    const double x2 = part ? 0.9 * span : span;
+    for (auto _ : state) {
+        t->m_minY = t->m_maxY = t->m_minPhase = t->m_maxPhase = std::nan("");
+        t->CalcTraceMinMaxY(d, x1, x2, true, true);
+        benchmark::DoNotOptimize(t->m_minY);
+        benchmark::DoNotOptimize(t->m_maxY);
+    }
+}
+BENCHMARK(BM_CalcTraceMinMaxY)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

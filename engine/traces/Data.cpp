@@ -240,7 +240,8 @@ int CData::Append(const double* values, bool recycle)
     }
     double* p = b->Point(slot);
     std::memcpy(p, values, sizeof(double) * static_cast<size_t>(m_stride));
-    b->Widen(slot, values[1]);
+    // A point without x poisons the extent too: readers then walk the block.
+    b->Widen(slot, std::isnan(values[0]) ? kNaN : values[1]);
     ++b->m_count;
     ++m_count;
     b->m_sumValid = false;
@@ -528,7 +529,12 @@ bool CData::AddDataPoint(double x, double y)
             }
             m_merging = false;
         } else if (equal) {
+            // Equal within the resolution only: the stored value changes,
+            // and so may its block's extent.
             m_lastPoint[1] = y;
+            CDataBlock* b = GetBlock((m_count - 1) >> 8);
+            b->Widen((m_count - 1) & 255, y);
+            b->m_sumValid = false;
             m_merging = true;
         }
     }

@@ -140,6 +140,8 @@ public:
     // The last point whose x is not above x (within 1e-12 relative); -1
     // before the first point or without data.
     int Find(double x) const;
+    // A sample's value as digital and bus traces read it with logic.
+    double Level(double y) const;
     // y at x, interpolated (held for digital and bus traces with logic); NaN
     // and false outside the data.
     bool GetDataPoint(double x, double* y, bool logic) override;
@@ -231,5 +233,4 @@ private:
     bool Insert(const double* values);
     // Moves the last point to index k, shifting the points from k up.
     void MoveLastTo(int k);
-    double Level(double y) const;
 };

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace {
 constexpr double kPi = 3.14159265358;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 template <class T> double raw_at(const unsigned char* p)
 {
@@ -59,7 +61,9 @@ double CDataBlock::Y(int slot) const
 
 void CDataBlock::Widen(int slot, double y)
 {
-    if (slot == 0) {
+    // A NaN sample leaves the extent NaN for good (NaN compares false), so
+    // that readers walk such a block point by point.
+    if (slot == 0 || std::isnan(y)) {
         m_minY = m_maxY = y;
         return;
     }
@@ -72,7 +76,7 @@ void CDataBlock::Widen(int slot, double y)
 void CDataBlock::CreateBlockFD()
 {
     for (int i = 0; i < m_count; ++i)
-        Widen(i, Y(i));
+        Widen(i, std::isnan(X(i)) ? kNaN : Y(i));  // a point without x, too
 }
 
 void CDataBlock::CalcBlock(int from, int to, CTrace* trace, double shift)

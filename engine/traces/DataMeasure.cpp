@@ -177,12 +177,11 @@ void CData::CalcTranData(bool withFrequency, double left, double right)
     // Crossings of the mean, rising and falling counted apart.
     int nRise = 0, nFall = 0;
     double firstRise = 0, lastRise = 0, firstFall = 0, lastFall = 0;
-    double xp = X(il), dp = Y(il) - mean;
-    for (int i = il + 1; i < m_count; ++i) {
-        const double x = X(i);
-        if (!(x <= right))
-            break;
-        const double d = Y(i) - mean;
+    double xp, dp;
+    GetDataAt(il, &xp, &dp, true);
+    dp -= mean;
+    // The point (x, y - mean = d) after (xp, dp).
+    auto next = [&](double x, double d) {
         if ((dp >= 0) != (d >= 0)) {
             const double xc = d != dp ? xp + (x - xp) * (0 - dp) / (d - dp) : x;
             if (d >= 0) {
@@ -197,6 +196,28 @@ void CData::CalcTranData(bool withFrequency, double left, double right)
         }
         xp = x;
         dp = d;
+    };
+    for (int i = il + 1; i < m_count; ++i) {
+        double x, d;
+        GetDataAt(i, &x, &d, true);
+        if (!(x <= right))
+            break;
+        d -= mean;
+        next(x, d);
+        // A whole block on one side of the mean, with no NaN in it, has no
+        // crossing after its first point: on to its last.
+        if ((i & (kBlockPoints - 1)) != 0 || i + kBlockPoints > m_count)
+            continue;
+        const CDataBlock* blk = GetBlock(i >> 8);
+        if (!blk->m_sumValid || std::isnan(blk->m_minY) || std::isnan(blk->m_maxY) ||
+            !(blk->m_sumMin - mean >= 0 || blk->m_sumMax - mean < 0))
+            continue;
+        double xl, dl;
+        if (!GetDataAt(i + kBlockPoints - 1, &xl, &dl, true) || !(xl <= right))
+            continue;
+        xp = xl;
+        dp = dl - mean;
+        i += kBlockPoints - 1;
     }
     if (nRise < 2 && nFall < 2)
         return;

@@ -135,6 +135,10 @@ public:
     TList m_dataList;          // CData*, owned; the current data set first
     CData* m_data = nullptr;   // the current run's data set
     bool m_liveDrawing = false;
+    // The display mode or a setting that goes with it changed, so the block
+    // summaries of the data sets are stale; whoever builds the value table
+    // clears it.
+    bool m_modeChanged = false;
     double m_minY, m_maxY, m_minPhase, m_maxPhase;
     int m_busBits = 0;
     int m_autoBusBits = 0;

@@ -201,9 +201,15 @@ void CTrace::CalcTraceMinMaxY(CData* data, double x1, double x2, bool scaled, bo
         }
         return;
     }
+    // Transient: the points of the end blocks one by one, with x1 and x2
+    // interpolated; the blocks between by their recorded extent.
     auto offer = [&](double v) { widen(m_minY, m_maxY, scaled ? (v - m_mid) / m_scale : v); };
+    // Levels keep order, so a block's extent maps to the extent of its
+    // levels.
+    auto level = [&](double y) { return levels ? data->Level(y) : y; };
     double xp = 0, yp = 0;
-    for (int i = start; i < data->m_count; ++i) {
+    // One point of the walk; false once it reached x2.
+    auto step = [&](int i) {
         double x, y;
         data->GetDataAt(i, &x, &y, levels);
         if (i > start && x > xp) {
@@ -214,10 +220,78 @@ void CTrace::CalcTraceMinMaxY(CData* data, double x1, double x2, bool scaled, bo
         }
         if (x >= x1 && x <= x2)
             offer(y);
-        if (x >= x2)
-            break;
         xp = x;
         yp = y;
+        return !(x >= x2);
+    };
+    const int n = data->m_count;
+    const int blocks = data->UsedBlocks();
+    // One past the last point of block k, without overflow at the top.
+    auto block_end = [&](int k) { return k + 1 < blocks ? (k + 1) * kBlockPoints : n; };
+    auto first_x = [&](int k) {
+        double x;
+        data->GetDataAt(k * kBlockPoints, &x, nullptr, false);
+        return x;
+    };
+    auto last_x = [&](int k) {
+        double x;
+        data->GetDataAt(block_end(k) - 1, &x, nullptr, false);
+        return x;
+    };
+    // Inner blocks start at or after x1 and end before x2: the walk would
+    // offer each of their points, interpolate nowhere inside and not stop
+    // there. The first and the last such block by binary search over blocks;
+    // x keeps its order, so a run of them needs its two ends checked only.
+    int lo = 0, hi = blocks;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (first_x(mid) < x1)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    const int innerFirst = lo;
+    lo = innerFirst;
+    hi = blocks;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (last_x(mid) < x2)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    const int innerLast = lo - 1;
+    const bool endInside = innerLast >= innerFirst && last_x(innerLast) < x2;
+    // A block taken by its extent whose last point the walk reads as the
+    // point before, when it goes on point by point.
+    int taken = -1;
+    for (int i = start; i < n;) {
+        const int k = i / kBlockPoints;
+        const CDataBlock* b = data->GetBlock(k);
+        // A NaN extent stands for a sample without value (or without x).
+        bool inner = endInside && i % kBlockPoints == 0 && k >= innerFirst && k <= innerLast && b &&
+                     b->m_count == block_end(k) - i && !std::isnan(b->m_minY) && !std::isnan(b->m_maxY);
+        if (inner && taken < 0) {
+            // A run of inner blocks starts here; its first point may
+            // interpolate at x1 from the point before.
+            inner = first_x(k) >= x1;
+            if (inner)
+                step(i);
+        }
+        if (inner) {
+            offer(level(b->m_minY));
+            offer(level(b->m_maxY));
+            taken = k;
+            i = block_end(k);
+            continue;
+        }
+        if (taken >= 0) {
+            data->GetDataAt(block_end(taken) - 1, &xp, &yp, levels);
+            taken = -1;
+        }
+        if (!step(i))
+            break;
+        ++i;
     }
 }
 

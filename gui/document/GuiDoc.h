@@ -228,6 +228,8 @@ public:
 
     // What the run control, not built yet, was asked to do.
     ui::CCallLog m_calls;
+    // What the tool windows, not built yet, were asked to draw.
+    ui::CCallLog m_toolCalls;
 
     // ---- running state ------------------------------------------------------------
     // Mask bits: 1 transient, 2 linearised AC, 4 swept-sine or chirp AC,
@@ -362,6 +364,28 @@ public:
     void OutCirStatus(const AnsiString& text, bool highlight);
     void UpdateMemoryStatus();
 
+    // ---- tool windows of the result views ---------------------------------------
+    // full: the data interval taken again and all redrawn, else the texts
+    // and legend only; nothing while the window is closed.
+    void DrawXY(bool full);
+    void DrawED(bool full);
+    void DrawAH(bool full);
+    void DrawSmith(bool full);
+    void DrawNy(bool full);
+    void DrawCS();
+    void DrawFCS();
+    void DrawDC();
+    void DrawFFT();
+    void CalcFFT();
+    void CalcAH();
+    void CalcPower();
+    // Only the cursor marks.
+    void DrawXYCursor();
+    void DrawEDCursor();
+    void DrawAHCursor();
+    void DrawSmithCursor();
+    void DrawNyCursor();
+
     // ---- files ----------------------------------------------------------------------
     bool SaveGuiDoc(const AnsiString& fileName);
     bool SaveDocNode(CXMLNode* root, bool full);
@@ -488,6 +512,7 @@ private:
     // The script window's sweep, for the transient or the AC analysis.
     void ShowSweep(bool tran);
     void CloseTranTools();
+
     void OpenTool(TToolWinForm*& win, CWinSettings* settings, bool open);
     void SerializeRecord(CXMLNode* node, CWinSettings* settings, QWidget* win);
     // The parts of the file's GUI part under "Tran", "Freq" and the tools.

@@ -100,7 +100,8 @@ void CGuiDoc::StartFreq(int mode, bool show)
         SettingsForm->UpdateFreqScreen();
     if (DocClearScaleUndo)
         m_freqSettings->m_scale->ClearScaleList();
-    if (m_freqGuiTran->HoldsRunData())
+    // "Store last Run" keeps the run before this start as "Last".
+    if (m_freqGuiTran->m_storeLast && m_freqGuiTran->HoldsRunData())
         m_freqGuiTran->StoreLastRun();
     m_freqGuiTran->CreateRun();
     m_doc->m_freq->m_traces->CreateRunData(true);

@@ -29,13 +29,6 @@ int Pixel(double v)
     return DoubleToInt(std::clamp(v, -kLimit, kLimit));
 }
 
-int FontHeight(const ui::TCanvas* canvas)
-{
-    if (canvas->font.height != 0)
-        return std::abs(canvas->font.height);
-    return std::abs(canvas->TextHeight("0"));
-}
-
 // Whether the plot shows the trace: a transient pane its analog traces
 // shown in the plot, the XY diagram its tool traces but the x axis, other
 // tool windows the traces with their kind's bit.

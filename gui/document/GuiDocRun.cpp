@@ -45,7 +45,8 @@ void CGuiDoc::StartTran(int mode, bool show)
         m_tranRunning = false;
     StopTran(true);
     m_finishedEvent->ResetEvent();
-    if (m_tranGuiTran->HoldsRunData())
+    // "Store last Run" keeps the run before this start as "Last".
+    if (m_tranGuiTran->m_storeLast && m_tranGuiTran->HoldsRunData())
         m_tranGuiTran->StoreLastRun();
     if (mode == 0 && DocAutoSaveOnStart && m_modified && MainForm)
         MainForm->SaveGuiDocMain(this);

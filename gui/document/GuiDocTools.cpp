@@ -191,3 +191,90 @@ void CGuiDoc::SerializeSmith(CXMLNode* node)
     m_smithGrid = node->AttributeInt("grid", m_smithGrid);
     SerializeRecord(node, m_smithSettings, m_smithWin);
 }
+
+// ---- tool windows of the result views -------------------------------------------------
+
+void CGuiDoc::DrawXY(bool full)
+{
+    m_toolCalls.Record(full ? "DrawXY true" : "DrawXY false");
+}
+
+void CGuiDoc::DrawED(bool full)
+{
+    m_toolCalls.Record(full ? "DrawED true" : "DrawED false");
+}
+
+void CGuiDoc::DrawAH(bool full)
+{
+    m_toolCalls.Record(full ? "DrawAH true" : "DrawAH false");
+}
+
+void CGuiDoc::DrawSmith(bool full)
+{
+    m_toolCalls.Record(full ? "DrawSmith true" : "DrawSmith false");
+}
+
+void CGuiDoc::DrawNy(bool full)
+{
+    m_toolCalls.Record(full ? "DrawNy true" : "DrawNy false");
+}
+
+void CGuiDoc::DrawCS()
+{
+    m_toolCalls.Record("DrawCS");
+}
+
+void CGuiDoc::DrawFCS()
+{
+    m_toolCalls.Record("DrawFCS");
+}
+
+void CGuiDoc::DrawDC()
+{
+    m_toolCalls.Record("DrawDC");
+}
+
+void CGuiDoc::DrawFFT()
+{
+    m_toolCalls.Record("DrawFFT");
+}
+
+void CGuiDoc::CalcFFT()
+{
+    m_toolCalls.Record("CalcFFT");
+}
+
+void CGuiDoc::CalcAH()
+{
+    m_toolCalls.Record("CalcAH");
+}
+
+void CGuiDoc::CalcPower()
+{
+    m_toolCalls.Record("CalcPower");
+}
+
+void CGuiDoc::DrawXYCursor()
+{
+    m_toolCalls.Record("DrawXYCursor");
+}
+
+void CGuiDoc::DrawEDCursor()
+{
+    m_toolCalls.Record("DrawEDCursor");
+}
+
+void CGuiDoc::DrawAHCursor()
+{
+    m_toolCalls.Record("DrawAHCursor");
+}
+
+void CGuiDoc::DrawSmithCursor()
+{
+    m_toolCalls.Record("DrawSmithCursor");
+}
+
+void CGuiDoc::DrawNyCursor()
+{
+    m_toolCalls.Record("DrawNyCursor");
+}

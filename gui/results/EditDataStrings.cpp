@@ -7,3 +7,8 @@ TEditDataStringsForm::TEditDataStringsForm(QWidget* parent)
 {
     SetStandIn();
 }
+
+void TEditDataStringsForm::UpdateData()
+{
+    m_calls.Record("UpdateData");
+}

@@ -10,6 +10,8 @@ class TEditDataStringsForm : public ui::TForm {
     Q_OBJECT
 public:
     explicit TEditDataStringsForm(QWidget* parent);
+    // The samples shown again after the run data or the cursors changed.
+    void UpdateData();
 
     ui::CCallLog m_calls;
 };

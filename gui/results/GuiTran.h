@@ -1,25 +1,39 @@
 #pragma once
-// The view model of one result set of a document: a stand-in until the
-// result views are built. It keeps its store, stored runs, cursors and run
-// log, records what it is asked to do and never makes up a result.
+// The view model of one result set of a document (transient or AC): the
+// run data store and its window settings, the two graph cursors, the
+// stored runs shown, the value table and the run log. Every window, tool,
+// script and the HTTP link reach the result set through it.
 
 #include "AnsiString.h"
 #include "CallLog.h"
-#include "KeptChildren.h"
+#include "TList.h"
+#include "TableCell.h"
 #include "Thread.h"
+#include "Types.h"
 
 #include <atomic>
 #include <chrono>
+#include <vector>
 
 class CData;
 class CGuiDoc;
 class CScale;
+class CTableItem;
 class CTran;
 class CTrace;
 class CTraces;
 class CTranCurs;
 class CWinSettings;
 class CXMLNode;
+class TTableGrid;
+struct SStorage;
+
+namespace ui {
+class TCanvas;
+}
+
+// How stored runs are shown.
+enum StorageShowMode : int { smSelected = 0, smDimmed = 1, smAll = 2 };
 
 class CGuiTran {
 public:
@@ -29,15 +43,34 @@ public:
     CScale* m_scale;
     bool m_isTran;
     CWinSettings* m_winSettings;
+    int m_statusPanels;    // optional status-bar panels of the graph window
     CTranCurs* m_cursor1;  // owned
     CTranCurs* m_cursor2;  // owned
-    // How stored runs are shown: 0 selected only, 1 selected and dimmed,
-    // 2 all.
-    int m_storageMode = 1;
+    bool m_cursorsLocked = false;   // "Lock position"
+    bool m_intervalLocked = false;  // "Lock interval"
+    bool m_screenLocked = false;    // "Lock to screen"
+    // The value table, row by row, and the saved keys of inverted cells.
+    std::vector<STableCell> m_cells;
+    std::vector<STableCell> m_inverted;
+    int m_rows = 0;
+    int m_cols = 0;
+    TList m_tableItems;  // CTableItem*, owned
+    bool m_tableShown = false;
+    bool m_tableSeparate = false;  // in its own window, not docked
+    bool m_timeHeader = false;     // one header row with the interval values
+    bool m_tableGraph = false;     // the table's traces follow the graph's
+    int m_tableHeight = 120;
+    bool m_tableCursors = true;  // cursor columns drawn on the graph
+    bool m_applyItemWidths = true;
+    // Cursor drag steps leave the measurements to the next repaint.
+    bool m_tableStale = false;
+    int m_tableCalcs = 0;  // measurement passes made, for the tests
+    int m_storageMode = smDimmed;
     // "Store last Run": each start keeps the run before it as "Last".
     bool m_storeLast = false;
     // The selected run: a storage id, 0 the current run, -1 none.
     int m_shownRun = -1;
+    bool m_mathManual = false;
     // When a running view next refreshes its status; set at run start.
     std::chrono::steady_clock::time_point m_statusTime{};
     AnsiString m_log;
@@ -59,27 +92,85 @@ public:
     // With recolour, trace i takes default colour i mod 8.
     void NewPrefs(bool recolour);
     bool SerializeGuiTran(CXMLNode* node);
+    // The graph window of the view's kind, when open.
     void DrawTran(bool full);
+    void ShowStorage(int mode);
+    // Brings every dependant up to date after the run data changed.
+    void DataChanged();
+    // A trace's vertical extent over the runs shown, from..to; NaN without.
+    void CalcMinMaxY(CTrace* trace, double from, double to, bool scaled, bool asShown);
     bool RecalcMath();
     // Transient: skipped in manual mode unless forced.
     bool RecalcAllMath(bool force);
-    void DataChanged();
+
+    // ---- stored runs ----------------------------------------------------------------
+    // doIt false: 0 when possible, -1 when not; else the new run's id or -1.
+    int AddRunToStorage(bool doIt, const AnsiString& name, bool silent);
+    bool RemoveStorage(bool doIt);
+    bool DeleteAllStorage(bool doIt, bool force);
+    bool RenameStorage(bool doIt);
+    // The run before a start becomes the stored run "Last".
+    void StoreLastRun();
+    // The current run "Run" (id 0) in the store, shown and selected.
+    void CreateRun();
+    void DeleteEmptyStorage();
+    void StorageTabSetChange(int tab);
+    void DrawStorage(int id);
+    // A trace holds samples of the current run.
+    bool HoldsRunData() const;
+
+    // ---- cursors and the data interval --------------------------------------------
+    // mode > 0 shows, < 0 hides, 0 toggles the graph cursors.
+    void Cursors(int mode);
+    // final 1 a finished change, 0 a step of a drag.
+    void CursorsChanged(int final);
     // final -1 the settings window only, 0 also interval and table, 1 also
     // math and tools.
     void ScreenChanged(int final);
+    void UpdateCursorsScreenLocked();
+    // A cursor search command; the caller holds the store's lock.
+    void MoveCursor(int command);
+    // which: -1 first, 1 second, 0 the active cursor; gain searches the
+    // unity-gain point instead of an extremum.
+    void _MoveCursor(int which, bool right, bool maximum, int gain);
+    void UpdateInterval(CWinSettings* settings);
+    void FitScreen();
+    void DrawTranCursors(ui::TCanvas* canvas, const TRect& rect);
+    void DrawTranCursor(CTranCurs* cursor, ui::TCanvas* canvas, const TRect& rect);
+    void DrawTranCursorsBar(ui::TCanvas* canvas, const TRect& rect);
+    // The visible x range of the view's graph window.
+    void GetScreen(double& left, double& right) const;
 
-    // ---- runs ---------------------------------------------------------------------
-    // The current run "Run" (id 0) in the store, shown and selected.
-    void CreateRun();
-    // The run before a start becomes the stored run "Last".
-    void StoreLastRun();
-    // A trace holds samples of the current run.
-    bool HoldsRunData() const;
+    // ---- value table ---------------------------------------------------------------
+    CTableItem* GetTableItem(int i) const;
+    int GetTableCount() const { return m_tableItems.Count(); }
+    CTableItem* GetTableVar(int kind) const;
+    bool GetTableEnabled(int kind) const;
+    CTableItem* GetTableItemName(const AnsiString& name) const;
+    void SetTableNames();
+    void GetTableColumns(TTableGrid* grid);
+    STableCell* GetTableCell(int col, int row);
+    void InitTable();
+    void RecalcTranTable(bool full);
+    void CalcTran(bool withFreq);
+    void TableGridDrawCell(ui::TCanvas* canvas, int col, int row, const TRect& rect);
+    void TableDrawCell(ui::TCanvas* canvas, int col, int row, const TRect& rect);
+    AnsiString TableSprintf3Width(ui::TCanvas* canvas, int width, double value, int digits);
+    void RedrawTable();
+    void SetTableInverted();
+    void GetTableInverted();
+    void ClearTableInverted() { m_inverted.clear(); }
+    // mode 0 the main plot (the view's scale), else the x range from..to.
+    void DrawTableCursors(ui::TCanvas* canvas, const TRect& rect, int mode, double from, double to);
+    // The grid the table is shown in, or null when its window is closed.
+    TTableGrid* TableGrid() const;
+
+    // ---- run log ---------------------------------------------------------------------
     // A new run log: its kind, the start time and the file.
     void StartLog();
     void AddLog(const AnsiString& line);
 
-    // ---- live feed ----------------------------------------------------------------
+    // ---- live feed -------------------------------------------------------------------
     // On the transient thread after each step: asks the GUI thread to draw
     // the new points, unless the display is held.
     bool DrawLastTran(bool hold);
@@ -88,14 +179,32 @@ public:
     // the AC window is due for one. True when every trace took it.
     bool AddFreqPoint(double f, bool& redraw, bool& pointFlag);
 
-    // A trace's vertical extent over the runs shown, from..to; NaN without.
-    void CalcMinMaxY(CTrace* trace, double from, double to, bool scaled, bool asShown);
-
-    // ---- run-data files -----------------------------------------------------------
+    // ---- run-data files --------------------------------------------------------------
     // Not read until the files are built: false.
     bool OpenTraces(const AnsiString& fileName);
     void SaveTranTrace(CXMLNode* root, CTrace* trace, const AnsiString& name, CData* data);
 
 private:
-    ui::CKeptChildren m_kept{{"Storage", "Cursors", "Table", "Screen", "Math", "Log", "StorageList"}};
+    void AddDefaultItems();
+    void SerializeTable(CXMLNode* table);
+    void SerializeStorageList(CXMLNode* list);
+    void FreeTableItems();
+    // After the run list changed: windows, table, settings and dependants.
+    void RunListChanged();
+    // The tool windows that show the selected run, redrawn.
+    void DrawRunTools(bool dcSweep);
+    bool AnyMathWithRange(int range) const;
+    bool AnySimRunning() const;
+    // Asks for a run name until it is allowed; false when cancelled.
+    // name: the proposal in, the accepted name out; fallback after a refusal.
+    bool AskRunName(const AnsiString& first, const AnsiString& second, const AnsiString& fallback, AnsiString& name,
+                    int exceptId);
+    bool RunNameTaken(const AnsiString& name, int exceptId) const;
+    // Rows of one trace; false when its record is not shown.
+    bool AddTableRow(int row, int trace, int run, const SStorage* record, bool phase);
+    bool PhaseRows(const CTrace* trace) const;
+    // The runs of a trace that the table shows (record null: none).
+    void TableRuns(const CTrace* trace, std::vector<std::pair<int, const SStorage*>>& runs) const;
+    double ScreenLeft() const;
+    double ScreenRight() const;
 };

@@ -2,6 +2,8 @@
 
 #include "Globals.h"
 
+#include <cstdlib>
+
 CClipRegion::CClipRegion(ui::TCanvas* canvas, const TRect& r) : m_canvas(canvas)
 {
     m_canvas->PushClip(r);
@@ -169,4 +171,11 @@ TPoint Dir(const TPoint& p, int d, bool mirror)
     default:
         return {y, -p.x};
     }
+}
+
+int FontHeight(const ui::TCanvas* canvas)
+{
+    if (canvas->font.height != 0)
+        return std::abs(canvas->font.height);
+    return std::abs(canvas->TextHeight("0"));
 }

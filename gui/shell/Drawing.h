@@ -23,6 +23,8 @@ void DrawRect(ui::TCanvas* canvas, int x1, int y1, int x2, int y2);
 void DrawRect(ui::TCanvas* canvas, const TRect& r);
 // The same around (x, y), halfSize pixels out on every side.
 void DrawRect(ui::TCanvas* canvas, int x, int y, int halfSize);
+// The pixel height of the canvas's font.
+int FontHeight(const ui::TCanvas* canvas);
 // One pixel in the pen colour.
 void DrawPixel(ui::TCanvas* canvas, int x, int y);
 

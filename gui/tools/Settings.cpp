@@ -58,6 +58,26 @@ void TSettingsForm::UpdateStorage()
     m_calls.Record("UpdateStorage");
 }
 
+void TSettingsForm::UpdateTraceCheckAll()
+{
+    m_calls.Record("UpdateTraceCheckAll");
+}
+
+void TSettingsForm::UpdateCursors()
+{
+    m_calls.Record("UpdateCursors");
+}
+
+void TSettingsForm::UpdateTableInterval()
+{
+    m_calls.Record("UpdateTableInterval");
+}
+
+void TSettingsForm::SetCursors(bool show)
+{
+    m_calls.Record(show ? "SetCursors true" : "SetCursors false");
+}
+
 void TSettingsForm::CreateSettings(QWidget* page)
 {
     m_calls.Record("CreateSettings " + (page ? page->objectName().toStdString() : std::string("null")));

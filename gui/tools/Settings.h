@@ -36,6 +36,10 @@ public:
     void UpdateACSource();
     void UpdateActive();
     void UpdateStorage();
+    void UpdateTraceCheckAll();
+    void UpdateCursors();
+    void UpdateTableInterval();
+    void SetCursors(bool show);
     void CreateSettings(QWidget* page);
     void SetCaption();
     void UpdateTraceNames();

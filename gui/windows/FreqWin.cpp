@@ -1,13 +1,56 @@
 #include "FreqWin.h"
 
 #include "GuiDoc.h"
+#include "GuiTran.h"
 #include "Scale.h"
+#include "TableGrid.h"
 #include "Trace.h"
 #include "WinSettings.h"
+
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 TFreqWinForm::TFreqWinForm(QWidget* owner, CGuiDoc* doc)
     : ui::TDocForm(owner, QStringLiteral("FreqWinForm"), QStringLiteral("AC")), m_doc(doc)
 {
+    TableGrid = new TTableGrid(this);
+    TableGrid->setObjectName(QStringLiteral("TableGrid"));
+    TableGrid->OnDrawCell = [this](ui::TCanvas* canvas, int col, int row, const TRect& rect) {
+        m_doc->m_freqGuiTran->TableGridDrawCell(canvas, col, row, rect);
+    };
+    auto* layout = new QVBoxLayout(this);
+    layout->addStretch(1);
+    layout->addWidget(TableGrid);
+    TableGrid->setVisible(false);
+}
+
+void TFreqWinForm::DrawPlot(bool full)
+{
+    m_calls.Record(full ? "DrawPlot true" : "DrawPlot false");
+    const CGuiTran* view = m_doc->m_freqGuiTran;
+    TableGrid->setFixedHeight(std::max(view->m_tableHeight, 20));
+    TableGrid->setVisible(view->m_tableShown && !view->m_tableSeparate);
+}
+
+void TFreqWinForm::UpdateStorageTab()
+{
+    m_calls.Record("UpdateStorageTab");
+}
+
+void TFreqWinForm::DisplayFreqStatusCursors()
+{
+    m_calls.Record("DisplayFreqStatusCursors");
+}
+
+void TFreqWinForm::HorFitScreen()
+{
+    m_calls.Record("HorFitScreen");
+}
+
+void TFreqWinForm::VertFitScreen()
+{
+    m_calls.Record("VertFitScreen");
 }
 
 void TFreqWinForm::SetCaption()
@@ -59,6 +102,7 @@ void TFreqWinForm::DisplayTraceData(ui::TCanvas*, CTrace*, CData*)
 void TFreqWinForm::GetFreqTableSettings()
 {
     m_calls.Record("GetFreqTableSettings");
+    m_doc->m_freqGuiTran->GetTableColumns(TableGrid);
 }
 
 TRect TFreqWinForm::PaintBoxClientRect() const
@@ -78,5 +122,6 @@ void TFreqWinForm::DrawFreqPlotCursors(ui::TCanvas*)
 
 QWidget* TFreqWinForm::DockedTable() const
 {
-    return nullptr;
+    const CGuiTran* view = m_doc->m_freqGuiTran;
+    return view->m_tableShown && !view->m_tableSeparate ? TableGrid : nullptr;
 }

@@ -10,6 +10,7 @@
 class CData;
 class CGuiDoc;
 class CTrace;
+class TTableGrid;
 
 namespace ui {
 class TCanvas;
@@ -21,8 +22,16 @@ public:
     TFreqWinForm(QWidget* owner, CGuiDoc* doc);
 
     CGuiDoc* m_doc;
+    // The docked value table.
+    TTableGrid* TableGrid;
 
     void SetCaption();
+    // full: the whole plot again, else only what lies over it.
+    void DrawPlot(bool full);
+    void UpdateStorageTab();
+    void DisplayFreqStatusCursors();
+    void HorFitScreen();
+    void VertFitScreen();
     void NewPrefs();
     void NewTrace();
     void DisplayFreqStatus();

@@ -1,8 +1,20 @@
 #include "TranTable.h"
 
-TTranTableForm::TTranTableForm(QWidget* owner, CGuiDoc* doc)
-    : ui::TDocForm(owner, QStringLiteral("TranTableForm"), QStringLiteral("Table")), m_doc(doc)
+#include "GuiDoc.h"
+#include "GuiTran.h"
+#include "TableGrid.h"
+
+#include <QVBoxLayout>
+
+TTranTableForm::TTranTableForm(QWidget* owner, CGuiDoc* doc, bool tran)
+    : ui::TDocForm(owner, QStringLiteral("TranTableForm"), QStringLiteral("Table")), m_doc(doc), m_tran(tran)
 {
+    TableGrid = new TTableGrid(this);
+    TableGrid->setObjectName(QStringLiteral("TableGrid"));
+    TableGrid->OnDrawCell = [this](ui::TCanvas* canvas, int col, int row, const TRect& rect) {
+        (m_tran ? m_doc->m_tranGuiTran : m_doc->m_freqGuiTran)->TableGridDrawCell(canvas, col, row, rect);
+    };
+    (new QVBoxLayout(this))->addWidget(TableGrid);
 }
 
 void TTranTableForm::SetCaption()

@@ -1,18 +1,21 @@
 #pragma once
 // The floating value table of a result view: a stand-in until the table
-// window is built.
+// window is built; it carries the view's grid.
 
 #include "CallLog.h"
 #include "DocForm.h"
 
 class CGuiDoc;
+class TTableGrid;
 
 class TTranTableForm : public ui::TDocForm {
     Q_OBJECT
 public:
-    TTranTableForm(QWidget* owner, CGuiDoc* doc);
+    TTranTableForm(QWidget* owner, CGuiDoc* doc, bool tran = true);
 
     CGuiDoc* m_doc;
+    bool m_tran;
+    TTableGrid* TableGrid;
     void SetCaption();
 
     ui::CCallLog m_calls;

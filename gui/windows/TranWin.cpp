@@ -1,8 +1,13 @@
 #include "TranWin.h"
 
+#include "GuiDoc.h"
+#include "GuiTran.h"
+#include "TableGrid.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <string>
 
 TTranWinForm::TTranWinForm(QWidget* owner, CGuiDoc* doc)
@@ -11,7 +16,49 @@ TTranWinForm::TTranWinForm(QWidget* owner, CGuiDoc* doc)
     TranMemoryPanel = new QLabel(this);
     TranMemoryPanel->setObjectName(QStringLiteral("TranMemoryPanel"));
     TranMemoryPanel->setTextFormat(Qt::PlainText);
-    (new QVBoxLayout(this))->addWidget(TranMemoryPanel, 0, Qt::AlignBottom);
+    TableGrid = new TTableGrid(this);
+    TableGrid->setObjectName(QStringLiteral("TableGrid"));
+    TableGrid->OnDrawCell = [this](ui::TCanvas* canvas, int col, int row, const TRect& rect) {
+        m_doc->m_tranGuiTran->TableGridDrawCell(canvas, col, row, rect);
+    };
+    auto* layout = new QVBoxLayout(this);
+    layout->addStretch(1);
+    layout->addWidget(TableGrid);
+    layout->addWidget(TranMemoryPanel, 0, Qt::AlignBottom);
+    TableGrid->setVisible(false);
+}
+
+void TTranWinForm::DrawPlot(bool full)
+{
+    m_calls.Record(full ? "DrawPlot true" : "DrawPlot false");
+    const CGuiTran* view = m_doc->m_tranGuiTran;
+    TableGrid->setFixedHeight(std::max(view->m_tableHeight, 20));
+    TableGrid->setVisible(view->m_tableShown && !view->m_tableSeparate);
+}
+
+void TTranWinForm::UpdateStorageTab()
+{
+    m_calls.Record("UpdateStorageTab");
+}
+
+void TTranWinForm::DisplayTranStatusCursors()
+{
+    m_calls.Record("DisplayTranStatusCursors");
+}
+
+void TTranWinForm::UpdatePreviewCursors()
+{
+    m_calls.Record("UpdatePreviewCursors");
+}
+
+void TTranWinForm::HorFitScreen()
+{
+    m_calls.Record("HorFitScreen");
+}
+
+void TTranWinForm::VertFitScreen()
+{
+    m_calls.Record("VertFitScreen");
 }
 
 void TTranWinForm::SetCaption()
@@ -83,6 +130,7 @@ bool TTranWinForm::DisplayTraceLast(ui::TCanvas*, CTrace*, bool)
 void TTranWinForm::GetTranTableSettings()
 {
     m_calls.Record("GetTranTableSettings");
+    m_doc->m_tranGuiTran->GetTableColumns(TableGrid);
 }
 
 TRect TTranWinForm::PaintBoxClientRect() const
@@ -102,5 +150,6 @@ void TTranWinForm::DrawTranPlotCursors(ui::TCanvas*)
 
 QWidget* TTranWinForm::DockedTable() const
 {
-    return nullptr;
+    const CGuiTran* view = m_doc->m_tranGuiTran;
+    return view->m_tableShown && !view->m_tableSeparate ? TableGrid : nullptr;
 }

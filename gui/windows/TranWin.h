@@ -13,6 +13,7 @@ class CFastDisplay;
 class CGuiDoc;
 class CTrace;
 class QLabel;
+class TTableGrid;
 
 namespace ui {
 class TCanvas;
@@ -24,11 +25,20 @@ public:
     TTranWinForm(QWidget* owner, CGuiDoc* doc);
 
     QLabel* TranMemoryPanel;
+    // The docked value table.
+    TTableGrid* TableGrid;
     CGuiDoc* m_doc;
     // Set when the program closes the window itself: no run check then.
     bool m_closeWithoutChecks = false;
 
     void SetCaption();
+    // full: the whole plot again, else only what lies over it.
+    void DrawPlot(bool full);
+    void UpdateStorageTab();
+    void DisplayTranStatusCursors();
+    void UpdatePreviewCursors();
+    void HorFitScreen();
+    void VertFitScreen();
     void NewPrefs();
     void NewTrace();
     void DisplayTranStatus();

@@ -102,6 +102,27 @@ TEST(Measure, SineOverWholePeriods)
     EXPECT_NEAR(var(d, mvDelta), A, 1e-12);
 }
 
+// A pulse train with long flat stretches: whole blocks lie on one side of
+// the mean, and the crossings at their edges still count.
+TEST(Measure, PeriodOverBlocksOnOneSideOfTheMean)
+{
+    SDocFixture f;
+    CTrace t(f.tran()->m_traces);
+    CData* d = t.CreateRunData(true);
+    f.doc.dc = false;  // every sample kept
+    // Period 2000 samples of 1 us, high for 600 of them, 30 periods after
+    // 1024 low ones: the first rise ends on the first slot of a block, the
+    // later edges fall anywhere within blocks.
+    const int start = 4 * 256, period = 2000, high = 600, n = start + period * 30;
+    for (int i = 0; i <= n; ++i)
+        d->AddDataPoint(i * 1e-6, i >= start && (i - start) % period < high ? 1.0 : 0.0);
+    ASSERT_EQ(d->m_count, n + 1);  // no stretch merged
+    d->CalcTranData(true, 0, n * 1e-6);
+    EXPECT_NEAR(var(d, mvMean), 0.3 * period * 30 / n, 1e-4);
+    EXPECT_NEAR(var(d, mvPeriod), period * 1e-6, 1e-12);
+    EXPECT_NEAR(var(d, mvFreq), 500, 1e-6);
+}
+
 TEST(Measure, TransientIntervalCases)
 {
     SDocFixture f;

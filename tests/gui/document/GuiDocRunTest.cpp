@@ -214,6 +214,7 @@ TEST(GuiDocRun, RunControlStates)
 
         // Starting while paused keeps the earlier run and starts anew.
         doc.m_tranGuiTran->m_calls.Clear();
+        doc.m_tranGuiTran->m_storeLast = true;
         doc.m_doc->pause_trigger = false;
         doc.m_tranMode = 0;
         doc.OpenTran(true, false);

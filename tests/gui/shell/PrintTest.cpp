@@ -491,7 +491,7 @@ TEST(Print, TheDocumentsWindowsDrawThemselves)
         ShowPrint(&doc, 2, 0, [](TPrintForm& f) { Click(f.PrintButton); });
         image = ui::GetClipboardPicture().convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(image.size(), QSize(200, 100));
-        EXPECT_EQ(At(image, 100, 50), RGB(0, 128, 128));
+        EXPECT_EQ(At(image, 3, 50), RGB(0, 128, 128));  // the frame around its grid
         EXPECT_EQ(At(image, 0, 99), kBlack);
 
         // A tool window draws its plot, then its cursors.
