@@ -670,8 +670,14 @@ void CData::Copy(double* dst) const
         }
         return;
     }
-    for (int i = 0; i < m_count; ++i)
-        GetDataAt(i, &dst[2 * static_cast<size_t>(i)], &dst[2 * static_cast<size_t>(i) + 1], true);
+    // Coded samples as their values at their stored times: the copy takes
+    // the trace's shift and logic levels with its settings, not twice.
+    for (int i = 0; i < m_count; ++i) {
+        const CDataBlock* b = GetBlock(i >> 8);
+        const int slot = i & (kBlockPoints - 1);
+        dst[2 * static_cast<size_t>(i)] = b->X(slot);
+        dst[2 * static_cast<size_t>(i) + 1] = b->Y(slot);
+    }
 }
 
 void CData::Paste(const double* src, int n)

@@ -185,7 +185,7 @@ public:
 
     // ---- whole set ----------------------------------------------------------
     // Every point into a flat array (plain: m_stride doubles as stored;
-    // coded: decoded x, y pairs).
+    // coded: decoded x, y pairs at their stored times, without levels).
     void Copy(double* dst) const;
     void Paste(const double* src, int n);
     // A copy of src in blocks of this data set's own chunks; the copy stops

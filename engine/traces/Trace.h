@@ -132,6 +132,8 @@ public:
     bool m_table = true;
     bool m_storage = true;
     bool m_preview = false;
+    bool m_new = false;   // added by a command: the settings window selects it
+    bool m_save = false;  // chosen in the "Save data" dialog
     TList m_dataList;          // CData*, owned; the current data set first
     CData* m_data = nullptr;   // the current run's data set
     bool m_liveDrawing = false;

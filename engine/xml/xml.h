@@ -21,6 +21,8 @@
 #include "Types.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <string>
 
 class CFormula;
@@ -188,3 +190,6 @@ private:
 // WriteToFile does, so that a failed write leaves the old file as it was.
 // False with the reason ("name : cannot write file (...)") in error.
 bool ReplaceFileData(const AnsiString& path, const std::string& data, AnsiString& error);
+// The same with the bytes written by write into the new file; false from
+// write, or a write error of the stream, fails it.
+bool ReplaceFileWith(const AnsiString& path, const std::function<bool(FILE*)>& write, AnsiString& error);

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -131,7 +132,7 @@ bool write_all(int fd, const std::string& data, int& err)
 // the old file survives any failure. False with the reason in err. Only a
 // regular file is replaced: a device, a pipe, a folder or a dangling link
 // would otherwise become a plain file.
-bool replace_file(const std::string& path, const std::string& data, int& err)
+bool replace_file(const std::string& path, const std::function<bool(int fd, int& err)>& write, int& err)
 {
     std::string target = path;
     struct stat st;
@@ -170,7 +171,7 @@ bool replace_file(const std::string& path, const std::string& data, int& err)
         err = errno;
         return false;
     }
-    bool ok = write_all(fd, data, err);
+    bool ok = write(fd, err);
     if (ok && exists && ::fchmod(fd, st.st_mode & 07777) != 0) {
         err = errno;
         ok = false;
@@ -190,6 +191,11 @@ bool replace_file(const std::string& path, const std::string& data, int& err)
     if (!ok)
         ::unlink(temp.c_str());
     return ok;
+}
+
+bool replace_file(const std::string& path, const std::string& data, int& err)
+{
+    return replace_file(path, [&](int fd, int& e) { return write_all(fd, data, e); }, err);
 }
 
 enum class EReadResult { ok, no_name, cannot_open, not_regular, read_error, too_large };
@@ -287,6 +293,43 @@ bool ReplaceFileData(const AnsiString& path, const std::string& data, AnsiString
         return false;
     }
     return true;
+}
+
+bool ReplaceFileWith(const AnsiString& path, const std::function<bool(FILE*)>& write, AnsiString& error)
+{
+    if (path.IsEmpty()) {
+        error = "No file name";
+        return false;
+    }
+    int err = 0;
+    const bool ok = replace_file(
+        path.str(),
+        [&](int fd, int& e) {
+            // The stream gets its own descriptor: the caller of this closes fd.
+            const int own = ::dup(fd);
+            FILE* file = own >= 0 ? ::fdopen(own, "wb") : nullptr;
+            if (!file) {
+                e = errno;
+                if (own >= 0)
+                    ::close(own);
+                return false;
+            }
+            errno = 0;
+            bool written = write(file);
+            if (std::fflush(file) != 0 || std::ferror(file))
+                written = false;
+            if (!written)
+                e = errno != 0 ? errno : EIO;
+            if (std::fclose(file) != 0 && written) {
+                e = errno;
+                written = false;
+            }
+            return written;
+        },
+        err);
+    if (!ok)
+        error = path + " : cannot write file (" + AnsiString(errno_text(err)) + ")";
+    return ok;
 }
 
 bool CXMLNode::WriteToFile(const AnsiString& file_name)

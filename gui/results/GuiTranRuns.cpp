@@ -23,6 +23,18 @@ bool IsReserved(const AnsiString& name)
     return name == "Run" || name == "Last";
 }
 
+// A trace of a component holds samples of the current run: an empty set,
+// as a start leaves it, would make a stored run of nothing.
+bool HoldsCurrentSamples(const CTraces* traces)
+{
+    for (int i = 0; i < traces->GetSize(); ++i) {
+        const CTrace* t = traces->At(i);
+        if (t->m_cmpId >= 0 && t->m_data && t->m_data->m_count > 0)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool CGuiTran::AnySimRunning() const
@@ -87,14 +99,7 @@ int CGuiTran::AddRunToStorage(bool doIt, const AnsiString& nameIn, bool silent)
 {
     if ((IsScriptRunning() && !(doIt && silent)) || AnySimRunning())
         return -1;
-    // Nothing to store without a current run holding samples: an empty
-    // set, as a start leaves it, would make a stored run of nothing.
-    bool current = false;
-    for (int i = 0; i < m_traces->GetSize() && !current; ++i) {
-        const CTrace* t = m_traces->At(i);
-        current = t->m_cmpId >= 0 && t->m_data && t->m_data->m_count > 0;
-    }
-    if (!m_tran->GetStorage(0) || !current)
+    if (!m_tran->GetStorage(0) || !HoldsCurrentSamples(m_traces))
         return -1;
     if (!doIt)
         return 0;
@@ -179,6 +184,10 @@ void CGuiTran::StoreLastRun()
     m_calls.Record("StoreLastRun");
     // The starts call it whenever a run holds samples; the option decides.
     if (!m_storeLast)
+        return;
+    // The earlier "Last" stays when no run can take its place (another
+    // analysis running, nothing to keep): else both would be gone.
+    if (AnySimRunning() || !m_tran->GetStorage(0) || !HoldsCurrentSamples(m_traces))
         return;
     // The earlier "Last" goes first, also while a script runs: else every
     // start of a script's runs would leave one more.
