@@ -8,6 +8,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 double DoubleResolution = 1e-12;
@@ -70,6 +71,14 @@ AnsiString sprintf3(double value, int digits)
         s = format_g(x, digits);
     }
     if (e != 0) {
+        // Fewer digits than the mantissa's integer part: %g gave it an
+        // exponent of its own, and a second one would misread as 1000
+        // times too small.
+        if (s.find_first_of("eE") != std::string::npos) {
+            char fixed[32];
+            std::snprintf(fixed, sizeof fixed, "%.0f", zq9::c_strtod(s.c_str(), nullptr));
+            s = fixed;
+        }
         s += 'e';
         s += e > 0 ? '+' : '-';
         s += std::to_string(e > 0 ? e : -e);

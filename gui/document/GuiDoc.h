@@ -474,6 +474,9 @@ public:
     bool AddCmpTrace(bool doIt, CCmp* cmp, int type, bool tran);
     TColor GetNewTraceColor(CTran* store);
     void SetNewTraceScale(CTrace* trace);
+    // Run-data files into the store's result set: the named one, or those
+    // the user picks when name is empty; the first that fails is named.
+    void OpenTraces(CTran* store, const AnsiString& fileName);
     CTrace* HTTPAddTrace(const AnsiString& typeWord, const AnsiString& name, bool tran);
     bool SetSource(bool doIt, int id, bool* isSource);
 

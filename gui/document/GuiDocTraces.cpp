@@ -6,14 +6,20 @@
 #include "Cmps.h"
 #include "Doc.h"
 #include "ElemSet.h"
+#include "FileDialogs.h"
+#include "FreqWin.h"
 #include "GuiTran.h"
+#include "Main.h"
 #include "Preferences.h"
 #include "Settings.h"
+#include "ToolWin.h"
 #include "Tran.h"
 #include "Traces.h"
+#include "Utils.h"
 #include "globals.h"
 
 #include <new>
+#include <vector>
 
 void CGuiDoc::SettingsToFamily(bool tran)
 {
@@ -243,4 +249,47 @@ bool CGuiDoc::SetSource(bool doIt, int id, bool* isSource)
     if (SettingsForm)
         SettingsForm->UpdateACSource();
     return true;
+}
+
+void CGuiDoc::OpenTraces(CTran* store, const AnsiString& fileName)
+{
+    const bool tran = store == m_doc->m_tran;
+    if (tran)
+        OpenTran(true, false);
+    else
+        OpenFreq(true);
+    CGuiTran* view = tran ? m_tranGuiTran : m_freqGuiTran;
+    std::vector<AnsiString> files;
+    if (!fileName.IsEmpty()) {
+        files.push_back(fileName);
+    } else if (MainForm) {
+        ui::TOpenDialog& dialog = MainForm->OpenTracesDialog;
+        dialog.Title = tran ? "Open transient data" : "Open AC data";
+        dialog.Filter = tran ? "Transient data (*.zqt)|*.zqt|All files (*.*)|*.*" : "AC data (*.zqf)|*.zqf|All files (*.*)|*.*";
+        dialog.DefaultExt = tran ? "zqt" : "zqf";
+        dialog.Options |= ui::ofAllowMultiSelect | ui::ofFileMustExist;
+        if (!dialog.Execute())
+            return;
+        for (int i = 0; i < dialog.Files.Count(); ++i)
+            files.push_back(dialog.Files.Strings[i]);
+    }
+    AnsiString failed;
+    for (const AnsiString& file : files)
+        if (!view->OpenTraces(file)) {
+            failed = file;
+            break;
+        }
+    if (SettingsForm)
+        SettingsForm->SelectNewTraces();
+    view->DataChanged();
+    NewTrace(true);
+    if (m_freqWin)
+        m_freqWin->NewTrace();
+    for (TToolWinForm* win : {m_smithWin, m_nyWin, m_fcsWin})
+        if (win)
+            win->NewTrace();
+    SetTranContMode(2);
+    UpdateMemoryStatus();
+    if (!failed.IsEmpty())
+        Err("Open", "Can't open the file, or wrong file format:\n" + failed);
 }

@@ -342,18 +342,6 @@ void CGuiTran::CalcMinMaxY(CTrace* trace, double from, double to, bool scaled, b
         trace->CalcTraceMinMaxY(data, from, to, scaled, asShown);
 }
 
-bool CGuiTran::RecalcMath()
-{
-    m_calls.Record("RecalcMath");
-    return m_recalcAnswer;
-}
-
-bool CGuiTran::RecalcAllMath(bool force)
-{
-    m_calls.Record(force ? "RecalcAllMath true" : "RecalcAllMath false");
-    return m_recalcAnswer;
-}
-
 // ---- run log ------------------------------------------------------------------------
 
 void CGuiTran::StartLog()
@@ -410,15 +398,3 @@ bool CGuiTran::AddFreqPoint(double f, bool& redraw, bool& pointFlag)
     return all;
 }
 
-// ---- run-data files --------------------------------------------------------------------
-
-bool CGuiTran::OpenTraces(const AnsiString& fileName)
-{
-    m_calls.Record("OpenTraces " + fileName.str());
-    return false;
-}
-
-void CGuiTran::SaveTranTrace(CXMLNode*, CTrace*, const AnsiString& name, CData*)
-{
-    m_calls.Record("SaveTranTrace " + name.str());
-}

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <vector>
 
 class CData;
@@ -75,8 +76,6 @@ public:
     std::chrono::steady_clock::time_point m_statusTime{};
     AnsiString m_log;
     int m_vert = 0;  // the vertical mode, "vert"
-    // What RecalcMath and RecalcAllMath answer until trace math is built.
-    bool m_recalcAnswer = false;
     ui::CCallLog m_calls;
     // New points of a running transient: the worker raises the notice, the
     // GUI thread draws them (counted until the view draws).
@@ -99,9 +98,26 @@ public:
     void DataChanged();
     // A trace's vertical extent over the runs shown, from..to; NaN without.
     void CalcMinMaxY(CTrace* trace, double from, double to, bool scaled, bool asShown);
+    // ---- trace math ------------------------------------------------------------------
+    // What the changed flags ask for, in dependency order; true when a
+    // trace's data was rebuilt or copied.
     bool RecalcMath();
-    // Transient: skipped in manual mode unless forced.
+    // Every math trace; transient: skipped in manual mode unless forced.
     bool RecalcAllMath(bool force);
+    bool RecalcTraceMath(CTrace* trace);
+    // A "Function" trace for one run id; false when the traces it refers
+    // to have no data for the run.
+    bool CalcMathFunction(CTrace* trace, int run);
+    // The trace's built-in function of source, appended to target.
+    void CalcTraceMath(CTrace* trace, CData* source, CData* target);
+    // Solves matrix (n x n, by rows) * c = vector in place; -1 on a zero
+    // pivot. The first argument is not read.
+    static int CalcGauss(int unused, int n, double* matrix, double* vector);
+    // The expression again from its index form, with today's names.
+    void ChangeTraceIndexToName(CTrace* trace);
+    void ChangeIndexToName(CTrace* except);
+    // A component trace added twice takes its twin's current samples.
+    void DuplicateTrace(CTrace* trace);
 
     // ---- stored runs ----------------------------------------------------------------
     // doIt false: 0 when possible, -1 when not; else the new run's id or -1.
@@ -180,11 +196,28 @@ public:
     bool AddFreqPoint(double f, bool& redraw, bool& pointFlag);
 
     // ---- run-data files --------------------------------------------------------------
-    // Not read until the files are built: false.
-    bool OpenTraces(const AnsiString& fileName);
+    // With all false only the traces marked for saving. False when the file
+    // cannot be written (the old one stays).
+    bool SaveTranTraces(const AnsiString& fileName, bool all);
     void SaveTranTrace(CXMLNode* root, CTrace* trace, const AnsiString& name, CData* data);
+    // Every trace of the file becomes a Data trace; false, adding nothing,
+    // when the file cannot be read or is not one of this result set.
+    bool OpenTraces(const AnsiString& fileName);
+
+    // ---- trace clipboard, duplication, conversion ---------------------------------------
+    bool CopyTraces(bool doIt, bool all);
+    bool PasteTraces(bool doIt);
+    bool DuplicateTraces(bool doIt);
+    bool ConvertTraces(bool doIt);
+    void DeleteSelectedTraces();
 
 private:
+    // Points a computation may still insert to fill gaps and steps.
+    int64_t m_fillBudget = 0;
+
+    // A math trace's interval ends by its range (not All data).
+    void MathEnds(const CTrace* trace, double& L, double& R) const;
+
     void AddDefaultItems();
     void SerializeTable(CXMLNode* table);
     void SerializeStorageList(CXMLNode* list);
@@ -205,6 +238,9 @@ private:
     bool PhaseRows(const CTrace* trace) const;
     // The runs of a trace that the table shows (record null: none).
     void TableRuns(const CTrace* trace, std::vector<std::pair<int, const SStorage*>>& runs) const;
+    // The data sets of a trace that files and the clipboard take, with
+    // their saved names.
+    void SavedSets(CTrace* trace, std::vector<std::pair<CData*, AnsiString>>& sets) const;
     double ScreenLeft() const;
     double ScreenRight() const;
 };

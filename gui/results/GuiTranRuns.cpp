@@ -157,10 +157,15 @@ bool CGuiTran::RenameStorage(bool doIt)
         return false;
     if (!doIt)
         return true;
+    // References by run name go to index form first, so that they follow
+    // the run to its new name.
+    for (int i = 0; i < m_traces->GetSize(); ++i)
+        m_traces->At(i)->CreateTraceRecalcDependence();
     AnsiString name = s->name;
     if (!AskRunName("Rename storage " + s->name, "Enter new storage name:", s->name, name, s->id))
         return false;
     s->name = name;
+    ChangeIndexToName(nullptr);
     m_doc->SetTranContMode(2);
     DataChanged();
     DrawTran(false);

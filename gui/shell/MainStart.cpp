@@ -11,6 +11,7 @@
 #include "EditPreferences.h"
 #include "ElemWin.h"
 #include "Globals.h"
+#include "Doc.h"
 #include "GuiDoc.h"
 #include "HTTPServer.h"
 #include "Modal.h"
@@ -164,6 +165,8 @@ void TMainForm::OpenRunData(bool freq, const AnsiString& file_name)
     if (!CreateNewDoc())
         return;
     m_calls->Record(std::string(freq ? "OpenTraces freq " : "OpenTraces tran ") + file_name.str());
+    if (m_activeGuiDoc)
+        m_activeGuiDoc->OpenTraces(freq ? m_activeGuiDoc->m_doc->m_freq : m_activeGuiDoc->m_doc->m_tran, file_name);
 }
 
 void TMainForm::FirstTimeTimerTimer()

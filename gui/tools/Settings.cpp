@@ -63,6 +63,16 @@ void TSettingsForm::UpdateTraceCheckAll()
     m_calls.Record("UpdateTraceCheckAll");
 }
 
+void TSettingsForm::SelectNewTraces()
+{
+    m_calls.Record("SelectNewTraces");
+}
+
+void TSettingsForm::UpdateXY()
+{
+    m_calls.Record("UpdateXY");
+}
+
 void TSettingsForm::UpdateCursors()
 {
     m_calls.Record("UpdateCursors");

@@ -37,6 +37,9 @@ public:
     void UpdateActive();
     void UpdateStorage();
     void UpdateTraceCheckAll();
+    // The trace list again, the traces marked new selected (the marks go).
+    void SelectNewTraces();
+    void UpdateXY();
     void UpdateCursors();
     void UpdateTableInterval();
     void SetCursors(bool show);

@@ -7,6 +7,7 @@
 #include "Trace.h"
 #include "WinSettings.h"
 
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -19,9 +20,13 @@ TFreqWinForm::TFreqWinForm(QWidget* owner, CGuiDoc* doc)
     TableGrid->OnDrawCell = [this](ui::TCanvas* canvas, int col, int row, const TRect& rect) {
         m_doc->m_freqGuiTran->TableGridDrawCell(canvas, col, row, rect);
     };
+    FreqProgressPanel = new QLabel(this);
+    FreqProgressPanel->setObjectName(QStringLiteral("FreqProgressPanel"));
+    FreqProgressPanel->setTextFormat(Qt::PlainText);
     auto* layout = new QVBoxLayout(this);
     layout->addStretch(1);
     layout->addWidget(TableGrid);
+    layout->addWidget(FreqProgressPanel, 0, Qt::AlignBottom);
     TableGrid->setVisible(false);
 }
 

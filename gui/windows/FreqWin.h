@@ -10,6 +10,7 @@
 class CData;
 class CGuiDoc;
 class CTrace;
+class QLabel;
 class TTableGrid;
 
 namespace ui {
@@ -24,6 +25,7 @@ public:
     CGuiDoc* m_doc;
     // The docked value table.
     TTableGrid* TableGrid;
+    QLabel* FreqProgressPanel;
 
     void SetCaption();
     // full: the whole plot again, else only what lies over it.

@@ -16,6 +16,9 @@ TTranWinForm::TTranWinForm(QWidget* owner, CGuiDoc* doc)
     TranMemoryPanel = new QLabel(this);
     TranMemoryPanel->setObjectName(QStringLiteral("TranMemoryPanel"));
     TranMemoryPanel->setTextFormat(Qt::PlainText);
+    TranProgressPanel = new QLabel(this);
+    TranProgressPanel->setObjectName(QStringLiteral("TranProgressPanel"));
+    TranProgressPanel->setTextFormat(Qt::PlainText);
     TableGrid = new TTableGrid(this);
     TableGrid->setObjectName(QStringLiteral("TableGrid"));
     TableGrid->OnDrawCell = [this](ui::TCanvas* canvas, int col, int row, const TRect& rect) {
@@ -24,6 +27,7 @@ TTranWinForm::TTranWinForm(QWidget* owner, CGuiDoc* doc)
     auto* layout = new QVBoxLayout(this);
     layout->addStretch(1);
     layout->addWidget(TableGrid);
+    layout->addWidget(TranProgressPanel, 0, Qt::AlignBottom);
     layout->addWidget(TranMemoryPanel, 0, Qt::AlignBottom);
     TableGrid->setVisible(false);
 }

@@ -25,6 +25,7 @@ public:
     TTranWinForm(QWidget* owner, CGuiDoc* doc);
 
     QLabel* TranMemoryPanel;
+    QLabel* TranProgressPanel;
     // The docked value table.
     TTableGrid* TableGrid;
     CGuiDoc* m_doc;

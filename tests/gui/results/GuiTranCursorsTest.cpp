@@ -60,6 +60,7 @@ void AddMath(CGuiTran* view, int range)
 {
     auto* t = new CTrace(view->m_traces);
     t->m_type = ttMath;
+    t->m_cmpId = 0;
     t->m_range = range;
     view->m_traces->Add(t);
 }
@@ -172,7 +173,6 @@ TEST(GuiTranCursors, AFinishedCursorChangeRedrawsByEachToolsInterval)
             ToolModes(doc, c.toolMode);
             if (c.math) {
                 AddMath(view, kCursors);
-                view->m_recalcAnswer = true;
             }
             view->m_tableShown = true;
             view->m_cursor2->m_pos = 20000;
@@ -195,7 +195,6 @@ TEST(GuiTranCursors, DragStepsLeaveMathAndTheTableToTheRepaintOnce)
         CGuiDoc doc;
         CGuiTran* view = doc.m_tranGuiTran;
         AddMath(view, kCursors);
-        view->m_recalcAnswer = true;
         view->m_tableShown = true;
         Logs logs(doc);
         const int calcs = view->m_tableCalcs;

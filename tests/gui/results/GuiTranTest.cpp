@@ -4,10 +4,12 @@
 #include "Doc.h"
 #include "GuiDoc.h"
 #include "GuiTran.h"
+#include "Main.h"
 #include "Modal.h"
 #include "Preferences.h"
 #include "RecordingCanvas.h"
 #include "Rename.h"
+#include "SaveTraces.h"
 #include "TableItem.h"
 #include "Trace.h"
 #include "TranCurs.h"
@@ -19,6 +21,7 @@
 #include "xml.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -374,5 +377,49 @@ TEST(GuiTranProgram, AStoredRunComparesWithTheNextAndSurvivesASave)
         EXPECT_GT(trace->GetData(1)->m_count, 900);
         EXPECT_FALSE(reopened.m_tranGuiTran->GetTableItem(9)->m_enabled);
         EXPECT_EQ(reopened.m_tranGuiTran->m_storageMode, smAll);
+    });
+}
+
+TEST(GuiTranProgram, SavedDataOpensFromTheCommandLine)
+{
+    WithProgram([] {
+        guitest::StopStartUpTimers();
+        guitest::TempFile out("out.zqt");
+        auto* doc = new CGuiDoc;
+        ASSERT_TRUE(guitest::ReadEngine(*doc, guitest::Fixture("Lib_rc.zq9")));
+        ASSERT_NE(doc->HTTPAddTrace("V", "C1", true), nullptr);
+        RunOnce(*doc);
+        CData* run = doc->m_doc->m_tran->m_traces->At(0)->GetData(0);
+        ASSERT_NE(run, nullptr);
+        std::vector<double> expected(static_cast<size_t>(run->m_count) * 2);
+        run->Copy(expected.data());
+
+        // "Save data" with every trace checked, the file chosen in its dialog.
+        SaveTracesForm->m_guiTran = doc->m_tranGuiTran;
+        ui::ScopedModalHandler answers([&](const ui::ModalRequest& r) {
+            if (r.widget == SaveTracesForm) {
+                SaveTracesForm->show();
+                SaveTracesForm->SaveBtn->click();
+                SaveTracesForm->hide();
+                return SaveTracesForm->ModalResult();
+            }
+            return guitest::ChooseFile(r, out.path);
+        });
+        EXPECT_EQ(SaveTracesForm->ShowModal(), ui::mrOk);
+        delete doc;
+
+        const int before = MainForm->m_guiDocs->Count();
+        MainForm->ProcessCommandLine({QString::fromStdString(out.path)});
+        ASSERT_EQ(MainForm->m_guiDocs->Count(), before + 1);
+        CGuiDoc* opened = MainForm->m_activeGuiDoc;
+        ASSERT_NE(opened, nullptr);
+        CTraces* traces = opened->m_doc->m_tran->m_traces;
+        ASSERT_EQ(traces->GetSize(), 1);
+        EXPECT_EQ(traces->At(0)->GetTraceName().str(), "Copy of V(C1)");
+        CData* read = traces->At(0)->GetData(-1);
+        ASSERT_NE(read, nullptr);
+        std::vector<double> got(static_cast<size_t>(read->m_count) * 2);
+        read->Copy(got.data());
+        EXPECT_EQ(got, expected);  // bit for bit
     });
 }

@@ -287,16 +287,19 @@ TEST(MainCommandLine, EachArgumentInTurn)
         EXPECT_TRUE(ScriptForm->m_runOnShow);
         EXPECT_TRUE(ScriptForm->isVisible());
         // The schematics named there do not exist.
-        ASSERT_EQ(boxes.Shown().size(), 5u);
+        ASSERT_EQ(boxes.Shown().size(), 6u);
         const char* missing[] = {"/home/u/a.zq9", "a.ZQ9", "/http/x.zq9"};
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(boxes.Shown()[i].caption, "Open");
             EXPECT_EQ(boxes.Shown()[i].text, QString("File not found:\n") + missing[i]);
         }
-        EXPECT_EQ(boxes.Shown()[3].caption, "Open script");
-        EXPECT_EQ(boxes.Shown()[3].text, "File does not exist:\nmissing.txt");
+        // Nor does the run-data file.
+        EXPECT_EQ(boxes.Shown()[3].caption, "Open");
+        EXPECT_EQ(boxes.Shown()[3].text, "Can't open the file, or wrong file format:\nx.zqt");
         EXPECT_EQ(boxes.Shown()[4].caption, "Open script");
-        EXPECT_TRUE(boxes.Shown()[4].text.startsWith("Error: ")) << boxes.Shown()[4].text.toStdString();
+        EXPECT_EQ(boxes.Shown()[4].text, "File does not exist:\nmissing.txt");
+        EXPECT_EQ(boxes.Shown()[5].caption, "Open script");
+        EXPECT_TRUE(boxes.Shown()[5].text.startsWith("Error: ")) << boxes.Shown()[5].text.toStdString();
         EXPECT_TRUE(AboutForm->m_calls.Has("CloseSplash"));
     });
 }

@@ -1,0 +1,336 @@
+// Trace commands of a result view: the trace clipboard, duplication,
+// conversion and deletion. Every new trace is a Data trace holding one
+// data set of run -1.
+
+#include "GuiTran.h"
+
+#include "Annotation.h"
+#include "Clipboard.h"
+#include "ConvertTraces.h"
+#include "Data.h"
+#include "GuiDoc.h"
+#include "Modal.h"
+#include "QtText.h"
+#include "Scale.h"
+#include "Settings.h"
+#include "TranCurs.h"
+#include "Trace.h"
+#include "Tran.h"
+#include "Traces.h"
+#include "Utils.h"
+#include "xml.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int kAnyRun = 1 | 2 | 4 | 8;
+
+void SetLoad(CXMLNode* node)
+{
+    node->m_store = false;
+    for (int i = 0; i < node->GetNodeCount(); ++i)
+        SetLoad(node->GetNode(i));
+}
+
+CXMLNode* LastChild(CXMLNode* node, const char* name)
+{
+    CXMLNode* last = nullptr;
+    for (int i = 0; i < node->GetNodeCount(); ++i)
+        if (node->GetNode(i)->m_name == name)
+            last = node->GetNode(i);
+    return last;
+}
+
+bool AnySelected(const CTraces* traces)
+{
+    for (int i = 0; i < traces->GetSize(); ++i)
+        if (traces->At(i)->m_selected)
+            return true;
+    return false;
+}
+
+// The data set a command takes from a trace: its opened or pasted data,
+// else the selected run's.
+CData* SourceData(CTrace* trace, int shownRun)
+{
+    CData* d = trace->GetData(-1);
+    return d ? d : trace->GetData(shownRun);
+}
+
+// A Data trace with the source's settings, named name, at position at.
+CTrace* InsertCopy(CTraces* traces, CTrace* source, const AnsiString& name, int at)
+{
+    CXMLNode node("Trace");
+    source->SerializeTrace(&node, false);
+    // A copy's annotations come with its samples only.
+    for (int k = node.GetNodeCount() - 1; k >= 0; --k)
+        if (node.GetNode(k)->m_name == "Annotations")
+            node.DeleteNode(k);
+    SetLoad(&node);
+    auto* copy = new CTrace(traces);
+    copy->SerializeTrace(&node, false);
+    source->m_selected = copy->m_selected = false;
+    copy->m_new = true;
+    copy->m_name = AnsiString();
+    copy->m_expr = name;
+    copy->m_type = ttData;
+    copy->m_cmpId = -1;
+    traces->InsertToTraces(at, copy);
+    return copy;
+}
+
+}  // namespace
+
+bool CGuiTran::CopyTraces(bool doIt, bool all)
+{
+    if (IsScriptRunning() || m_doc->IsSimRunning(kAnyRun) || (!all && !AnySelected(m_traces)))
+        return false;
+    if (!doIt)
+        return true;
+    CXMLNode root(m_isTran ? "ZQ9_tran" : "ZQ9_freq");
+    std::vector<std::pair<CData*, AnsiString>> sets;
+    std::vector<CData*> copied;
+    size_t values = 0;
+    const size_t perPoint = m_isTran ? 2 : 3;
+    for (int i = 0; i < m_traces->GetSize(); ++i) {
+        CTrace* trace = m_traces->At(i);
+        if (!all && !trace->m_selected)
+            continue;
+        SavedSets(trace, sets);
+        for (const auto& [data, name] : sets) {
+            SaveTranTrace(&root, trace, name, data);
+            copied.push_back(data);
+            values += static_cast<size_t>(data->m_count) * perPoint;
+        }
+    }
+    AnsiString text;
+    root.WriteToString(text);
+    root.ClearNode();
+    std::string samples;
+    try {
+        samples.resize(values * sizeof(double));
+    } catch (const std::bad_alloc&) {
+        samples.clear();  // the traces still go, without samples
+        copied.clear();
+    }
+    size_t at = 0;
+    for (const CData* data : copied) {
+        const size_t n = static_cast<size_t>(data->m_count) * perPoint;
+        if (data->m_coding == dcPlain || m_isTran)
+            data->Copy(reinterpret_cast<double*>(samples.data()) + at);
+        at += n;
+    }
+    ui::SetClipboardData(text.str(), samples);
+    if (SettingsForm) {
+        SettingsForm->UpdateTraceCheckAll();
+        SettingsForm->UpdateActive();
+        SettingsForm->UpdateXY();
+    }
+    return true;
+}
+
+bool CGuiTran::PasteTraces(bool doIt)
+{
+    if (IsScriptRunning() || m_doc->IsSimRunning(kAnyRun))
+        return false;
+    const AnsiString text = ui::GetClipboardText();
+    const std::string rootName = m_isTran ? "ZQ9_tran" : "ZQ9_freq";
+    // An empty clipboard has no second character to compare from.
+    if (text.str().size() < 1 + rootName.size() || text.str().compare(1, rootName.size(), rootName) != 0)
+        return false;
+    if (!doIt)
+        return true;
+    CXMLNode root("");
+    if (root.ExecuteNode(text, 1) <= 0 || root.m_name.str() != rootName)
+        return false;  // a text that does not parse pastes nothing
+    const std::string block = ui::HasDataClip() ? ui::GetDataClip() : std::string();
+    const bool withData = ui::HasDataClip();
+    const size_t perPoint = m_isTran ? 2 : 3;
+    const size_t available = block.size() / sizeof(double);
+    size_t at = 0;
+    m_tran->Lock();
+    for (int i = 0; i < m_traces->GetSize(); ++i)
+        m_traces->At(i)->m_selected = false;
+    for (int i = 0; i < root.GetNodeCount(); ++i) {
+        CXMLNode* node = root.GetNode(i);
+        auto* trace = new CTrace(m_traces);
+        trace->SerializeTrace(node, false);
+        trace->m_type = ttData;
+        trace->m_cmpId = -1;
+        trace->m_new = true;
+        const size_t size = static_cast<size_t>(std::max(node->GetAttributeInt("size", 0), 0));
+        m_doc->SetNewTraceScale(trace);
+        m_traces->AddToTraces(trace);
+        if (!withData)
+            continue;
+        const size_t want = size * perPoint;
+        const size_t take = std::min(want, available - std::min(at, available));
+        if (CData* data = trace->CreateData(-1)) {
+            // A block's worth at a time: no second copy of the samples.
+            double points[kBlockPoints * 3];
+            const size_t chunk = kBlockPoints * perPoint;
+            for (size_t p = 0; p + perPoint <= take; p += chunk) {
+                const size_t n = std::min(chunk, take - p) / perPoint * perPoint;
+                std::memcpy(points, block.data() + (at + p) * sizeof(double), n * sizeof(double));
+                data->Paste(points, static_cast<int>(n / perPoint));
+            }
+            if (data->m_annotations)
+                if (CXMLNode* a = LastChild(node, "Annotations"))
+                    data->m_annotations->SerializeAnnotations(a);
+        }
+        at = std::min(at + want, available);
+    }
+    m_tran->Unlock();
+    if (SettingsForm)
+        SettingsForm->SelectNewTraces();
+    m_doc->SetTranContMode(2);
+    DataChanged();
+    m_doc->UpdateMemoryStatus();
+    FitScreen();
+    return true;
+}
+
+bool CGuiTran::DuplicateTraces(bool doIt)
+{
+    if (IsScriptRunning() || m_doc->IsSimRunning(kAnyRun) || !AnySelected(m_traces))
+        return false;
+    if (!doIt)
+        return true;
+    m_tran->Lock();
+    for (int i = 0; i < m_traces->GetSize(); ++i) {
+        CTrace* source = m_traces->At(i);
+        if (!source->m_selected)
+            continue;
+        CData* from = SourceData(source, m_shownRun);
+        if (!from)
+            continue;
+        AnsiString suffix = " of " + source->GetTraceName();
+        if (const SStorage* s = from->m_runId > 0 ? m_tran->GetStorage(from->m_runId) : nullptr)
+            suffix += ":" + s->name;
+        AnsiString name = "Copy" + suffix;
+        int part = 0;
+        for (int k = 2; m_traces->FindTrace(name, part, true); ++k)
+            name = "Copy(" + AnsiString(k) + ")" + suffix;
+        CTrace* copy = InsertCopy(m_traces, source, name, i + 1);
+        if (CData* data = copy->CreateData(-1))
+            data->Duplicate(from);
+        ++i;  // on after the copy
+    }
+    m_tran->Unlock();
+    if (SettingsForm)
+        SettingsForm->SelectNewTraces();
+    m_doc->SetTranContMode(2);
+    DataChanged();
+    m_doc->UpdateMemoryStatus();
+    m_doc->NewTrace(m_isTran);
+    return true;
+}
+
+void CGuiTran::DeleteSelectedTraces()
+{
+    bool modified = false;
+    m_tran->Lock();
+    for (int i = 0; i < m_traces->GetSize();) {
+        CTrace* trace = m_traces->At(i);
+        if (!trace->m_selected) {
+            ++i;
+            continue;
+        }
+        modified = modified || trace->m_cmpId >= 0;
+        m_traces->RemoveTraceAt(i);
+    }
+    m_tran->Unlock();
+    // Data traces are not part of the schematic.
+    if (modified)
+        m_doc->Modified();
+}
+
+bool CGuiTran::ConvertTraces(bool doIt)
+{
+    if (IsScriptRunning() || m_doc->IsSimRunning(kAnyRun) || !AnySelected(m_traces) || !m_isTran)
+        return false;
+    if (!doIt)
+        return true;
+    int selected = 0;
+    CTrace* only = nullptr;
+    double first = NAN, last = NAN;
+    for (int i = 0; i < m_traces->GetSize(); ++i) {
+        CTrace* trace = m_traces->At(i);
+        if (!trace->m_selected)
+            continue;
+        ++selected;
+        only = trace;
+        const CData* d = SourceData(trace, m_shownRun);
+        double x, y;
+        if (d && d->GetDataAt(0, &x, &y, false) && !(x >= first))
+            first = x;
+        if (d && d->GetDataAt(d->m_count - 1, &x, &y, false) && !(x <= last))
+            last = x;
+    }
+    if (std::isnan(first) || std::isnan(last)) {
+        Err("Convert traces", "No data in selected traces");
+        return false;
+    }
+    TConvertTracesForm* form = ConvertTracesForm;
+    form->setWindowTitle(ui::toQ(selected == 1 ? "Convert trace: " + only->GetTraceName()
+                                              : "Convert " + AnsiString(selected) + " selected traces"));
+    form->m_doc = m_doc->m_doc;
+    form->m_left[0] = m_cursor1->m_pos;
+    form->m_right[0] = m_cursor2->m_pos;
+    form->m_left[1] = ScreenLeft();
+    form->m_right[1] = ScreenRight();
+    form->m_left[2] = first;
+    form->m_right[2] = last;
+    if (form->ShowModal() != ui::mrOk)
+        return false;
+    const int kind = form->m_kind;
+    const double left = form->m_left[std::clamp(kind, 0, 3)];
+    const double right = form->m_right[std::clamp(kind, 0, 3)];
+    const bool timeBack = form->m_timeOn && form->m_timeScale < 0;
+
+    m_tran->Lock();
+    for (int i = 0; i < m_traces->GetSize(); ++i) {
+        CTrace* source = m_traces->At(i);
+        if (!source->m_selected)
+            continue;
+        CData* from = SourceData(source, m_shownRun);
+        if (!from)
+            continue;
+        AnsiString name = "Copy of " + source->GetTraceName();
+        if (const SStorage* s = from->m_runId > 0 ? m_tran->GetStorage(from->m_runId) : nullptr)
+            name += ":" + s->name;
+        CTrace* copy = InsertCopy(m_traces, source, name, i + 1);
+        // The samples are taken where the source shows them.
+        copy->m_shift = 0;
+        ++i;
+        CData* data = copy->CreateData(-1);
+        if (!data)
+            continue;
+        for (int k = 0; k < from->m_count; ++k) {
+            double x, y;
+            from->GetDataAt(timeBack ? from->m_count - 1 - k : k, &x, &y, false);
+            if (kind != 2 && (x < left || x > right))
+                continue;
+            if (form->m_valueOn)
+                y = form->m_valueType == 0 ? (y + form->m_valueOffset) * form->m_valueScale
+                                           : y * form->m_valueScale + form->m_valueOffset;
+            if (form->m_timeOn)
+                x = form->m_timeType == 0 ? (x + form->m_timeShift) * form->m_timeScale
+                                          : x * form->m_timeScale + form->m_timeShift;
+            if (!data->AddDataPoint(x, y))
+                break;
+        }
+    }
+    m_tran->Unlock();
+    if (SettingsForm)
+        SettingsForm->SelectNewTraces();
+    m_doc->SetTranContMode(2);
+    DataChanged();
+    m_doc->UpdateMemoryStatus();
+    m_doc->NewTrace(m_isTran);
+    return true;
+}
