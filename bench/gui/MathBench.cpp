@@ -31,6 +31,7 @@ struct Sources {
         SetDefaultPreferences(0, 0);
         SetDefaultPreferences(1, 0);
         doc.m_doc->step = kStep;
+        doc.m_doc->dc = false;  // every output point stored
         traces = doc.m_doc->m_tran->m_traces;
         for (int k = 0; k < 2; ++k) {
             auto* t = new CTrace(traces);

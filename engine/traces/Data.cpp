@@ -354,6 +354,16 @@ int CData::FindStored(double x) const
     }
     if (CompareValues(StoredX(0), x) == 1)
         return -1;
+    // The last point not above x: the hint or the one after it, else a search.
+    const int hint = m_findHint.load(std::memory_order_relaxed);
+    for (int h = hint; h >= 0 && h <= hint + 1 && h < m_count; ++h) {
+        if (CompareValues(StoredX(h), x) > 0)
+            break;
+        if (h + 1 == m_count || CompareValues(StoredX(h + 1), x) > 0) {
+            m_findHint.store(h, std::memory_order_relaxed);
+            return h;
+        }
+    }
     int lo = 0, hi = nb;
     while (hi - lo > 1) {
         const int mid = (lo + hi) / 2;
@@ -371,6 +381,7 @@ int CData::FindStored(double x) const
         else
             plo = mid;
     }
+    m_findHint.store(plo + kBlockPoints * lo, std::memory_order_relaxed);
     return plo + kBlockPoints * lo;
 }
 

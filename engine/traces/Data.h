@@ -23,6 +23,7 @@
 #include "FormulaContext.h"
 #include "TList.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -220,6 +221,9 @@ private:
     double XShift() const;
     double StoredX(int i) const;
     int FindStored(double x) const;
+    // The point FindStored found last: walks that read x in order find the
+    // next one beside it. Any thread may read and move it.
+    mutable std::atomic<int> m_findHint{0};
     // A new last block; with recycle the oldest chunk may be reused when no
     // memory is left (recycled then tells so). Null when none can be had.
     CDataBlock* NewBlock(bool recycle, bool* recycled);

@@ -1,5 +1,6 @@
 #include "ConvertTraces.h"
 
+#include "Controls.h"
 #include "Doc.h"
 #include "Formula.h"
 #include "Guard.h"
@@ -26,29 +27,6 @@
 TConvertTracesForm* ConvertTracesForm = nullptr;
 
 namespace {
-
-QLineEdit* NewEdit(QWidget* parent, const char* name, const char* text)
-{
-    auto* edit = new QLineEdit(QString::fromLatin1(text), parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    return edit;
-}
-
-QComboBox* NewList(QWidget* parent, const char* name, const QStringList& items)
-{
-    auto* list = new QComboBox(parent);
-    list->setObjectName(QString::fromLatin1(name));
-    list->addItems(items);
-    list->setCurrentIndex(0);
-    return list;
-}
-
-QGroupBox* NewGroup(QWidget* parent, const char* name, const char* caption)
-{
-    auto* group = new QGroupBox(QString::fromLatin1(caption), parent);
-    group->setObjectName(QString::fromLatin1(name));
-    return group;
-}
 
 QToolButton* NewFlatButton(QWidget* parent, const char* name, const char* text)
 {
@@ -98,39 +76,39 @@ TConvertTracesForm::TConvertTracesForm(QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
 
-    GroupBox3 = NewGroup(this, "GroupBox3", " Interval:");
-    IntervalComboBox = NewList(GroupBox3, "IntervalComboBox",
+    GroupBox3 = ui::NewNamed<QGroupBox>(this, "GroupBox3", " Interval:");
+    IntervalComboBox = ui::NewList(GroupBox3, "IntervalComboBox",
                                {QStringLiteral("Cursors"), QStringLiteral("Screen"), QStringLiteral("All data"),
                                 QStringLiteral("Selection")});
-    IntervalFromEdit = NewEdit(GroupBox3, "IntervalFromEdit", "0");
-    IntervalToEdit = NewEdit(GroupBox3, "IntervalToEdit", "1");
+    IntervalFromEdit = ui::NewNamed<QLineEdit>(GroupBox3, "IntervalFromEdit", "0");
+    IntervalToEdit = ui::NewNamed<QLineEdit>(GroupBox3, "IntervalToEdit", "1");
     auto* g3 = new QGridLayout(GroupBox3);
     g3->addWidget(IntervalComboBox, 0, 0, 1, 4);
     AddLabelled(g3, 1, 0, "From, s", IntervalFromEdit);
     AddLabelled(g3, 1, 2, "To, s", IntervalToEdit);
 
-    GroupBox2 = NewGroup(this, "GroupBox2", "");
+    GroupBox2 = ui::NewNamed<QGroupBox>(this, "GroupBox2", "");
     ValueCheckBox = new QCheckBox(QStringLiteral("Value"), GroupBox2);
     ValueCheckBox->setObjectName(QStringLiteral("ValueCheckBox"));
-    ValueTypeComboBox = NewList(GroupBox2, "ValueTypeComboBox",
+    ValueTypeComboBox = ui::NewList(GroupBox2, "ValueTypeComboBox",
                                 {QStringLiteral("y_new = (y + Offset) * Scale"),
                                  QStringLiteral("y_new = y * Scale + Offset")});
-    ValueOffsetEdit = NewEdit(GroupBox2, "ValueOffsetEdit", "0");
-    ValueScaleEdit = NewEdit(GroupBox2, "ValueScaleEdit", "1");
+    ValueOffsetEdit = ui::NewNamed<QLineEdit>(GroupBox2, "ValueOffsetEdit", "0");
+    ValueScaleEdit = ui::NewNamed<QLineEdit>(GroupBox2, "ValueScaleEdit", "1");
     auto* g2 = new QGridLayout(GroupBox2);
     g2->addWidget(ValueCheckBox, 0, 0, 1, 4);
     g2->addWidget(ValueTypeComboBox, 1, 0, 1, 4);
     AddLabelled(g2, 2, 0, "Offset", ValueOffsetEdit);
     AddLabelled(g2, 2, 2, "Scale", ValueScaleEdit);
 
-    GroupBox1 = NewGroup(this, "GroupBox1", "");
+    GroupBox1 = ui::NewNamed<QGroupBox>(this, "GroupBox1", "");
     TimeCheckBox = new QCheckBox(QStringLiteral("Time"), GroupBox1);
     TimeCheckBox->setObjectName(QStringLiteral("TimeCheckBox"));
-    TimeTypeComboBox = NewList(GroupBox1, "TimeTypeComboBox",
+    TimeTypeComboBox = ui::NewList(GroupBox1, "TimeTypeComboBox",
                                {QStringLiteral("t_new = (t + Shift) * Scale"),
                                 QStringLiteral("t_new = t * Scale + Shift")});
-    TimeShiftEdit = NewEdit(GroupBox1, "TimeShiftEdit", "0");
-    TimeScaleEdit = NewEdit(GroupBox1, "TimeScaleEdit", "1");
+    TimeShiftEdit = ui::NewNamed<QLineEdit>(GroupBox1, "TimeShiftEdit", "0");
+    TimeScaleEdit = ui::NewNamed<QLineEdit>(GroupBox1, "TimeScaleEdit", "1");
     auto* g1 = new QGridLayout(GroupBox1);
     g1->addWidget(TimeCheckBox, 0, 0, 1, 4);
     g1->addWidget(TimeTypeComboBox, 1, 0, 1, 4);

@@ -481,7 +481,7 @@ void TMainForm::NewDoc()
     VarWinForm->InitVarWin(m_activeGuiDoc);
     SettingsForm->InitSettings(m_activeGuiDoc, nullptr, nullptr);
     if (!m_activeGuiDoc)
-        EditDataStringsForm->m_calls.Record("InitDataStrings null");
+        EditDataStringsForm->InitDataStrings(nullptr);
     ScriptForm->NewDoc(m_activeGuiDoc);
 }
 
@@ -493,7 +493,7 @@ void TMainForm::SetAllCaptions()
     VarWinForm->SetCaption();
     ScriptForm->SetCaption();
     SettingsForm->SetCaption();
-    EditDataStringsForm->m_calls.Record("SetCaption");
+    EditDataStringsForm->SetCaption();
     for (int i = 0; i < GetGuiDocCount(); ++i)
         GetGuiDoc(i)->SetCaptions();
 }

@@ -1,6 +1,7 @@
 #include "TraceOperEdit.h"
 
 #include "Action.h"
+#include "Controls.h"
 #include "DocBase.h"
 #include "Guard.h"
 #include "GuiTran.h"
@@ -63,28 +64,6 @@ QLabel* NewLabel(QWidget* parent, const char* text)
     auto* label = new QLabel(QString::fromLatin1(text), parent);
     label->setTextFormat(Qt::PlainText);
     return label;
-}
-
-QComboBox* NewList(QWidget* parent, const char* name, const QStringList& items)
-{
-    auto* list = new QComboBox(parent);
-    list->setObjectName(QString::fromLatin1(name));
-    list->addItems(items);
-    return list;
-}
-
-QLineEdit* NewEdit(QWidget* parent, const char* name)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    return edit;
-}
-
-QWidget* NewPanel(QWidget* parent, const char* name)
-{
-    auto* panel = new QWidget(parent);
-    panel->setObjectName(QString::fromLatin1(name));
-    return panel;
 }
 
 QCheckBox* NewRangeCheck(QWidget* panel, const char* name)
@@ -159,13 +138,13 @@ TTraceOperEditForm::TTraceOperEditForm(QWidget* parent)
     HelpContext = 1;
 
     Label1 = NewLabel(this, "Operation");
-    TypeComboBox = NewList(this, "TypeComboBox", {});
+    TypeComboBox = ui::NewList(this, "TypeComboBox", {});
     Label1->setBuddy(TypeComboBox);
 
     FunctionGroupBox = new QGroupBox(this);
     FunctionGroupBox->setObjectName(QStringLiteral("FunctionGroupBox"));
     TraceLabel = NewLabel(FunctionGroupBox, "Trace");
-    TraceComboBox = NewList(FunctionGroupBox, "TraceComboBox", {});
+    TraceComboBox = ui::NewList(FunctionGroupBox, "TraceComboBox", {});
     TraceLabel->setBuddy(TraceComboBox);
     FunctionLabel = NewLabel(FunctionGroupBox, "Function");
     auto* function = new CDropDownComboBox(FunctionGroupBox);
@@ -183,32 +162,32 @@ TTraceOperEditForm::TTraceOperEditForm(QWidget* parent)
         list->setMinimumContentsLength(8);
     }
 
-    NoneFunctionPanel = NewPanel(FunctionGroupBox, "NoneFunctionPanel");
-    MinFunctionPanel = NewPanel(FunctionGroupBox, "MinFunctionPanel");
+    NoneFunctionPanel = ui::NewNamed<QWidget>(FunctionGroupBox, "NoneFunctionPanel");
+    MinFunctionPanel = ui::NewNamed<QWidget>(FunctionGroupBox, "MinFunctionPanel");
     MinRangeCheckBox = NewRangeCheck(MinFunctionPanel, "MinRangeCheckBox");
-    MaxFunctionPanel = NewPanel(FunctionGroupBox, "MaxFunctionPanel");
+    MaxFunctionPanel = ui::NewNamed<QWidget>(FunctionGroupBox, "MaxFunctionPanel");
     MaxRangeCheckBox = NewRangeCheck(MaxFunctionPanel, "MaxRangeCheckBox");
-    MeanFunctionPanel = NewPanel(FunctionGroupBox, "MeanFunctionPanel");
+    MeanFunctionPanel = ui::NewNamed<QWidget>(FunctionGroupBox, "MeanFunctionPanel");
     MeanRangeCheckBox = NewRangeCheck(MeanFunctionPanel, "MeanRangeCheckBox");
 
-    FilterFunctionPanel = NewPanel(FunctionGroupBox, "FilterFunctionPanel");
-    FilterTCEdit = NewEdit(FilterFunctionPanel, "FilterTCEdit");
+    FilterFunctionPanel = ui::NewNamed<QWidget>(FunctionGroupBox, "FilterFunctionPanel");
+    FilterTCEdit = ui::NewNamed<QLineEdit>(FilterFunctionPanel, "FilterTCEdit");
     {
         QGridLayout* g = PanelGrid(FilterFunctionPanel);
         g->addWidget(NewLabel(FilterFunctionPanel, "Time constant, s"), 0, 0);
         g->addWidget(FilterTCEdit, 0, 1);
         g->setRowStretch(1, 1);
     }
-    MovFunctionPanel = NewPanel(FunctionGroupBox, "MovFunctionPanel");
-    WindowEdit = NewEdit(MovFunctionPanel, "WindowEdit");
+    MovFunctionPanel = ui::NewNamed<QWidget>(FunctionGroupBox, "MovFunctionPanel");
+    WindowEdit = ui::NewNamed<QLineEdit>(MovFunctionPanel, "WindowEdit");
     {
         QGridLayout* g = PanelGrid(MovFunctionPanel);
         g->addWidget(NewLabel(MovFunctionPanel, "Window, s"), 0, 0);
         g->addWidget(WindowEdit, 0, 1);
         g->setRowStretch(1, 1);
     }
-    RegrFunctionPanel = NewPanel(FunctionGroupBox, "RegrFunctionPanel");
-    OrderComboBox = NewList(RegrFunctionPanel, "OrderComboBox",
+    RegrFunctionPanel = ui::NewNamed<QWidget>(FunctionGroupBox, "RegrFunctionPanel");
+    OrderComboBox = ui::NewList(RegrFunctionPanel, "OrderComboBox",
                             {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                              QStringLiteral("4"), QStringLiteral("5")});
     RegRangeCheckBox = new QCheckBox(QStringLiteral("Show over entire range of the Trace"), RegrFunctionPanel);
@@ -222,9 +201,9 @@ TTraceOperEditForm::TTraceOperEditForm(QWidget* parent)
         g->addWidget(RegRangeCheckBox, 1, 0, 1, 3);
         g->setRowStretch(2, 1);
     }
-    CounterFunctionPanel = NewPanel(FunctionGroupBox, "CounterFunctionPanel");
-    ThresholdEdit = NewEdit(CounterFunctionPanel, "ThresholdEdit");
-    EdgeComboBox = NewList(CounterFunctionPanel, "EdgeComboBox", {QStringLiteral("Up"), QStringLiteral("Down")});
+    CounterFunctionPanel = ui::NewNamed<QWidget>(FunctionGroupBox, "CounterFunctionPanel");
+    ThresholdEdit = ui::NewNamed<QLineEdit>(CounterFunctionPanel, "ThresholdEdit");
+    EdgeComboBox = ui::NewList(CounterFunctionPanel, "EdgeComboBox", {QStringLiteral("Up"), QStringLiteral("Down")});
     {
         QGridLayout* g = PanelGrid(CounterFunctionPanel);
         g->addWidget(NewLabel(CounterFunctionPanel, "Threshold, V"), 0, 0);
@@ -264,11 +243,11 @@ TTraceOperEditForm::TTraceOperEditForm(QWidget* parent)
 
     RangeGroupBox = new QGroupBox(QStringLiteral(" Interval :       "), this);
     RangeGroupBox->setObjectName(QStringLiteral("RangeGroupBox"));
-    RangeComboBox = NewList(RangeGroupBox, "RangeComboBox",
+    RangeComboBox = ui::NewList(RangeGroupBox, "RangeComboBox",
                             {QStringLiteral("Cursors"), QStringLiteral("Screen"), QStringLiteral("All data"),
                              QStringLiteral("Selection")});
-    LeftEdit = NewEdit(RangeGroupBox, "LeftEdit");
-    RightEdit = NewEdit(RangeGroupBox, "RightEdit");
+    LeftEdit = ui::NewNamed<QLineEdit>(RangeGroupBox, "LeftEdit");
+    RightEdit = ui::NewNamed<QLineEdit>(RangeGroupBox, "RightEdit");
     {
         auto* g = new QGridLayout(RangeGroupBox);
         g->addWidget(RangeComboBox, 0, 0, 1, 4);

@@ -2,10 +2,12 @@
 // running out of memory, look-ups and edits.
 
 #include "TracesTestUtil.h"
+#include "globals.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 using namespace tracetest;
 
@@ -187,6 +189,35 @@ TEST(DataStorage, WithoutAnyBlockNothingIsStoredAndTheRunIsMarkedTruncated)
     EXPECT_FALSE(f.tran()->m_truncated);
     EXPECT_TRUE(f.trace->TraceAddTranPoint(false));
     EXPECT_TRUE(f.tran()->m_truncated);
+}
+
+// Lookups in any order, across blocks and over runs of equal x, give the
+// last point not above x, as a scan over all points does.
+TEST(DataStorage, FindInAnyOrderAgreesWithAScan)
+{
+    STransient f;
+    std::vector<double> xs;
+    for (int i = 0; i < 1000; ++i) {
+        const double x = (i / 3) * 0.5;  // three points at each x
+        xs.push_back(x);
+        f.data->AddDataPoint(x, i);
+    }
+    auto scan = [&](double x) {
+        int last = -1;
+        for (int i = 0; i < static_cast<int>(xs.size()); ++i)
+            if (CompareValues(xs[static_cast<size_t>(i)], x) <= 0)
+                last = i;
+        return last;
+    };
+    std::vector<double> queries;
+    for (int k = -2; k < 700; ++k)
+        queries.push_back(k * 0.25);      // forward, on and between points
+    for (int k = 700; k > -2; k -= 7)
+        queries.push_back(k * 0.25 + 0.1);  // backward
+    for (int k = 0; k < 200; ++k)
+        queries.push_back(((k * 7919) % 680) * 0.25);  // scattered
+    for (const double x : queries)
+        ASSERT_EQ(f.data->Find(x), scan(x)) << x;
 }
 
 TEST(DataStorage, FindAndInterpolationAroundThePoints)

@@ -44,15 +44,17 @@ struct Logs {
     void Clear()
     {
         SettingsForm->m_calls.Clear();
-        EditDataStringsForm->m_calls.Clear();
+        m_editorCalls = EditDataStringsForm->m_updateCalls;
         m_doc.m_toolCalls.Clear();
         m_doc.m_tranGuiTran->m_calls.Clear();
         m_doc.m_freqGuiTran->m_calls.Clear();
     }
     const Calls& Settings() const { return SettingsForm->m_calls.Calls(); }
     const Calls& Tools() const { return m_doc.m_toolCalls.Calls(); }
-    const Calls& Editor() const { return EditDataStringsForm->m_calls.Calls(); }
+    // UpdateData calls since the last Clear.
+    int Editor() const { return EditDataStringsForm->m_updateCalls - m_editorCalls; }
     CGuiDoc& m_doc;
+    int m_editorCalls = 0;
 };
 
 // A math trace of the view whose range is range (0 Cursors, 1 Screen).
@@ -115,7 +117,7 @@ TEST(GuiTranCursors, DataChangedReachesEveryDependantInOrder)
             EXPECT_EQ(view->m_calls.Calls(), (Calls{"DataChanged", "RecalcAllMath false"})) << c.tran;
             EXPECT_EQ(logs.Settings(), c.settings) << c.tran;
             EXPECT_EQ(logs.Tools(), c.tools) << c.tran;
-            EXPECT_EQ(logs.Editor(), Calls{"UpdateData"}) << c.tran;
+            EXPECT_EQ(logs.Editor(), 1) << c.tran;
             // The table measured once, over the interval updated before it.
             EXPECT_EQ(view->m_tableCalcs, calcs + 1) << c.tran;
             EXPECT_EQ(view->m_winSettings->m_left, 0.125) << c.tran;
@@ -182,7 +184,7 @@ TEST(GuiTranCursors, AFinishedCursorChangeRedrawsByEachToolsInterval)
             EXPECT_EQ(logs.Tools(), c.tools) << c.tran << c.toolMode << c.math;
             EXPECT_EQ(logs.Settings(), (Calls{"UpdateCursors", "UpdateTableInterval"}));
             EXPECT_EQ(view->m_calls.Has("RecalcAllMath false"), c.math);
-            EXPECT_EQ(logs.Editor(), Calls{"UpdateData"});
+            EXPECT_EQ(logs.Editor(), 1);
             EXPECT_EQ(view->m_tableCalcs, calcs + 1);
             EXPECT_EQ(view->m_winSettings->m_right, 20000);
         });
@@ -207,7 +209,7 @@ TEST(GuiTranCursors, DragStepsLeaveMathAndTheTableToTheRepaintOnce)
         EXPECT_EQ(logs.Settings().size(), 6u);
         EXPECT_EQ(logs.Settings().back(), "UpdateTableInterval");
         EXPECT_FALSE(view->m_calls.Has("RecalcAllMath false"));
-        EXPECT_TRUE(logs.Editor().empty());
+        EXPECT_EQ(logs.Editor(), 0);
         EXPECT_EQ(view->m_tableCalcs, calcs);
         EXPECT_TRUE(view->m_tableStale);
         EXPECT_NEAR(view->m_winSettings->m_right, 0.9, 1e-12);
@@ -225,7 +227,7 @@ TEST(GuiTranCursors, DragStepsLeaveMathAndTheTableToTheRepaintOnce)
         view->CursorsChanged(1);
         EXPECT_EQ(view->m_tableCalcs, calcs + 2);
         EXPECT_TRUE(view->m_calls.Has("RecalcAllMath false"));
-        EXPECT_EQ(logs.Editor(), Calls{"UpdateData"});
+        EXPECT_EQ(logs.Editor(), 1);
     });
 }
 
@@ -267,7 +269,7 @@ TEST(GuiTranCursors, ScreenChangesReachOnlyWhatUsesTheScreen)
             EXPECT_EQ(logs.Settings(), c.settings) << what;
             EXPECT_EQ(logs.Tools(), c.tools) << what;
             EXPECT_EQ(view->m_tableCalcs, calcs + c.tableCalcs) << what;
-            EXPECT_EQ(logs.Editor().size(), c.editor ? 1u : 0u) << what;
+            EXPECT_EQ(logs.Editor(), c.editor ? 1 : 0) << what;
             EXPECT_EQ(view->m_winSettings->m_left, c.final < 0 ? 99 : c.tran ? 1 : 10) << what;
         });
     }

@@ -7,6 +7,7 @@
 #include "Annotation.h"
 #include "Data.h"
 #include "Doc.h"
+#include "FreqWin.h"
 #include "GuiDoc.h"
 #include "GuiTran.h"
 #include "Modal.h"
@@ -14,8 +15,10 @@
 #include "Trace.h"
 #include "TranCurs.h"
 #include "Tran.h"
+#include "TranWin.h"
 #include "Traces.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -658,5 +661,56 @@ TEST(GuiTranMath, ALongGapFillsAtMostTheBoundedNumberOfPoints)
         ASSERT_TRUE(d->GetDataAt(d->m_count - 1, &x, &y, false));
         EXPECT_EQ(x, 1);
         EXPECT_NEAR(y, 1, 1e-9);
+    });
+}
+
+TEST(GuiTranMath, AResultSetWithoutMathDrawsNothingAndOneWithMathRedrawsInFull)
+{
+    WithProgram([] {
+        for (const bool tran : {true, false}) {
+            SCOPED_TRACE(tran ? "transient" : "AC");
+            MathDoc m(tran);
+            m.Source("V(a)", {{0, 1}, {1, 3}});
+            if (tran)
+                m.doc.OpenTran(true, false);
+            else
+                m.doc.OpenFreq(true);
+            ASSERT_TRUE(tran ? static_cast<void*>(m.doc.m_tranWin) : static_cast<void*>(m.doc.m_freqWin));
+            ui::CCallLog& drawn = tran ? m.doc.m_tranWin->m_calls : m.doc.m_freqWin->m_calls;
+            QLabel* panel = tran ? m.doc.m_tranWin->TranProgressPanel : m.doc.m_freqWin->FreqProgressPanel;
+            panel->setText("Ready");
+            drawn.Clear();
+            EXPECT_FALSE(m.view->RecalcAllMath(false));
+            EXPECT_FALSE(drawn.Has("DrawPlot true"));
+            m.Math("M", tfMax, "V(a)");
+            EXPECT_TRUE(m.view->RecalcAllMath(false));
+            EXPECT_TRUE(drawn.Has("DrawPlot true"));
+            EXPECT_EQ(panel->text().toStdString(), "Ready");
+        }
+    });
+}
+
+TEST(GuiTranMath, AComponentTraceAddedAgainShowsItsTwinsRun)
+{
+    WithProgram([] {
+        MathDoc m;
+        m.Source("V(a)", {{0, 1}, {1, 3}}, 5);
+        auto* again = new CTrace(m.traces);
+        again->m_type = ttV;
+        again->m_cmpId = 5;
+        again->m_expr = "V(a)";
+        m.traces->Add(again);
+        again->m_changed = true;
+        EXPECT_TRUE(m.view->RecalcMath());
+        ASSERT_NE(again->GetData(0), nullptr);
+        EXPECT_EQ(Samples(again->GetData(0)), (Points{{0, 1}, {1, 3}}));
+        // Twins of another kind stay apart.
+        auto* current = new CTrace(m.traces);
+        current->m_type = ttI;
+        current->m_cmpId = 5;
+        m.traces->Add(current);
+        current->m_changed = true;
+        m.view->RecalcMath();
+        EXPECT_EQ(current->GetDataSize(), 0);
     });
 }

@@ -1,5 +1,6 @@
 #include "GuiTest.h"
 
+#include "Action.h"
 #include "Data.h"
 #include "Doc.h"
 #include "GuiDoc.h"
@@ -11,6 +12,7 @@
 #include "Rename.h"
 #include "SaveTraces.h"
 #include "TableItem.h"
+#include "TraceOperEdit.h"
 #include "Trace.h"
 #include "TranCurs.h"
 #include "TranThread.h"
@@ -20,6 +22,7 @@
 #include "globals.h"
 #include "xml.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -311,6 +314,46 @@ int Column(CGuiTran* view, const char* name)
     return -1;
 }
 
+int Row(CGuiTran* view, const char* name)
+{
+    for (int r = 1; r < view->m_rows; ++r)
+        if (view->GetTableCell(0, r)->text.str() == name)
+            return r;
+    return -1;
+}
+
+// A math trace made as the settings window makes one: the editor bound to
+// the view for a new trace, filled by fill, and on OK a Math trace of its
+// values added to the document.
+CTrace* AddMathTrace(CGuiDoc& doc, const std::function<void(TTraceOperEditForm&)>& fill)
+{
+    TTraceOperEditForm& form = *TraceOperEditForm;
+    form.InitTraceOperEdit(doc.m_tranGuiTran, nullptr);
+    const int result = guitest::ShowAnd(&form, [&] {
+        fill(form);
+        ui::UpdateActionsNow();
+        QTest::mouseClick(form.OkBtn, Qt::LeftButton);
+    });
+    if (result != ui::mrOk)
+        return nullptr;
+    auto* t = new CTrace(doc.m_doc->m_tran->m_traces);
+    t->m_function = form.m_function;
+    t->m_range = form.m_range;
+    t->m_left = form.m_left;
+    t->m_right = form.m_right;
+    t->m_tc = form.m_timeConstant;
+    t->m_window = form.m_window;
+    doc.AddTrace(t, ttMath, 0, form.m_expression);
+    return t;
+}
+
+void Pick(QComboBox* list, const char* text)
+{
+    const int i = list->findText(QString::fromLatin1(text));
+    ASSERT_GE(i, 0) << text;
+    list->setCurrentIndex(i);
+}
+
 }  // namespace
 
 TEST(GuiTranProgram, AStoredRunComparesWithTheNextAndSurvivesASave)
@@ -377,6 +420,83 @@ TEST(GuiTranProgram, AStoredRunComparesWithTheNextAndSurvivesASave)
         EXPECT_GT(trace->GetData(1)->m_count, 900);
         EXPECT_FALSE(reopened.m_tranGuiTran->GetTableItem(9)->m_enabled);
         EXPECT_EQ(reopened.m_tranGuiTran->m_storageMode, smAll);
+    });
+}
+
+TEST(GuiTranProgram, MathTracesFromTheEditorFollowTheRunAndTheCursors)
+{
+    WithProgram([] {
+        guitest::StopStartUpTimers();
+        CGuiDoc doc;
+        ASSERT_TRUE(guitest::ReadEngine(doc, guitest::Fixture("Lib_rc.zq9")));
+        CTrace* vc = doc.HTTPAddTrace("V", "C1", true);
+        ASSERT_NE(vc, nullptr);
+        CGuiTran* view = doc.m_tranGuiTran;
+        RunOnce(doc);
+        view->m_tableShown = true;
+        view->m_winSettings->m_interval = 0;
+        view->m_cursor1->m_pos = 1e-3;
+        view->m_cursor2->m_pos = 8e-3;
+        view->CursorsChanged(1);
+
+        CTrace* rms = AddMathTrace(doc, [](TTraceOperEditForm& f) {
+            Pick(f.TypeComboBox, "RMS");
+            Pick(f.TraceComboBox, "V(C1)");
+            Pick(f.RangeComboBox, "Cursors");
+        });
+        ASSERT_NE(rms, nullptr);
+        CTrace* twice = AddMathTrace(doc, [](TTraceOperEditForm& f) {
+            Pick(f.TypeComboBox, "Function");
+            f.FunctionComboBox->setEditText(QStringLiteral("2*V(C1)"));
+            Pick(f.RangeComboBox, "All data");
+        });
+        ASSERT_NE(twice, nullptr);
+        EXPECT_EQ(rms->m_expr.str(), "V(C1)");
+        EXPECT_EQ(twice->m_expr.str(), "2*V(C1)");
+
+        // The RMS over the cursors is the table's rms of V(C1).
+        auto level = [](CTrace* t) {
+            double x = 0, y = NAN;
+            const CData* d = t->GetData(0);
+            EXPECT_TRUE(d && d->GetDataAt(0, &x, &y, false));
+            return y;
+        };
+        view->InitTable();
+        view->CalcTran(false);
+        const int column = Column(view, "rms"), row = Row(view, "V(C1)");
+        ASSERT_GT(column, 0);
+        ASSERT_GT(row, 0);
+        EXPECT_EQ(sprintf3(level(rms), TableDataDigits).str(), CellText(view, column, row));
+        EXPECT_NEAR(level(rms), EngineRms(view, vc->GetData(0)), 1e-6);
+
+        // The Function stands at twice V(C1) wherever it has a point, and
+        // has one at every sample of V(C1).
+        const CData* source = vc->GetData(0);
+        const CData* made = twice->GetData(0);
+        ASSERT_NE(made, nullptr);
+        EXPECT_GE(made->m_count, source->m_count);
+        for (int i = 0; i < made->m_count; ++i) {
+            double x, y, v;
+            made->GetDataAt(i, &x, &y, false);
+            ASSERT_TRUE(vc->GetData(0)->GetDataPoint(x, &v, false)) << x;
+            ASSERT_NEAR(y, 2 * v, 1e-12) << x;
+        }
+        for (int i = 0; i < source->m_count; i += 97) {
+            double x, y;
+            source->GetDataAt(i, &x, &y, false);
+            const int k = made->Find(x);
+            ASSERT_GE(k, 0);
+            double mx, my;
+            made->GetDataAt(k, &mx, &my, false);
+            EXPECT_NEAR(mx, x, 1e-15) << i;
+        }
+
+        // A finished cursor move recomputes the RMS.
+        const double before = level(rms);
+        view->m_cursor2->m_pos = 3e-3;
+        view->CursorsChanged(1);
+        EXPECT_GT(std::fabs(level(rms) - before), 0.01);
+        EXPECT_NEAR(level(rms), EngineRms(view, vc->GetData(0)), 1e-6);
     });
 }
 

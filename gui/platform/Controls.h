@@ -1,0 +1,37 @@
+#pragma once
+// Controls made with their object name (the name tests and scripts find
+// them by) and, for kinds that take one, their caption.
+
+#include <QComboBox>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+namespace ui {
+
+template <typename W>
+W* NewNamed(QWidget* parent, const char* name)
+{
+    auto* w = new W(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+template <typename W>
+W* NewNamed(QWidget* parent, const char* name, const char* text)
+{
+    auto* w = new W(QString::fromLatin1(text), parent);
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+// A drop-down list of items with the first chosen.
+inline QComboBox* NewList(QWidget* parent, const char* name, const QStringList& items)
+{
+    auto* list = NewNamed<QComboBox>(parent, name);
+    list->addItems(items);
+    list->setCurrentIndex(0);
+    return list;
+}
+
+}  // namespace ui
