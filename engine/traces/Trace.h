@@ -155,6 +155,9 @@ public:
     double m_resistance = 0;
     SNumber m_paramValue{};
     SNumber* m_constant = nullptr;
+    // Set by the transient painter when the trace lies in a shown pane this
+    // drawing; its legend lists analog traces only then.
+    bool m_inAnalog = false;
     // The transient window's mapping of values to pixels and live drawing.
     double m_xGain = 1, m_yGain = 1, m_xOffset = 0, m_yOffset = 0;
     double m_lastDrawnY = 0, m_lastDrawnX = 0;

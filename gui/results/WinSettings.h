@@ -6,7 +6,7 @@
 // and the free texts.
 
 #include "AnsiString.h"
-#include "KeptNode.h"
+#include "TranTexts.h"
 #include "Types.h"
 
 #include <memory>
@@ -15,9 +15,14 @@
 class CGuiDoc;
 class CScale;
 class CTrace;
+class CTraces;
 class CTranText;
 class CXMLNode;
 class QWidget;
+
+namespace ui {
+class TCanvas;
+}
 
 class CWinSettings {
 public:
@@ -37,7 +42,7 @@ public:
     int m_floatLeft = 0, m_floatTop = 0, m_floatWidth = 0, m_floatHeight = 0;
     CScale* m_scale;  // owned
     // The window's free texts.
-    std::vector<std::unique_ptr<CTranText>> m_texts;
+    CTranTexts m_texts;
     bool m_numbers = true;
     bool m_names = true;
     bool m_annotations = false;
@@ -96,11 +101,38 @@ public:
     // in vertical mode 2 a zero "ys" of the scale becomes 1 first.
     void GetTraceScale(const CTrace* trace, double* scale, double* offset);
 
+    // ---- free texts ------------------------------------------------------
+    CTranText* GetText(TPoint p, bool& inBox);
+    // A new item "Enter text" anchored at p, appended.
+    CTranText* InsertText(TPoint p);
+    // Items not in m_texts are left alone.
+    void DeleteText(CTranText* text);
+    void MoveTextToTop(CTranText* text);
     // The text dialog on text, one of m_texts; a text left empty is
     // removed.
     void EditText(CGuiDoc* doc, CTranText* text);
+    // The item as a "ZQ9_text" text on the clipboard.
+    void CopyText(CGuiDoc* doc, CTranText* text);
+    // Whether the clipboard holds an item; with doIt the item is added
+    // with its box centred at p. False, adding nothing, for a text that
+    // does not parse.
+    bool PasteText(bool doIt, CGuiDoc* doc, TPoint p);
+    // From the bottom of the stack up.
+    void DrawTexts(ui::TCanvas* canvas);
+
+    // ---- legend ------------------------------------------------------------
+    // The box of the listed traces at m_legendX, m_legendY of plot's size,
+    // measured from the canvas origin; sets the legend rectangles.
+    void DrawLegend(ui::TCanvas* canvas, CGuiDoc* doc, TRect plot, CTraces* traces);
+    // Within the legend and its frame band, as last drawn.
+    bool GetLegend(TPoint p) const;
+    // On the band along the frame, where a drag moves the legend.
+    bool GetLegendFrame(TPoint p) const;
+    void DrawDragLegendRect(ui::TCanvas* canvas, TRect rect) const;
+    // The list index of the trace in the legend row at p.y; -1 for none.
+    int SelectLegendTrace(TPoint p, CGuiDoc* doc, CTraces* traces) const;
 
 private:
-    // The "Texts" node as read, written back until the texts keep their own.
-    ui::CKeptNode m_keptTexts;
+    // Whether the legend lists trace.
+    bool ListsTrace(const CTrace* trace) const;
 };

@@ -54,6 +54,12 @@ std::string Fixture(const char* name);
 // reads it (the GUI part is left alone); false with a failed expectation.
 bool ReadEngine(CGuiDoc& doc, const std::string& path);
 
+// The library, loaded apart from the program's engine once for the whole
+// run and never unloaded: unloading a library that holds thread-local
+// state makes the leak checker's thread scan at exit fault. Null with a
+// failed expectation.
+void* Library();
+
 // A transient run of file through the library, loaded apart from the
 // program's engine: V(cmp) at each of times, run in steps of step until
 // the last of them; empty with a failed expectation.

@@ -87,11 +87,22 @@ bool ReadEngine(CGuiDoc& doc, const std::string& path)
     return ok;
 }
 
+void* Library()
+{
+    static void* const lib = [] {
+        void* l = dlopen(ZQ9_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
+        if (!l)
+            ADD_FAILURE() << dlerror();
+        return l;
+    }();
+    EXPECT_NE(lib, nullptr) << ZQ9_LIBRARY_FILE;
+    return lib;
+}
+
 std::vector<double> LibraryVoltages(const std::string& file, const char* cmp, double step,
                                     const std::vector<double>& times)
 {
-    void* lib = dlopen(ZQ9_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
-    EXPECT_NE(lib, nullptr) << dlerror();
+    void* lib = Library();
     if (!lib)
         return {};
     auto get = [&](const char* name) { return dlsym(lib, name); };
@@ -117,7 +128,6 @@ std::vector<double> LibraryVoltages(const std::string& file, const char* cmp, do
         }
         close(h);
     }
-    dlclose(lib);
     return values;
 }
 

@@ -165,8 +165,8 @@ TEST(GuiDocFile, SamplesFollowOneNul)
 TEST(GuiDocFile, TheLibraryReadsTheSamples)
 {
     WithProgram([] {
-        void* lib = dlopen(ZQ9_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(lib, nullptr) << dlerror();
+        void* lib = guitest::Library();
+        ASSERT_NE(lib, nullptr);
         auto open = reinterpret_cast<int (*)(const char*)>(dlsym(lib, "ZQ9_Open"));
         auto saveAs = reinterpret_cast<int (*)(int, const char*)>(dlsym(lib, "ZQ9_SaveAs"));
         auto size = reinterpret_cast<int (*)(int)>(dlsym(lib, "ZQ9_GetTracesSize"));
@@ -189,7 +189,6 @@ TEST(GuiDocFile, TheLibraryReadsTheSamples)
         close(h);
         const std::string a = ReadAll(file), b = ReadAll(again);
         EXPECT_EQ(b.substr(b.find('\0')), a.substr(a.find('\0')));
-        dlclose(lib);
     });
 }
 

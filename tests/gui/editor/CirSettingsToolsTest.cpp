@@ -531,8 +531,7 @@ namespace {
 // |V(trace)| at f of file through the library, the AC source as saved.
 double LibraryACMagnitude(const std::string& file, const char* trace, double f)
 {
-    void* lib = dlopen(ZQ9_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
-    EXPECT_NE(lib, nullptr) << dlerror();
+    void* lib = guitest::Library();
     if (!lib)
         return NAN;
     auto get = [&](const char* name) { return dlsym(lib, name); };
@@ -556,7 +555,6 @@ double LibraryACMagnitude(const std::string& file, const char* trace, double f)
         EXPECT_EQ(freq, f);
         close(h);
     }
-    dlclose(lib);
     return magnitude;
 }
 

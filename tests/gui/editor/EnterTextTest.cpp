@@ -195,8 +195,8 @@ TEST_F(EnterText, GraphTextsTurnWithinFourDirectionsAndRedrawTheirWindowOnly)
         SCOPED_TRACE(c.kind);
         CGuiDoc doc;
         CWinSettings ws(c.kind);
-        ws.m_texts.push_back(std::make_unique<CTranText>());
-        CTranText* text = ws.m_texts.back().get();
+        CTranText* text = new CTranText;
+        ws.m_texts.Add(text);
         text->m_text = "Peak";
         text->m_dir = 3;
         doc.m_tranGuiTran->m_calls.Clear();
@@ -207,7 +207,7 @@ TEST_F(EnterText, GraphTextsTurnWithinFourDirectionsAndRedrawTheirWindowOnly)
             QTest::mouseClick(f.RotateRightBtn, Qt::LeftButton);
             f.PictWidthComboBox->setEditText(QStringLiteral("250"));
         });
-        ASSERT_EQ(ws.m_texts.size(), 1u);
+        ASSERT_EQ(ws.m_texts.GetSize(), 1);
         EXPECT_EQ(text->m_dir, 1);
         EXPECT_EQ(text->m_width, 100);
         const bool tran = doc.m_tranGuiTran->m_calls.Has("DrawTran false");
@@ -221,8 +221,8 @@ TEST_F(EnterText, AGraphTextPointerStartsBelowItAndAnEmptiedTextGoes)
 {
     CGuiDoc doc;
     CWinSettings ws(2);
-    ws.m_texts.push_back(std::make_unique<CTranText>());
-    CTranText* text = ws.m_texts.back().get();
+    CTranText* text = new CTranText;
+    ws.m_texts.Add(text);
     text->m_text = "Note";
     text->m_rect = {10, 20, 60, 40};
     text->m_p = {30, 30};
@@ -231,14 +231,14 @@ TEST_F(EnterText, AGraphTextPointerStartsBelowItAndAnEmptiedTextGoes)
         QTest::mouseClick(f.PointerCheckBox, Qt::LeftButton);
         QTest::mouseClick(f.ResetColorsBtn, Qt::LeftButton);
     });
-    ASSERT_EQ(ws.m_texts.size(), 1u);
+    ASSERT_EQ(ws.m_texts.GetSize(), 1);
     EXPECT_TRUE(text->m_pointer && text->m_pointer_arrow);
     EXPECT_TRUE(pcttest::Same(text->m_p, {30, 56}));
     EXPECT_TRUE(pcttest::Same(text->m_offset, {5, -21}));
     EXPECT_TRUE(text->m_normal_colors);
 
     EditGraphText(doc, ws, text, [](TEnterTextForm& f) { f.TextMemo->clear(); });
-    EXPECT_TRUE(ws.m_texts.empty());
+    EXPECT_EQ(ws.m_texts.GetSize(), 0);
 }
 
 }  // namespace

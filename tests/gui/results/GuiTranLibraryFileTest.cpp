@@ -21,8 +21,8 @@ TEST(GuiTranLibraryFile, OpensWithTheLibrarysPoints)
 {
     guitest::WithProgram([] {
         guitest::TempFile file("lib.zqt");
-        void* lib = dlopen(ZQ9_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(lib, nullptr) << dlerror();
+        void* lib = guitest::Library();
+        ASSERT_NE(lib, nullptr);
         auto get = [&](const char* name) { return dlsym(lib, name); };
         auto open = reinterpret_cast<int (*)(const char*)>(get("ZQ9_Open"));
         auto close = reinterpret_cast<int (*)(int)>(get("ZQ9_Close"));
@@ -49,7 +49,6 @@ TEST(GuiTranLibraryFile, OpensWithTheLibrarysPoints)
             expected.push_back(y);
         }
         close(h);
-        dlclose(lib);
 
         CGuiDoc doc;
         ASSERT_TRUE(doc.m_tranGuiTran->OpenTraces(file.path.c_str()));

@@ -227,6 +227,11 @@ TEST(GuiTranMath, BuiltInFunctionsAgreeWithHandWorkedValues)
                  EXPECT_NEAR(p[n].second, 1 - std::pow(0.8, n), 1e-12) << n;
              EXPECT_NEAR(p[5].second, 0.67232, 1e-12);
          }},
+        // Without a fill step a gap of ten time constants must not
+        // overshoot: the output settles at the input.
+        {"LPF over a gap without a fill step", Points{{0, 0}, {1, 1}, {2, 1}},
+         [](MathDoc& m, CTrace* t) { m.doc.m_doc->step = 0; t->m_function = tfLPF; t->m_tc = 0.1; },
+         [&](const Points& p) { EXPECT_EQ(p, (Points{{0, 0}, {1, 1}, {2, 1}})); }},
         {"HPF of a constant", Sampled(0, 1, 0.05, [](double) { return 3.0; }),
          [](MathDoc&, CTrace* t) { t->m_function = tfHPF; t->m_tc = 0.1; },
          [&](const Points& p) {

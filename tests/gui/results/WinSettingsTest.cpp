@@ -110,7 +110,7 @@ constexpr bool kStored[15] = {false, true, false, true, true, true, true, true,
 
 TEST(WinSettings, EveryKindWritesReadsAndWritesTheSameText)
 {
-    const char* texts = R"(<Texts><Text text="Peak" p="3,4" /></Texts>)";
+    const char* texts = R"(<Texts><Text txt="Peak" p="3,4" /></Texts>)";
     for (int kind = 0; kind < 15; ++kind) {
         SCOPED_TRACE(kind);
         CWinSettings ws(kind);
@@ -141,7 +141,8 @@ TEST(WinSettings, EveryKindWritesReadsAndWritesTheSameText)
         CXMLNode scale("Scale");
         ws.m_scale->SerializeScale(&scale);
         EXPECT_EQ(Child(first, "Scale"), Text(scale));
-        EXPECT_EQ(Child(first, "Texts"), texts);
+        EXPECT_NE(Child(first, "Texts").find(R"(<Texts><Text align="-1" dir="0" offset="-50,-50" txt="Peak" p="3,4" )"),
+                  std::string::npos);
     }
 }
 
@@ -434,7 +435,7 @@ TEST(WinSettingsProgram, OpenAndSaveAsKeepEverySettingsNode)
                 ws->m_legendY = 0.5;
                 ws->m_vertGrid = false;
                 ws->m_horGrid = false;
-                Load(*ws, R"(<Window><Texts><Text text="Gain" p="5,6" /></Texts></Window>)");
+                Load(*ws, R"(<Window><Texts><Text txt="Gain" p="5,6" /></Texts></Window>)");
             }
             DocBackup = false;
             ASSERT_TRUE(written.SaveGuiDoc(first.c_str())) << written.m_error.str();
@@ -444,7 +445,7 @@ TEST(WinSettingsProgram, OpenAndSaveAsKeepEverySettingsNode)
         for (const std::string& n : nodes) {
             EXPECT_NE(n.find(R"(<Legend legend="true" x="500e-3" y="500e-3" />)"), std::string::npos) << n;
             EXPECT_NE(n.find(R"(vert_grid="false" hor_grid="false")"), std::string::npos) << n;
-            EXPECT_NE(n.find(R"(<Texts><Text text="Gain" p="5,6" /></Texts>)"), std::string::npos) << n;
+            EXPECT_NE(n.find(R"(txt="Gain" p="5,6")"), std::string::npos) << n;
         }
         EXPECT_NE(nodes[1].find(R"(pht="90" phb="-45")"), std::string::npos) << nodes[1];
 
