@@ -3,6 +3,7 @@
 #include "Guard.h"
 #include "Modal.h"
 
+#include <QScreen>
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QPlainTextEdit>
@@ -120,4 +121,15 @@ void TForm::reject()
     QDialog::reject();
 }
 
+void TForm::CentreOnScreen()
+{
+    const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
+    if (!screen)
+        return;
+    QRect frame(QPoint(), size());
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+}
+
 }  // namespace ui
+

@@ -43,6 +43,8 @@ protected:
     QPushButton* NewButton(const QString& objectName, const QString& text, int result);
     // "OK" and "Cancel" as OkBtn and CancelBtn, right-aligned in a new row.
     QHBoxLayout* NewOkCancelRow(QPushButton*& ok, QPushButton*& cancel);
+    // Moves the form to the middle of its parent's screen (its own without).
+    void CentreOnScreen();
     // A read-only text without frame on the given background, for notices.
     QPlainTextEdit* NewNoticeMemo(const QString& objectName, QPalette::ColorRole background);
 

@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <vector>
 
+class CAW;
+class CAnnotation;
 class CData;
 class CGuiDoc;
 class CScale;
@@ -210,6 +212,34 @@ public:
     bool DuplicateTraces(bool doIt);
     bool ConvertTraces(bool doIt);
     void DeleteSelectedTraces();
+
+    // ---- annotations -------------------------------------------------------------------
+    // At the active cursor, or 30 % across the screen without free cursors;
+    // all false: the selected plotted traces only.
+    void AnnotateTraces(bool all);
+    void AnnotateTrace(CTrace* trace, double x);
+    bool AnnotateDeleteAll(bool doIt);
+    void EditAnnotation(CAnnotation* annotation);
+    void DeleteAnnotation(CAnnotation* annotation);
+    // section 0 every trace, 1 the analog traces of pane, 2 the digital and
+    // bus traces; with aw the traces may be clipped to the pane.
+    void DrawAnnotations(ui::TCanvas* canvas, CWinSettings* settings, int section, int pane, CAW* aw);
+    void DrawTraceAnnotations(ui::TCanvas* canvas, CWinSettings* settings, CTrace* trace, CAW* aw);
+    void _DrawTraceAnnotations(ui::TCanvas* canvas, CWinSettings* settings, CTrace* trace);
+    void DrawDataAnnotations(ui::TCanvas* canvas, CWinSettings* settings, CData* data, bool dimmed, bool digital);
+    CAnnotation* GetAnnotation(CWinSettings* settings, TPoint p, bool& onLabel);
+    CAnnotation* GetTraceAnnotation(CTrace* trace, CWinSettings* settings, TPoint p, bool& onLabel);
+    CAnnotation* GetDataAnnotation(CData* data, CWinSettings* settings, TPoint p, bool& onLabel);
+    // The tool windows draw with these too. Painting may move a digital
+    // label back onto the canvas; that is no change of the document.
+    static void DrawAnnotation(CAnnotation* a, ui::TCanvas* canvas, bool dimmed, CWinSettings* settings,
+                               bool digital);
+    static void DrawAnnotationLine(CAnnotation* a, ui::TCanvas* canvas, TPoint from, TPoint to, int width);
+    static void DrawAnnotationText(CAnnotation* a, ui::TCanvas* canvas, bool dimmed, CWinSettings* settings);
+    // The label's lines as DrawAnnotationText writes them.
+    static AnsiString AnnotationText(CAnnotation* a, CWinSettings* settings);
+    // Placement slot of a window kind, -1 for none.
+    static int AnnotationPlace(int kind);
 
 private:
     // Points a computation may still insert to fill gaps and steps.

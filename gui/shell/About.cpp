@@ -318,16 +318,6 @@ void TAboutForm::SetSplashLook(bool splash)
         setWindowFlags(flags);
 }
 
-void TAboutForm::CentreOnScreen()
-{
-    const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
-    if (!screen)
-        return;
-    QRect frame(QPoint(), size());
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
-}
-
 void TAboutForm::showEvent(QShowEvent* event)
 {
     if (!m_splash)

@@ -86,7 +86,6 @@ protected:
 private:
     void ShowAsAboutBox();
     void SetSplashLook(bool splash);
-    void CentreOnScreen();
 
     bool m_splash = false;   // shown as the splash, buttons hidden
 };

@@ -306,12 +306,7 @@ TTraceOperEditForm::TTraceOperEditForm(QWidget* parent)
 void TTraceOperEditForm::showEvent(QShowEvent* event)
 {
     if (!event->spontaneous()) {
-        const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
-        if (screen) {
-            QRect frame(QPoint(), size());
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
+        CentreOnScreen();
         OkAction->Update();
     }
     ui::TForm::showEvent(event);
