@@ -219,8 +219,8 @@ void CFreqChirpThread::Execute()
                 if (CTrace* t = m_freq->m_traces->At(i); t->m_cmpId >= 0 && t->m_data)
                     t->m_data->AdjustPhase();
         }
-        if (!m_tranView->m_log.IsEmpty())
-            m_freqView->AddLog(m_tranView->m_log);
+        if (const AnsiString log = m_tranView->GetLog(); !log.IsEmpty())
+            m_freqView->AddLog(log);
     },
                 true);
     if (Terminated())

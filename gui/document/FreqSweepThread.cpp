@@ -515,8 +515,8 @@ void CFreqSweepThread::SyncRestore()
         return;
     m_restored = true;
     m_guiDoc->StopTran(false);
-    if (!m_tranView->m_log.IsEmpty())
-        m_freqView->AddLog(m_tranView->m_log);
+    if (const AnsiString log = m_tranView->GetLog(); !log.IsEmpty())
+        m_freqView->AddLog(log);
     if (m_savedSettings) {
         m_savedSettings->m_store = false;
         m_doc->SerializeTranSettings(m_savedSettings.get());

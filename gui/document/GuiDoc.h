@@ -477,6 +477,11 @@ public:
     // Run-data files into the store's result set: the named one, or those
     // the user picks when name is empty; the first that fails is named.
     void OpenTraces(CTran* store, const AnsiString& fileName);
+    // Foreign waveforms into the store's result set: stand-ins until the
+    // importers are built; they only record the call.
+    void ImportTraces(CTran* store);
+    void ImportTracesFromClipboard(CTran* store);
+    void ImportTracesAC(CTran* store, const AnsiString& fileName, bool flag);
     CTrace* HTTPAddTrace(const AnsiString& typeWord, const AnsiString& name, bool tran);
     bool SetSource(bool doIt, int id, bool* isSource);
 

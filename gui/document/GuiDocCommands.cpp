@@ -226,11 +226,13 @@ void CGuiDoc::ShowLog(CGuiTran* view, const char* caption)
         form->close();
     form->setWindowFlag(Qt::WindowStaysOnTopHint, false);
     form->ReopenBtn->show();
-    form->LogMemo->setPlainText(ui::toQ(view->m_log));
+    const AnsiString shown = view->GetLog();
+    form->LogMemo->setPlainText(ui::toQ(shown));
     form->setWindowTitle(QString::fromLatin1(caption));
     const int result = form->ShowModal();
-    // The window's Clear empties the view's log.
-    view->m_log = ui::fromQ(form->LogMemo->toPlainText());
+    // The window's Clear empties the view's log; lines the run added while
+    // the window was open stay.
+    view->ReplaceLog(shown, ui::fromQ(form->LogMemo->toPlainText()));
     if (result == ui::mrOther) {
         form->ReopenBtn->hide();
         form->setWindowFlag(Qt::WindowStaysOnTopHint, true);

@@ -121,9 +121,9 @@ bool CGuiTran::SerializeGuiTran(CXMLNode* node)
     if (CXMLNode* math = node->Node("Math"))
         m_mathManual = math->AttributeBool("manual", m_mathManual);
     if (CXMLNode* log = node->Node("Log")) {
-        const AnsiString text = log->DataSafe(m_log);
+        const AnsiString text = log->DataSafe(GetLog());
         if (!node->m_store)
-            m_log = text;
+            SetLog(text);
     }
     if (m_doc->m_saveOptions & (m_isTran ? kTranSamples : kACSamples))
         if (CXMLNode* list = node->Node("StorageList"))
@@ -350,14 +350,38 @@ void CGuiTran::StartLog()
     const QDateTime now = QDateTime::currentDateTime();
     const QString started =
         locale.toString(now.date(), QLocale::ShortFormat) + ' ' + locale.toString(now.time(), QLocale::LongFormat);
-    m_log = AnsiString(m_isTran ? "Transient log" : "AC log") + "\nStarted : " + ui::fromQ(started) +
-            "\nFile : " + m_doc->m_doc->m_doc_file;
+    const AnsiString log = AnsiString(m_isTran ? "Transient log" : "AC log") + "\nStarted : " + ui::fromQ(started) +
+                           "\nFile : " + m_doc->m_doc->m_doc_file;
+    SetLog(log);
 }
 
 void CGuiTran::AddLog(const AnsiString& line)
 {
-    // No call record: the simulation threads add their messages too.
-    m_log += "\n" + line;
+    // No call record: the simulation threads add their messages too. The
+    // text is built before the lock, so a thread holds it for the append only.
+    const AnsiString added = "\n" + line;
+    const std::lock_guard<std::mutex> lock(m_logMutex);
+    m_log += added;
+}
+
+AnsiString CGuiTran::GetLog() const
+{
+    const std::lock_guard<std::mutex> lock(m_logMutex);
+    return m_log;
+}
+
+void CGuiTran::SetLog(const AnsiString& text)
+{
+    const std::lock_guard<std::mutex> lock(m_logMutex);
+    m_log = text;
+}
+
+void CGuiTran::ReplaceLog(const AnsiString& shown, const AnsiString& edited)
+{
+    const std::lock_guard<std::mutex> lock(m_logMutex);
+    const std::string& now = m_log.str();
+    if (now.compare(0, shown.str().size(), shown.str()) == 0)
+        m_log = edited + AnsiString(now.substr(shown.str().size()));
 }
 
 // ---- live feed -------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 class CAW;
@@ -76,7 +77,11 @@ public:
     bool m_mathManual = false;
     // When a running view next refreshes its status; set at run start.
     std::chrono::steady_clock::time_point m_statusTime{};
+    // The run log: simulation threads append while the GUI thread reads and
+    // replaces it, so every access goes through m_logMutex (GetLog, SetLog,
+    // StartLog, AddLog).
     AnsiString m_log;
+    mutable std::mutex m_logMutex;
     int m_vert = 0;  // the vertical mode, "vert"
     ui::CCallLog m_calls;
     // New points of a running transient: the worker raises the notice, the
@@ -240,6 +245,46 @@ public:
     static AnsiString AnnotationText(CAnnotation* a, CWinSettings* settings);
     // Placement slot of a window kind, -1 for none.
     static int AnnotationPlace(int kind);
+
+    // ---- value table copy and export ----------------------------------------------
+    // The cell's text at the full digit counts (not fitted to a column).
+    void TableExportCell(int col, int row);
+    // The table as text on the clipboard, delimited by AppDelimiter.
+    void TableCopy();
+    // The table written to a file the user chooses.
+    void TableExport();
+    // The View/Export dialog over the table; the table ends on the
+    // clipboard however the dialog closes.
+    void TableCopyExport();
+
+    // ---- data commands and view toggles ---------------------------------------------
+    // command 0 "Save...", 1 "View/Export...", 2 "Open...", 3 "Import from
+    // file...", 4 "Import from clipboard..."; any other does nothing.
+    bool TranData(bool doIt, int command);
+    // checked is filled first, also when the command is refused.
+    bool TranShowStorage(bool doIt, int mode, bool* checked);
+    // which 1 the selected traces, any other all plotted traces.
+    bool TranAnnotate(bool doIt, int which);
+    bool TranAnnotateShow(bool doIt, bool* checked);
+    bool TranShowCursors(bool doIt, bool* checked);
+    // Asking for the placement the table has toggles it; the other one
+    // moves it there, shown.
+    bool TranShowTable(bool doIt, bool separate, bool* checked);
+    bool TranShowLegend(bool doIt, bool* checked);
+    // A copy of the run log taken under its lock, and its replacement.
+    AnsiString GetLog() const;
+    void SetLog(const AnsiString& text);
+    // The log window's text back in place of the shown copy: lines added
+    // since it was taken stay after it. A log that no longer begins with
+    // the copy (a new run started) stays as it is.
+    void ReplaceLog(const AnsiString& shown, const AnsiString& edited);
+
+    // ---- view and export ------------------------------------------------------------
+    // The traces dialog bound to this view and shown modally; its result.
+    int ViewExport();
+    // The data sets of a trace that the data dialogs show, with their
+    // column headers; reverse: the stored runs from the last.
+    void ExportSets(CTrace* trace, bool reverse, std::vector<std::pair<CData*, AnsiString>>& sets);
 
 private:
     // Points a computation may still insert to fill gaps and steps.

@@ -120,6 +120,10 @@ TMainForm::TMainForm()
     SaveDocDialog.DefaultExt = "zq9";
     SaveDocDialog.Filter = "zq9 schematic files (*.zq9)|*.zq9|All files (*.*)|*.*";
     SaveDocDialog.Options |= ui::ofOverwritePrompt;
+    ExportTableDialog.Title = "Export table";
+    ExportTableDialog.DefaultExt = "csv";
+    ExportTableDialog.Filter = "Comma Separated Values (*.csv)|*.csv|Text (*.txt)|*.txt|All files (*.*)|*.*";
+    ExportTableDialog.Options |= ui::ofOverwritePrompt;
     const struct {
         ui::TSavePictureDialog* dialog;
         const char* ext;

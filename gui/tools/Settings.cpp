@@ -138,6 +138,16 @@ void TSettingsForm::UpdateFreqScreen()
     m_calls.Record("UpdateFreqScreen");
 }
 
+void TSettingsForm::UpdateTranScreen()
+{
+    m_calls.Record("UpdateTranScreen");
+}
+
+void TSettingsForm::UpdateTable()
+{
+    m_calls.Record("UpdateTable");
+}
+
 void TSettingsForm::SetDisabled(bool disabled)
 {
     m_calls.Record(disabled ? "SetDisabled true" : "SetDisabled false");

@@ -53,6 +53,8 @@ public:
     void UpdateTran();
     void UpdateTranHor();
     void UpdateFreqScreen();
+    void UpdateTranScreen();
+    void UpdateTable();
     void SetDisabled(bool disabled);
     // Which family of results the window shows.
     bool m_tranFamily = true;

@@ -104,6 +104,13 @@ void TFreqWinForm::DisplayTraceData(ui::TCanvas*, CTrace*, CData*)
     m_calls.Record("DisplayTraceData");
 }
 
+void TFreqWinForm::ShowTable()
+{
+    m_calls.Record("ShowTable");
+    const CGuiTran* view = m_doc->m_freqGuiTran;
+    TableGrid->setVisible(view->m_tableShown && !view->m_tableSeparate);
+}
+
 void TFreqWinForm::GetFreqTableSettings()
 {
     m_calls.Record("GetFreqTableSettings");

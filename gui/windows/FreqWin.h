@@ -45,6 +45,9 @@ public:
     void DisplayTraceData(ui::TCanvas* canvas, CTrace* trace, CData* data);
     // The value table's state into the result view before a save.
     void GetFreqTableSettings();
+    // Places the value table as the result view says: docked, in its own
+    // window or hidden.
+    void ShowTable();
 
     // For pictures and printing: the plot's paint box (the whole window
     // until the plot is built), the plot drawn into rect and its cursors

@@ -131,6 +131,13 @@ bool TTranWinForm::DisplayTraceLast(ui::TCanvas*, CTrace*, bool)
     return false;
 }
 
+void TTranWinForm::ShowTable()
+{
+    m_calls.Record("ShowTable");
+    const CGuiTran* view = m_doc->m_tranGuiTran;
+    TableGrid->setVisible(view->m_tableShown && !view->m_tableSeparate);
+}
+
 void TTranWinForm::GetTranTableSettings()
 {
     m_calls.Record("GetTranTableSettings");

@@ -60,6 +60,9 @@ public:
     bool DisplayTraceLast(ui::TCanvas* canvas, CTrace* trace, bool force);
     // The value table's state into the result view before a save.
     void GetTranTableSettings();
+    // Places the value table as the result view says: docked, in its own
+    // window or hidden.
+    void ShowTable();
 
     // For pictures and printing: the plot's paint box (the whole window
     // until the plot is built), the plot drawn into rect and its cursors

@@ -1,0 +1,200 @@
+// The value table as text: copied to the clipboard, written to a file and
+// shown in the View/Export dialog, all at the full digit counts.
+
+#include "GuiTran.h"
+
+#include "Clipboard.h"
+#include "Data.h"
+#include "Doc.h"
+#include "GuiDoc.h"
+#include "Main.h"
+#include "Preferences.h"
+#include "QtText.h"
+#include "TableItem.h"
+#include "Trace.h"
+#include "Traces.h"
+#include "Tran.h"
+#include "Utils.h"
+#include "ViewExportTable.h"
+#include "WinSettings.h"
+#include "globals.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// Columns where a bus shows its value in bus notation.
+bool IsBusValueKind(int kind)
+{
+    return kind == tiLeft || kind == tiRight || kind == tiMin || kind == tiMax || kind == tiCursor;
+}
+
+char TableDelimiter()
+{
+    return AppDelimiter == 0 ? ',' : '\t';
+}
+
+// A text holding the delimiter, a quote or a line break would split its
+// row or column when read back: such a text is quoted, its quotes doubled.
+// Shared rule with the trace exports; until that one exists it lives here.
+AnsiString QuoteTableText(const AnsiString& text, char delimiter)
+{
+    const std::string& s = text.str();
+    if (s.find_first_of(std::string{delimiter, '"', '\r', '\n'}) == std::string::npos)
+        return text;
+    std::string quoted = "\"";
+    for (const char c : s) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    quoted += '"';
+    return AnsiString(std::move(quoted));
+}
+
+// One row of the text table, CR LF included; the cells' texts are
+// recomputed first.
+AnsiString TableLine(CGuiTran& view, int row, char delimiter)
+{
+    AnsiString line;
+    for (int c = 0; c < view.m_cols; ++c) {
+        if (c > 0)
+            line += delimiter;
+        view.TableExportCell(c, row);
+        if (const STableCell* cell = view.GetTableCell(c, row))
+            line += QuoteTableText(cell->text, delimiter);
+    }
+    line += "\r\n";
+    return line;
+}
+
+// The name the save dialog proposes: the document's file (or the name of
+// a new document) with the table's extension, never the schematic itself.
+AnsiString ProposedName(const CGuiDoc* doc, const AnsiString& ext)
+{
+    if (!doc || !doc->m_doc)
+        return AnsiString();
+    const AnsiString& file = doc->m_doc->m_doc_file.IsEmpty() ? doc->m_doc->m_doc_name : doc->m_doc->m_doc_file;
+    if (file.IsEmpty())
+        return AnsiString();
+    const QFileInfo info(ui::toQ(file));
+    const QString base = info.completeBaseName() + QLatin1Char('.') + ui::toQ(ext);
+    return ui::fromQ(doc->m_doc->m_doc_file.IsEmpty() ? base : info.path() + QLatin1Char('/') + base);
+}
+
+}  // namespace
+
+void CGuiTran::TableExportCell(int col, int row)
+{
+    STableCell* cell = GetTableCell(col, row);
+    if (!cell)
+        return;
+    CTrace* trace = cell->trace >= 0 && cell->trace < m_traces->GetSize() ? m_traces->At(cell->trace) : nullptr;
+    CData* data = trace ? trace->GetData(cell->run) : nullptr;
+    double value = 0;
+    switch (cell->type) {
+    case tcIntervalValue: {
+        const double left = m_winSettings->m_left;
+        const double right = m_winSettings->m_right;
+        switch (cell->kind) {
+        case tiLeft: value = left; break;
+        case tiRight: value = right; break;
+        case tiDelta: value = right - left; break;
+        case tiCursor: value = cell->at; break;
+        default: break;
+        }
+        cell->text = sprintf3(value, TableTimeDigits);
+        break;
+    }
+    case tcValue:
+        if (!data)
+            break;
+        cell->text = AnsiString();
+        if (m_isTran) {
+            if (data->GetDataVar(cell->kind, cell->at, &value)) {
+                if (trace->m_mode == tmBus && IsBusValueKind(cell->kind)) {
+                    const double rounded = std::clamp(std::floor(value + 0.5), -2147483648.0, 2147483647.0);
+                    cell->text = trace->GetBusNumberString(static_cast<int>(rounded), BusPrefix);
+                } else {
+                    cell->text = sprintf3(value, TableDataDigits);
+                }
+            }
+        } else if (data->GetFreqDataVar(cell->kind, cell->at, &value, trace->m_vlog && trace->m_db)) {
+            cell->text = sprintf3(value, TableDataDigits);
+        }
+        break;
+    case tcPhaseValue:
+        if (!data)
+            break;
+        cell->text = AnsiString();
+        if (cell->kind != tiSlope && data->GetFreqDataVarPhase(cell->kind, cell->at, &value))
+            cell->text = sprintf3(value, TableDataDigits);
+        break;
+    default:
+        break;
+    }
+}
+
+void CGuiTran::TableCopy()
+{
+    const char delimiter = TableDelimiter();
+    AnsiString text;
+    // A running simulation appends to the samples the values are read from.
+    m_tran->Lock();
+    for (int r = 0; r < m_rows; ++r)
+        text += TableLine(*this, r, delimiter);
+    m_tran->Unlock();
+    ui::SetClipboardText(text);
+}
+
+void CGuiTran::TableExport()
+{
+    if (!MainForm)
+        return;
+    ui::TSaveDialog& dialog = MainForm->ExportTableDialog;
+    dialog.FileName = ProposedName(m_doc, "csv");
+    if (!dialog.Execute())
+        return;
+    AnsiString fileName = dialog.FileName;
+    if (QFileInfo(ui::toQ(fileName)).suffix().isEmpty())
+        fileName += ".csv";
+    const char delimiter = TableDelimiter();
+    std::FILE* file = std::fopen(fileName.c_str(), "wb");
+    bool ok = file != nullptr;
+    for (int r = 0; ok && r < m_rows; ++r) {
+        m_tran->Lock();
+        const AnsiString line = TableLine(*this, r, delimiter);
+        m_tran->Unlock();
+        ok = std::fwrite(line.c_str(), 1, static_cast<size_t>(line.Length()), file) ==
+             static_cast<size_t>(line.Length());
+    }
+    // Closing flushes: a full disk shows only here.
+    if (file && std::fclose(file) != 0)
+        ok = false;
+    if (!ok)
+        Err("Export table", "Error exporting table to the file:\n" + fileName);
+}
+
+void CGuiTran::TableCopyExport()
+{
+    TViewExportTableForm* form = ViewExportTableForm;
+    if (form) {
+        form->m_guiTran = this;
+        std::vector<AnsiString> texts;
+        texts.reserve(m_cells.size());
+        m_tran->Lock();
+        for (int r = 0; r < m_rows; ++r)
+            for (int c = 0; c < m_cols; ++c) {
+                TableExportCell(c, r);
+                texts.push_back(GetTableCell(c, r)->text);
+            }
+        m_tran->Unlock();
+        form->SetTable(m_cols, m_rows, texts);
+        form->ShowModal();
+    }
+    TableCopy();
+}
