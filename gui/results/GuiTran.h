@@ -287,6 +287,8 @@ public:
     void ExportSets(CTrace* trace, bool reverse, std::vector<std::pair<CData*, AnsiString>>& sets);
 
 private:
+    // Flips a window attribute that only changes the drawing.
+    bool FlipShownFlag(bool doIt, bool& flag, bool* checked);
     // Points a computation may still insert to fill gaps and steps.
     int64_t m_fillBudget = 0;
 

@@ -49,15 +49,17 @@ bool CGuiTran::TranData(bool doIt, int command)
     switch (command) {
     case dcSave:
     case dcViewExport: {
-        ui::TForm* form = command == dcSave ? static_cast<ui::TForm*>(SaveTracesForm)
-                                            : static_cast<ui::TForm*>(ViewExportTracesForm);
-        if (m_traces->GetSize() == 0 || !form)
+        const bool hasForm = command == dcSave ? SaveTracesForm != nullptr : ViewExportTracesForm != nullptr;
+        if (m_traces->GetSize() == 0 || !hasForm)
             return false;
         if (!doIt)
             return true;
-        if (command == dcSave)
+        if (command == dcSave) {
             SaveTracesForm->m_guiTran = this;
-        form->ShowModal();
+            SaveTracesForm->ShowModal();
+        } else {
+            ViewExport();
+        }
         return true;
     }
     case dcOpen:
@@ -114,20 +116,25 @@ bool CGuiTran::TranAnnotate(bool doIt, int which)
     return true;
 }
 
-bool CGuiTran::TranAnnotateShow(bool doIt, bool* checked)
+bool CGuiTran::FlipShownFlag(bool doIt, bool& flag, bool* checked)
 {
     if (checked)
-        *checked = m_winSettings->m_annotations;
+        *checked = flag;
     if (IsScriptRunning())
         return false;
     if (!doIt)
         return true;
     CStoreLock lock(m_tran);
-    m_winSettings->m_annotations = !m_winSettings->m_annotations;
+    flag = !flag;
     DrawTran(true);
     if (SettingsForm)
         m_isTran ? SettingsForm->UpdateTranScreen() : SettingsForm->UpdateFreqScreen();
     return true;
+}
+
+bool CGuiTran::TranAnnotateShow(bool doIt, bool* checked)
+{
+    return FlipShownFlag(doIt, m_winSettings->m_annotations, checked);
 }
 
 bool CGuiTran::TranShowCursors(bool doIt, bool* checked)
@@ -173,16 +180,5 @@ bool CGuiTran::TranShowTable(bool doIt, bool separate, bool* checked)
 
 bool CGuiTran::TranShowLegend(bool doIt, bool* checked)
 {
-    if (checked)
-        *checked = m_winSettings->m_legend;
-    if (IsScriptRunning())
-        return false;
-    if (!doIt)
-        return true;
-    CStoreLock lock(m_tran);
-    m_winSettings->m_legend = !m_winSettings->m_legend;
-    DrawTran(true);
-    if (SettingsForm)
-        m_isTran ? SettingsForm->UpdateTranScreen() : SettingsForm->UpdateFreqScreen();
-    return true;
+    return FlipShownFlag(doIt, m_winSettings->m_legend, checked);
 }

@@ -49,12 +49,6 @@ TColor BusBackColor(int format, TColor row)
     }
 }
 
-// Columns where a bus shows its value in bus notation.
-bool IsBusValueKind(int kind)
-{
-    return kind == tiLeft || kind == tiRight || kind == tiMin || kind == tiMax || kind == tiCursor;
-}
-
 }  // namespace
 
 CTableItem* CGuiTran::GetTableItem(int i) const
@@ -432,16 +426,7 @@ void CGuiTran::TableDrawCell(ui::TCanvas* canvas, int col, int row, const TRect&
                              (cell->kind == tiRight && m_cursor2->m_active));
         canvas->brush.color = _white_(marked ? RGB(221, 238, 255) : TableBckColor);
         canvas->FillRect(rect);
-        const double left = m_winSettings->m_left;
-        const double right = m_winSettings->m_right;
-        double value = 0;
-        switch (cell->kind) {
-        case tiLeft: value = left; break;
-        case tiRight: value = right; break;
-        case tiDelta: value = right - left; break;
-        case tiCursor: value = cell->at; break;
-        default: break;
-        }
+        const double value = IntervalCellValue(cell->kind, m_winSettings->m_left, m_winSettings->m_right, cell->at);
         cell->text = TableSprintf3Width(canvas, w, value, TableTimeDigits);
         canvas->TextOut(tx, ty, cell->text);
         break;

@@ -5,6 +5,7 @@
 
 #include "Clipboard.h"
 #include "Data.h"
+#include "DataRows.h"
 #include "Doc.h"
 #include "GuiDoc.h"
 #include "Main.h"
@@ -27,33 +28,9 @@
 
 namespace {
 
-// Columns where a bus shows its value in bus notation.
-bool IsBusValueKind(int kind)
-{
-    return kind == tiLeft || kind == tiRight || kind == tiMin || kind == tiMax || kind == tiCursor;
-}
-
 char TableDelimiter()
 {
     return AppDelimiter == 0 ? ',' : '\t';
-}
-
-// A text holding the delimiter, a quote or a line break would split its
-// row or column when read back: such a text is quoted, its quotes doubled.
-// Shared rule with the trace exports; until that one exists it lives here.
-AnsiString QuoteTableText(const AnsiString& text, char delimiter)
-{
-    const std::string& s = text.str();
-    if (s.find_first_of(std::string{delimiter, '"', '\r', '\n'}) == std::string::npos)
-        return text;
-    std::string quoted = "\"";
-    for (const char c : s) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    quoted += '"';
-    return AnsiString(std::move(quoted));
 }
 
 // One row of the text table, CR LF included; the cells' texts are
@@ -66,7 +43,7 @@ AnsiString TableLine(CGuiTran& view, int row, char delimiter)
             line += delimiter;
         view.TableExportCell(c, row);
         if (const STableCell* cell = view.GetTableCell(c, row))
-            line += QuoteTableText(cell->text, delimiter);
+            line += datarows::QuoteCsvText(cell->text.str(), delimiter);
     }
     line += "\r\n";
     return line;
@@ -97,19 +74,10 @@ void CGuiTran::TableExportCell(int col, int row)
     CData* data = trace ? trace->GetData(cell->run) : nullptr;
     double value = 0;
     switch (cell->type) {
-    case tcIntervalValue: {
-        const double left = m_winSettings->m_left;
-        const double right = m_winSettings->m_right;
-        switch (cell->kind) {
-        case tiLeft: value = left; break;
-        case tiRight: value = right; break;
-        case tiDelta: value = right - left; break;
-        case tiCursor: value = cell->at; break;
-        default: break;
-        }
-        cell->text = sprintf3(value, TableTimeDigits);
+    case tcIntervalValue:
+        cell->text = sprintf3(IntervalCellValue(cell->kind, m_winSettings->m_left, m_winSettings->m_right, cell->at),
+                              TableTimeDigits);
         break;
-    }
     case tcValue:
         if (!data)
             break;

@@ -1,31 +1,24 @@
 #include "SaveTraces.h"
 
-#include "ColorList.h"
 #include "Doc.h"
-#include "Drawing.h"
 #include "Guard.h"
 #include "GuiDoc.h"
 #include "GuiTran.h"
 #include "Modal.h"
-#include "QPainterCanvas.h"
-#include "QtColor.h"
 #include "QtText.h"
 #include "Trace.h"
+#include "TraceCheckList.h"
 #include "Traces.h"
 #include "Utils.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QImage>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSignalBlocker>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -33,62 +26,6 @@
 TSaveTracesForm* SaveTracesForm = nullptr;
 
 namespace {
-
-constexpr TColor kItemBack = 0xFFFFFF;
-
-// A checked list item: the check box, then the trace's colour swatch and
-// name, on the highlight when selected and on white otherwise.
-class CTraceCheckDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        ui::Guard([&] {
-            QStyleOptionViewItem opt(option);
-            initStyleOption(&opt, index);
-            const QRect r = opt.rect;
-            if (r.isEmpty())
-                return;
-            const QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
-            const bool selected = opt.state & QStyle::State_Selected;
-            const QColor back = selected ? opt.palette.color(QPalette::Highlight) : ui::qcolor(kItemBack);
-            painter->fillRect(r, back);
-
-            QStyleOptionViewItem check(opt);
-            check.rect = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, opt.widget);
-            check.state &= ~QStyle::State_HasFocus;
-            check.state |= opt.checkState == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
-            style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter, opt.widget);
-
-            const int left = check.rect.right() + 3;
-            if (left >= r.right())
-                return;
-            QImage item(QSize(r.right() + 1 - left, r.height()), QImage::Format_RGB32);
-            {
-                ui::QPainterCanvas canvas(&item);
-                canvas.font.name = ui::fromQ(opt.font.family()).str();
-                if (opt.font.pointSize() > 0)
-                    canvas.font.size = opt.font.pointSize();
-                canvas.font.color =
-                    selected ? ui::tcolor(opt.palette.color(QPalette::HighlightedText)) : TColor{0};
-                OutColorItem(&canvas, TRect{0, 0, item.width(), item.height()},
-                             ui::fromQ(index.data(Qt::DisplayRole).toString()), index.data(kColorRole).toUInt(), true,
-                             ui::tcolor(back));
-            }
-            painter->drawImage(QPoint(left, r.top()), item);
-        });
-    }
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        // Room for the swatch and its frames.
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setHeight(std::max(size.height(), 18));
-        size.setWidth(size.width() + 30);
-        return size;
-    }
-};
 
 void InitSaveDialog(ui::TSaveDialog& dialog, const char* title, const char* ext, const char* filter)
 {
@@ -113,10 +50,7 @@ TSaveTracesForm::TSaveTracesForm(QWidget* parent)
     CheckAllTracesCheckBox->setObjectName(QStringLiteral("CheckAllTracesCheckBox"));
     CheckAllTracesCheckBox->setTristate(true);
 
-    SaveDataCheckListBox = new QListWidget(this);
-    SaveDataCheckListBox->setObjectName(QStringLiteral("SaveDataCheckListBox"));
-    SaveDataCheckListBox->setItemDelegate(new CTraceCheckDelegate(SaveDataCheckListBox));
-    SaveDataCheckListBox->setSelectionMode(QAbstractItemView::SingleSelection);
+    SaveDataCheckListBox = tracechecks::NewTraceCheckList(this, "SaveDataCheckListBox");
 
     SaveBtn = NewButton(QStringLiteral("SaveBtn"), QStringLiteral("OK"), ui::mrNone);
     SaveBtn->setDefault(true);
@@ -169,13 +103,8 @@ void TSaveTracesForm::FormShow()
         const QSignalBlocker block(SaveDataCheckListBox);
         SaveDataCheckListBox->clear();
         const int n = m_traces ? m_traces->GetSize() : 0;
-        for (int i = 0; i < n; ++i) {
-            CTrace* trace = m_traces->At(i);
-            auto* item = new QListWidgetItem(ui::toQ(trace->GetTraceName()), SaveDataCheckListBox);
-            SetObjColor(item, trace->m_color);
-            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-            item->setCheckState(Qt::Checked);
-        }
+        for (int i = 0; i < n; ++i)
+            tracechecks::AddTrace(SaveDataCheckListBox, m_traces->At(i), true);
         SaveDataCheckListBox->setCurrentRow(-1);
     }
     UpdateTraceCheckAll();
@@ -185,19 +114,9 @@ void TSaveTracesForm::FormShow()
 void TSaveTracesForm::UpdateTraceCheckAll()
 {
     m_updating = true;
-    const int n = SaveDataCheckListBox->count();
-    int checked = 0;
-    for (int i = 0; i < n; ++i)
-        if (SaveDataCheckListBox->item(i)->checkState() == Qt::Checked)
-            ++checked;
-    Qt::CheckState state = Qt::PartiallyChecked;
-    if (checked == 0)
-        state = Qt::Unchecked;
-    else if (checked == n)
-        state = Qt::Checked;
-    CheckAllTracesCheckBox->setCheckState(state);
+    CheckAllTracesCheckBox->setCheckState(tracechecks::CheckAllState(SaveDataCheckListBox));
     const int traces = m_traces ? m_traces->GetSize() : 0;
-    SaveBtn->setEnabled(traces > 0 && checked > 0);
+    SaveBtn->setEnabled(traces > 0 && tracechecks::CheckedCount(SaveDataCheckListBox) > 0);
     m_updating = false;
 }
 
@@ -210,13 +129,7 @@ void TSaveTracesForm::CheckAllTracesCheckBoxClick()
 {
     if (m_updating)
         return;
-    const Qt::CheckState state =
-        CheckAllTracesCheckBox->checkState() != Qt::Unchecked ? Qt::Checked : Qt::Unchecked;
-    {
-        const QSignalBlocker block(SaveDataCheckListBox);
-        for (int i = 0; i < SaveDataCheckListBox->count(); ++i)
-            SaveDataCheckListBox->item(i)->setCheckState(state);
-    }
+    tracechecks::CheckAll(SaveDataCheckListBox, CheckAllTracesCheckBox->checkState() != Qt::Unchecked);
     UpdateTraceCheckAll();
 }
 

@@ -25,6 +25,25 @@ enum TableItemKind : int {
     tiCursor = 15,
 };
 
+// Columns where a bus shows its value in bus notation.
+inline bool IsBusValueKind(int kind)
+{
+    return kind == tiLeft || kind == tiRight || kind == tiMin || kind == tiMax || kind == tiCursor;
+}
+
+// What an interval header cell shows: the interval's ends, its width, or
+// a table cursor's own position.
+inline double IntervalCellValue(int kind, double left, double right, double at)
+{
+    switch (kind) {
+    case tiLeft: return left;
+    case tiRight: return right;
+    case tiDelta: return right - left;
+    case tiCursor: return at;
+    default: return 0;
+    }
+}
+
 class CTableItem {
 public:
     int m_kind;

@@ -96,4 +96,18 @@ int ShowAnd(ui::TForm* form, const std::function<void()>& user);
 // and before its start-up has run.
 void WithProgram(const std::function<void()>& body);
 
+// Puts a global (a preference) back when the test ends: they outlive a test.
+template <class T>
+class Keep {
+public:
+    explicit Keep(T& value) : m_ref(value), m_saved(value) {}
+    ~Keep() { m_ref = m_saved; }
+    Keep(const Keep&) = delete;
+    Keep& operator=(const Keep&) = delete;
+
+private:
+    T& m_ref;
+    T m_saved;
+};
+
 }  // namespace guitest

@@ -3,6 +3,8 @@
 #include "GuiTest.h"
 #include "LoopbackServer.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QTest>
 #include <QTimer>
 
@@ -25,6 +27,9 @@ std::optional<Outcome> Get(const QString& url)
     ui::HttpGet(url, [&](bool ok, const QByteArray& body) { outcome = Outcome{ok, body}; });
     if (!QTest::qWaitFor([&]() { return outcome.has_value(); }, 15000))
         return std::nullopt;
+    // The reply deletes itself later: an aborted one left until exit shows
+    // as a leak of its buffers.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return outcome;
 }
 

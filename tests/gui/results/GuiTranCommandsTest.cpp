@@ -17,6 +17,7 @@
 #include "TranThread.h"
 #include "TranWin.h"
 #include "Traces.h"
+#include "ViewExportTraces.h"
 #include "WinSettings.h"
 
 #include <QPlainTextEdit>
@@ -198,6 +199,7 @@ TEST(GuiTranCommands, DataCommandsReachTheirDialogsAndImporters)
             const bool tran = view->m_isTran;
             AddTrace(view, "A");
             SaveTracesForm->m_guiTran = nullptr;
+            ViewExportTracesForm->m_guiTran = nullptr;
             std::vector<std::string> shown;
             ui::ScopedModalHandler handler([&](const ui::ModalRequest& r) {
                 shown.push_back(r.className.toStdString() + " " + r.widget->windowTitle().toStdString());
@@ -207,6 +209,7 @@ TEST(GuiTranCommands, DataCommandsReachTheirDialogsAndImporters)
             for (int command = 0; command < 6; ++command)
                 EXPECT_TRUE(view->TranData(true, command)) << command;
             EXPECT_EQ(SaveTracesForm->m_guiTran, view);
+            EXPECT_EQ(ViewExportTracesForm->m_guiTran, view);
             ASSERT_EQ(shown.size(), 3u);
             EXPECT_EQ(shown[0].rfind("TSaveTracesForm ", 0), 0u) << shown[0];
             EXPECT_EQ(shown[1].rfind("TViewExportTracesForm ", 0), 0u) << shown[1];
@@ -253,11 +256,21 @@ TEST(GuiTranCommands, TableMovesBetweenDockedFloatingAndHidden)
                 bool checked = false;
                 view->TranShowTable(false, c.newSeparate, &checked);
                 EXPECT_EQ(checked, c.newShown);
-                EXPECT_EQ(grid->isVisibleTo(grid->parentWidget()), c.newShown && !c.newSeparate);
+                QWidget* form = view->m_isTran ? static_cast<QWidget*>(doc.m_tranWin) : doc.m_freqWin;
+                EXPECT_EQ(grid->isVisibleTo(form), c.newShown && !c.newSeparate);
                 EXPECT_EQ(win.Calls(), (std::vector<std::string>{
                                            view->m_isTran ? "GetTranTableSettings" : "GetFreqTableSettings",
                                            "ShowTable", "DrawPlot true"}));
-                EXPECT_EQ(SettingsForm->m_calls.Calls(), std::vector<std::string>{"UpdateTable"});
+                // The transient window refreshes the table page again and
+                // the horizontal page with its repaint.
+                const auto& pages = SettingsForm->m_calls.Calls();
+                ASSERT_FALSE(pages.empty());
+                EXPECT_EQ(pages.front(), "UpdateTable");
+                if (!view->m_isTran) {
+                    EXPECT_EQ(pages, std::vector<std::string>{"UpdateTable"});
+                } else {
+                    EXPECT_EQ(pages.back(), "UpdateTranHor");
+                }
             }
         }
         doc.OpenTran(false, true);

@@ -27,22 +27,10 @@
 #include <string>
 #include <vector>
 
+using guitest::Keep;
 using guitest::WithProgram;
 
 namespace {
-
-template <class T>
-class Keep {
-public:
-    explicit Keep(T& value) : m_ref(value), m_saved(value) {}
-    ~Keep() { m_ref = m_saved; }
-    Keep(const Keep&) = delete;
-    Keep& operator=(const Keep&) = delete;
-
-private:
-    T& m_ref;
-    T m_saved;
-};
 
 // The transient view of a document with its window open and the table
 // shown, the cursors at 0.3 and 0.6; only the columns of kinds enabled.

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+using guitest::Keep;
 using guitest::WithProgram;
 
 namespace {
@@ -33,20 +34,6 @@ namespace {
 constexpr int kFontHeight = 14;
 constexpr int kCharWidth = 7;
 constexpr int kRowHeight = 22;
-
-// Puts a preference back when the test ends: they outlive a test.
-template <class T>
-class Keep {
-public:
-    explicit Keep(T& value) : m_ref(value), m_saved(value) {}
-    ~Keep() { m_ref = m_saved; }
-    Keep(const Keep&) = delete;
-    Keep& operator=(const Keep&) = delete;
-
-private:
-    T& m_ref;
-    T m_saved;
-};
 
 // A document whose transient or AC view has its graph window open and the
 // table shown; the docked grid measures with the fake metrics.
@@ -342,6 +329,8 @@ TEST(GuiTranTable, NarrowWidthsBecomeHalfARow)
         Table t(true);
         t.view->GetTableVar(tiMin)->m_width = 0.3;
         t.view->GetTableVar(tiMax)->m_width = 2;
+        // As read from a file before the window built the table.
+        t.view->m_applyItemWidths = true;
         t.view->InitTable();
         EXPECT_DOUBLE_EQ(t.view->GetTableVar(tiMin)->m_width, 0.5);
         EXPECT_EQ(t.grid->ColWidth(t.Column(tiMin)), kRowHeight / 2);

@@ -27,20 +27,10 @@
 #include <memory>
 #include <string>
 
+using guitest::Keep;
 using guitest::WithProgram;
 
 namespace {
-
-class KeepDelimiter {
-public:
-    KeepDelimiter() : m_saved(AppDelimiter) {}
-    ~KeepDelimiter() { AppDelimiter = m_saved; }
-    KeepDelimiter(const KeepDelimiter&) = delete;
-    KeepDelimiter& operator=(const KeepDelimiter&) = delete;
-
-private:
-    int m_saved;
-};
 
 // A transient view with its window open and a table of the columns left,
 // right and mean over all data, with one trace.
@@ -151,7 +141,7 @@ TEST(ViewExportTableForm, ControlsByTheirNames)
 TEST(ViewExportTableForm, TheGridShowsTheCopiedTextsAndCloseStillCopies)
 {
     WithProgram([] {
-        KeepDelimiter keep;
+        Keep keep(AppDelimiter);
         AppDelimiter = 1;
         Table t;
         ui::SetClipboardText("before");
@@ -177,7 +167,7 @@ TEST(ViewExportTableForm, TheGridShowsTheCopiedTextsAndCloseStillCopies)
 TEST(ViewExportTableForm, TheChosenDelimiterBecomesAppDelimiterForLaterCopies)
 {
     WithProgram([] {
-        KeepDelimiter keep;
+        Keep keep(AppDelimiter);
         AppDelimiter = 1;
         Table t;
         ui::SetClipboardText("before");
@@ -201,7 +191,7 @@ TEST(ViewExportTableForm, TheChosenDelimiterBecomesAppDelimiterForLaterCopies)
 TEST(ViewExportTableForm, ExportWritesTheFileClosesAndLeavesTheTableOnTheClipboard)
 {
     WithProgram([] {
-        KeepDelimiter keep;
+        Keep keep(AppDelimiter);
         AppDelimiter = 1;
         Table t;
         guitest::TempFile tmp("table.csv");
