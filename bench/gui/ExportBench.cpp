@@ -6,6 +6,7 @@
 
 #include "Data.h"
 #include "DataRows.h"
+#include "GuiBench.h"
 
 #include <QTemporaryDir>
 
@@ -16,25 +17,17 @@
 #include <memory>
 #include <string>
 
-#include <sys/resource.h>
 
 namespace {
 
 constexpr int kPoints = 10'000'000;
-
-double PeakResidentMB()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_maxrss) / 1024.0;
-}
 
 void BM_ExportActualPoints(benchmark::State& state)
 {
     auto data = std::make_unique<CData>(nullptr);
     for (int i = 0; i < kPoints; ++i)
         data->AddDataPoint(i * 1e-6, std::sin(2 * M_PI * 1e3 * i * 1e-6));
-    const double dataMB = PeakResidentMB();
+    const double dataMB = guibench::PeakMB();
 
     datarows::STable table;
     table.xHeader = "time(s)";
@@ -64,7 +57,7 @@ void BM_ExportActualPoints(benchmark::State& state)
         }
     }
     state.counters["data_MB"] = dataMB;
-    state.counters["peak_MB"] = PeakResidentMB();
+    state.counters["peak_MB"] = guibench::PeakMB();
     state.counters["file_MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_ExportActualPoints)->Unit(benchmark::kMillisecond)->Iterations(3);

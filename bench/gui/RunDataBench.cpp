@@ -5,14 +5,14 @@
 
 #include "Data.h"
 #include "Doc.h"
+#include "GuiBench.h"
 #include "GuiDoc.h"
 #include "GuiTran.h"
 #include "Preferences.h"
 #include "Trace.h"
-#include "Tran.h"
 #include "Traces.h"
+#include "Tran.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -21,30 +21,10 @@
 #include <memory>
 #include <string>
 
-#include <sys/resource.h>
 
 namespace {
 
 constexpr int kPoints = 10'000'000;
-
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "zq9_gui_bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
-
-double PeakMB()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_maxrss) / 1024.0;
-}
 
 struct Source {
     std::unique_ptr<CGuiDoc> doc;
@@ -53,7 +33,7 @@ struct Source {
 
     Source()
     {
-        App();
+        guibench::App();
         SetDefaultPreferences(0, 0);
         SetDefaultPreferences(1, 0);
         doc = std::make_unique<CGuiDoc>();
@@ -91,7 +71,7 @@ void BM_SaveRunData(benchmark::State& state)
     Source& s = Shared();
     for (auto _ : state)
         benchmark::DoNotOptimize(s.doc->m_tranGuiTran->SaveTranTraces(s.file.c_str(), true));
-    state.counters["peak_MB"] = PeakMB();
+    state.counters["peak_MB"] = guibench::PeakMB();
 }
 BENCHMARK(BM_SaveRunData)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -105,7 +85,7 @@ void BM_OpenRunData(benchmark::State& state)
         Empty(target);
         state.ResumeTiming();
     }
-    state.counters["peak_MB"] = PeakMB();
+    state.counters["peak_MB"] = guibench::PeakMB();
 }
 BENCHMARK(BM_OpenRunData)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -114,7 +94,7 @@ void BM_CopyTraces(benchmark::State& state)
     Source& s = Shared();
     for (auto _ : state)
         benchmark::DoNotOptimize(s.doc->m_tranGuiTran->CopyTraces(true, true));
-    state.counters["peak_MB"] = PeakMB();
+    state.counters["peak_MB"] = guibench::PeakMB();
 }
 BENCHMARK(BM_CopyTraces)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -129,7 +109,7 @@ void BM_PasteTraces(benchmark::State& state)
         Empty(target);
         state.ResumeTiming();
     }
-    state.counters["peak_MB"] = PeakMB();
+    state.counters["peak_MB"] = guibench::PeakMB();
 }
 BENCHMARK(BM_PasteTraces)->Unit(benchmark::kMillisecond)->Iterations(3);
 

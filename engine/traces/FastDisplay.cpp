@@ -1,5 +1,6 @@
 #include "FastDisplay.h"
 
+#include "Data.h"
 #include "DrawStyle.h"
 #include "Trace.h"
 #include "globals.h"
@@ -33,6 +34,11 @@ int to_pixel(double v)
     if (v > kFDMaxPixel)
         return kFDMaxPixel;
     return static_cast<int>(v);
+}
+
+int clamp_int(int64_t v)
+{
+    return static_cast<int>(v < INT_MIN ? INT_MIN : v > INT_MAX ? INT_MAX : v);
 }
 
 }  // namespace
@@ -98,7 +104,8 @@ bool CFastDisplay::CreateFastDisplay(CTrace* trace, int width)
     m_recordCapacity = static_cast<int>(capacity);
 
     if (m_bus && trace->m_busContent >= 0) {
-        int bits = trace->m_busBits != 0 ? trace->m_busBits : trace->m_autoBusBits;
+        // A negative count read from a file stands for the computed one.
+        int bits = trace->m_busBits > 0 ? trace->m_busBits : trace->m_autoBusBits;
         if (bits > kFDBusBits)
             bits = kFDBusBits;
         for (int i = 0; i < bits; ++i) {
@@ -193,4 +200,117 @@ bool CFastDisplay::EnterRecord(double x, double first, double last, double min, 
     }
     m_records[m_recordCount++] = r;
     return true;
+}
+
+bool CFastDisplay::AppendRecord(const SFDRecord& r)
+{
+    if (m_recordCount >= m_recordCapacity - 2) {
+        if (m_recordCount < m_recordCapacity)
+            m_records[m_recordCount] = r;
+        return false;
+    }
+    m_records[m_recordCount++] = r;
+    return true;
+}
+
+int CFastDisplay::BusValue(double y)
+{
+    const double v = std::floor(y + 0.5);
+    if (v <= static_cast<double>(INT_MIN))
+        return INT_MIN;
+    if (v >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    return static_cast<int>(v);
+}
+
+bool CFastDisplay::AddBusRecord(double x, double y, int transition)
+{
+    if (!m_records || m_recordCapacity < 2 || !std::isfinite(x) || !std::isfinite(y))
+        return false;
+    const int ix = to_pixel(x);
+    const int v = BusValue(y);
+    if (m_recordCount == 0) {
+        m_records[0] = SFDRecord{ix, 0, 0, 0, 0, -1, v};
+        m_records[1] = SFDRecord{ix, 0, 0, 0, 0, 0, v};
+        m_recordCount = m_recordCapacity < 4 ? 1 : 2;
+        return true;
+    }
+    SFDRecord& last = m_records[m_recordCount - 1];
+    if (last.state == 0) {
+        if (last.value == v) {
+            last.x = ix;
+            return false;
+        }
+        const int start = clamp_int(int64_t{last.x} + 2 * int64_t{transition});
+        AppendRecord(SFDRecord{start > ix ? start : ix, 0, 0, 0, 0, 1, v});
+        return false;
+    }
+    if (last.state < 0)
+        return false;
+    if (last.value != v) {
+        if (last.state < INT_MAX)
+            ++last.state;
+        last.value = v;
+        if (int64_t{ix} > int64_t{last.x} - transition) {
+            last.x = clamp_int(int64_t{ix} + transition);
+            return true;
+        }
+        return false;
+    }
+    if (ix < last.x)
+        return false;
+    return AppendRecord(SFDRecord{ix, 0, 0, 0, 0, 0, v});
+}
+
+void CFastDisplay::AddBitLanes(double x, double y, int bits, int bottom, int laneHeight, int highInset)
+{
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return;
+    const int64_t v = BusValue(y);
+    for (int k = 0; k < kFDBusBits && m_bits[k]; ++k) {
+        const int b = bits - 1 - k;
+        // Bits past 62 repeat the sign, as the shift does.
+        const bool set = b >= 0 && ((v >> (b > 62 ? 62 : b)) & 1) != 0;
+        const double level = set ? double(bottom) + double(k) * laneHeight + highInset
+                                 : double(bottom) + double(k + 1) * laneHeight;
+        m_bits[k]->AddRecordPoint(x, level);
+    }
+}
+
+bool CFastDisplay::AddMarker(double x, double y)
+{
+    if (!m_markers || !std::isfinite(x) || !std::isfinite(y))
+        return false;
+    const int ix = to_pixel(x);
+    const int iy = to_pixel(y);
+    const int64_t size = m_markerSize;
+    const int64_t row = int64_t{iy} + size;
+    if (row < 0 || row >= m_occupancySize || ix < m_occupancy[row])
+        return false;
+    if (m_markerCount > 0) {
+        const SFDMarker& prev = m_markers[m_markerCount - 1];
+        if (std::llabs(int64_t{ix} - prev.x) < size && std::llabs(int64_t{iy} - prev.y) < size)
+            return false;
+    }
+    if (m_markerCount >= m_markerCapacity && !GrowMarkers())
+        return false;
+    m_markers[m_markerCount++] = SFDMarker{ix, iy};
+    const int half = m_markerSize > 3 ? m_markerSize / 2 : 2;
+    const int64_t from = row - size < 0 ? 0 : row - size;
+    const int64_t to = row + size > m_occupancySize ? m_occupancySize : row + size;
+    for (int64_t r = from; r < to; ++r)
+        m_occupancy[r] = clamp_int(int64_t{ix} + half);
+    return true;
+}
+
+int CFastDisplay::TakeLivePoints(CTrace* trace, const CData* data)
+{
+    if (!trace)
+        return 0;
+    const int64_t pending = trace->m_addedPoints > 0 ? trace->m_addedPoints : 0;
+    const int64_t again = trace->m_mergingAtDraw ? 1 : 0;
+    trace->m_addedPoints = 0;
+    trace->m_mergingAtDraw = data && data->m_merging;
+    const int64_t held = data ? data->m_count : 0;
+    return static_cast<int>(pending + again < held ? pending + again : held);
 }

@@ -11,7 +11,8 @@
 //
 // The window fills and paints the public fields; the record rules below
 // live here so that every filler keeps them. Pixel coordinates are clamped
-// to [kFDMinPixel, kFDMaxPixel] before they enter a record, and the record
+// to [kFDMinPixel, kFDMaxPixel] in double before they are converted (so a
+// far-zoomed point is defined), a bus value to the int range, and the record
 // count never exceeds capacity - 2: the slot after the last record is a
 // spare that takes the newest column when the buffer is full. Allocation
 // failure is reported as false; the buffer then stays safe to clear and
@@ -20,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 
+class CData;
 class CTrace;
 struct SDrawStyle;
 
@@ -70,6 +72,10 @@ public:
     int m_width = 0;  // plot width given to CreateFastDisplay
     CFastDisplay* m_bits[kFDBusBits] = {};  // owned
     SDrawStyle* m_drawStyle;  // owned; the painter initialises it
+    // Digital painting state: the level the pen stands on and the x where
+    // the current high segment began.
+    int m_prevLevel = 0;
+    int m_highStart = 0;
 
     // Allocates the arrays; null when memory is exhausted. Tests replace it.
     static void* (*s_alloc)(size_t bytes);
@@ -97,8 +103,33 @@ public:
     bool AddRecordPoint(double x, double y);
     // A block of samples whose x falls into one column, as one update.
     bool AddRecordBlock(double x, double first, double last, double min, double max);
+    // One bus sample: y rounded to the bus value. A value held extends the
+    // stable record; a change opens a transition record at least
+    // 2 * transition pixels past the stable one, and further changes
+    // inside it are counted there. True when the drawing changed so that
+    // the newest records must be painted again.
+    bool AddBusRecord(double x, double y, int transition);
+    // Feeds the bus value to the bit lanes (most significant of bits in
+    // lane 0): lane k's level is bottom + k * laneHeight + highInset for a
+    // set bit, bottom + (k + 1) * laneHeight for a clear one.
+    void AddBitLanes(double x, double y, int bits, int bottom, int laneHeight, int highInset);
+    // A data-point marker, thinned: refused on a row some marker still
+    // covers at x, or within the marker size of the previous one in both
+    // directions. True when it was stored.
+    bool AddMarker(double x, double y);
+    // The bus value of a sample: rounded, clamped to the int range.
+    static int BusValue(double y);
+    // How many of the data set's newest points a live pass draws: the
+    // trace's pending count, plus the previous newest point when it was
+    // being changed in place, but never more than the data set holds
+    // (fewer once its oldest chunk was recycled). Takes the pending count
+    // and moves the in-place flag on to the data set's.
+    static int TakeLivePoints(CTrace* trace, const CData* data);
 
 private:
     void FreeMarkers();
     bool EnterRecord(double x, double first, double last, double min, double max);
+    // Appends r, or puts it into the spare slot when the count is at its
+    // limit; true when it was counted.
+    bool AppendRecord(const SFDRecord& r);
 };

@@ -158,7 +158,15 @@ public:
     // Set by the transient painter when the trace lies in a shown pane this
     // drawing; its legend lists analog traces only then.
     bool m_inAnalog = false;
-    // The transient window's mapping of values to pixels and live drawing.
+    // Set by the transient painter when the trace lies in the digital area.
+    bool m_inDigital = false;
+    // The trace's row this drawing: its label row in a plain pane, its band
+    // in a separated one, its lane in the digital area.
+    int m_rowTop = 0;
+    int m_rowBottom = 0;
+    // The transient window's mapping of values to pixels and live drawing;
+    // digital and bus traces: m_yGain the lane scale (pixels per unit),
+    // m_yOffset the lane baseline.
     double m_xGain = 1, m_yGain = 1, m_xOffset = 0, m_yOffset = 0;
     double m_lastDrawnY = 0, m_lastDrawnX = 0;
     int m_addedPoints = 0;

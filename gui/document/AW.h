@@ -17,6 +17,13 @@ public:
     int m_plotOffset = 0;
     bool m_separated = false;
     int m_separatedCount = 0;
+    // Written by the transient painter: the splitter line above the pane
+    // (panes 1 and up), the grid area (one trace's band when separated) and
+    // the traces drawn in a separated pane.
+    int m_splitterY = 0;
+    int m_gridHeight = 0;
+    int m_gridTop = 0;
+    int m_traceCount = 0;
 
     CAW() = default;
     CAW(const CAW&) = delete;

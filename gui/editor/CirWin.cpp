@@ -2,6 +2,7 @@
 
 #include "Action.h"
 #include "Cmp.h"
+#include "Controls.h"
 #include "Curs.h"
 #include "Doc.h"
 #include "ElemSet.h"
@@ -84,20 +85,6 @@ QWidget* Band(QWidget* parent, const char* name, const QColor& color, int left, 
     return w;
 }
 
-QToolBar* NewToolBar(QWidget* parent, const char* name, Qt::Orientation orientation)
-{
-    auto* bar = new QToolBar(parent);
-    bar->setObjectName(QString::fromLatin1(name));
-    bar->setOrientation(orientation);
-    bar->setMovable(false);
-    bar->setFloatable(false);
-    bar->setIconSize(QSize(16, 16));
-    bar->setFocusPolicy(Qt::NoFocus);
-    // The coloured bands behind the top bars show through.
-    bar->setStyleSheet(QStringLiteral("QToolBar { background: transparent; border: none; spacing: 0px; }"));
-    return bar;
-}
-
 }  // namespace
 
 TCirWinForm::TCirWinForm(QWidget* owner, CGuiDoc* doc)
@@ -152,9 +139,9 @@ void TCirWinForm::BuildControls()
     CirPanel = Band(TopPanel, "CirPanel", QColor(0, 176, 255), 2, 145);
     TranPanel = Band(TopPanel, "TranPanel", QColor(0, 255, 0), 145, 309);
     ACPanel = Band(TopPanel, "ACPanel", QColor(255, 0, 255), 308, 429);
-    CirMenuToolBar = NewToolBar(TopPanel, "CirMenuToolBar", Qt::Horizontal);
-    TopCirToolBar = NewToolBar(TopPanel, "TopCirToolBar", Qt::Horizontal);
-    WindowToolBar = NewToolBar(TopPanel, "WindowToolBar", Qt::Horizontal);
+    CirMenuToolBar = ui::NewToolBar(TopPanel, "CirMenuToolBar", Qt::Horizontal, true);
+    TopCirToolBar = ui::NewToolBar(TopPanel, "TopCirToolBar", Qt::Horizontal, true);
+    WindowToolBar = ui::NewToolBar(TopPanel, "WindowToolBar", Qt::Horizontal, true);
     WinFloatToolButton = new QToolButton(WindowToolBar);
     WinFloatToolButton->setObjectName(QStringLiteral("WinFloatToolButton"));
     WinFloatToolButton->setCheckable(true);
@@ -188,7 +175,7 @@ void TCirWinForm::BuildControls()
 
     VertScrollBar = new QScrollBar(Qt::Vertical, this);
     VertScrollBar->setObjectName(QStringLiteral("VertScrollBar"));
-    CirToolBar = NewToolBar(this, "CirToolBar", Qt::Vertical);
+    CirToolBar = ui::NewToolBar(this, "CirToolBar", Qt::Vertical, true);
     HorPanel = new QWidget(this);
     HorPanel->setObjectName(QStringLiteral("HorPanel"));
     HorPanel->setFixedHeight(kHorPanelHeight);

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QString>
 #include <QStringList>
+#include <QToolBar>
 #include <QWidget>
 
 namespace ui {
@@ -32,6 +33,21 @@ inline QComboBox* NewList(QWidget* parent, const char* name, const QStringList& 
     list->addItems(items);
     list->setCurrentIndex(0);
     return list;
+}
+
+// A window's fixed tool bar of 16-pixel buttons that never takes the focus;
+// transparent lets the panel behind it show through.
+inline QToolBar* NewToolBar(QWidget* parent, const char* name, Qt::Orientation orientation, bool transparent)
+{
+    auto* bar = NewNamed<QToolBar>(parent, name);
+    bar->setOrientation(orientation);
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setIconSize(QSize(16, 16));
+    bar->setFocusPolicy(Qt::NoFocus);
+    bar->setStyleSheet(transparent ? QStringLiteral("QToolBar { background: transparent; border: none; spacing: 0px; }")
+                                   : QStringLiteral("QToolBar { border: none; spacing: 0px; }"));
+    return bar;
 }
 
 }  // namespace ui

@@ -1,40 +1,171 @@
 #pragma once
-// The transient window of a document: a stand-in until the transient
-// window is built. It has the controls the document uses, records what it
-// is asked to do and draws nothing.
+// The transient graph window of a document: the plot of the run's traces
+// in a paint box, its tool bars and scroll bars, the value table and the
+// status bar with the storage tabs. The plot is drawn into the paint box's
+// kept picture by one full pass at a time, asked for and run from the
+// event loop; a paint event only shows the picture and the overlay (the
+// cursors) over it. The worker thread never paints.
 
 #include "AnsiString.h"
 #include "CallLog.h"
 #include "DocForm.h"
 #include "Types.h"
 
+#include <QPointer>
+
+#include <cstdint>
+#include <vector>
+
 class CData;
 class CFastDisplay;
 class CGuiDoc;
+class CGuiTran;
+class CScale;
 class CTrace;
+class CTraces;
+class CTran;
+class CWinSettings;
+class QImage;
 class QLabel;
+class QMenu;
+class QScrollBar;
+class QTabBar;
+class QTimer;
+class QToolBar;
+class QToolButton;
 class TTableGrid;
 
 namespace ui {
+class TAction;
 class TCanvas;
+class TPaintBox;
 }
 
 class TTranWinForm : public ui::TDocForm {
     Q_OBJECT
 public:
-    TTranWinForm(QWidget* owner, CGuiDoc* doc);
+    static constexpr int kHelpContext = 400;
+    static constexpr int kScrollMax = 1000;
 
-    QLabel* TranMemoryPanel;
-    QLabel* TranProgressPanel;
+    // With a document the window becomes the document's transient window
+    // and takes the floating or docked style its window settings say.
+    TTranWinForm(QWidget* owner, CGuiDoc* doc);
+    ~TTranWinForm() override;
+
+    // ---- controls, outermost first ------------------------------------------
+    QWidget* TopPanel;
+    QToolBar* TranMenuToolBar;
+    QToolBar* TopTranToolBar;
+    QToolBar* WindowToolBar;
+    QToolButton* FloatWinToolButton;
+    QToolButton* ShowCirBtn;
+    ui::TPaintBox* PaintBox;
+    QToolBar* TranToolBar;
+    QWidget* VertPanel;
+    QWidget* VertPreviewPanel;
+    QScrollBar* DigitalScrollBar;
+    QScrollBar* AnalogScrollBar;
+    QWidget* HorPanel;
+    QWidget* HorPanelLeft;
+    QScrollBar* HorScrollBar;
+    QWidget* HorPanelEdge;
+    // The bar above the docked table; dragging it sets the table's height.
+    QWidget* TableSplitter;
+    QWidget* BottomPanel;
+    QWidget* PanelTable;
     // The docked value table.
     TTableGrid* TableGrid;
-    CGuiDoc* m_doc;
-    // Set when the program closes the window itself: no run check then.
-    bool m_closeWithoutChecks = false;
+    QWidget* PanelStatus;
+    QTabBar* StorageTabControl;
+    QWidget* StatusSplitter;
+    QLabel* TranProgressPanel;
+    QLabel* TranMemoryPanel;
+    QLabel* TranTimePanel;
+    QLabel* TranStatusPanel;
+    QLabel* TranLeftPanel;
+    QLabel* TranRightPanel;
+    QLabel* TranIntervalPanel;
+    QLabel* TranFreqPanel;
+    QTimer* TranWinShowTimer;
+    QTimer* FloatWinTimer;
 
+    // The window's menus: merged into the main window's bar while docked.
+    QMenu* TranViewMenu = nullptr;
+    QMenu* TranTransientMenu = nullptr;
+    QMenu* TranPopupMenu = nullptr;
+    QMenu* TranTablePopupMenu = nullptr;
+    QMenu* TranStatusPopupMenu = nullptr;
+    QMenu* TranPreviewPopupMenu = nullptr;
+    QMenu* TranStoragePopupMenu = nullptr;
+    QMenu* TranTextPopupMenu = nullptr;
+    QMenu* TranAnnPopupMenu = nullptr;
+    QMenu* TranLegendPopupMenu = nullptr;
+    QMenu* TranToolsPopupMenu = nullptr;
+    QMenu* TranSettingsPopupMenu = nullptr;
+
+    // ---- fields ---------------------------------------------------------------
+    CGuiDoc* m_doc;  // not owned
+    CWinSettings* m_winSettings = nullptr;  // the document's, kind 1
+    CGuiTran* m_guiTran = nullptr;
+    CTran* m_tran = nullptr;
+    CTraces* m_traces = nullptr;
+    CScale* m_scale = nullptr;
+    // The window replacing this one while the floating state switches.
+    QPointer<TTranWinForm> m_newForm;
+    // The paint box's picture; null when it could not be made, and then
+    // nothing is painted.
+    const QImage* m_bitmap = nullptr;
+    // The preview strip's column buffer; owned.
+    CFastDisplay* m_previewFD = nullptr;
+    // Set when the document closes the window itself: no run check then.
+    bool m_closeForced = false;
+
+    // ---- frame operations ----------------------------------------------------
+    // The tool-bar layout of AppTopToolBars.
+    void NewAppPrefs();
+    // " name - Transient", the full path with DocShowFullPath.
     void SetCaption();
-    // full: the whole plot again, else only what lies over it.
-    void DrawPlot(bool full);
+    // Shows the status panels the result view's bits ask for, in order.
+    void CreateTranStatusPanels();
+    // Opens (and rebuilds) or closes the floating table window.
+    void OpenTranTable(bool open);
+    // The full pass now: the plot into the picture, the cursors into the
+    // overlay, then the controls from the pass's geometry. The caller
+    // holds the run-data lock.
+    void TranFormPaint();
+    // A full pass, run once from the event loop however often it is asked
+    // for; clearBuffers drops the column buffers first.
+    void DrawPlot(bool clearBuffers);
+    // A full pass keeping the buffers (what a paint asks for).
+    void FormPaint();
+    // Runs an asked-for pass now; false when none was due.
+    bool FlushPlot();
+    bool PlotPending() const { return m_passPending; }
+    // doIt false answers whether the command can run now.
+    // kind: 0 clipboard, 1 BMP, 2 JPG, 3 PNG, 4 print.
+    bool SaveTranImage(bool doIt, int kind);
+    bool TranMaximize(bool doIt, bool* checked);
+    bool TranSeparate(bool doIt, bool* checked);
+
+    // ---- life cycle ----------------------------------------------------------------
+    void FormCreate();
+    void FormShow();
+    void FormResize();
+    void TableSplitterMoved();
+    void FormActivate();
+    void FormDeactivate();
+    // False keeps the window open.
+    bool FormCloseQuery();
+    void FormClose();
+    void WinFloatActionUpdate(ui::TAction* action);
+    void WinFloatActionExecute(ui::TAction* action);
+    void FloatWinTimerTimer();
+    void TranWinShowTimerTimer();
+
+    // The action list: every command of the window by object name.
+    ui::TAction* FindAction(const char* name) const;
+    std::vector<ui::TAction*> Actions() const;
+
     void UpdateStorageTab();
     void DisplayTranStatusCursors();
     void UpdatePreviewCursors();
@@ -48,15 +179,14 @@ public:
     void DrawPreview();
     void UpdateBusContent();
     void DrawLegend();
-    // Draws one data set of a trace in a pane; nothing is drawn yet.
+    // Draws one data set of a trace in a pane through its column buffer.
     void DisplayTraceData(ui::TCanvas* canvas, CTrace* trace, CData* data, int pane);
     // Enter points into a trace's column buffer: true when a record or a
-    // marker was made. The buffer is filled when the window is built; until
-    // then nothing is entered. Also called on the transient thread.
+    // marker was made.
     bool AddFastDisplayPoint(CFastDisplay* buffer, double x, double y, bool analog, bool markers);
     bool AddFastDisplayBlock(CFastDisplay* buffer, double x, double first, double last, double min, double max);
     // The trace's newest points while a run draws live; true when the
-    // window must be repainted in full. Also called on the transient thread.
+    // window must be repainted in full.
     bool DisplayTraceLast(ui::TCanvas* canvas, CTrace* trace, bool force);
     // The value table's state into the result view before a save.
     void GetTranTableSettings();
@@ -64,15 +194,125 @@ public:
     // window or hidden.
     void ShowTable();
 
-    // For pictures and printing: the plot's paint box (the whole window
-    // until the plot is built), the plot drawn into rect and its cursors
-    // over it; nothing is drawn yet.
+    // For pictures and printing: the plot's paint box, the plot drawn into
+    // rect and its cursors over it.
     TRect PaintBoxClientRect() const;
     void DrawTranPlot(ui::TCanvas* canvas, const TRect& rect);
     void DrawTranPlotCursors(ui::TCanvas* canvas);
     // The value table when it is docked below the plot (the view shows a
-    // table and not in a window of its own); none until it is built.
+    // table and not in a window of its own).
     QWidget* DockedTable() const;
 
     ui::CCallLog m_calls;
+
+    // ---- plot painter
+    // The label column, the preview strip, the digital lanes and the panes
+    // of one pass; the geometry holds until the next pass, for the mouse,
+    // zoom and scroll code. Rectangles are in pixels of the pass's canvas.
+    void SetScrollBars();
+    void DrawPreviewPlot(ui::TCanvas* canvas);
+    void DrawLabels(ui::TCanvas* canvas);
+    // Every shown run of one trace; pane -1 is the digital area.
+    void DisplayTrace(ui::TCanvas* canvas, CTrace* trace, int pane);
+    // The pane selection strip again on the box's canvas, when only the
+    // active pane changed.
+    void DrawAWSelection(ui::TCanvas* canvas);
+    // The legend on the box's canvas over its client rectangle, for the
+    // run's own updates.
+    void DrawLegend(ui::TCanvas* canvas, const TRect& client);
+    // The bit lanes a bus shows ("bus_bits", else the computed count); at
+    // most 33, the most the count can come to.
+    static int BusLaneBits(const CTrace* trace);
+
+    TRect m_plotRect{};
+    TRect m_paneStripRect{};
+    TRect m_labelsRect{};
+    TRect m_previewRect{};
+    TRect m_analogRect{};
+    TRect m_digitalRect{};
+    TRect m_panesRect{};
+    int m_lineHeight = 0;
+    int m_plotWidth = 1;
+    int m_visiblePanes = 0;
+    int m_digitalCount = 0;
+    int m_digitalHeight = 0;
+    int m_digitalVisible = 0;
+    int m_digitalScroll = 0;
+    bool m_digitalShown = false;
+    CTrace* m_previewTrace = nullptr;
+    // Chosen from the preview's menu; taken over at the next preview drawing.
+    CTrace* m_previewRequest = nullptr;
+    double m_previewT0 = 0;
+    double m_previewT1 = 0;
+    double m_previewHighT = 0;
+    int m_previewWidth = 0;
+    int m_previewHeight = 0;
+    // What the pass asks of the controls; the form applies it after a pass.
+    int m_labelPanelWidth = 0;      // HorPanelLeft
+    int m_previewPanelHeight = 1;   // VertPreviewPanel
+    bool m_digitalBarEnabled = false;
+    int m_digitalBarTop = 0;
+    int m_digitalBarHeight = 0;
+    int m_digitalBarPosition = 0;
+    int m_horBarPosition = 500;
+    // Set unless the thumb is being dragged.
+    int m_analogBarPosition = 500;
+    std::vector<AnsiString> m_storageTabNames;
+    int m_storageTabIndex = -1;  // none selected
+    // ---- end of plot painter
+
+    // ---- fast display
+    // Paints a whole buffer, then a bus's bit lanes; one record of it; the
+    // newest records only (live drawing). Columns are measured from the
+    // left of m_fdArea.
+    void DisplayFD(ui::TCanvas* canvas, CFastDisplay* buffer, CTrace* trace);
+    void DisplayFDNextPoint(ui::TCanvas* canvas, CFastDisplay* buffer, int index);
+    void DisplayFDLastPoint(ui::TCanvas* canvas, CFastDisplay* buffer, bool includeLast);
+    void DisplayFDDataPoints(ui::TCanvas* canvas, CFastDisplay* buffer, CTrace* trace);
+    // The marker of a new point (time with the shift, as read), drawn when
+    // the thinning keeps it.
+    void DisplayTraceLastDataPoint(ui::TCanvas* canvas, CTrace* trace, double time, double value);
+    // Fill of digital high pulses and bus shapes for the canvas' pen.
+    TColor GetBrushFillColor(ui::TCanvas* canvas, bool solid) const;
+    // Whether an analog trace draws data-point markers.
+    bool FDMarkers(const CTrace* trace) const;
+    // The plotting area of the buffer being built or painted.
+    TRect m_fdArea{};
+    // Where the window stood at the last live drawing; a move asks for a
+    // full pass, since the live drawing would land at the old place.
+    TPoint m_fdLivePos{INT32_MIN, INT32_MIN};
+    // The steps of DisplayTraceData and DisplayTraceLast.
+    void FillFastDisplay(CTrace* trace, CData* data, int width, bool markers);
+    void PlaceAnnotations(CTrace* trace, CData* data, const TRect& area);
+    void DrawFFTPoints(ui::TCanvas* canvas, CTrace* trace, CData* data, const TRect& area);
+    void PaintBusRecord(ui::TCanvas* canvas, CFastDisplay* buffer, int index);
+    TPoint FDWindowPos() const;
+    bool FDLiveTrace(const CTrace* trace) const;
+    int FDPane(const CTrace* trace) const;
+    TColor FDLiveColor(const CTrace* trace) const;
+    // ---- end of fast display
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BuildControls();
+    void CreateActions();
+    void CreateToolBars();
+    void CreateMenus();
+    // The plot's column: preview panel, digital bar, analog bar.
+    void LayoutVertPanel();
+    void LayoutTopPanel();
+    // The controls from the last pass's geometry.
+    void ApplyPlotGeometry();
+    void AskPass();
+    // A drag of one of the two bars: the docked table's height or the tab
+    // row's width.
+    bool SplitterEvent(QWidget* bar, QEvent* event);
+
+    bool m_passPending = false;
+    bool m_shown = false;
+    int m_splitterGrab = 0;  // where a bar drag started, global pixels
+    int m_splitterStart = 0;
 };

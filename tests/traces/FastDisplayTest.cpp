@@ -180,7 +180,7 @@ TEST(FastDisplay, BusSubBuffers)
     struct Case {
         int content, bits, auto_bits, subs;
     } cases[] = {
-        {-1, 8, 8, 0}, {0, 24, 0, 16}, {2, 16, 3, 16}, {0, 0, 5, 5}, {0, 0, 0, 0}, {0, -2, 4, 0},
+        {-1, 8, 8, 0}, {0, 24, 0, 16}, {2, 16, 3, 16}, {0, 0, 5, 5}, {0, 0, 0, 0}, {0, -2, 4, 4},  // negative: the computed count
     };
     for (const Case& c : cases) {
         t.m_busContent = c.content;
@@ -414,4 +414,165 @@ TEST(FastDisplay, MoreColumnsThanRecords)
     EXPECT_FALSE(fd.AddRecordPoint(full - 1 + 0.5, -9));  // the last counted column still widens
     EXPECT_EQ(fd.m_records[full - 1].low, -9);
     EXPECT_EQ(fd.m_recordCount, full);
+}
+
+TEST(FastDisplay, BusRecordRules)
+{
+    constexpr int kT = 3;  // transition width
+    CFastDisplay fd;
+    ASSERT_TRUE(fd.CreateFastDisplay(nullptr, 100));
+    struct Step {
+        double x, y;
+        bool changed;
+        int count;
+    } steps[] = {
+        {2.7, 4.4, true, 2},     // start marker and the first stable value 4
+        {5, 3.6, false, 2},      // 4 held: the stable record moves to 5
+        {6, 5.2, false, 3},      // a change: transition from 5 to 5 + 2T
+        {7, 5, false, 3},        // the new value inside the transition: nothing
+        {11, 5, true, 4},        // past it: stable again
+        {12, 1, false, 5},       // another change, transition to 17
+        {13, 2, false, 5},       // counted, still inside
+        {16, 3, true, 5},        // counted, pushes the end to 16 + T
+        {18, 3, false, 5},       // held, but before the end
+        {19, 3, true, 6},        // stable
+        {20, kNaNValue, false, 6},
+        {kInf, 3, false, 6},
+    };
+    for (const Step& s : steps) {
+        EXPECT_EQ(fd.AddBusRecord(s.x, s.y, kT), s.changed) << s.x;
+        EXPECT_EQ(fd.m_recordCount, s.count) << s.x;
+    }
+    struct Want {
+        int x, state, value;
+    } want[] = {{2, -1, 4}, {5, 0, 4}, {11, 1, 5}, {11, 0, 5}, {19, 3, 3}, {19, 0, 3}};
+    for (int i = 0; i < 6; ++i) {
+        const SFDRecord& r = fd.m_records[i];
+        EXPECT_EQ(r.x, want[i].x) << i;
+        EXPECT_EQ(r.state, want[i].state) << i;
+        EXPECT_EQ(r.value, want[i].value) << i;
+    }
+}
+
+TEST(FastDisplay, BusValuesAndColumnsAreClampedBeforeConversion)
+{
+    struct Case {
+        double x, y;
+        int want_x, want_value;
+    } cases[] = {
+        {1e12, 1e12, 80000, INT_MAX},
+        {-1e12, -1e12, -40000, INT_MIN},
+        {3, 2147483646.6, 3, INT_MAX},
+        {3, -2147483648.4, 3, INT_MIN},
+        {3, -2.5, 3, -2},
+    };
+    for (const Case& c : cases) {
+        CFastDisplay fd;
+        ASSERT_TRUE(fd.CreateFastDisplay(nullptr, 10));
+        ASSERT_TRUE(fd.AddBusRecord(c.x, c.y, 2));
+        EXPECT_EQ(fd.m_records[1].x, c.want_x) << c.x;
+        EXPECT_EQ(fd.m_records[1].value, c.want_value) << c.y;
+    }
+}
+
+TEST(FastDisplay, BusRecordsKeepTheSpareSlot)
+{
+    CFastDisplay fd;
+    ASSERT_TRUE(fd.CreateFastDisplay(nullptr, 10));
+    const int full = fd.m_recordCapacity - 2;
+    for (int i = 0; i < 40; ++i) {
+        fd.AddBusRecord(i * 10, i % 2, 1);
+        fd.AddBusRecord(i * 10 + 5, i % 2, 1);
+        ASSERT_LE(fd.m_recordCount, full) << i;
+    }
+    EXPECT_EQ(fd.m_recordCount, full);
+    EXPECT_GE(fd.m_records[full].x, fd.m_records[full - 1].x);
+}
+
+TEST(FastDisplay, BitLanesTakeTheBitsMostSignificantFirst)
+{
+    SDocFixture f;
+    CTrace t(f.tran()->m_traces);
+    t.m_mode = tmBus;
+    t.m_busContent = 0;
+    t.m_busBits = 20;
+    t.m_yOffset = 100;  // bus bottom
+    t.m_yGain = -20;
+    CFastDisplay fd;
+    ASSERT_TRUE(fd.CreateFastDisplay(&t, 50));
+    ASSERT_EQ(sub_buffers(fd), 16);
+    // Lane k: high at 100 + 10k + 4, low at 100 + 10(k + 1).
+    const int value = 0xA5A5A;  // 1010 0101 1010 0101 1010
+    fd.AddBitLanes(7.5, value, 20, fd.m_bandLow, 10, 4);
+    for (int k = 0; k < 16; ++k) {
+        const bool set = (value >> (19 - k)) & 1;
+        ASSERT_EQ(fd.m_bits[k]->m_recordCount, 1) << k;
+        EXPECT_EQ(fd.m_bits[k]->m_records[0].x, 7);
+        EXPECT_EQ(fd.m_bits[k]->m_records[0].last, set ? 100 + 10 * k + 4 : 110 + 10 * k) << k;
+    }
+    // A negative value on a 33-bit bus sets the sign lanes.
+    CFastDisplay wide;
+    t.m_busBits = 33;
+    ASSERT_TRUE(wide.CreateFastDisplay(&t, 50));
+    wide.AddBitLanes(1, -1, 33, 0, 10, 4);
+    EXPECT_EQ(wide.m_bits[0]->m_records[0].last, 4);
+    wide.AddBitLanes(2, kNaNValue, 33, 0, 10, 4);
+    EXPECT_EQ(wide.m_bits[0]->m_recordCount, 1);
+}
+
+TEST(FastDisplay, MarkersAreThinned)
+{
+    CFastDisplay fd;
+    ASSERT_TRUE(fd.CreateFastDisplayDataPoints(4, 100));  // rows -4 .. 103
+    struct Step {
+        double x, y;
+        bool kept;
+    } steps[] = {
+        {10, 50, true},     // y 46..53 covered up to column 12
+        {11, 50, false},    // left of the cover
+        {12, 60, true},     // another row, 10 pixels down
+        {15, 62, false},    // past the cover, but within 4 of the last marker in x and y
+        {14, 40, true},     // free row
+        {20, 50, true},     // the first row's cover has passed
+        {30, 1e12, false},  // row clamped, outside the map
+        {30, -1e12, false},
+        {1e12, 70, true},   // column clamped
+        {kNaNValue, 5, false},
+    };
+    for (const Step& s : steps)
+        EXPECT_EQ(fd.AddMarker(s.x, s.y), s.kept) << s.x << " " << s.y;
+    ASSERT_EQ(fd.m_markerCount, 5);
+    EXPECT_EQ(fd.m_markers[4].x, 80000);
+    EXPECT_EQ(fd.m_occupancy[54], 22);    // y 50: covered by the latest marker on it
+    EXPECT_EQ(fd.m_occupancy[49], -100);  // y 45: between two covers
+    // Dense markers grow the list.
+    CFastDisplay dense;
+    ASSERT_TRUE(dense.CreateFastDisplayDataPoints(1, 2000));
+    for (int i = 0; i < 1500; ++i)
+        ASSERT_TRUE(dense.AddMarker(i * 3, i));
+    EXPECT_EQ(dense.m_markerCount, 1500);
+    EXPECT_EQ(dense.m_markerCapacity, 2048);
+}
+
+TEST(FastDisplay, LivePointsNeverExceedThePointsHeld)
+{
+    SDocFixture f;
+    CTrace t(f.tran()->m_traces);
+    CData d(&t);
+    for (int i = 0; i < 10; ++i)
+        d.AddDataPoint(i, i);
+    struct Case {
+        int pending;
+        bool inPlace, dataMerging;
+        int want;
+    } cases[] = {{3, false, false, 3}, {3, true, true, 4}, {500, false, false, 10}, {-4, false, false, 0},
+                 {10, true, false, 10}};
+    for (const Case& c : cases) {
+        t.m_addedPoints = c.pending;
+        t.m_mergingAtDraw = c.inPlace;
+        d.m_merging = c.dataMerging;
+        EXPECT_EQ(CFastDisplay::TakeLivePoints(&t, &d), c.want) << c.pending;
+        EXPECT_EQ(t.m_addedPoints, 0);
+        EXPECT_EQ(t.m_mergingAtDraw, c.dataMerging);
+    }
 }

@@ -256,11 +256,21 @@ TEST(GuiTranCommands, TableMovesBetweenDockedFloatingAndHidden)
                 bool checked = false;
                 view->TranShowTable(false, c.newSeparate, &checked);
                 EXPECT_EQ(checked, c.newShown);
-                EXPECT_EQ(grid->isVisibleTo(grid->parentWidget()), c.newShown && !c.newSeparate);
+                QWidget* form = view->m_isTran ? static_cast<QWidget*>(doc.m_tranWin) : doc.m_freqWin;
+                EXPECT_EQ(grid->isVisibleTo(form), c.newShown && !c.newSeparate);
                 EXPECT_EQ(win.Calls(), (std::vector<std::string>{
                                            view->m_isTran ? "GetTranTableSettings" : "GetFreqTableSettings",
                                            "ShowTable", "DrawPlot true"}));
-                EXPECT_EQ(SettingsForm->m_calls.Calls(), std::vector<std::string>{"UpdateTable"});
+                // The transient window refreshes the table page again and
+                // the horizontal page with its repaint.
+                const auto& pages = SettingsForm->m_calls.Calls();
+                ASSERT_FALSE(pages.empty());
+                EXPECT_EQ(pages.front(), "UpdateTable");
+                if (!view->m_isTran) {
+                    EXPECT_EQ(pages, std::vector<std::string>{"UpdateTable"});
+                } else {
+                    EXPECT_EQ(pages.back(), "UpdateTranHor");
+                }
             }
         }
         doc.OpenTran(false, true);

@@ -474,8 +474,10 @@ TEST(Print, TheDocumentsWindowsDrawThemselves)
         tran->m_calls.Clear();
         ShowPrint(&doc, 1, 0, [](TPrintForm& f) { Click(f.PrintButton); });
         image = ui::GetClipboardPicture().convertToFormat(QImage::Format_RGB32);
-        EXPECT_EQ(image.size(), QSize(320, 240));
-        EXPECT_EQ(At(image, 319, 239), kBlack);
+        // The plot's paint box, not the whole window.
+        const QSize box = tran->PaintBox->size();
+        EXPECT_EQ(image.size(), box);
+        EXPECT_EQ(At(image, box.width() - 1, box.height() - 1), kBlack);
         const auto& calls = tran->m_calls.Calls();
         ASSERT_GE(calls.size(), 2u);
         EXPECT_EQ(calls[calls.size() - 2], "DrawTranPlot");
