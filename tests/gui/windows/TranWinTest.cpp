@@ -1,8 +1,10 @@
 #include "GuiTest.h"
+#include "TraceSamples.h"
 
 #include "Action.h"
 #include "AW.h"
 #include "Clipboard.h"
+#include "Data.h"
 #include "Doc.h"
 #include "FreqThread.h"
 #include "GuiDoc.h"
@@ -12,8 +14,12 @@
 #include "PaintBox.h"
 #include "Preferences.h"
 #include "Print.h"
+#include "QtColor.h"
+#include "Scale.h"
 #include "Settings.h"
 #include "TableGrid.h"
+#include "Trace.h"
+#include "TranCurs.h"
 #include "TranTable.h"
 #include "TranThread.h"
 #include "TranWin.h"
@@ -33,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -557,6 +564,122 @@ TEST(TranWin, MaximizeAndSeparateFlipThePaneFlags)
             win.TranSeparate(false, &checked);
             EXPECT_EQ(checked, doc.GetActiveAW()->m_separated);
             EXPECT_EQ(Count(win.m_calls, "DrawPlot true"), 2);
+        }
+    });
+}
+
+// A whole document drawn in the window: two panes (the second separated),
+// a digital trace, a bus with bit lanes, the preview, the legend and the
+// docked table. Each trace's colour lies on the rows its samples map to,
+// the divider on its row, the cursors on their columns in what the box
+// shows (never in the picture).
+TEST(TranWin, PixelsOfTracesDividersAndCursors)
+{
+    WithProgram([] {
+        Keep<TColor> back(TranBckColor);
+        TranBckColor = 0x000000;
+        ShownTran t;
+        CGuiTran* view = t.doc.m_tranGuiTran;
+        CWinSettings* s = view->m_winSettings;
+        s->m_vertGrid = false;
+        s->m_horGrid = false;
+        s->m_numbers = false;
+        s->m_legend = true;
+        s->m_cursors = true;
+        view->m_scale->m_start = 0;
+        view->m_scale->m_screen = 1e-3;
+        view->m_cursor1->m_pos = 0.25e-3;
+        view->m_cursor2->m_pos = 0.5e-3;
+        while (t.doc.GetAWSize() < 2)
+            t.doc.AddAW(false);
+        t.doc.GetAW(0)->m_ratio = 0.5;
+        t.doc.GetAW(1)->m_ratio = 0.5;
+        t.doc.GetAW(1)->m_separated = true;
+        t.doc.m_awLayoutHeight = 0;
+        struct Made {
+            const char* name;
+            int mode, pane;
+            TColor color;
+            double (*value)(double t);
+        };
+        const Made made[] = {
+            {"V(ramp)", tmAnalog, 0, 0x0000FF, [](double x) { return x / 1e-3; }},
+            {"V(b)", tmAnalog, 1, 0x00FF00, [](double) { return 0.5; }},
+            {"V(c)", tmAnalog, 1, 0xFF0000, [](double) { return -0.5; }},
+            {"D", tmDigital, 0, 0x00FFFF, [](double x) { return x < 0.5e-3 ? 0.0 : 5.0; }},
+            {"B", tmBus, 0, 0xFF00FF, [](double x) { return std::floor(x / 0.25e-3); }},
+        };
+        std::vector<CTrace*> traces;
+        for (const Made& m : made) {
+            CTrace* tr = guitest::AddTrace(view, m.name);
+            tr->m_name = m.name;
+            tr->m_mode = m.mode;
+            tr->m_pane = m.pane;
+            tr->m_color = m.color;
+            if (m.mode == tmBus)
+                tr->m_busContent = 0;
+            CData* d = tr->CreateRunData(true);
+            for (int i = 0; i <= 1000; ++i)
+                d->AddDataPoint(i * 1e-6, m.value(i * 1e-6));
+            traces.push_back(tr);
+        }
+        traces[0]->m_preview = true;
+        view->CreateRun();
+        view->m_tableShown = true;
+        t.win->ShowTable();
+        t.win->DrawPlot(true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !t.win->PlotPending(); }, 2000));
+        const QImage& picture = t.win->PaintBox->Image();
+        const QImage shown = t.win->PaintBox->Composed(t.win->PaintBox->rect());
+        const int left = t.win->m_panesRect.left;
+        const int width = t.win->m_plotWidth;
+        auto colorNear = [&](int x, double y, TColor color) {
+            const QRgb want = ui::qcolor(color).rgb() & 0xFFFFFFu;
+            for (int dy = -2; dy <= 2; ++dy) {
+                const int row = static_cast<int>(std::lround(y)) + dy;
+                if (row >= 0 && row < picture.height() && (picture.pixel(x, row) & 0xFFFFFFu) == want)
+                    return true;
+            }
+            return false;
+        };
+        // Analog traces at the rows their values map to; the ramp at two columns.
+        for (double f : {0.1, 0.4, 0.9}) {
+            const int x = left + static_cast<int>(f * width);
+            const double time = f * 1e-3;
+            for (int i = 0; i < 3; ++i) {
+                const double y = made[i].value(time) * traces[static_cast<size_t>(i)]->m_yGain +
+                                 traces[static_cast<size_t>(i)]->m_yOffset;
+                EXPECT_TRUE(colorNear(x, y, made[i].color)) << made[i].name << " at " << f;
+            }
+        }
+        // The separated pane's two bands hold one trace each.
+        EXPECT_LT(traces[1]->m_rowBottom, traces[2]->m_rowTop + 1);
+        // The digital trace low before 0.5 ms, high after, in its lane.
+        // Left of the legend, which sits at the top right.
+        const int xLow = left + width / 5, xHigh = left + 3 * width / 5;
+        EXPECT_TRUE(colorNear(xLow, traces[3]->m_yOffset, made[3].color));
+        EXPECT_TRUE(colorNear(xHigh, traces[3]->m_yOffset + traces[3]->m_yGain, made[3].color));
+        EXPECT_GE(traces[3]->m_rowTop, t.win->m_digitalRect.top);
+        // The bus in the digital area (its bit lanes may scroll below it).
+        const QRgb bus = ui::qcolor(made[4].color).rgb() & 0xFFFFFFu;
+        int busPixels = 0;
+        for (int y = t.win->m_digitalRect.top; y < t.win->m_digitalRect.bottom; ++y)
+            busPixels += (picture.pixel(left + width / 2, y) & 0xFFFFFFu) == bus;
+        EXPECT_GT(busPixels, 1);
+        // The divider above the second pane, background just inside it.
+        const int split = t.doc.GetAW(1)->m_splitterY;
+        ASSERT_GT(split, t.win->m_panesRect.top);
+        const QRgb bg = picture.pixel(left + width / 2, t.doc.GetAW(1)->m_rect.top + 3) & 0xFFFFFFu;
+        EXPECT_EQ(bg, 0u);
+        EXPECT_NE(picture.pixel(left + width / 2, split) & 0xFFFFFFu, 0u);
+        // The cursors: shown on their columns between the panes' texts, and
+        // absent from the picture itself.
+        for (double pos : {0.25e-3, 0.5e-3}) {
+            const int x = t.win->m_analogRect.left + static_cast<int>(view->m_scale->GetCursX(pos, width));
+            int differs = 0;
+            for (int y = t.doc.GetAW(0)->m_rect.top + 20; y < t.doc.GetAW(0)->m_rect.bottom - 20; ++y)
+                differs += shown.pixel(x, y) != picture.pixel(x, y);
+            EXPECT_GT(differs, 10) << pos;
         }
     });
 }
