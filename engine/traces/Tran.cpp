@@ -54,14 +54,28 @@ void CTran::Lock()
 {
 #ifdef ZQ9_PROGRAM_BUILD
     m_lock.Acquire();
+    if (m_depth++ == 0)
+        m_owner.store(std::this_thread::get_id(), std::memory_order_relaxed);
 #endif
 }
 
 void CTran::Unlock()
 {
 #ifdef ZQ9_PROGRAM_BUILD
+    if (--m_depth == 0)
+        m_owner.store(std::thread::id(), std::memory_order_relaxed);
     m_lock.Release();
 #endif
+}
+
+int CTran::LockDepth() const
+{
+#ifdef ZQ9_PROGRAM_BUILD
+    // Only the holder finds itself as owner, and only it writes the count.
+    if (m_owner.load(std::memory_order_relaxed) == std::this_thread::get_id())
+        return m_depth;
+#endif
+    return 0;
 }
 
 bool CTran::SerializeTran(CXMLNode* node, bool withData)

@@ -16,6 +16,9 @@
 #include "TList.h"
 #include "Trace.h"
 
+#include <atomic>
+#include <thread>
+
 class CDocBase;
 class CTraces;
 class CXMLNode;
@@ -46,6 +49,9 @@ public:
 
     void Lock();
     void Unlock();
+    // How many holds of the lock the calling thread has (0 in the library
+    // build, whose lock does nothing).
+    int LockDepth() const;
 
     // Hands the child "Traces" to the trace list; true also when a node
     // being read has none. False for a null node.
@@ -82,5 +88,8 @@ public:
 
 private:
     TCriticalSection m_lock;
+    // The holder and its hold count; the count is touched by the holder only.
+    std::atomic<std::thread::id> m_owner{};
+    int m_depth = 0;
     TList m_storage;  // SStorage*, owned
 };

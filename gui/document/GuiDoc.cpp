@@ -327,7 +327,11 @@ void CGuiDoc::DestroyGuiDocForm(CWinSettings* settings)
     case 6: m_fftWin = nullptr; break;
     case 7: m_csWin = nullptr; break;
     case 8: m_powerWin = nullptr; break;
-    case 9: m_freqWin = nullptr; break;
+    case 9:
+        m_freqWin = nullptr;
+        if (m_freqGuiTran)
+            m_freqGuiTran->m_acWindowOpen = false;
+        break;
     case 10: m_freqTableWin = nullptr; break;
     case 11: m_smithWin = nullptr; break;
     case 12: m_nyWin = nullptr; break;
@@ -368,6 +372,8 @@ void CGuiDoc::OpenFreq(bool open)
         MainForm->setFocus();
     if (!m_freqWin) {
         m_freqWin = new TFreqWinForm(nullptr, this);
+        if (m_freqGuiTran)
+            m_freqGuiTran->m_acWindowOpen = true;
         PlaceWindow(m_freqWin, m_freqSettings);
     }
     m_freqWin->Restore();

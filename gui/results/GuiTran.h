@@ -85,10 +85,16 @@ public:
     int m_vert = 0;  // the vertical mode, "vert"
     ui::CCallLog m_calls;
     // New points of a running transient: the worker raises the notice, the
-    // GUI thread draws them (counted until the view draws).
+    // GUI thread draws them (DrawLastTranNow, its calls counted).
     std::atomic<int> m_newPointsRaised{0};
     int m_newPointsDrawn = 0;
-    ui::CNotice m_newPoints{[this] { ++m_newPointsDrawn; }};
+    // The hold flag of the worker's latest step: while held only the status
+    // is refreshed.
+    std::atomic<bool> m_liveHold{false};
+    // Whether the document has the AC window; the AC thread reads this, the
+    // window pointer being the GUI thread's.
+    std::atomic<bool> m_acWindowOpen{false};
+    ui::CNotice m_newPoints{[this] { DrawLastTranNow(); }};
 
     CGuiTran(CGuiDoc* doc, bool isTran);
     CGuiTran(const CGuiTran&) = delete;
@@ -195,12 +201,27 @@ public:
 
     // ---- live feed -------------------------------------------------------------------
     // On the transient thread after each step: asks the GUI thread to draw
-    // the new points, unless the display is held.
+    // the new points (held: to refresh the status only).
     bool DrawLastTran(bool hold);
+    // At the transient thread's screen updates: what is still pending, or
+    // a full pass.
     void FlushLastTran();
     // On the AC thread: every trace takes the point at f; redraw is set when
     // the AC window is due for one. True when every trace took it.
     bool AddFreqPoint(double f, bool& redraw, bool& pointFlag);
+
+    // ---- live drawing
+    // The GUI thread's side of DrawLastTran: every trace's new points into
+    // the transient window's picture, a full pass asked for when one is
+    // needed, and the status refreshed at its interval.
+    void DrawLastTranNow();
+    // The points the trace stored since its last live drawing; true when
+    // the window must be repainted in full.
+    bool DisplayLastTranTrace(CTrace* trace, ui::TCanvas* canvas);
+    // Every trace's newest record painted again; true at the first trace
+    // that needs a full repaint.
+    bool FlushLastTranTrace(ui::TCanvas* canvas);
+    // ---- end of live drawing
 
     // ---- run-data files --------------------------------------------------------------
     // With all false only the traces marked for saving. False when the file

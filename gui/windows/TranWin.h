@@ -292,6 +292,10 @@ public:
     TColor FDLiveColor(const CTrace* trace) const;
     // ---- end of fast display
 
+    // The controls from the last pass's geometry (also after a live flush
+    // moved the bars).
+    void ApplyPlotGeometry();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -304,8 +308,6 @@ private:
     // The plot's column: preview panel, digital bar, analog bar.
     void LayoutVertPanel();
     void LayoutTopPanel();
-    // The controls from the last pass's geometry.
-    void ApplyPlotGeometry();
     void AskPass();
     // A drag of one of the two bars: the docked table's height or the tab
     // row's width.
