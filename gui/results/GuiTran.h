@@ -315,6 +315,9 @@ private:
 
     // A math trace's interval ends by its range (not All data).
     void MathEnds(const CTrace* trace, double& L, double& R) const;
+    // The part a..e of the data X0..X1 a trace's range covers, and the first
+    // sample right of a (0 when the range starts at or before X0).
+    void MathSpan(const CTrace* trace, const CData* data, double X0, double X1, double& a, double& e, int& i0) const;
 
     void AddDefaultItems();
     void SerializeTable(CXMLNode* table);

@@ -61,6 +61,16 @@ CData* SourceData(CTrace* trace, int shownRun)
     return d ? d : trace->GetData(shownRun);
 }
 
+// What names a copy after its source: " of " the trace name, and ":" the
+// run for a stored run.
+AnsiString CopySuffix(const CTran* tran, CTrace* source, const CData* from)
+{
+    AnsiString suffix = " of " + source->GetTraceName();
+    if (const SStorage* s = from->m_runId > 0 ? tran->GetStorage(from->m_runId) : nullptr)
+        suffix += ":" + s->name;
+    return suffix;
+}
+
 // A Data trace with the source's settings, named name, at position at.
 CTrace* InsertCopy(CTraces* traces, CTrace* source, const AnsiString& name, int at)
 {
@@ -208,9 +218,7 @@ bool CGuiTran::DuplicateTraces(bool doIt)
         CData* from = SourceData(source, m_shownRun);
         if (!from)
             continue;
-        AnsiString suffix = " of " + source->GetTraceName();
-        if (const SStorage* s = from->m_runId > 0 ? m_tran->GetStorage(from->m_runId) : nullptr)
-            suffix += ":" + s->name;
+        const AnsiString suffix = CopySuffix(m_tran, source, from);
         AnsiString name = "Copy" + suffix;
         int part = 0;
         for (int k = 2; m_traces->FindTrace(name, part, true); ++k)
@@ -300,9 +308,7 @@ bool CGuiTran::ConvertTraces(bool doIt)
         CData* from = SourceData(source, m_shownRun);
         if (!from)
             continue;
-        AnsiString name = "Copy of " + source->GetTraceName();
-        if (const SStorage* s = from->m_runId > 0 ? m_tran->GetStorage(from->m_runId) : nullptr)
-            name += ":" + s->name;
+        const AnsiString name = "Copy" + CopySuffix(m_tran, source, from);
         CTrace* copy = InsertCopy(m_traces, source, name, i + 1);
         // The samples are taken where the source shows them.
         copy->m_shift = 0;

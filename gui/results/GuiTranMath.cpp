@@ -304,6 +304,24 @@ void CGuiTran::MathEnds(const CTrace* trace, double& L, double& R) const
     }
 }
 
+void CGuiTran::MathSpan(const CTrace* trace, const CData* data, double X0, double X1, double& a, double& e,
+                        int& i0) const
+{
+    a = X0;
+    e = X1;
+    i0 = 0;
+    if (trace->m_range == 2)
+        return;
+    double L = 0, R = 0;
+    MathEnds(trace, L, R);
+    if (L > X0) {
+        a = L;
+        i0 = data->Find(L) + 1;
+    }
+    if (X1 > R)
+        e = R;
+}
+
 bool CGuiTran::CalcMathFunction(CTrace* trace, int run)
 {
     m_fillBudget = kMaxFillPoints;
@@ -522,18 +540,9 @@ void CGuiTran::CalcTraceMath(CTrace* trace, CData* D, CData* target)
         double X0 = 0, X1 = 0, m = 0, p = 0;
         if (!D->GetFreqDataAt(0, &X0, &m, &p) || !D->GetFreqDataAt(D->m_count - 1, &X1, &m, &p))
             return;
-        double a = X0, e = X1;
+        double a = 0, e = 0;
         int i0 = 0;
-        if (trace->m_range != 2) {
-            double L = 0, R = 0;
-            MathEnds(trace, L, R);
-            if (L > X0) {
-                a = L;
-                i0 = D->Find(L) + 1;
-            }
-            if (X1 > R)
-                e = R;
-        }
+        MathSpan(trace, D, X0, X1, a, e, i0);
         const bool linear = !D->ExprLogFrequency();
         double best = kNaN, bestPhase = 0;
         auto candidate = [&](double mag, double phase) {
@@ -567,18 +576,9 @@ void CGuiTran::CalcTraceMath(CTrace* trace, CData* D, CData* target)
     double X0 = 0, X1 = 0, y = 0;
     if (!D->GetDataAt(0, &X0, &y, true) || !D->GetDataAt(D->m_count - 1, &X1, &y, true))
         return;
-    double a = X0, e = X1;
+    double a = 0, e = 0;
     int i0 = 0;
-    if (trace->m_range != 2) {
-        double L = 0, R = 0;
-        MathEnds(trace, L, R);
-        if (L > X0) {
-            a = L;
-            i0 = D->Find(L) + 1;
-        }
-        if (X1 > R)
-            e = R;
-    }
+    MathSpan(trace, D, X0, X1, a, e, i0);
     double ya = 0;
     if (i0 > 0 && !D->GetDataPoint(a, &ya, true))
         return;
