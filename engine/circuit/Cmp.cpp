@@ -242,6 +242,11 @@ void CCmp::GetTraceData(CCalc*, int, double* value, double* value2)
 
 void CCmp::CirTools(SCirTools*) {}
 
+bool CCmp::StampKey(CCalc*, std::vector<uint64_t>&)
+{
+    return false;
+}
+
 bool CCmp::GetMinMaxState(int&, int&)
 {
     return false;

@@ -70,6 +70,8 @@
 #include "PWL.h"
 #include "SubCir.h"
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -192,6 +194,18 @@ public:
     virtual bool CheckState(CCalc* calc, bool apply);
     virtual bool PlusMinusView(int step);
     virtual bool GetCmpPicts();
+    // Appends the words that decide this element's stamp (mode 5) in the
+    // present run: its state, the values it stamps, what it reads of the
+    // solver. False when the stamp may depend on more; the solver then
+    // builds its matrices every time. An element that sets its state in
+    // its stamp sets it here the same way.
+    virtual bool StampKey(CCalc* calc, std::vector<uint64_t>& key);
+    static uint64_t KeyWord(double v)
+    {
+        uint64_t u = 0;
+        std::memcpy(&u, &v, sizeof u);
+        return u;
+    }
 
     // Reads or writes the part of the "Cmp" node common to all elements;
     // params_only keeps type, id, name, description, view, group, file name

@@ -209,6 +209,17 @@ bool CElemC::CheckIC(CCalc* calc)
     return true;
 }
 
+bool CElemC::StampKey(CCalc* calc, std::vector<uint64_t>& key)
+{
+    const double c = m_model == mn_C || m_model == mn_PWL ? Capacitance() : 0.0;
+    key.push_back(static_cast<uint64_t>(m_type_no) << 32 | static_cast<uint32_t>(m_model));
+    key.push_back(static_cast<uint64_t>(calc->dynamic != 0) | static_cast<uint64_t>(calc->transient) << 1);
+    key.push_back(KeyWord(c));
+    key.push_back(KeyWord(calc->omega));
+    key.push_back(KeyWord(m_voltage));
+    return true;
+}
+
 bool CElemC::CalcFunc(CCalc* calc, int mode, double)
 {
     switch (mode) {

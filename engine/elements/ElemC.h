@@ -41,6 +41,7 @@ public:
     bool CheckParams(CCalc* calc) override;
     int GetCmpPinType(int pin) override;
     bool CalcFunc(CCalc* calc, int mode, double t) override;
+    bool StampKey(CCalc* calc, std::vector<uint64_t>& key) override;
     AnsiString SaveIC(bool store) override;
     bool CheckZone(CCalc* calc, bool apply, bool& changed) override;
     void CirTools(SCirTools* tools) override;

@@ -409,6 +409,20 @@ bool CElemD::RepairRows(CCalc* calc)
     return !stamped;
 }
 
+bool CElemD::StampKey(CCalc* calc, std::vector<uint64_t>& key)
+{
+    // The other models stamp charges and segments.
+    if (m_model != mn_Diode)
+        return false;
+    key.push_back(static_cast<uint64_t>(Kind()) << 2 | static_cast<uint64_t>(m_leak) << 1 |
+                  static_cast<uint64_t>(calc->leak));
+    key.push_back(static_cast<uint64_t>(static_cast<uint32_t>(m_state)) << 32 |
+                  static_cast<uint32_t>(StampState()));
+    key.push_back(KeyWord(m_vd.m_value));
+    key.push_back(KeyWord(m_v.m_value));
+    return true;
+}
+
 bool CElemD::CalcFunc(CCalc* calc, int mode, double)
 {
     switch (mode) {

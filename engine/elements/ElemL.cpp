@@ -537,6 +537,20 @@ bool CElemL::CheckIC(CCalc* calc)
     return !changed;
 }
 
+bool CElemL::StampKey(CCalc* calc, std::vector<uint64_t>& key)
+{
+    // Windings stamp every inductance and coupling.
+    if (m_type_no == tn_L_CL || m_type_no == tn_L_CUSTOM)
+        return false;
+    const double k = m_model == mn_L || m_model == mn_PWL ? SingleInductance() : 0.0;
+    key.push_back(static_cast<uint64_t>(m_type_no) << 32 | static_cast<uint32_t>(m_model));
+    key.push_back(static_cast<uint64_t>(calc->dynamic != 0) | static_cast<uint64_t>(calc->transient) << 1);
+    key.push_back(KeyWord(k));
+    key.push_back(KeyWord(calc->omega));
+    key.push_back(KeyWord(m_i));
+    return true;
+}
+
 bool CElemL::CalcFunc(CCalc* calc, int mode, double)
 {
     switch (mode) {

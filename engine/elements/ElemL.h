@@ -62,6 +62,7 @@ public:
     bool CheckParams(CCalc* calc) override;
     int CreateExtraNodes(CCalc* calc, int first) override;
     bool CalcFunc(CCalc* calc, int mode, double t) override;
+    bool StampKey(CCalc* calc, std::vector<uint64_t>& key) override;
     AnsiString SaveIC(bool set) override;
     bool CheckZone(CCalc* calc, bool apply, bool& changed) override;
     void CirTools(SCirTools* tools) override;

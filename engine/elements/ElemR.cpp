@@ -253,6 +253,15 @@ bool CElemR::FillMatr(CCalc* calc)
     return ok ? true : calc->SetCmpError(this, static_cast<const char*>(nullptr));
 }
 
+bool CElemR::StampKey(CCalc*, std::vector<uint64_t>& key)
+{
+    // The other models stamp their present segment.
+    if (m_model != mn_R)
+        return false;
+    key.push_back(KeyWord(m_r.m_value));
+    return true;
+}
+
 bool CElemR::CalcFunc(CCalc* calc, int mode, double)
 {
     switch (mode) {

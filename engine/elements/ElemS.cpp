@@ -168,6 +168,20 @@ bool CElemS::FillMatr(CCalc* calc)
     return ok ? true : calc->SetCmpError(this, static_cast<const char*>(nullptr));
 }
 
+bool CElemS::StampKey(CCalc*, std::vector<uint64_t>& key)
+{
+    if (IsWaveformModel()) {
+        m_state = m_signal.GetSignalState();
+        if (m_active == 0)
+            m_state = 1 - m_state;
+    } else if (m_model != mn_On && m_model != mn_Off) {
+        key.push_back(0);
+        return true;
+    }
+    key.push_back(static_cast<uint64_t>(m_state != 0) << 1 | 1);
+    return true;
+}
+
 bool CElemS::CalcFunc(CCalc* calc, int mode, double t)
 {
     switch (mode) {

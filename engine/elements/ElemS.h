@@ -41,6 +41,7 @@ public:
     CParam* GetParams() override;
     bool CheckParams(CCalc* calc) override;
     bool CalcFunc(CCalc* calc, int mode, double t) override;
+    bool StampKey(CCalc* calc, std::vector<uint64_t>& key) override;
     AnsiString SaveIC(bool set) override;
     bool CheckZone(CCalc* calc, bool apply, bool& changed) override;
     void CalcNewStep(CCalc* calc, double t, double& next_time, double& max_step, double& edge_step) override;

@@ -283,6 +283,23 @@ bool CElemV::FillMatr(CCalc* calc)
     return true;
 }
 
+bool CElemV::StampKey(CCalc*, std::vector<uint64_t>& key)
+{
+    // Inputs and waveforms stamp a signal row; their values come in mode 7.
+    const bool signal = m_is_input || IsWaveformModel();
+    key.push_back(static_cast<uint64_t>(m_model) << 2 | static_cast<uint64_t>(signal) << 1 |
+                  static_cast<uint64_t>(IsCurrentSource()));
+    if (signal)
+        return true;
+    if (m_model == mn_V)
+        key.push_back(KeyWord(m_v.m_value));
+    else if (m_model == mn_OneShot)
+        key.push_back(KeyWord(m_state ? m_signal.m_u1.m_value : m_signal.m_u0.m_value));
+    else
+        return false;
+    return true;
+}
+
 bool CElemV::CalcFunc(CCalc* calc, int mode, double t)
 {
     switch (mode) {

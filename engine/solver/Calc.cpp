@@ -370,6 +370,10 @@ bool CCalc::CreateMatr()
         m_depth_start.reserve(un + 2);
         m_prep_start.assign(un + 1, 0);
         m_cache.Reset(static_cast<int>(n));
+        m_bcache.Reset(n - 1 >= sparse_min ? 0 : static_cast<int>(n), static_cast<int>(m));
+        m_build_keyed = false;
+        m_build_entry = nullptr;
+        m_bc_from = m_u_from = m_vec_from = nullptr;
         m_act.assign(un, -1);
         m_sp_z.assign(un, 0.0);
         m_track = n - 1 >= sparse_min;
@@ -420,6 +424,10 @@ void CCalc::DeleteMatr()
     m_lu = CSparseLU();
     m_sparse_valid = false;
     m_cache.Reset(0);
+    m_bcache.Reset(0, 0);
+    m_build_keyed = false;
+    m_build_entry = nullptr;
+    m_bc_from = m_u_from = m_vec_from = nullptr;
     B = C = nullptr;
     B_nz = C_nz = nullptr;
     m_prep_valid = false;

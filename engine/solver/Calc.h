@@ -43,6 +43,7 @@
 // switches; AC uses FillMatr and gauss_complex per frequency.
 
 #include "AnsiString.h"
+#include "BuildCache.h"
 #include "Cmp.h"
 #include "CNode.h"
 #include "FormulaContext.h"
@@ -390,6 +391,11 @@ public:
     int sparse_min = 40;
     bool SparsePrepared() const { return m_sparse_valid; }
     const CSolveCache& SolveCache() const { return m_cache; }
+    // Builds of small circuits are kept by their elements' stamp keys and
+    // copied back when the same key comes back (BuildCache.h); off only to
+    // compare against.
+    bool build_cache = true;
+    const CBuildCache& BuildCache() const { return m_bcache; }
     void calc_infinity_error();
 
     // The waveform interface.
@@ -546,6 +552,29 @@ private:
     bool m_prep_valid = false;
     void PackPrepared();
     CSolveCache m_cache;
+    CBuildCache m_bcache;
+    // The present build was keyed by its elements (m_bcache's key holds the
+    // words); m_solve_g is the multiple of C that the solution being
+    // eliminated added to B (0 for a static one).
+    bool m_build_keyed = false;
+    CBuildCache::SEntry* m_build_entry = nullptr;
+    double m_solve_g = 0;
+    // The kept elimination of the present matrix for kind (a CSolveCache
+    // kind) and the C multiple g, or null with rec the entry to record it
+    // into (null too when nothing is kept).
+    const CSolveCache::SEntry* CachedSolve(int kind, double g, CSolveCache::SEntry*& rec);
+    // The elimination linked to the present keyed build, or null.
+    const CSolveCache::SEntry* LinkedSolve(int kind, double g);
+    void ReplayGauss(const CSolveCache::SEntry& e);
+    // The build entries whose B and C (with flags and row order), U, and
+    // the other vectors of the build are in place unchanged since the
+    // build: a restore of that entry copies only what changed since.
+    const CBuildCache::SEntry* m_bc_from = nullptr;
+    const CBuildCache::SEntry* m_u_from = nullptr;
+    const CBuildCache::SEntry* m_vec_from = nullptr;
+    bool BuildKey();
+    void RestoreBuild(const CBuildCache::SEntry& e);
+    void StoreBuild(CBuildCache::SEntry& e);
     // The sparse prepared step: active index of each variable (-1 when
     // forced to zero), A by columns, C₂ and 2U by active rows.
     CSparseLU m_lu;

@@ -21,6 +21,7 @@ constexpr uint64_t kRowMark = 1ull << 63;
 constexpr uint64_t kSignalMark = 1ull << 62;
 constexpr uint64_t kCRowMark = 1ull << 61;
 constexpr uint64_t kCEntryMark = 1ull << 60;
+constexpr uint64_t kBuildMark = 1ull << 59;
 
 // Key words of one row's flagged entries: position (with mark) and bits.
 uint64_t* key_row(uint64_t* w, const double* v, const unsigned char* f, int n, uint64_t first, uint64_t mark)
@@ -287,25 +288,17 @@ void CCalc::gauss()
     if (n - 1 >= sparse_min && GaussSparse())
         return;
     if (m_track) {
+        m_bc_from = nullptr;
         GaussListed();
         return;
     }
     const double zero = Zero();
     CSolveCache::SEntry* rec = nullptr;
-    if (solve_cache && m_cache.Enabled()) {
-        MatrixKey(false, 0);
-        if (const CSolveCache::SEntry* e = m_cache.Find(CSolveCache::k_gauss)) {
-            double* x = m_rhs.data();
-            for (int i = 0; i < n; ++i) {
-                x[i] = Y[i];
-                Y[i] = 0;
-                status[i] = 0;
-            }
-            Replay(*e, x, Y.data());
-            return;
-        }
-        rec = m_cache.Insert(CSolveCache::k_gauss);
+    if (const CSolveCache::SEntry* e = CachedSolve(CSolveCache::k_gauss, m_solve_g, rec)) {
+        ReplayGauss(*e);
+        return;
     }
+    m_bc_from = nullptr;
     const auto record = [&rec](int op, int a, int b, double f) {
         if (rec)
             rec->ops.push_back({op, a, b, f});
@@ -430,6 +423,7 @@ void CCalc::GaussBack(Above&& above, OnFill&& on_fill, Record&& record)
 bool CCalc::calc_stat()
 {
     dynamic = 0;
+    m_solve_g = 0;
     if (!FillMatr() || !FillY(0))
         return false;
     const double zero = Zero();
@@ -449,19 +443,25 @@ bool CCalc::calc_stat()
 bool CCalc::calc_back()
 {
     dynamic = 1;
+    m_solve_g = 1 / h;
     if (!FillMatr() || !FillY(h))
         return false;
     const double zero = Zero();
     for (int i = 0; i < size; ++i)
         Y[i] = 0;
     const double g = 1 / h;
+    // A kept elimination of this build and step needs no B + C/h.
+    const CSolveCache::SEntry* kept = LinkedSolve(CSolveCache::k_gauss, g);
+    if (!kept)
+        m_bc_from = nullptr;
     // One row's C entries, in ascending column order either way.
     const auto entry = [&](int i, int j, double& r) {
         if (x_zero[j] || !C_nz[i][j])
             return;
         double c = g * C[i][j];
         SumNew(r, -c * Y_prev[j], zero);
-        B_nz[i][j] = SumNew(Bw(i, j), c, zero);
+        if (!kept)
+            B_nz[i][j] = SumNew(Bw(i, j), c, zero);
     };
     size_t b = 0;  // m_nzc is by rows: one pass over it
     for (int i = 1; i < size; ++i) {
@@ -479,7 +479,10 @@ bool CCalc::calc_back()
         }
         Y[i] = r;
     }
-    gauss();
+    if (kept)
+        ReplayGauss(*kept);
+    else
+        gauss();
     return AdjustX();
 }
 
@@ -487,10 +490,14 @@ bool CCalc::calc_back()
 bool CCalc::calc_1_transient()
 {
     dynamic = 1;
+    m_solve_g = 2 / h;
     if (!FillMatr() || !FillY(h))
         return false;
     const double zero = Zero();
     const double g = 2 / h;
+    const CSolveCache::SEntry* kept = LinkedSolve(CSolveCache::k_gauss, g);
+    if (!kept)
+        m_bc_from = nullptr;
     size_t a = 0, b = 0;
     for (int i = 1; i < size; ++i) {
         if (x_zero[i])
@@ -503,7 +510,8 @@ bool CCalc::calc_1_transient()
             if (C_nz[i][j]) {
                 double c = g * C[i][j];
                 sum.Add(Y_prev[j] * (B[i][j] - c));
-                B_nz[i][j] = SumNew(Bw(i, j), c, zero);
+                if (!kept)
+                    B_nz[i][j] = SumNew(Bw(i, j), c, zero);
             } else if (B_nz[i][j]) {
                 sum.Add(Y_prev[j] * B[i][j]);
             }
@@ -515,8 +523,53 @@ bool CCalc::calc_1_transient()
                 entry(j);
         Y[i] = sum.Join(zero);
     }
-    gauss();
+    if (kept)
+        ReplayGauss(*kept);
+    else
+        gauss();
     return AdjustX();
+}
+
+// gauss by a kept elimination: the right-hand side in Y, the solution
+// into Y, every status 0.
+void CCalc::ReplayGauss(const CSolveCache::SEntry& e)
+{
+    double* x = m_rhs.data();
+    for (int i = 0; i < size; ++i) {
+        x[i] = Y[i];
+        Y[i] = 0;
+        status[i] = 0;
+    }
+    Replay(e, x, Y.data());
+}
+
+const CSolveCache::SEntry* CCalc::LinkedSolve(int kind, double g)
+{
+    if (!solve_cache || !m_cache.Enabled() || !m_build_keyed || !m_build_entry)
+        return nullptr;
+    CSolveCache::SEntry* e = m_build_entry->Linked(kind, CSolveCache::Bits(g));
+    return e ? m_cache.Touch(e) : nullptr;
+}
+
+const CSolveCache::SEntry* CCalc::CachedSolve(int kind, double g, CSolveCache::SEntry*& rec)
+{
+    rec = nullptr;
+    if (!solve_cache || !m_cache.Enabled())
+        return nullptr;
+    CBuildCache::SEntry* build = m_build_keyed ? m_build_entry : nullptr;
+    const uint64_t gw = CSolveCache::Bits(g);
+    if (const CSolveCache::SEntry* e = LinkedSolve(kind, g))
+        return e;
+    MatrixKey(kind == CSolveCache::k_prepare, g);
+    if (CSolveCache::SEntry* e = m_cache.Find(kind)) {
+        if (build)
+            build->Link(kind, gw, e);
+        return e;
+    }
+    rec = m_cache.Insert(kind);
+    if (rec && build)
+        build->Link(kind, gw, rec);
+    return nullptr;
 }
 
 // The cache key of the present matrix: B's pattern and values by rows;
@@ -524,6 +577,16 @@ bool CCalc::calc_1_transient()
 void CCalc::MatrixKey(bool prepare, double g)
 {
     uint64_t* w = m_cache.KeyBegin();
+    // A keyed build names its matrices: its key, and the C multiple the
+    // solution added, name the matrix being eliminated.
+    const std::vector<uint64_t>& build = m_bcache.Key();
+    if (m_build_keyed && build.size() + 3 <= m_cache.KeyRoom()) {
+        *w++ = kBuildMark | static_cast<uint64_t>(prepare);
+        *w++ = CSolveCache::Bits(g);
+        w = std::copy(build.begin(), build.end(), w);
+        m_cache.KeyEnd(w);
+        return;
+    }
     const int n = size;
     const uint64_t un = static_cast<uint64_t>(n);
     *w++ = un;
@@ -714,18 +777,16 @@ bool CCalc::calc_start_transient()
         return true;
     }
     CSolveCache::SEntry* rec = nullptr;
-    if (solve_cache && m_cache.Enabled()) {
-        MatrixKey(true, g);
-        if (const CSolveCache::SEntry* e = m_cache.Find(CSolveCache::k_prepare)) {
-            Replay(*e, U.data(), Y.data());
-            m_prep_start.assign(e->prep_start.begin(), e->prep_start.end());
-            m_prep_col.assign(e->prep_col.begin(), e->prep_col.end());
-            m_prep_val.assign(e->prep_val.begin(), e->prep_val.end());
-            m_prep_valid = true;
-            return true;
-        }
-        rec = m_cache.Insert(CSolveCache::k_prepare);
+    m_u_from = nullptr;
+    if (const CSolveCache::SEntry* e = CachedSolve(CSolveCache::k_prepare, g, rec)) {
+        Replay(*e, U.data(), Y.data());
+        m_prep_start.assign(e->prep_start.begin(), e->prep_start.end());
+        m_prep_col.assign(e->prep_col.begin(), e->prep_col.end());
+        m_prep_val.assign(e->prep_val.begin(), e->prep_val.end());
+        m_prep_valid = true;
+        return true;
     }
+    m_bc_from = nullptr;
     const auto record = [&rec](int op, int a, int b, double f) {
         if (rec)
             rec->ops.push_back({op, a, b, f});
@@ -855,11 +916,11 @@ bool CCalc::calc_transient()
         return AdjustX();
     if (!m_prep_valid)
         PackPrepared();
-    // Column 0 of B keeps the right-hand side as elsewhere; the rows read
-    // it from one contiguous copy.
+    // The right-hand side in one contiguous copy; B stays as built, so that
+    // a kept build of the same states needs no copy back.
     double* v = m_rhs.data();
     for (int i = 1; i < size; ++i)
-        v[i] = B[i][0] = y_signal[i] ? X[i] + X_prev[i] : Y_prev[i];
+        v[i] = y_signal[i] ? X[i] + X_prev[i] : Y_prev[i];
     if (m_sparse_valid)
         SparseStep();
     else
@@ -905,6 +966,7 @@ void CCalc::_calc_transient(int i)
 // Complex elimination of B + jC with column 0 = re + j·im.
 void CCalc::gauss_complex(double* re, double* im)
 {
+    m_bc_from = nullptr;
     m_prep_valid = false;
     m_sparse_valid = false;
     m_all_dirty = true;

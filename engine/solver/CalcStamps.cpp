@@ -8,6 +8,7 @@
 #include "DocBase.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 
 bool CCalc::sum_new(double& x, double v) const
@@ -566,10 +567,92 @@ void CCalc::FlagRows()
     }
 }
 
+// The build's key: the solver's flags that stamps read, then each
+// element's words and their count. False when some element cannot name
+// its stamp, or the build is not one the cache keeps.
+bool CCalc::BuildKey()
+{
+    if (!build_cache || !m_bcache.Enabled() || m_track || !transient || ac_op)
+        return false;
+    std::vector<uint64_t>& key = m_bcache.Key();
+    key.clear();
+    key.push_back(static_cast<uint64_t>(dynamic != 0) | static_cast<uint64_t>(leak) << 1 |
+                  static_cast<uint64_t>(floating) << 2);
+    key.push_back(CSolveCache::Bits(Zero()));
+    for (CCmp* cmp : run_list) {
+        if (cmp->m_model == mn_SubCir)
+            continue;
+        const size_t before = key.size();
+        if (!cmp->StampKey(this, key) || key.size() > CBuildCache::kMaxKey)
+            return false;
+        key.push_back(key.size() - before);
+    }
+    m_bcache.KeyEnd();
+    return true;
+}
+
+// Rows in order, whatever the row pointers were left at by eliminations.
+void CCalc::StoreBuild(CBuildCache::SEntry& e)
+{
+    const size_t n = static_cast<size_t>(size), nn = n * n;
+    for (size_t i = 0; i < n; ++i) {
+        std::memcpy(e.bc.data() + i * n, B[i], n * sizeof(double));
+        std::memcpy(e.bc.data() + nn + i * n, C[i], n * sizeof(double));
+        std::memcpy(e.nz.data() + i * n, B_nz[i], n);
+        std::memcpy(e.nz.data() + nn + i * n, C_nz[i], n);
+    }
+    std::copy(U.begin(), U.end(), e.u.begin());
+    std::copy(x_zero.begin(), x_zero.end(), e.x_zero.begin());
+    std::copy(y_signal.begin(), y_signal.end(), e.y_signal.begin());
+    std::copy(out_owner.begin(), out_owner.end(), e.out_owner.begin());
+    std::copy(Yz.begin(), Yz.end(), e.yz.begin());
+    e.yz_order.assign(yz_order.begin(), yz_order.end());
+}
+
+// What ZeroMatr and the build would leave.
+void CCalc::RestoreBuild(const CBuildCache::SEntry& e)
+{
+    const size_t n = static_cast<size_t>(size), nn = n * n;
+    if (m_bc_from != &e) {
+        for (size_t i = 0; i < 2 * n; ++i) {
+            m_bc_rows[i] = m_bc.data() + i * n;
+            m_nz_rows[i] = m_nz.data() + i * n;
+        }
+        std::memcpy(m_bc.data(), e.bc.data(), 2 * nn * sizeof(double));
+        std::memcpy(m_nz.data(), e.nz.data(), 2 * nn);
+        m_bc_from = &e;
+    }
+    if (m_u_from != &e) {
+        std::copy(e.u.begin(), e.u.end(), U.begin());
+        m_u_from = &e;
+    }
+    if (m_vec_from != &e) {
+        std::copy(e.x_zero.begin(), e.x_zero.end(), x_zero.begin());
+        std::copy(e.y_signal.begin(), e.y_signal.end(), y_signal.begin());
+        std::copy(e.out_owner.begin(), e.out_owner.end(), out_owner.begin());
+        std::copy(e.yz.begin(), e.yz.end(), Yz.begin());
+        yz_order.assign(e.yz_order.begin(), e.yz_order.end());
+        m_vec_from = &e;
+    }
+    std::fill(X.begin(), X.end(), 0.0);
+    std::fill(X_im.begin(), X_im.end(), 0.0);
+    std::fill(status.begin(), status.end(), 0);
+    fill_pass = 1;
+}
+
 bool CCalc::FillMatr()
 {
     m_prep_valid = false;
     m_sparse_valid = false;
+    m_build_entry = nullptr;
+    m_build_keyed = BuildKey();
+    if (m_build_keyed)
+        if (CBuildCache::SEntry* e = m_bcache.Find()) {
+            RestoreBuild(*e);
+            m_build_entry = e;
+            return true;
+        }
+    m_bc_from = m_u_from = m_vec_from = nullptr;
     ZeroMatr();
     for (fill_pass = 0; fill_pass < 2; ++fill_pass)
         for (CCmp* cmp : run_list)
@@ -649,6 +732,14 @@ bool CCalc::FillMatr()
         ListFlagged(m_tc, C_nz, m_nzc);
     }
     CreateYz();
+    if (m_build_keyed) {
+        m_build_entry = m_bcache.Insert();
+        m_build_keyed = m_build_entry != nullptr;
+        if (m_build_entry) {
+            StoreBuild(*m_build_entry);
+            m_bc_from = m_u_from = m_vec_from = m_build_entry;
+        }
+    }
     return true;
 }
 

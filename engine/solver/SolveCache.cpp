@@ -9,6 +9,14 @@ uint64_t CSolveCache::Bits(double v)
     return u;
 }
 
+uint64_t CSolveCache::Hash(const uint64_t* w, size_t n)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < n; ++i)
+        h = (h ^ w[i]) * 1099511628211ull;
+    return h ^ (h >> 31);
+}
+
 void CSolveCache::Reset(int n)
 {
     Clear();
@@ -48,10 +56,7 @@ void CSolveCache::Clear()
 void CSolveCache::KeyEnd(const uint64_t* end)
 {
     m_key_size = static_cast<size_t>(end - m_key.data());
-    uint64_t h = 1469598103934665603ull;
-    for (size_t i = 0; i < m_key_size; ++i)
-        h = (h ^ m_key[i]) * 1099511628211ull;
-    m_hash = h ^ (h >> 31);
+    m_hash = Hash(m_key.data(), m_key_size);
 }
 
 CSolveCache::SEntry* CSolveCache::Find(int kind)
@@ -80,6 +85,7 @@ CSolveCache::SEntry* CSolveCache::Insert(int kind)
         if (e.used < victim->used)
             victim = &e;
     victim->kind = kind;
+    victim->id = ++m_ids;
     victim->hash = m_hash;
     victim->used = ++m_clock;
     victim->key.assign(m_key.begin(), m_key.begin() + static_cast<std::ptrdiff_t>(m_key_size));
@@ -88,6 +94,15 @@ CSolveCache::SEntry* CSolveCache::Insert(int kind)
     victim->prep_col.clear();
     victim->prep_val.clear();
     return victim;
+}
+
+const CSolveCache::SEntry* CSolveCache::Touch(SEntry* e)
+{
+    if (!m_enabled || !e)
+        return nullptr;
+    e->used = ++m_clock;
+    ++hits;
+    return e;
 }
 
 size_t CSolveCache::Bytes() const

@@ -37,6 +37,7 @@ public:
     };
     struct SEntry {
         int kind = -1;
+        uint64_t id = 0;  // new at every Insert
         uint64_t hash = 0;
         uint64_t used = 0;
         std::vector<uint64_t> key;
@@ -63,14 +64,21 @@ public:
     // KeyBegin() (room for the largest key of the size given to Reset) to
     // the end it passes to KeyEnd.
     uint64_t* KeyBegin() { return m_key.data(); }
+    size_t KeyRoom() const { return m_key.size(); }
     void KeyEnd(const uint64_t* end);
     static uint64_t Bits(double v);
+    // The hash that keys compare by first.
+    static uint64_t Hash(const uint64_t* w, size_t n);
 
     // The entry of this kind whose key equals Key(), or null.
     SEntry* Find(int kind);
     // The pool entry that takes Key() for kind (the least recently used
     // one); its operations and rows are emptied for the caller to fill.
     SEntry* Insert(int kind);
+
+    // e, found another way than by key (a link kept by the caller): counted
+    // and kept as recently used as Find does.
+    const SEntry* Touch(SEntry* e);
 
     size_t Bytes() const;
     int64_t hits = 0;
@@ -79,6 +87,7 @@ public:
 private:
     bool m_enabled = false;
     uint64_t m_clock = 0;
+    uint64_t m_ids = 0;
     uint64_t m_hash = 0;
     size_t m_key_size = 0;
     std::vector<uint64_t> m_key;  // sized for the largest key

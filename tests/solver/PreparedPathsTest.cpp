@@ -27,11 +27,13 @@ struct SRun {
     std::vector<std::vector<double>> points;  // Y at every accepted point
     bool sparse_used = false;
     int64_t hits = 0;
+    int64_t build_hits = 0;
 };
 
 // Opens file as the library does (text part only) and runs it from its
 // initial point for at most `steps` points or until t_end.
-SRun run_file(const std::string& file, double t_end, bool cache, int sparse_min, size_t steps = 400)
+SRun run_file(const std::string& file, double t_end, bool cache, int sparse_min, size_t steps = 400,
+              bool build_cache = true)
 {
     SRun out;
     CRunBench b;
@@ -45,6 +47,7 @@ SRun run_file(const std::string& file, double t_end, bool cache, int sparse_min,
     b.doc->m_doc_file = file.c_str();
     out.opened = true;
     b.calc.solve_cache = cache;
+    b.calc.build_cache = build_cache;
     b.calc.sparse_min = sparse_min;
     const double step = b.doc->step > 0 ? b.doc->step : t_end / 100;
     out.ok = b.Run(step, t_end, [&](double t) {
@@ -54,8 +57,20 @@ SRun run_file(const std::string& file, double t_end, bool cache, int sparse_min,
         out.points.push_back(b.calc.Y);
         out.sparse_used = out.sparse_used || b.calc.SparsePrepared();
         out.hits = b.calc.SolveCache().hits;
+        out.build_hits = b.calc.BuildCache().hits;
     }, out.error);
     return out;
+}
+
+void expect_same_run(const SRun& a, const SRun& b)
+{
+    EXPECT_EQ(a.ok, b.ok);
+    EXPECT_EQ(a.error, b.error);
+    ASSERT_EQ(a.times, b.times);
+    ASSERT_EQ(a.points.size(), b.points.size());
+    for (size_t k = 0; k < a.points.size(); ++k)
+        ASSERT_EQ(0, std::memcmp(a.points[k].data(), b.points[k].data(), a.points[k].size() * sizeof(double)))
+            << "t = " << a.times[k];
 }
 
 std::vector<std::string> data_files()
@@ -94,6 +109,29 @@ TEST(SolveCache, ReplaysGiveTheSameRunBitForBit)
     // the first periods is a replay.
     const SRun buck = run_file(ZQ9_TEST_DATA "/Lib_buck.zq9", 5e-3, true, INT_MAX, SIZE_MAX);
     EXPECT_GT(buck.hits, 4000);
+}
+
+// Builds copied back from the build cache, keyed by the elements' stamp
+// keys, give every schematic of the test data the same run bit for bit as
+// builds made every time; the converters' states come back, so their
+// builds are mostly copies.
+TEST(BuildCache, KeptBuildsGiveTheSameRunOnEveryFixture)
+{
+    int compared = 0;
+    for (const std::string& file : data_files()) {
+        SCOPED_TRACE(file);
+        const SRun built = run_file(file, 2e-3, true, INT_MAX, SIZE_MAX, false);
+        if (!built.opened)
+            continue;
+        const SRun kept = run_file(file, 2e-3, true, INT_MAX, SIZE_MAX, true);
+        EXPECT_EQ(built.build_hits, 0);
+        expect_same_run(built, kept);
+        ++compared;
+    }
+    EXPECT_GT(compared, 40);
+    // 500 switchings in 5 ms, each of a few builds of states seen before.
+    const SRun buck = run_file(ZQ9_TEST_DATA "/Lib_buck.zq9", 5e-3, true, INT_MAX, SIZE_MAX);
+    EXPECT_GT(buck.build_hits, 2000);
 }
 
 // Every schematic of the test data that runs: the sparse prepared step
