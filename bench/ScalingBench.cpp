@@ -3,7 +3,9 @@
 // sections into a temporary folder (the text form of the files in
 // tests/data) and opens it in every iteration. Arg: n. Counters: steps
 // (points of the trace), unknowns (the solver's dimension), us_per_step
-// (real time per point) and v_end (the trace's last value).
+// (real time per point), v_end (the trace's last value), open_ms (the
+// mean time of ZQ9_Open) and run_ms (the rest: the set-up and the run,
+// what ngspice reports as its analysis time).
 //   ladder           Bench_ladder for n sections of 1 kOhm and 1 nF, open
 //                    end, 1 V step, 2 ms, largest step 20 us; trace V(Cn)
 //   switched ladder  Lib_buck whose output also feeds an RC ladder of n
@@ -161,10 +163,11 @@ bool run_file(benchmark::State& state, const std::string& text, const char* trac
     }
     points = 0;
     last = 0;
-    std::chrono::steady_clock::duration timed{};
+    std::chrono::steady_clock::duration timed{}, opening{};
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const int doc = ZQ9_Open(file.path().c_str());
+        opening += std::chrono::steady_clock::now() - start;
         const int v = doc < 0 || ZQ9_SetStep(doc, step) < 0 ? -1 : ZQ9_AddVTrace(doc, trace);
         if (v < 0 || ZQ9_SimulateInterval(doc, duration) < 0) {
             state.SkipWithError(ZQ9_GetError());
@@ -180,7 +183,11 @@ bool run_file(benchmark::State& state, const std::string& text, const char* trac
         ZQ9_Close(doc);
         state.ResumeTiming();
     }
-    us = std::chrono::duration<double, std::micro>(timed).count() / static_cast<double>(state.iterations());
+    const double runs = static_cast<double>(state.iterations());
+    us = std::chrono::duration<double, std::micro>(timed).count() / runs;
+    const double open_us = std::chrono::duration<double, std::micro>(opening).count() / runs;
+    state.counters["open_ms"] = open_us / 1000;
+    state.counters["run_ms"] = (us - open_us) / 1000;
     state.counters["steps"] = points;
     state.counters["unknowns"] = unknowns(file.path());
     state.counters["v_end"] = last;

@@ -171,8 +171,8 @@ scaling="ladder:BM_LadderSteps2ms:20u:10 30 100 300 1000
 switched:BM_SwitchedLadder1ms:50n:10 100 1000"
 
 echo
-echo "| case | n | zq9 unknowns | zq9 steps | zq9 per step (us) | zq9 per switching (us) | zq9 time (ms) | zq9 V end | ngspice time (ms) | ngspice points | ngspice V end | ratio |"
-echo "|---|---|---|---|---|---|---|---|---|---|---|---|"
+echo "| case | n | zq9 unknowns | zq9 steps | zq9 per step (us) | zq9 per switching (us) | zq9 open (ms) | zq9 run (ms) | zq9 V end | ngspice time (ms) | ngspice points | ngspice V end | ratio |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|"
 : > "$work/fit.txt"
 echo "$scaling" | while IFS=: read -r name bench tmax sizes; do
   for n in $sizes; do
@@ -180,21 +180,21 @@ echo "$scaling" | while IFS=: read -r name bench tmax sizes; do
         --benchmark_min_time=0.5 2>/dev/null > "$work/zq9.json"
     val() { v=$(grep "\"$1\"" "$work/zq9.json" | head -1 | sed 's/.*: *//; s/,$//'); echo "${v:--}"; }
     ztime=$(val real_time); zsteps=$(val steps); zunk=$(val unknowns); zend=$(val v_end)
-    zstep=$(val us_per_step); zsw=$(val us_per_switching)
+    zstep=$(val us_per_step); zsw=$(val us_per_switching); zopen=$(val open_ms); zrun=$(val run_ms)
     echo "$name $n $zstep $zsw" >> "$work/fit.txt"
     netlist "$name" "$tmax" "$n" > "$work/deck.cir"
     ngspice_best
     points=$(wc -l < "$work/out.txt")
     nend=$(tail -1 "$work/out.txt" | awk '{ print $2 }')
-    awk -v c="$name" -v n="$n" -v zu="$zunk" -v zs="$zsteps" -v zp="$zstep" -v zw="$zsw" -v zt="$ztime" \
+    awk -v c="$name" -v n="$n" -v zu="$zunk" -v zs="$zsteps" -v zp="$zstep" -v zw="$zsw" -v zt="$zrun" -v zo="$zopen" \
         -v ze="$zend" -v nt="$ntime" -v tm="$tmax" -v np="$points" -v ne="$nend" 'BEGIN {
       # ngspice reports whole milliseconds: 0 is below 1.
       nts = nt + 0 > 0 ? sprintf("%.1f", nt) : "< 1"
       r = zt + 0 > 0 ? (nt + 0 > 0 ? nt : 1) / zt : 0
       rs = r <= 0 ? "-" : sprintf(r >= 10 ? "%.0f" : r >= 0.1 ? "%.2f" : "%.3f", r)
       if (r > 0 && nt + 0 <= 0) rs = "< " rs
-      printf "| %s | %d | %s | %d | %.2f | %s | %.3f | %.6g | %s (TMAX %s) | %d | %.6g | %s |\n",
-        c, n, zu == "-" ? "-" : sprintf("%d", zu), zs, zp, zw == "-" ? "-" : sprintf("%.2f", zw), zt, ze, nts, tm, np, ne, rs }'
+      printf "| %s | %d | %s | %d | %.2f | %s | %.3f | %.3f | %.6g | %s (TMAX %s) | %d | %.6g | %s |\n",
+        c, n, zu == "-" ? "-" : sprintf("%d", zu), zs, zp, zw == "-" ? "-" : sprintf("%.2f", zw), zo, zt, ze, nts, tm, np, ne, rs }'
   done
 done
 # Least-squares slope of log(time per step) over log(n); the switched

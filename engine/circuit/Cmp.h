@@ -200,6 +200,22 @@ public:
     // builds its matrices every time. An element that sets its state in
     // its stamp sets it here the same way.
     virtual bool StampKey(CCalc* calc, std::vector<uint64_t>& key);
+    // The loops of a transient step that this element takes part in, as
+    // bits of ERunCall; a loop whose call would do nothing for it (its mode
+    // returns true and changes nothing, CheckState answers false, CheckZone
+    // changes nothing, CalcNewStep leaves its limits) may leave it out.
+    // Read when the run's components are collected.
+    enum ERunCall : unsigned {
+        rc_outputs = 1,  // mode 6
+        rc_known = 2,    // mode 7
+        rc_store = 4,    // mode 9
+        rc_take = 8,     // mode 2
+        rc_state = 16,   // CheckState
+        rc_zone = 32,    // CheckZone
+        rc_step = 64,    // CalcNewStep
+        rc_all = 127,
+    };
+    virtual unsigned RunCalls() const { return rc_all; }
     static uint64_t KeyWord(double v)
     {
         uint64_t u = 0;

@@ -209,14 +209,23 @@ bool CElemC::CheckIC(CCalc* calc)
     return true;
 }
 
+unsigned CElemC::RunCalls() const
+{
+    // A plain capacitor takes over its voltage; the rest is its stamp.
+    return m_model == mn_C ? static_cast<unsigned>(rc_take) : rc_all;
+}
+
 bool CElemC::StampKey(CCalc* calc, std::vector<uint64_t>& key)
 {
     const double c = m_model == mn_C || m_model == mn_PWL ? Capacitance() : 0.0;
-    key.push_back(static_cast<uint64_t>(m_type_no) << 32 | static_cast<uint32_t>(m_model));
-    key.push_back(static_cast<uint64_t>(calc->dynamic != 0) | static_cast<uint64_t>(calc->transient) << 1);
+    key.push_back(static_cast<uint64_t>(m_type_no) << 32 | static_cast<uint64_t>(m_model) << 2 |
+                  static_cast<uint64_t>(calc->dynamic != 0) << 1 | static_cast<uint64_t>(calc->transient));
     key.push_back(KeyWord(c));
-    key.push_back(KeyWord(calc->omega));
-    key.push_back(KeyWord(m_voltage));
+    // The recorded voltage where the stamp reads it, the frequency in AC.
+    if (!calc->dynamic || std::isinf(c))
+        key.push_back(KeyWord(m_voltage));
+    if (!calc->transient)
+        key.push_back(KeyWord(calc->omega));
     return true;
 }
 

@@ -42,6 +42,7 @@ public:
     int GetCmpPinType(int pin) override;
     bool CalcFunc(CCalc* calc, int mode, double t) override;
     bool StampKey(CCalc* calc, std::vector<uint64_t>& key) override;
+    unsigned RunCalls() const override;
     AnsiString SaveIC(bool store) override;
     bool CheckZone(CCalc* calc, bool apply, bool& changed) override;
     void CirTools(SCirTools* tools) override;

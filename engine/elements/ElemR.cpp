@@ -253,6 +253,12 @@ bool CElemR::FillMatr(CCalc* calc)
     return ok ? true : calc->SetCmpError(this, static_cast<const char*>(nullptr));
 }
 
+unsigned CElemR::RunCalls() const
+{
+    // A plain resistor only stamps.
+    return m_model == mn_R ? 0u : rc_all;
+}
+
 bool CElemR::StampKey(CCalc*, std::vector<uint64_t>& key)
 {
     // The other models stamp their present segment.

@@ -94,6 +94,7 @@ void CCalc::ClearCalc()
     state_clear();
     state_list.clear();
     run_list.clear();
+    RunListChanged();
     ClearNodeChangeList();
     RestoreTopNodes();
     // Refund the store that was charged, even when the mode changed since.
@@ -102,6 +103,27 @@ void CCalc::ClearCalc()
     m_mem_store = nullptr;
     mem_size = 0;
     phase = 0;
+}
+
+const std::vector<CCmp*>& CCalc::Calls(unsigned call)
+{
+    if (m_calls_gen != m_run_gen) {
+        for (std::vector<CCmp*>& list : m_calls)
+            list.clear();
+        for (CCmp* cmp : run_list) {
+            if (cmp->m_model == mn_SubCir)
+                continue;
+            const unsigned calls = call_lists ? cmp->RunCalls() : CCmp::rc_all;
+            for (unsigned k = 0; k < 7; ++k)
+                if (calls & (1u << k))
+                    m_calls[k].push_back(cmp);
+        }
+        m_calls_gen = m_run_gen;
+    }
+    unsigned k = 0;
+    while (k < 6 && !(call & (1u << k)))
+        ++k;
+    return m_calls[k];
 }
 
 void CCalc::SetFreqVarlist(double f)
@@ -126,6 +148,7 @@ bool CCalc::InitCmps(CCmps* list)
             continue;
         cmp->m_list = list;
         try {
+            RunListChanged();
             run_list.push_back(cmp);
         } catch (const std::bad_alloc&) {
             SetError("No enough memory");
@@ -160,8 +183,8 @@ bool CCalc::InitCmps(CCmps* list)
 
 bool CCalc::FillY(double step)
 {
-    for (CCmp* cmp : run_list)
-        if (cmp->m_model != mn_SubCir && !cmp->CalcFunc(this, 7, t + step))
+    for (CCmp* cmp : Calls(CCmp::rc_known))
+        if (!cmp->CalcFunc(this, 7, t + step))
             return false;
     return true;
 }
@@ -419,7 +442,7 @@ void CCalc::DeleteMatr()
     release(m_bc_rows, m_nz_rows, U, Y, Y_prev, X, X_prev, X_im, status, x_zero, y_signal,
             out_owner, Yz, yz_order, m_cols, m_open, m_rhs, m_depth_start, m_prep_start, m_prep_col,
             m_prep_val, m_act, m_sp_colptr, m_sp_rowind, m_sp_fill, m_sp_val, m_c2_start, m_c2_col, m_c2_val,
-            m_u2, m_sp_z, m_tb, m_tc, m_nzb, m_nzc);
+            m_u2, m_sp_z, m_tb, m_tc, m_nzb, m_nzc, m_list_start, m_list_fill);
     m_track = false;
     m_lu = CSparseLU();
     m_sparse_valid = false;
@@ -550,9 +573,23 @@ void CCalc::AddNote(const AnsiString& text)
 
 // Time-out
 
+// Every phase of a run starts the measure: the coarse read of the same
+// monotonic clock costs a few nanoseconds and is off by one tick of the
+// kernel's (a few milliseconds) at most, against whole seconds measured.
+static std::chrono::steady_clock::time_point CoarseNow()
+{
+#ifdef CLOCK_MONOTONIC_COARSE
+    timespec ts{};
+    if (clock_gettime(CLOCK_MONOTONIC_COARSE, &ts) == 0)
+        return std::chrono::steady_clock::time_point(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec)));
+#endif
+    return std::chrono::steady_clock::now();
+}
+
 void CCalc::ResetTimeout()
 {
-    clock_start = std::chrono::steady_clock::now();
+    clock_start = CoarseNow();
 }
 
 bool CCalc::IsTimeout()
@@ -560,8 +597,7 @@ bool CCalc::IsTimeout()
     const int limit = doc ? doc->timeout : 5;
     if (limit < 1)
         return false;
-    auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(
-        std::chrono::steady_clock::now() - clock_start);
+    auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(CoarseNow() - clock_start);
     return elapsed.count() > limit;
 }
 

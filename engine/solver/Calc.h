@@ -195,6 +195,13 @@ public:
     std::vector<int> yz_order;            // constrained nodes, links first
 
     std::vector<CCmp*> run_list;
+    // The run components that take part in a step loop (a bit of
+    // CCmp::ERunCall), subcircuits left out; made again when run_list has
+    // changed since.
+    const std::vector<CCmp*>& Calls(unsigned call);
+    // Off only to compare against: every loop calls every component.
+    bool call_lists = true;
+    void RunListChanged() { ++m_run_gen; }
     // Document components renumbered by NodeChange, with their own nodes.
     std::vector<std::pair<CCmp*, std::vector<int>>> top_nodes;
     // Records in use are the first state_count; the rest keep their
@@ -552,6 +559,8 @@ private:
     bool m_prep_valid = false;
     void PackPrepared();
     CSolveCache m_cache;
+    std::vector<CCmp*> m_calls[7];
+    uint64_t m_run_gen = 1, m_calls_gen = 0;
     CBuildCache m_bcache;
     // The present build was keyed by its elements (m_bcache's key holds the
     // words); m_solve_g is the multiple of C that the solution being
@@ -598,6 +607,7 @@ private:
     bool m_track = false;
     bool m_all_dirty = true;
     std::vector<uint32_t> m_tb, m_tc, m_nzb, m_nzc;
+    std::vector<int> m_list_start, m_list_fill;  // ListFlagged's rows
     uint32_t Pos(int i, int j) const { return static_cast<uint32_t>(i) * static_cast<uint32_t>(size) + static_cast<uint32_t>(j); }
     void ListFlagged(const std::vector<uint32_t>& written, unsigned char** flags, std::vector<uint32_t>& out);
     // Calls f(j) for the columns of row i listed in m_nzb or m_nzc, in

@@ -222,9 +222,7 @@ int CCalc::_calc_ic(bool back, int kind, bool unlimited)
 bool CCalc::state_check_all(bool apply)
 {
     bool any = false;
-    for (CCmp* cmp : run_list) {
-        if (cmp->m_model == mn_SubCir)
-            continue;
+    for (CCmp* cmp : Calls(CCmp::rc_state)) {
         if (!cmp->CheckState(this, apply))
             continue;
         cmp->m_state_changed = true;

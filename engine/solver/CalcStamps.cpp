@@ -743,15 +743,45 @@ bool CCalc::FillMatr()
     return true;
 }
 
+// Sorted by rows with a counting pass (a build writes each row a few
+// times, so a comparison sort of all writes would cost their logarithm
+// again), then each row's few columns in place.
 void CCalc::ListFlagged(const std::vector<uint32_t>& written, unsigned char** flags, std::vector<uint32_t>& out)
 {
     const uint32_t n = static_cast<uint32_t>(size);
-    out.clear();
-    for (uint32_t p : written) {
-        const uint32_t i = p / n, j = p % n;
-        if (i != 0 && j != 0 && !x_zero[i] && flags[i][j])
-            out.push_back(p);
+    std::vector<int>& start = m_list_start;
+    start.assign(static_cast<size_t>(n) + 1, 0);
+    const auto kept = [&](uint32_t p, uint32_t& i) {
+        i = p / n;
+        const uint32_t j = p - i * n;
+        return i != 0 && j != 0 && !x_zero[i] && flags[i][j];
+    };
+    uint32_t i = 0;
+    for (uint32_t p : written)
+        if (kept(p, i))
+            ++start[i + 1];
+    for (size_t k = 1; k < start.size(); ++k)
+        start[k] += start[k - 1];
+    out.resize(static_cast<size_t>(start.back()));
+    std::vector<int>& at = m_list_fill;
+    at.assign(start.begin(), start.end() - 1);
+    for (uint32_t p : written)
+        if (kept(p, i))
+            out[static_cast<size_t>(at[i]++)] = p;
+    size_t w = 0;
+    for (uint32_t r = 0; r < n; ++r) {
+        uint32_t* a = out.data() + start[r];
+        uint32_t* b = out.data() + start[r + 1];
+        if (b - a > 32) {
+            std::sort(a, b);
+        } else {
+            for (uint32_t* x = a + 1; x < b; ++x)
+                for (uint32_t* y = x; y > a && y[-1] > *y; --y)
+                    std::swap(y[-1], *y);
+        }
+        for (uint32_t* x = a; x < b; ++x)
+            if (x == a || *x != x[-1])
+                out[w++] = *x;
     }
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
+    out.resize(w);
 }

@@ -163,6 +163,7 @@ bool CCalc::sim_init()
     };
     if (mask & 4) {
         run_list.clear();
+        RunListChanged();
         RestoreTopNodes();
         node_counter = 0;
         if (!InitCmps(doc ? doc->m_cmps : nullptr))
@@ -440,8 +441,8 @@ bool CCalc::sim_step()
 
 bool CCalc::CalcY()
 {
-    for (CCmp* cmp : run_list)
-        if (cmp->m_model != mn_SubCir && !cmp->CalcFunc(this, 6, t))
+    for (CCmp* cmp : Calls(CCmp::rc_outputs))
+        if (!cmp->CalcFunc(this, 6, t))
             return false;
     return true;
 }
@@ -450,9 +451,8 @@ void CCalc::GetCurState()
 {
     if (phase == 0)
         return;
-    for (CCmp* cmp : run_list)
-        if (cmp->m_model != mn_SubCir)
-            cmp->CalcFunc(this, 2, 0);
+    for (CCmp* cmp : Calls(CCmp::rc_take))
+        cmp->CalcFunc(this, 2, 0);
 }
 
 void CCalc::calc_update_inputs()
@@ -471,8 +471,8 @@ void CCalc::OnPause()
 
 bool CCalc::calc_add_tran_data()
 {
-    for (CCmp* cmp : run_list)
-        if (cmp->m_model != mn_SubCir && !cmp->CalcFunc(this, 9, t))
+    for (CCmp* cmp : Calls(CCmp::rc_store))
+        if (!cmp->CalcFunc(this, 9, t))
             return false;
     CRunStore* store = doc ? doc->RunStore(true) : nullptr;
     if (!store)
@@ -485,9 +485,7 @@ bool CCalc::calc_check_zone(bool apply)
 {
     changed = false;
     restart = false;
-    for (CCmp* cmp : run_list) {
-        if (cmp->m_model == mn_SubCir)
-            continue;
+    for (CCmp* cmp : Calls(CCmp::rc_zone)) {
         bool flag = false;
         if (!cmp->CheckZone(this, apply, flag))
             return false;
@@ -508,9 +506,7 @@ void CCalc::calc_new_lin_step()
     step_limit = max_step;
     next_event = std::numeric_limits<double>::quiet_NaN();
     double hard = 0;
-    for (CCmp* cmp : run_list) {
-        if (cmp->m_model == mn_SubCir)
-            continue;
+    for (CCmp* cmp : Calls(CCmp::rc_step)) {
         double e = next_event;
         double l = step_limit;
         double q = 0;

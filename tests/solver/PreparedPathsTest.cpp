@@ -33,7 +33,7 @@ struct SRun {
 // Opens file as the library does (text part only) and runs it from its
 // initial point for at most `steps` points or until t_end.
 SRun run_file(const std::string& file, double t_end, bool cache, int sparse_min, size_t steps = 400,
-              bool build_cache = true)
+              bool build_cache = true, bool call_lists = true)
 {
     SRun out;
     CRunBench b;
@@ -48,6 +48,7 @@ SRun run_file(const std::string& file, double t_end, bool cache, int sparse_min,
     out.opened = true;
     b.calc.solve_cache = cache;
     b.calc.build_cache = build_cache;
+    b.calc.call_lists = call_lists;
     b.calc.sparse_min = sparse_min;
     const double step = b.doc->step > 0 ? b.doc->step : t_end / 100;
     out.ok = b.Run(step, t_end, [&](double t) {
@@ -112,15 +113,16 @@ TEST(SolveCache, ReplaysGiveTheSameRunBitForBit)
 }
 
 // Builds copied back from the build cache, keyed by the elements' stamp
-// keys, give every schematic of the test data the same run bit for bit as
-// builds made every time; the converters' states come back, so their
-// builds are mostly copies.
+// keys, and step loops that leave out the components with nothing to do
+// in them give every schematic of the test data the same run bit for bit
+// as builds made every time and loops over every component; the
+// converters' states come back, so their builds are mostly copies.
 TEST(BuildCache, KeptBuildsGiveTheSameRunOnEveryFixture)
 {
     int compared = 0;
     for (const std::string& file : data_files()) {
         SCOPED_TRACE(file);
-        const SRun built = run_file(file, 2e-3, true, INT_MAX, SIZE_MAX, false);
+        const SRun built = run_file(file, 2e-3, true, INT_MAX, SIZE_MAX, false, false);
         if (!built.opened)
             continue;
         const SRun kept = run_file(file, 2e-3, true, INT_MAX, SIZE_MAX, true);
