@@ -105,25 +105,19 @@ void CCalc::ClearCalc()
     phase = 0;
 }
 
-const std::vector<CCmp*>& CCalc::Calls(unsigned call)
+void CCalc::MakeCalls()
 {
-    if (m_calls_gen != m_run_gen) {
-        for (std::vector<CCmp*>& list : m_calls)
-            list.clear();
-        for (CCmp* cmp : run_list) {
-            if (cmp->m_model == mn_SubCir)
-                continue;
-            const unsigned calls = call_lists ? cmp->RunCalls() : CCmp::rc_all;
-            for (unsigned k = 0; k < 7; ++k)
-                if (calls & (1u << k))
-                    m_calls[k].push_back(cmp);
-        }
-        m_calls_gen = m_run_gen;
+    for (std::vector<CCmp*>& list : m_calls)
+        list.clear();
+    for (CCmp* cmp : run_list) {
+        if (cmp->m_model == mn_SubCir)
+            continue;
+        const unsigned calls = call_lists ? cmp->RunCalls() : CCmp::rc_all;
+        for (unsigned k = 0; k < 7; ++k)
+            if (calls & (1u << k))
+                m_calls[k].push_back(cmp);
     }
-    unsigned k = 0;
-    while (k < 6 && !(call & (1u << k)))
-        ++k;
-    return m_calls[k];
+    m_calls_gen = m_run_gen;
 }
 
 void CCalc::SetFreqVarlist(double f)
@@ -401,6 +395,7 @@ bool CCalc::CreateMatr()
         m_sp_z.assign(un, 0.0);
         m_track = n - 1 >= sparse_min;
         m_all_dirty = false;
+        m_col0_dirty = false;
         m_tb.clear();
         m_tc.clear();
         m_nzb.clear();
@@ -473,14 +468,26 @@ void CCalc::ZeroMatr()
             b[p] = 0, f[p] = 0;
         for (uint32_t p : m_tc)
             b[nn + p] = 0, f[nn + p] = 0;
-        for (size_t i = 0; i < 2 * static_cast<size_t>(size); ++i) {
-            b[i * static_cast<size_t>(size)] = 0;
-            f[i * static_cast<size_t>(size)] = 0;
+        const size_t n = static_cast<size_t>(size);
+        if (m_col0_dirty) {
+            for (size_t i = 0; i < 2 * n; ++i) {
+                b[i * n] = 0;
+                f[i * n] = 0;
+            }
+            m_col0_dirty = false;
+        } else {
+            // Only the rows written have a row flag; the other rows' pages
+            // of a large matrix stay untouched.
+            for (uint32_t p : m_tb)
+                f[p / n * n] = 0;
+            for (uint32_t p : m_tc)
+                f[nn + p / n * n] = 0;
         }
     } else {
         m_bc.Zero();
         m_nz.Zero();
         m_all_dirty = false;
+        m_col0_dirty = false;
     }
     if (m_track)
         for (size_t i = 0; i < 2 * static_cast<size_t>(size); ++i) {

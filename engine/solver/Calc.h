@@ -52,8 +52,10 @@
 #include "SparseLU.h"
 #include "VarList.h"
 #include "ZeroSum.h"
+#include "ZeroedMemory.h"
 
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -198,7 +200,12 @@ public:
     // The run components that take part in a step loop (a bit of
     // CCmp::ERunCall), subcircuits left out; made again when run_list has
     // changed since.
-    const std::vector<CCmp*>& Calls(unsigned call);
+    const std::vector<CCmp*>& Calls(unsigned call)
+    {
+        if (m_calls_gen != m_run_gen)
+            MakeCalls();
+        return m_calls[std::countr_zero(call) % 7];
+    }
     // Off only to compare against: every loop calls every component.
     bool call_lists = true;
     void RunListChanged() { ++m_run_gen; }
@@ -509,38 +516,17 @@ public:
 
 private:
     void KeepTopNodes(CCmp* cmp);
-    // Zeroed storage from calloc: the pages of a large matrix that no
-    // entry touches stay unmapped, so making it costs nothing per entry.
+    // Typed views of zeroed storage (ZeroedMemory.h).
     template <class T>
     class CZeroed {
     public:
-        CZeroed() = default;
-        CZeroed(const CZeroed&) = delete;
-        CZeroed& operator=(const CZeroed&) = delete;
-        ~CZeroed() { Release(); }
-        bool Make(size_t count)
-        {
-            Release();
-            m_p = static_cast<T*>(std::calloc(count ? count : 1, sizeof(T)));
-            m_n = m_p ? count : 0;
-            return m_p != nullptr;
-        }
-        void Release()
-        {
-            std::free(m_p);
-            m_p = nullptr;
-            m_n = 0;
-        }
-        void Zero()
-        {
-            if (m_n)
-                std::memset(m_p, 0, m_n * sizeof(T));
-        }
-        T* data() { return m_p; }
+        bool Make(size_t count) { return m_mem.Make((count ? count : 1) * sizeof(T)); }
+        void Release() { m_mem.Release(); }
+        void Zero() { m_mem.Zero(); }
+        T* data() { return static_cast<T*>(m_mem.data()); }
 
     private:
-        T* m_p = nullptr;
-        size_t m_n = 0;
+        CZeroedMemory m_mem;
     };
     CZeroed<double> m_bc;                  // B then C
     std::vector<double*> m_bc_rows;        // N rows of B, then N of C
@@ -560,6 +546,7 @@ private:
     void PackPrepared();
     CSolveCache m_cache;
     std::vector<CCmp*> m_calls[7];
+    void MakeCalls();
     uint64_t m_run_gen = 1, m_calls_gen = 0;
     CBuildCache m_bcache;
     // The present build was keyed by its elements (m_bcache's key holds the
@@ -606,6 +593,9 @@ private:
     // everything.
     bool m_track = false;
     bool m_all_dirty = true;
+    // Column 0 (the right-hand side) or the row flags of rows not listed
+    // were written since the last build.
+    bool m_col0_dirty = false;
     std::vector<uint32_t> m_tb, m_tc, m_nzb, m_nzc;
     std::vector<int> m_list_start, m_list_fill;  // ListFlagged's rows
     uint32_t Pos(int i, int j) const { return static_cast<uint32_t>(i) * static_cast<uint32_t>(size) + static_cast<uint32_t>(j); }

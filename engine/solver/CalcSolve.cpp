@@ -169,6 +169,7 @@ void CCalc::Replay(const CSolveCache::SEntry& e, double* x, double* y)
 // updates) marks what it saw.
 void CCalc::GaussListed()
 {
+    m_col0_dirty = true;
     const int n = size;
     const double zero = Zero();
     const size_t un = static_cast<size_t>(n);
@@ -299,6 +300,7 @@ void CCalc::gauss()
         return;
     }
     m_bc_from = nullptr;
+    m_col0_dirty = true;
     const auto record = [&rec](int op, int a, int b, double f) {
         if (rec)
             rec->ops.push_back({op, a, b, f});
@@ -745,11 +747,17 @@ void CCalc::SparseStep()
         const int r = m_act[static_cast<size_t>(i)];
         if (r < 0)
             continue;
-        SSplitSum s;
-        s.Add(m_u2[static_cast<size_t>(r)]);
-        for (int e = m_c2_start[static_cast<size_t>(r)]; e < m_c2_start[static_cast<size_t>(r) + 1]; ++e)
-            s.Add(m_c2_val[static_cast<size_t>(e)] * v[m_c2_col[static_cast<size_t>(e)]]);
-        z[r] = s.Join(zero);
+        // The split sum without branches, as in _calc_transient.
+        const double u = m_u2[static_cast<size_t>(r)];
+        double p = u >= 0 ? 0.0 + u : 0.0;
+        double q = u >= 0 ? 0.0 : 0.0 + u;
+        for (int e = m_c2_start[static_cast<size_t>(r)]; e < m_c2_start[static_cast<size_t>(r) + 1]; ++e) {
+            const double term = m_c2_val[static_cast<size_t>(e)] * v[m_c2_col[static_cast<size_t>(e)]];
+            p += std::max(term, 0.0);
+            q += std::min(term, 0.0);
+        }
+        SumNew(p, q, zero);
+        z[r] = p;
     }
     m_lu.Solve(z, zero);
     for (int i = 1; i < n; ++i) {

@@ -37,6 +37,7 @@ void CCalc::sum_A(double** M, unsigned char** M_nz, double f, int src, int dst)
 
 void CCalc::ClearB(int i)
 {
+    m_col0_dirty = true;
     for (int j = 0; j < size; ++j)
         B[i][j] = 0;
     Bw(i, i) = 1;
@@ -715,6 +716,7 @@ bool CCalc::FillMatr()
             if (cmp->m_model != mn_SubCir && !cmp->CalcFunc(this, 13, t))
                 stamped = true;
         if (stamped) {
+            m_col0_dirty = true;
             for (int i = 1; i < size; ++i) {
                 if (x_zero[i] || B_nz[i][0])
                     continue;
