@@ -409,6 +409,14 @@ bool CElemD::RepairRows(CCalc* calc)
     return !stamped;
 }
 
+unsigned CElemD::RunCalls() const
+{
+    // An ideal diode or bridge only decides its state.
+    if (m_model == mn_Diode && !IsThyristor())
+        return rc_state;
+    return rc_take | rc_state | rc_zone;
+}
+
 bool CElemD::StampKey(CCalc* calc, std::vector<uint64_t>& key)
 {
     // The other models stamp charges and segments.

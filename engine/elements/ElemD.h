@@ -70,6 +70,7 @@ public:
     int GetCmpPinType(int pin) override;
     bool CalcFunc(CCalc* calc, int mode, double t) override;
     bool StampKey(CCalc* calc, std::vector<uint64_t>& key) override;
+    unsigned RunCalls() const override;
     AnsiString SaveIC(bool store) override;
     bool CheckZone(CCalc* calc, bool apply, bool& changed) override;
     bool GetTraceNodes(CCalc* calc, int kind, int& node_a, int& node_b, int& extra, double& factor) override;

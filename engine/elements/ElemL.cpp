@@ -537,6 +537,13 @@ bool CElemL::CheckIC(CCalc* calc)
     return !changed;
 }
 
+unsigned CElemL::RunCalls() const
+{
+    // Plain inductances and windings take over their currents; PWL ones
+    // check their segment.
+    return m_model == mn_L ? static_cast<unsigned>(rc_take) : rc_all;
+}
+
 bool CElemL::StampKey(CCalc* calc, std::vector<uint64_t>& key)
 {
     // Windings stamp every inductance and coupling.

@@ -63,6 +63,7 @@ public:
     int CreateExtraNodes(CCalc* calc, int first) override;
     bool CalcFunc(CCalc* calc, int mode, double t) override;
     bool StampKey(CCalc* calc, std::vector<uint64_t>& key) override;
+    unsigned RunCalls() const override;
     AnsiString SaveIC(bool set) override;
     bool CheckZone(CCalc* calc, bool apply, bool& changed) override;
     void CirTools(SCirTools* tools) override;

@@ -168,6 +168,11 @@ bool CElemS::FillMatr(CCalc* calc)
     return ok ? true : calc->SetCmpError(this, static_cast<const char*>(nullptr));
 }
 
+unsigned CElemS::RunCalls() const
+{
+    return rc_known | rc_zone | rc_step;
+}
+
 bool CElemS::StampKey(CCalc*, std::vector<uint64_t>& key)
 {
     if (IsWaveformModel()) {

@@ -42,6 +42,7 @@ public:
     bool CheckParams(CCalc* calc) override;
     bool CalcFunc(CCalc* calc, int mode, double t) override;
     bool StampKey(CCalc* calc, std::vector<uint64_t>& key) override;
+    unsigned RunCalls() const override;
     AnsiString SaveIC(bool set) override;
     bool CheckZone(CCalc* calc, bool apply, bool& changed) override;
     void CalcNewStep(CCalc* calc, double t, double& next_time, double& max_step, double& edge_step) override;

@@ -283,6 +283,15 @@ bool CElemV::FillMatr(CCalc* calc)
     return true;
 }
 
+unsigned CElemV::RunCalls() const
+{
+    // A constant source only stamps; the others write their values, watch
+    // their clock or control, and plan their edges.
+    if (m_model == mn_V && !m_is_input && !IsLogicControlled())
+        return 0;
+    return rc_known | rc_zone | rc_step;
+}
+
 bool CElemV::StampKey(CCalc*, std::vector<uint64_t>& key)
 {
     // Inputs and waveforms stamp a signal row; their values come in mode 7.

@@ -47,6 +47,7 @@ public:
     int GetCmpPinType(int pin) override;
     bool CalcFunc(CCalc* calc, int mode, double t) override;
     bool StampKey(CCalc* calc, std::vector<uint64_t>& key) override;
+    unsigned RunCalls() const override;
     AnsiString SaveIC(bool save) override;
     bool CheckZone(CCalc* calc, bool apply, bool& changed) override;
     void CalcNewStep(CCalc* calc, double t, double& next_time, double& max_step, double& edge_step) override;

@@ -929,11 +929,37 @@ bool CCalc::calc_transient()
     double* v = m_rhs.data();
     for (int i = 1; i < size; ++i)
         v[i] = y_signal[i] ? X[i] + X_prev[i] : Y_prev[i];
-    if (m_sparse_valid)
+    if (m_sparse_valid) {
         SparseStep();
-    else
-        for (int i = 1; i < size; ++i)
+        return AdjustX();
+    }
+    const double zero = Zero();
+    const int* col = m_prep_col.data();
+    const double* val = m_prep_val.data();
+    for (int i = 1; i < size; ++i) {
+        if (x_zero[i] || Yz[i].kind != yz_free)
+            continue;
+        const int e0 = m_prep_start[static_cast<size_t>(i)];
+        const int end = m_prep_start[static_cast<size_t>(i) + 1];
+        if (end - e0 >= 4) {
             _calc_transient(i);
+            continue;
+        }
+        // A short row fills only the first of _calc_transient's partial
+        // sums: the same sums, without the call.
+        double s = Y_prev[i];
+        SumNew(s, U[i], zero);
+        double p = s >= 0 ? 0.0 + s : 0.0;
+        double q = s >= 0 ? 0.0 : 0.0 + s;
+        for (int e = e0; e < end; ++e) {
+            const double term = val[e] * v[col[e]];
+            p += std::max(term, 0.0);
+            q += std::min(term, 0.0);
+        }
+        double y = -p;
+        SumNew(y, -q, zero);
+        Y[i] = y;
+    }
     return AdjustX();
 }
 
