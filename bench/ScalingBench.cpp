@@ -3,7 +3,7 @@
 // sections into a temporary folder (the text form of the files in
 // tests/data) and opens it in every iteration. Arg: n. Counters: steps
 // (points of the trace), unknowns (the solver's dimension), us_per_step
-// (real time per point), v_end (the trace's last value), open_ms (the
+// (real time of the run per point), v_end (the trace's last value), open_ms (the
 // mean time of ZQ9_Open) and run_ms (the rest: the set-up and the run,
 // what ngspice reports as its analysis time).
 //   ladder           Bench_ladder for n sections of 1 kOhm and 1 nF, open
@@ -152,7 +152,8 @@ int unknowns(const std::string& file)
 
 // Times whole runs of the file; false, with the benchmark skipped, on a
 // failure. points and last: the trace's of the last run; us: the mean
-// real time of a run in microseconds, the read-out excluded.
+// real time of a run in microseconds, the opening and the read-out
+// excluded.
 bool run_file(benchmark::State& state, const std::string& text, const char* trace, double duration,
               double step, int& points, double& last, double& us)
 {
@@ -190,6 +191,7 @@ bool run_file(benchmark::State& state, const std::string& text, const char* trac
     state.counters["run_ms"] = (us - open_us) / 1000;
     state.counters["steps"] = points;
     state.counters["unknowns"] = unknowns(file.path());
+    us -= open_us;
     state.counters["v_end"] = last;
     return true;
 }

@@ -432,8 +432,15 @@ void CCalc::DeleteMatr()
 {
     // Swapping with an empty vector frees the storage; clear would keep it.
     auto release = [](auto&... v) { (std::remove_reference_t<decltype(v)>().swap(v), ...); };
-    m_bc.Release();
-    m_nz.Release();
+    // Storage known to be all zero again goes back for the next run.
+    if (m_track && !m_all_dirty && size > 0 && m_bc.data() && m_nz.data()) {
+        ClearWritten();
+        m_bc.ReleaseZeroed();
+        m_nz.ReleaseZeroed();
+    } else {
+        m_bc.Release();
+        m_nz.Release();
+    }
     release(m_bc_rows, m_nz_rows, U, Y, Y_prev, X, X_prev, X_im, status, x_zero, y_signal,
             out_owner, Yz, yz_order, m_cols, m_open, m_rhs, m_depth_start, m_prep_start, m_prep_col,
             m_prep_val, m_act, m_sp_colptr, m_sp_rowind, m_sp_fill, m_sp_val, m_c2_start, m_c2_col, m_c2_val,
@@ -453,36 +460,40 @@ void CCalc::DeleteMatr()
     total = 0;
 }
 
+// Only what the last build and its solutions wrote is non-zero, with
+// column 0, the right-hand side, and the row flags. The lists hold places
+// in the storage: a build starts with rows in order, where place and
+// position agree, and an elimination's row swaps then move rows, not
+// places.
+void CCalc::ClearWritten()
+{
+    const size_t n = static_cast<size_t>(size), nn = n * n;
+    double* b = m_bc.data();
+    unsigned char* f = m_nz.data();
+    for (uint32_t p : m_tb)
+        b[p] = 0, f[p] = 0;
+    for (uint32_t p : m_tc)
+        b[nn + p] = 0, f[nn + p] = 0;
+    if (m_col0_dirty) {
+        for (size_t i = 0; i < 2 * n; ++i) {
+            b[i * n] = 0;
+            f[i * n] = 0;
+        }
+        m_col0_dirty = false;
+    } else {
+        // Only the rows written have a row flag; the other rows' pages
+        // of a large matrix stay untouched.
+        for (uint32_t p : m_tb)
+            f[p / n * n] = 0;
+        for (uint32_t p : m_tc)
+            f[nn + p / n * n] = 0;
+    }
+}
+
 void CCalc::ZeroMatr()
 {
     if (m_track && !m_all_dirty) {
-        // Only what the last build and its solutions wrote is non-zero,
-        // with column 0, the right-hand side, and the row flags. The lists
-        // hold places in the storage: a build starts with rows in order,
-        // where place and position agree, and an elimination's row swaps
-        // then move rows, not places.
-        const size_t nn = static_cast<size_t>(size) * static_cast<size_t>(size);
-        double* b = m_bc.data();
-        unsigned char* f = m_nz.data();
-        for (uint32_t p : m_tb)
-            b[p] = 0, f[p] = 0;
-        for (uint32_t p : m_tc)
-            b[nn + p] = 0, f[nn + p] = 0;
-        const size_t n = static_cast<size_t>(size);
-        if (m_col0_dirty) {
-            for (size_t i = 0; i < 2 * n; ++i) {
-                b[i * n] = 0;
-                f[i * n] = 0;
-            }
-            m_col0_dirty = false;
-        } else {
-            // Only the rows written have a row flag; the other rows' pages
-            // of a large matrix stay untouched.
-            for (uint32_t p : m_tb)
-                f[p / n * n] = 0;
-            for (uint32_t p : m_tc)
-                f[nn + p / n * n] = 0;
-        }
+        ClearWritten();
     } else {
         m_bc.Zero();
         m_nz.Zero();

@@ -522,6 +522,7 @@ private:
     public:
         bool Make(size_t count) { return m_mem.Make((count ? count : 1) * sizeof(T)); }
         void Release() { m_mem.Release(); }
+        void ReleaseZeroed() { m_mem.ReleaseZeroed(); }
         void Zero() { m_mem.Zero(); }
         T* data() { return static_cast<T*>(m_mem.data()); }
 
@@ -596,6 +597,8 @@ private:
     // Column 0 (the right-hand side) or the row flags of rows not listed
     // were written since the last build.
     bool m_col0_dirty = false;
+    // Zeroes what the lists say was written (a large matrix only).
+    void ClearWritten();
     std::vector<uint32_t> m_tb, m_tc, m_nzb, m_nzc;
     std::vector<int> m_list_start, m_list_fill;  // ListFlagged's rows
     uint32_t Pos(int i, int j) const { return static_cast<uint32_t>(i) * static_cast<uint32_t>(size) + static_cast<uint32_t>(j); }

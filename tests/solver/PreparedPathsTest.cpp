@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,40 @@ TEST(BuildCache, KeptBuildsGiveTheSameRunOnEveryFixture)
     // 500 switchings in 5 ms, each of a few builds of states seen before.
     const SRun buck = run_file(ZQ9_TEST_DATA "/Lib_buck.zq9", 5e-3, true, INT_MAX, SIZE_MAX);
     EXPECT_GT(buck.build_hits, 2000);
+}
+
+// A large circuit's matrices go back zeroed to be kept for the next run:
+// a second run of a 300-section ladder (603 unknowns, 5.8 MB of matrices)
+// in the same process, on the kept storage, is the first one bit for bit.
+TEST(ZeroedMatrices, ASecondRunOnKeptStorageIsTheFirst)
+{
+    // Bench_ladder's sections, 300 of them.
+    std::string text =
+        "<?xml version=\"1.0\"?>\n<ZQ9>\n  <Version ver=\"3\" rev=\"0\" core=\"1\" build=\"1\" />\n"
+        "  <Doc>\n    <Cir>\n      <Cmps>\n        <Cmp type=\"V_V\" id=\"1\" name=\"V1\" node0=\"0\" "
+        "node1=\"1\" model=\"V\" v=\"1\" />\n";
+    for (int k = 1; k <= 300; ++k) {
+        const std::string a = std::to_string(k), b = std::to_string(k + 1);
+        text += "        <Cmp type=\"R_R\" id=\"" + std::to_string(2 * k) + "\" name=\"R" + a + "\" node0=\"" + a +
+                "\" node1=\"" + b + "\" model=\"R\" r=\"1e+3\" />\n";
+        text += "        <Cmp type=\"C_C\" id=\"" + std::to_string(2 * k + 1) + "\" name=\"C" + a +
+                "\" node0=\"0\" node1=\"" + b + "\" model=\"C\" c=\"1e-9\" ic=\"0\" />\n";
+    }
+    text += "      </Cmps>\n    </Cir>\n    <Tran>\n      <Settings start=\"0\" screen=\"1e-3\" step=\"2e-5\" />\n"
+            "    </Tran>\n  </Doc>\n</ZQ9>\n";
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "zq9_kept_ladder300.zq9";
+    {
+        std::ofstream out(file);
+        out << text;
+        ASSERT_TRUE(out.good());
+    }
+    const SRun first = run_file(file.string(), 1e-3, true, 40, SIZE_MAX);
+    const SRun second = run_file(file.string(), 1e-3, true, 40, SIZE_MAX);
+    std::filesystem::remove(file);
+    ASSERT_TRUE(first.ok) << first.error;
+    ASSERT_TRUE(first.sparse_used);
+    EXPECT_GT(first.times.size(), 40u);
+    expect_same_run(first, second);
 }
 
 // Every schematic of the test data that runs: the sparse prepared step
