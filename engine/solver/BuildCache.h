@@ -67,7 +67,7 @@ public:
     static constexpr int kMaxSize = CSolveCache::kMaxSize;
     static constexpr int kEntries = 16;
     // Words of the key beyond the ones reserved: a key this long is not kept.
-    static constexpr size_t kMaxKey = 4096;
+    static constexpr size_t kMaxKey = 1024;
 
     // Empties the pool and reserves it for n unknowns and m values (n of 0
     // or above kMaxSize: no caching).
