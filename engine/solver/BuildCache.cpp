@@ -2,7 +2,12 @@
 
 #include "Calc.h"
 
+#include <algorithm>
 #include <cstring>
+#include <type_traits>
+
+static_assert(std::is_trivially_copyable_v<SOutOwner> && std::is_trivially_copyable_v<SYz>,
+              "kept builds copy their records as bytes");
 
 void CBuildCache::Reset(int n, int m)
 {
@@ -12,24 +17,39 @@ void CBuildCache::Reset(int n, int m)
     if (!m_enabled) {
         std::vector<SEntry>().swap(m_pool);
         std::vector<uint64_t>().swap(m_key);
+        m_block.reset();
+        m_block_words = 0;
         return;
     }
     const size_t nn = static_cast<size_t>(n) * static_cast<size_t>(n);
     const size_t un = static_cast<size_t>(n), um = static_cast<size_t>(m);
+    // Words of each array, rounded up to whole words.
+    const auto words = [](size_t bytes) { return (bytes + sizeof(uint64_t) - 1) / sizeof(uint64_t); };
+    const size_t w_key = kMaxKey, w_bc = 2 * nn, w_u = un, w_out = words(um * sizeof(SOutOwner)),
+                 w_yz = words(um * sizeof(SYz)), w_nz = words(2 * nn), w_flags = words(un),
+                 w_order = words(un * sizeof(int));
+    const size_t per_entry = w_key + w_bc + w_u + w_out + w_yz + w_nz + 2 * w_flags + w_order;
+    m_block_words = per_entry * kEntries;
+    m_block.reset(new uint64_t[m_block_words]);
     m_key.clear();
     m_key.reserve(kMaxKey);
-    m_pool.resize(kEntries);
+    m_pool.assign(kEntries, SEntry{});
+    uint64_t* w = m_block.get();
     for (SEntry& e : m_pool) {
-        e.used = 0;
-        e.key.reserve(kMaxKey);
-        e.bc.resize(2 * nn);
-        e.nz.resize(2 * nn);
-        e.u.resize(un);
-        e.x_zero.resize(un);
-        e.y_signal.resize(un);
-        e.out_owner.resize(um);
-        e.yz.resize(um);
-        e.yz_order.reserve(un);
+        const auto take = [&w](size_t count) {
+            uint64_t* at = w;
+            w += count;
+            return at;
+        };
+        e.key = take(w_key);
+        e.bc = reinterpret_cast<double*>(take(w_bc));
+        e.u = reinterpret_cast<double*>(take(w_u));
+        e.out_owner = reinterpret_cast<SOutOwner*>(take(w_out));
+        e.yz = reinterpret_cast<SYz*>(take(w_yz));
+        e.nz = reinterpret_cast<unsigned char*>(take(w_nz));
+        e.x_zero = reinterpret_cast<unsigned char*>(take(w_flags));
+        e.y_signal = reinterpret_cast<unsigned char*>(take(w_flags));
+        e.yz_order = reinterpret_cast<int*>(take(w_order));
     }
 }
 
@@ -43,8 +63,8 @@ CBuildCache::SEntry* CBuildCache::Find()
     if (!m_enabled || m_key.size() > kMaxKey)
         return nullptr;
     for (SEntry& e : m_pool) {
-        if (!e.used || e.hash != m_hash || e.key.size() != m_key.size() ||
-            std::memcmp(e.key.data(), m_key.data(), m_key.size() * sizeof(uint64_t)) != 0)
+        if (!e.used || e.hash != m_hash || e.key_size != m_key.size() ||
+            std::memcmp(e.key, m_key.data(), m_key.size() * sizeof(uint64_t)) != 0)
             continue;
         e.used = ++m_clock;
         ++hits;
@@ -64,7 +84,8 @@ CBuildCache::SEntry* CBuildCache::Insert()
             victim = &e;
     victim->hash = m_hash;
     victim->used = ++m_clock;
-    victim->key.assign(m_key.begin(), m_key.end());
+    std::copy(m_key.begin(), m_key.end(), victim->key);
+    victim->key_size = m_key.size();
     for (SEntry::SLink& l : victim->links)
         l = {};
     victim->next_link = 0;
@@ -73,11 +94,5 @@ CBuildCache::SEntry* CBuildCache::Insert()
 
 size_t CBuildCache::Bytes() const
 {
-    size_t b = m_key.capacity() * sizeof(uint64_t);
-    for (const SEntry& e : m_pool)
-        b += e.key.capacity() * sizeof(uint64_t) + e.bc.capacity() * sizeof(double) + e.nz.capacity() +
-             e.u.capacity() * sizeof(double) + e.x_zero.capacity() + e.y_signal.capacity() +
-             e.out_owner.capacity() * sizeof(SOutOwner) + e.yz.capacity() * sizeof(SYz) +
-             e.yz_order.capacity() * sizeof(int);
-    return b;
+    return (m_key.capacity() + m_block_words) * sizeof(uint64_t) + m_pool.capacity() * sizeof(SEntry);
 }

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct SOutOwner;
@@ -27,15 +28,19 @@ public:
     struct SEntry {
         uint64_t hash = 0;
         uint64_t used = 0;  // 0: empty
-        std::vector<uint64_t> key;
+        // Places in the pool's one block, sized for the run's matrices.
+        uint64_t* key = nullptr;
+        size_t key_size = 0;
         // B then C and their flags, rows in order; vectors of the build.
-        std::vector<double> bc;
-        std::vector<unsigned char> nz;
-        std::vector<double> u;
-        std::vector<unsigned char> x_zero, y_signal;
-        std::vector<SOutOwner> out_owner;
-        std::vector<SYz> yz;
-        std::vector<int> yz_order;
+        double* bc = nullptr;
+        unsigned char* nz = nullptr;
+        double* u = nullptr;
+        unsigned char* x_zero = nullptr;
+        unsigned char* y_signal = nullptr;
+        SOutOwner* out_owner = nullptr;
+        SYz* yz = nullptr;
+        int* yz_order = nullptr;
+        size_t yz_order_size = 0;
         // Eliminations made on this build: the solution kind, the C
         // multiple it added, the entry and its id when it was made.
         struct SLink {
@@ -93,4 +98,8 @@ private:
     uint64_t m_hash = 0;
     std::vector<uint64_t> m_key;
     std::vector<SEntry> m_pool;
+    // Every entry's storage in one allocation, left uninitialised: a run
+    // pays one allocation for the pool and touches what it stores.
+    std::unique_ptr<uint64_t[]> m_block;
+    size_t m_block_words = 0;
 };

@@ -597,17 +597,19 @@ void CCalc::StoreBuild(CBuildCache::SEntry& e)
 {
     const size_t n = static_cast<size_t>(size), nn = n * n;
     for (size_t i = 0; i < n; ++i) {
-        std::memcpy(e.bc.data() + i * n, B[i], n * sizeof(double));
-        std::memcpy(e.bc.data() + nn + i * n, C[i], n * sizeof(double));
-        std::memcpy(e.nz.data() + i * n, B_nz[i], n);
-        std::memcpy(e.nz.data() + nn + i * n, C_nz[i], n);
+        std::memcpy(e.bc + i * n, B[i], n * sizeof(double));
+        std::memcpy(e.bc + nn + i * n, C[i], n * sizeof(double));
+        std::memcpy(e.nz + i * n, B_nz[i], n);
+        std::memcpy(e.nz + nn + i * n, C_nz[i], n);
     }
-    std::copy(U.begin(), U.end(), e.u.begin());
-    std::copy(x_zero.begin(), x_zero.end(), e.x_zero.begin());
-    std::copy(y_signal.begin(), y_signal.end(), e.y_signal.begin());
-    std::copy(out_owner.begin(), out_owner.end(), e.out_owner.begin());
-    std::copy(Yz.begin(), Yz.end(), e.yz.begin());
-    e.yz_order.assign(yz_order.begin(), yz_order.end());
+    std::copy(U.begin(), U.end(), e.u);
+    std::copy(x_zero.begin(), x_zero.end(), e.x_zero);
+    std::copy(y_signal.begin(), y_signal.end(), e.y_signal);
+    // The pool's storage holds them as bytes.
+    std::memcpy(static_cast<void*>(e.out_owner), out_owner.data(), out_owner.size() * sizeof(SOutOwner));
+    std::memcpy(static_cast<void*>(e.yz), Yz.data(), Yz.size() * sizeof(SYz));
+    std::copy(yz_order.begin(), yz_order.end(), e.yz_order);
+    e.yz_order_size = yz_order.size();
 }
 
 // What ZeroMatr and the build would leave.
@@ -619,20 +621,20 @@ void CCalc::RestoreBuild(const CBuildCache::SEntry& e)
             m_bc_rows[i] = m_bc.data() + i * n;
             m_nz_rows[i] = m_nz.data() + i * n;
         }
-        std::memcpy(m_bc.data(), e.bc.data(), 2 * nn * sizeof(double));
-        std::memcpy(m_nz.data(), e.nz.data(), 2 * nn);
+        std::memcpy(m_bc.data(), e.bc, 2 * nn * sizeof(double));
+        std::memcpy(m_nz.data(), e.nz, 2 * nn);
         m_bc_from = &e;
     }
     if (m_u_from != &e) {
-        std::copy(e.u.begin(), e.u.end(), U.begin());
+        std::copy(e.u, e.u + n, U.begin());
         m_u_from = &e;
     }
     if (m_vec_from != &e) {
-        std::copy(e.x_zero.begin(), e.x_zero.end(), x_zero.begin());
-        std::copy(e.y_signal.begin(), e.y_signal.end(), y_signal.begin());
-        std::copy(e.out_owner.begin(), e.out_owner.end(), out_owner.begin());
-        std::copy(e.yz.begin(), e.yz.end(), Yz.begin());
-        yz_order.assign(e.yz_order.begin(), e.yz_order.end());
+        std::copy(e.x_zero, e.x_zero + n, x_zero.begin());
+        std::copy(e.y_signal, e.y_signal + n, y_signal.begin());
+        std::memcpy(static_cast<void*>(out_owner.data()), e.out_owner, out_owner.size() * sizeof(SOutOwner));
+        std::memcpy(static_cast<void*>(Yz.data()), e.yz, Yz.size() * sizeof(SYz));
+        yz_order.assign(e.yz_order, e.yz_order + e.yz_order_size);
         m_vec_from = &e;
     }
     std::fill(X.begin(), X.end(), 0.0);
