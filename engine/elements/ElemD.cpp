@@ -53,22 +53,6 @@ CCmp* CElemD::createcmp(const SElemType* type)
     }
 }
 
-CElemD::EKind CElemD::Kind() const
-{
-    switch (m_type_no) {
-    case tn_D_Z:
-    case tn_D_Z45: return kZener;
-    case tn_D_ZS:
-    case tn_D_ZS45: return kZenerS;
-    case tn_D_VCT: return kVCT;
-    case tn_D_CCT: return kCCT;
-    case tn_D_LCT: return kLCT;
-    case tn_D_BR: return kBridge;
-    case tn_D_RING: return kRing;
-    default: return kDiode;
-    }
-}
-
 bool CElemD::IsThyristor() const
 {
     const EKind k = Kind();

@@ -81,7 +81,21 @@ public:
 
 private:
     enum EKind { kDiode, kZener, kZenerS, kVCT, kCCT, kLCT, kBridge, kRing };
-    EKind Kind() const;
+    EKind Kind() const
+    {
+        switch (m_type_no) {
+        case tn_D_Z:
+        case tn_D_Z45: return kZener;
+        case tn_D_ZS:
+        case tn_D_ZS45: return kZenerS;
+        case tn_D_VCT: return kVCT;
+        case tn_D_CCT: return kCCT;
+        case tn_D_LCT: return kLCT;
+        case tn_D_BR: return kBridge;
+        case tn_D_RING: return kRing;
+        default: return kDiode;
+        }
+    }
     bool IsThyristor() const;
     bool IsFourDiodes() const;  // bridge or ring
     // Pin indices (from 0) of diode k of the bridge or the ring.

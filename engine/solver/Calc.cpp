@@ -41,11 +41,6 @@ CRunStore* CCalc::RunStore() const
     return doc->RunStore(transient);
 }
 
-double CCalc::Zero() const
-{
-    return doc ? doc->zero : 1e-12;
-}
-
 void CCalc::InitCalc(bool tran)
 {
     transient = tran;

@@ -46,6 +46,7 @@
 #include "BuildCache.h"
 #include "Cmp.h"
 #include "CNode.h"
+#include "DocBase.h"
 #include "FormulaContext.h"
 #include "Signal.h"
 #include "SolveCache.h"
@@ -630,7 +631,7 @@ private:
     double Css() const;
     void RestoreStates();
     CRunStore* RunStore() const;
-    double Zero() const;
+    double Zero() const { return doc ? doc->zero : 1e-12; }
     void SwapRows(int r, int c, bool with_c);
     void FlagRows();
     template <class Rows>

@@ -10,6 +10,7 @@
 #include "TStringList.h"
 #include "VarList.h"
 
+#include <cmath>
 #include <cstdint>
 
 // ---- globals -------------------------------------------------------------
@@ -53,8 +54,19 @@ double StrToDouble(const AnsiString& text);
 bool indig(const AnsiString& text, double& value);
 bool indig_number(const AnsiString& text, SNumber* out, bool prefixes);
 
-int CompareValues(double a, double b);
-int CompareValuesRes(double a, double b, double tolerance);
+// -1, 0 or 1 as a is below, equal to within the tolerance (relative to the
+// smaller magnitude), or above b. Inline: the run compares times at every
+// step.
+inline int CompareValuesRes(double a, double b, double tolerance)
+{
+    if (std::fabs(a - b) <= std::fmin(std::fabs(a), std::fabs(b)) * tolerance)
+        return 0;
+    return b > a ? -1 : 1;
+}
+inline int CompareValues(double a, double b)
+{
+    return CompareValuesRes(a, b, DoubleResolution);
+}
 bool CompareDouble(double a, double b);
 double IsTooSmall(double value, double reference);
 bool IsGood(double value);

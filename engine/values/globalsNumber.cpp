@@ -332,18 +332,6 @@ bool indig_number(const AnsiString& text, SNumber* out, bool prefixes)
     return true;
 }
 
-int CompareValuesRes(double a, double b, double tolerance)
-{
-    if (std::fabs(a - b) <= std::fmin(std::fabs(a), std::fabs(b)) * tolerance)
-        return 0;
-    return b > a ? -1 : 1;
-}
-
-int CompareValues(double a, double b)
-{
-    return CompareValuesRes(a, b, DoubleResolution);
-}
-
 bool CompareDouble(double a, double b)
 {
     const bool na = std::isnan(a), nb = std::isnan(b);
