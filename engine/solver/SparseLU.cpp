@@ -285,6 +285,7 @@ bool CSparseLU::Factor(const double* values, double zero, double pivot_tol)
     m_reach.resize(un);
     m_prow.resize(un);
     m_udiag.resize(un);
+    m_uinv.resize(un);
     m_work.resize(un);
     m_lp.clear();
     m_up.clear();
@@ -399,6 +400,7 @@ bool CSparseLU::Factor(const double* values, double zero, double pivot_tol)
         const double piv = x[best];
         x[best] = 0;
         m_udiag[uk] = piv;
+        m_uinv[uk] = 1 / piv;
         m_prow[uk] = best;
         pinv[best] = k;
         for (int t = top; t < n; ++t) {
@@ -434,7 +436,7 @@ void CSparseLU::Solve(double* x, double zero) const
     const int* up = m_up.data();
     const int* ui = m_ui.data();
     const double* ux = m_ux.data();
-    const double* ud = m_udiag.data();
+    const double* ud = m_uinv.data();
 
     for (int k = 0; k < n; ++k)
         w[k] = x[prow[k]];
@@ -446,7 +448,8 @@ void CSparseLU::Solve(double* x, double zero) const
             ZeroSum(w[li[q]], -lx[q] * wk, zero);
     }
     for (int k = n - 1; k >= 0; --k) {
-        const double wk = w[k] / ud[k];
+        // By the pivot's reciprocal: a division would bound this chain.
+        const double wk = w[k] * ud[k];
         w[k] = wk;
         if (wk == 0)
             continue;
@@ -461,7 +464,7 @@ void CSparseLU::Solve(double* x, double zero) const
 size_t CSparseLU::Bytes() const
 {
     size_t b = VecBytes(m_colptr) + VecBytes(m_rowind) + VecBytes(m_q) + VecBytes(m_lp) + VecBytes(m_li) +
-               VecBytes(m_up) + VecBytes(m_ui) + VecBytes(m_lx) + VecBytes(m_ux) + VecBytes(m_udiag) +
+               VecBytes(m_up) + VecBytes(m_ui) + VecBytes(m_lx) + VecBytes(m_ux) + VecBytes(m_udiag) + VecBytes(m_uinv) +
                VecBytes(m_prow) + VecBytes(m_x) + VecBytes(m_pinv) +
                VecBytes(m_mark) + VecBytes(m_stack) + VecBytes(m_next) + VecBytes(m_reach) + VecBytes(m_work) +
                VecBytes(m_deg) + VecBytes(m_head) + VecBytes(m_bnext) + VecBytes(m_bprev) + VecBytes(m_vmark) +

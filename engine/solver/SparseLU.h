@@ -38,7 +38,7 @@ private:
     // L (unit diagonal, not stored) and U (diagonal in m_udiag) by columns,
     // row indices in pivot order once Factor is done.
     std::vector<int> m_lp, m_li, m_up, m_ui;
-    std::vector<double> m_lx, m_ux, m_udiag;
+    std::vector<double> m_lx, m_ux, m_udiag, m_uinv;
     // prow[k]: the row of A that is pivot k.
     std::vector<int> m_prow;
 
