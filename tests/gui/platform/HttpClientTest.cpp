@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QNetworkAccessManager>
 #include <QTest>
 #include <QTimer>
 
@@ -27,8 +28,13 @@ std::optional<Outcome> Get(const QString& url)
     ui::HttpGet(url, [&](bool ok, const QByteArray& body) { outcome = Outcome{ok, body}; });
     if (!QTest::qWaitFor([&]() { return outcome.has_value(); }, 15000))
         return std::nullopt;
-    // The reply deletes itself later: an aborted one left until exit shows
-    // as a leak of its buffers.
+    // The reply deletes itself later, and the manager keeps the connection
+    // that carried it: an aborted one left until exit, under load still
+    // winding down on Qt's network thread, shows as a leak of its buffers.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QNetworkAccessManager* manager : QCoreApplication::instance()->findChildren<QNetworkAccessManager*>())
+        manager->clearConnectionCache();
+    QTest::qWait(20);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return outcome;
 }
