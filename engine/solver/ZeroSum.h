@@ -5,6 +5,7 @@
 // result tells whether x is non-zero.
 
 #include <cmath>
+#include <limits>
 
 inline bool ZeroSum(double& x, double v, double zero)
 {
@@ -14,14 +15,14 @@ inline bool ZeroSum(double& x, double v, double zero)
         x = v;
         return true;
     }
-    x += v;
-    if (x == 0)
-        return false;
-    if (!std::isfinite(x))
-        return true;
-    if (std::fabs(v) * zero >= std::fabs(x)) {
+    // One test for an exact 0 and for a finite sum within the tolerance:
+    // an infinite or NaN sum fails |s| <= the largest double and stays.
+    const double s = x + v;
+    const double a = std::fabs(s);
+    if (a <= std::fabs(v) * zero && a <= std::numeric_limits<double>::max()) {
         x = 0;
         return false;
     }
+    x = s;
     return true;
 }
