@@ -266,8 +266,10 @@ TEST_P(CalcSumNew, CancelsWithinZero)
     CCalcBench bench;  // "zero" 1e-12
     double x = c.x;
     EXPECT_EQ(bench.calc.sum_new(x, c.v), c.nonzero);
-    if (c.result == 0)
-        EXPECT_EQ(x, 0.0);
+    if (std::isnan(c.result))
+        EXPECT_TRUE(std::isnan(x));
+    else if (c.result == 0 || std::isinf(c.result))
+        EXPECT_EQ(x, c.result);
     else
         EXPECT_NEAR(x, c.result, 1e-3 * std::fabs(c.result));
 }
@@ -275,7 +277,10 @@ TEST_P(CalcSumNew, CancelsWithinZero)
 INSTANTIATE_TEST_SUITE_P(Cases, CalcSumNew,
                          ::testing::Values(SSumCase{1 + 1e-13, -1, 0, false}, SSumCase{1 + 1e-11, -1, 1e-11, true},
                                            SSumCase{0, 5, 5, true}, SSumCase{3, 0, 3, true},
-                                           SSumCase{0, 0, 0, false}, SSumCase{1, -1, 0, false}));
+                                           SSumCase{0, 0, 0, false}, SSumCase{1, -1, 0, false},
+                                           // Sums that are no number stay, whatever the tolerance.
+                                           SSumCase{1, INFINITY, INFINITY, true}, SSumCase{-INFINITY, 1, -INFINITY, true},
+                                           SSumCase{INFINITY, -INFINITY, NAN, true}, SSumCase{1, NAN, NAN, true}));
 
 class CalcYz : public ::testing::Test {
 protected:
