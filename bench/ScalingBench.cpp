@@ -3,9 +3,9 @@
 // sections into a temporary folder (the text form of the files in
 // tests/data) and opens it in every iteration. Arg: n. Counters: steps
 // (points of the trace), unknowns (the solver's dimension), us_per_step
-// (real time of the run per point), v_end (the trace's last value), open_ms (the
-// mean time of ZQ9_Open) and run_ms (the rest: the set-up and the run,
-// what ngspice reports as its analysis time).
+// (real time of the run per point), v_end (the trace's last value),
+// open_ms (the mean time of ZQ9_Open) and run_ms (the rest: the set-up
+// and the run, what ngspice reports as its analysis time).
 //   ladder           Bench_ladder for n sections of 1 kOhm and 1 nF, open
 //                    end, 1 V step, 2 ms, largest step 20 us; trace V(Cn)
 //   switched ladder  Lib_buck whose output also feeds an RC ladder of n
@@ -185,13 +185,12 @@ bool run_file(benchmark::State& state, const std::string& text, const char* trac
         state.ResumeTiming();
     }
     const double runs = static_cast<double>(state.iterations());
-    us = std::chrono::duration<double, std::micro>(timed).count() / runs;
     const double open_us = std::chrono::duration<double, std::micro>(opening).count() / runs;
+    us = std::chrono::duration<double, std::micro>(timed - opening).count() / runs;
     state.counters["open_ms"] = open_us / 1000;
-    state.counters["run_ms"] = (us - open_us) / 1000;
+    state.counters["run_ms"] = us / 1000;
     state.counters["steps"] = points;
     state.counters["unknowns"] = unknowns(file.path());
-    us -= open_us;
     state.counters["v_end"] = last;
     return true;
 }

@@ -13,6 +13,7 @@
 #include "globalsCipher.h"
 #include "xml.h"
 
+#include <cmath>
 #include <new>
 
 thread_local bool global_preview = false;
@@ -245,6 +246,19 @@ void CCmp::CirTools(SCirTools*) {}
 bool CCmp::StampKey(CCalc*, std::vector<uint64_t>&)
 {
     return false;
+}
+
+void CCmp::ReactiveKey(std::vector<uint64_t>& key, int type, int model, bool dynamic, bool transient, double k,
+                       double held, double omega)
+{
+    key.push_back(static_cast<uint64_t>(static_cast<uint32_t>(type)) << 32 |
+                  static_cast<uint64_t>(static_cast<uint32_t>(model)) << 2 | static_cast<uint64_t>(dynamic) << 1 |
+                  static_cast<uint64_t>(transient));
+    key.push_back(KeyWord(k));
+    if (!dynamic || std::isinf(k))
+        key.push_back(KeyWord(held));
+    if (!transient)
+        key.push_back(KeyWord(omega));
 }
 
 bool CCmp::GetMinMaxState(int&, int&)

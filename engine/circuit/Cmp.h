@@ -197,8 +197,9 @@ public:
     // Appends the words that decide this element's stamp (mode 5) in the
     // present run: its state, the values it stamps, what it reads of the
     // solver. False when the stamp may depend on more; the solver then
-    // builds its matrices every time. An element that sets its state in
-    // its stamp sets it here the same way.
+    // builds its matrices every time and does not ask again until the run's
+    // components change, so false follows from the model and type alone.
+    // An element that sets its state in its stamp sets it here the same way.
     virtual bool StampKey(CCalc* calc, std::vector<uint64_t>& key);
     // The loops of a transient step that this element takes part in, as
     // bits of ERunCall; a loop whose call would do nothing for it (its mode
@@ -222,6 +223,11 @@ public:
         std::memcpy(&u, &v, sizeof u);
         return u;
     }
+    // The stamp key of a capacitance or inductance k: type, model and the
+    // solver's mode, k, the held voltage or current where a static or
+    // infinite stamp reads it, the frequency in AC.
+    static void ReactiveKey(std::vector<uint64_t>& key, int type, int model, bool dynamic, bool transient,
+                            double k, double held, double omega);
 
     // Reads or writes the part of the "Cmp" node common to all elements;
     // params_only keeps type, id, name, description, view, group, file name

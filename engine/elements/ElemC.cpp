@@ -218,14 +218,7 @@ unsigned CElemC::RunCalls() const
 bool CElemC::StampKey(CCalc* calc, std::vector<uint64_t>& key)
 {
     const double c = m_model == mn_C || m_model == mn_PWL ? Capacitance() : 0.0;
-    key.push_back(static_cast<uint64_t>(m_type_no) << 32 | static_cast<uint64_t>(m_model) << 2 |
-                  static_cast<uint64_t>(calc->dynamic != 0) << 1 | static_cast<uint64_t>(calc->transient));
-    key.push_back(KeyWord(c));
-    // The recorded voltage where the stamp reads it, the frequency in AC.
-    if (!calc->dynamic || std::isinf(c))
-        key.push_back(KeyWord(m_voltage));
-    if (!calc->transient)
-        key.push_back(KeyWord(calc->omega));
+    ReactiveKey(key, m_type_no, m_model, calc->dynamic != 0, calc->transient, c, m_voltage, calc->omega);
     return true;
 }
 

@@ -550,14 +550,7 @@ bool CElemL::StampKey(CCalc* calc, std::vector<uint64_t>& key)
     if (m_type_no == tn_L_CL || m_type_no == tn_L_CUSTOM)
         return false;
     const double k = m_model == mn_L || m_model == mn_PWL ? SingleInductance() : 0.0;
-    key.push_back(static_cast<uint64_t>(m_type_no) << 32 | static_cast<uint64_t>(m_model) << 2 |
-                  static_cast<uint64_t>(calc->dynamic != 0) << 1 | static_cast<uint64_t>(calc->transient));
-    key.push_back(KeyWord(k));
-    // The present current where the stamp reads it, the frequency in AC.
-    if (!calc->dynamic || std::isinf(k))
-        key.push_back(KeyWord(m_i));
-    if (!calc->transient)
-        key.push_back(KeyWord(calc->omega));
+    ReactiveKey(key, m_type_no, m_model, calc->dynamic != 0, calc->transient, k, m_i, calc->omega);
     return true;
 }
 

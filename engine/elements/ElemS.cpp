@@ -152,15 +152,21 @@ bool CElemS::CheckParams(CCalc* calc)
     return IsWaveformModel() ? m_signal.CheckSignalParams(calc) : true;
 }
 
-bool CElemS::FillMatr(CCalc* calc)
+bool CElemS::FollowWaveform()
 {
     if (IsWaveformModel()) {
         m_state = m_signal.GetSignalState();
         if (m_active == 0)
             m_state = 1 - m_state;
-    } else if (m_model != mn_On && m_model != mn_Off) {
         return true;
     }
+    return m_model == mn_On || m_model == mn_Off;
+}
+
+bool CElemS::FillMatr(CCalc* calc)
+{
+    if (!FollowWaveform())
+        return true;
     const int x = m_first_extra;
     bool ok = calc->SetSwitch(Node(0), Node(1), x, m_state != 0);
     if (ok && IsSpdt())
@@ -175,15 +181,8 @@ unsigned CElemS::RunCalls() const
 
 bool CElemS::StampKey(CCalc*, std::vector<uint64_t>& key)
 {
-    if (IsWaveformModel()) {
-        m_state = m_signal.GetSignalState();
-        if (m_active == 0)
-            m_state = 1 - m_state;
-    } else if (m_model != mn_On && m_model != mn_Off) {
-        key.push_back(0);
-        return true;
-    }
-    key.push_back(static_cast<uint64_t>(m_state != 0) << 1 | 1);
+    // 0 for a model that stamps nothing.
+    key.push_back(FollowWaveform() ? static_cast<uint64_t>(m_state != 0) << 1 | 1 : 0);
     return true;
 }
 

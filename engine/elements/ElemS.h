@@ -54,5 +54,8 @@ public:
     bool IsSpdt() const;           // S_S3
 
 private:
+    // Sets the state of a waveform model from its waveform; false for a
+    // model that stamps no switch.
+    bool FollowWaveform();
     bool FillMatr(CCalc* calc);
 };

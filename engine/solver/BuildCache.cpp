@@ -78,10 +78,7 @@ CBuildCache::SEntry* CBuildCache::Insert()
 {
     if (!m_enabled || m_key.size() > kMaxKey)
         return nullptr;
-    SEntry* victim = &m_pool[0];
-    for (SEntry& e : m_pool)
-        if (e.used < victim->used)
-            victim = &e;
+    SEntry* victim = LeastRecentlyUsed(m_pool);
     victim->hash = m_hash;
     victim->used = ++m_clock;
     std::copy(m_key.begin(), m_key.end(), victim->key);

@@ -550,11 +550,12 @@ private:
     std::vector<CCmp*> m_calls[7];
     void MakeCalls();
     uint64_t m_run_gen = 1, m_calls_gen = 0;
+    uint64_t m_unkeyed_gen = 0;  // the run list that BuildKey found unkeyable
     CBuildCache m_bcache;
-    // The present build was keyed by its elements (m_bcache's key holds the
-    // words); m_solve_g is the multiple of C that the solution being
-    // eliminated added to B (0 for a static one).
-    bool m_build_keyed = false;
+    // The kept build the matrices hold, when the present build was keyed by
+    // its elements (m_bcache's key holds the words); m_solve_g is the
+    // multiple of C that the solution being eliminated added to B (0 for a
+    // static one).
     CBuildCache::SEntry* m_build_entry = nullptr;
     double m_solve_g = 0;
     // The kept elimination of the present matrix for kind (a CSolveCache

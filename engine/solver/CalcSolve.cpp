@@ -40,20 +40,29 @@ constexpr double kSparsePivotTol = 0.1;
 
 // Sums kept as a non-negative and a negative part, joined with
 // cancellation at the end, so that terms that cancel give exactly 0.
+// max / min keep the split branch-free; a NaN term makes both parts, and
+// so the sum, NaN.
 struct SSplitSum {
     double p = 0;
     double q = 0;
+    // The same parts as Add(first) on an empty sum, without the other half.
+    explicit SSplitSum(double first) : p(first >= 0 ? 0.0 + first : 0.0), q(first >= 0 ? 0.0 : 0.0 + first) {}
     void Add(double term)
     {
-        if (term >= 0)
-            p += term;
-        else
-            q += term;
+        p += std::max(term, 0.0);
+        q += std::min(term, 0.0);
     }
     double Join(double zero) const
     {
         double r = p;
         CCalc::SumNew(r, q, zero);
+        return r;
+    }
+    // −(p + q), joined as −p and −q.
+    double JoinNegated(double zero) const
+    {
+        double r = -p;
+        CCalc::SumNew(r, -q, zero);
         return r;
     }
 };
@@ -504,8 +513,7 @@ bool CCalc::calc_1_transient()
     for (int i = 1; i < size; ++i) {
         if (x_zero[i])
             continue;
-        SSplitSum sum;
-        sum.Add((X[i] + X_prev[i]) + 2 * U[i]);
+        SSplitSum sum((X[i] + X_prev[i]) + 2 * U[i]);
         const auto entry = [&](int j) {
             if (x_zero[j])
                 return;
@@ -547,7 +555,7 @@ void CCalc::ReplayGauss(const CSolveCache::SEntry& e)
 
 const CSolveCache::SEntry* CCalc::LinkedSolve(int kind, double g)
 {
-    if (!solve_cache || !m_cache.Enabled() || !m_build_keyed || !m_build_entry)
+    if (!solve_cache || !m_cache.Enabled() || !m_build_entry)
         return nullptr;
     CSolveCache::SEntry* e = m_build_entry->Linked(kind, CSolveCache::Bits(g));
     return e ? m_cache.Touch(e) : nullptr;
@@ -558,20 +566,15 @@ const CSolveCache::SEntry* CCalc::CachedSolve(int kind, double g, CSolveCache::S
     rec = nullptr;
     if (!solve_cache || !m_cache.Enabled())
         return nullptr;
-    CBuildCache::SEntry* build = m_build_keyed ? m_build_entry : nullptr;
-    const uint64_t gw = CSolveCache::Bits(g);
     if (const CSolveCache::SEntry* e = LinkedSolve(kind, g))
         return e;
     MatrixKey(kind == CSolveCache::k_prepare, g);
-    if (CSolveCache::SEntry* e = m_cache.Find(kind)) {
-        if (build)
-            build->Link(kind, gw, e);
-        return e;
-    }
-    rec = m_cache.Insert(kind);
-    if (rec && build)
-        build->Link(kind, gw, rec);
-    return nullptr;
+    CSolveCache::SEntry* e = m_cache.Find(kind);
+    if (!e)
+        rec = m_cache.Insert(kind);
+    if (CSolveCache::SEntry* linked = e ? e : rec; linked && m_build_entry)
+        m_build_entry->Link(kind, CSolveCache::Bits(g), linked);
+    return e;
 }
 
 // The cache key of the present matrix: B's pattern and values by rows;
@@ -582,7 +585,7 @@ void CCalc::MatrixKey(bool prepare, double g)
     // A keyed build names its matrices: its key, and the C multiple the
     // solution added, name the matrix being eliminated.
     const std::vector<uint64_t>& build = m_bcache.Key();
-    if (m_build_keyed && build.size() + 3 <= m_cache.KeyRoom()) {
+    if (m_build_entry && build.size() + 3 <= m_cache.KeyRoom()) {
         *w++ = kBuildMark | static_cast<uint64_t>(prepare);
         *w++ = CSolveCache::Bits(g);
         w = std::copy(build.begin(), build.end(), w);
@@ -747,17 +750,10 @@ void CCalc::SparseStep()
         const int r = m_act[static_cast<size_t>(i)];
         if (r < 0)
             continue;
-        // The split sum without branches, as in _calc_transient.
-        const double u = m_u2[static_cast<size_t>(r)];
-        double p = u >= 0 ? 0.0 + u : 0.0;
-        double q = u >= 0 ? 0.0 : 0.0 + u;
-        for (int e = m_c2_start[static_cast<size_t>(r)]; e < m_c2_start[static_cast<size_t>(r) + 1]; ++e) {
-            const double term = m_c2_val[static_cast<size_t>(e)] * v[m_c2_col[static_cast<size_t>(e)]];
-            p += std::max(term, 0.0);
-            q += std::min(term, 0.0);
-        }
-        SumNew(p, q, zero);
-        z[r] = p;
+        SSplitSum sum(m_u2[static_cast<size_t>(r)]);
+        for (int e = m_c2_start[static_cast<size_t>(r)]; e < m_c2_start[static_cast<size_t>(r) + 1]; ++e)
+            sum.Add(m_c2_val[static_cast<size_t>(e)] * v[m_c2_col[static_cast<size_t>(e)]]);
+        z[r] = sum.Join(zero);
     }
     m_lu.Solve(z, zero);
     for (int i = 1; i < n; ++i) {
@@ -915,6 +911,48 @@ void CCalc::PackPrepared()
     m_prep_valid = true;
 }
 
+// Defined before its one caller, so that the short rows cost no call.
+inline void CCalc::_calc_transient(int i)
+{
+    if (x_zero[i] || Yz[i].kind != yz_free)
+        return;
+    const double zero = Zero();
+    double s = Y_prev[i];
+    SumNew(s, U[i], zero);
+    const double* v = m_rhs.data();
+    const int* col = m_prep_col.data();
+    const double* val = m_prep_val.data();
+    int e = m_prep_start[static_cast<size_t>(i)];
+    const int end = m_prep_start[static_cast<size_t>(i) + 1];
+    if (end - e < 4) {
+        // A short row fills only the first of the partial sums below.
+        SSplitSum sum(s);
+        for (; e < end; ++e)
+            sum.Add(val[e] * v[col[e]]);
+        Y[i] = sum.JoinNegated(zero);
+        return;
+    }
+    // SSplitSum's two parts in four interleaved partial sums: the dependent
+    // additions bound this loop, the hottest of a run without switching.
+    const SSplitSum first(s);
+    double p[4] = {first.p, 0, 0, 0};
+    double q[4] = {first.q, 0, 0, 0};
+    for (; e + 3 < end; e += 4)
+        for (int k = 0; k < 4; ++k) {
+            const double term = val[e + k] * v[col[e + k]];
+            p[k] += std::max(term, 0.0);
+            q[k] += std::min(term, 0.0);
+        }
+    for (; e < end; ++e) {
+        const double term = val[e] * v[col[e]];
+        p[0] += std::max(term, 0.0);
+        q[0] += std::min(term, 0.0);
+    }
+    double y = -((p[0] + p[1]) + (p[2] + p[3]));
+    SumNew(y, -((q[0] + q[1]) + (q[2] + q[3])), zero);
+    Y[i] = y;
+}
+
 bool CCalc::calc_transient()
 {
     dynamic = 1;
@@ -933,69 +971,11 @@ bool CCalc::calc_transient()
         SparseStep();
         return AdjustX();
     }
-    const double zero = Zero();
-    const int* col = m_prep_col.data();
-    const double* val = m_prep_val.data();
-    for (int i = 1; i < size; ++i) {
-        if (x_zero[i] || Yz[i].kind != yz_free)
-            continue;
-        const int e0 = m_prep_start[static_cast<size_t>(i)];
-        const int end = m_prep_start[static_cast<size_t>(i) + 1];
-        if (end - e0 >= 4) {
-            _calc_transient(i);
-            continue;
-        }
-        // A short row fills only the first of _calc_transient's partial
-        // sums: the same sums, without the call.
-        double s = Y_prev[i];
-        SumNew(s, U[i], zero);
-        double p = s >= 0 ? 0.0 + s : 0.0;
-        double q = s >= 0 ? 0.0 : 0.0 + s;
-        for (int e = e0; e < end; ++e) {
-            const double term = val[e] * v[col[e]];
-            p += std::max(term, 0.0);
-            q += std::min(term, 0.0);
-        }
-        double y = -p;
-        SumNew(y, -q, zero);
-        Y[i] = y;
-    }
+    for (int i = 1; i < size; ++i)
+        _calc_transient(i);
     return AdjustX();
 }
 
-void CCalc::_calc_transient(int i)
-{
-    if (x_zero[i] || Yz[i].kind != yz_free)
-        return;
-    const double zero = Zero();
-    double s = Y_prev[i];
-    SumNew(s, U[i], zero);
-    // SSplitSum's two parts in four interleaved partial sums: the dependent
-    // additions bound this loop, the hottest of a run without switching.
-    double p[4] = {s >= 0 ? 0.0 + s : 0.0, 0, 0, 0};
-    double q[4] = {s >= 0 ? 0.0 : 0.0 + s, 0, 0, 0};
-    const double* v = m_rhs.data();
-    const int* col = m_prep_col.data();
-    const double* val = m_prep_val.data();
-    int e = m_prep_start[static_cast<size_t>(i)];
-    const int end = m_prep_start[static_cast<size_t>(i) + 1];
-    // max / min keep the sign split branch-free; a NaN term makes the
-    // row NaN either way.
-    for (; e + 3 < end; e += 4)
-        for (int k = 0; k < 4; ++k) {
-            const double term = val[e + k] * v[col[e + k]];
-            p[k] += std::max(term, 0.0);
-            q[k] += std::min(term, 0.0);
-        }
-    for (; e < end; ++e) {
-        const double term = val[e] * v[col[e]];
-        p[0] += std::max(term, 0.0);
-        q[0] += std::min(term, 0.0);
-    }
-    double y = -((p[0] + p[1]) + (p[2] + p[3]));
-    SumNew(y, -((q[0] + q[1]) + (q[2] + q[3])), zero);
-    Y[i] = y;
-}
 
 // Complex elimination of B + jC with column 0 = re + j·im.
 void CCalc::gauss_complex(double* re, double* im)

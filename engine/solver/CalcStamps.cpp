@@ -573,7 +573,7 @@ void CCalc::FlagRows()
 // its stamp, or the build is not one the cache keeps.
 bool CCalc::BuildKey()
 {
-    if (!build_cache || !m_bcache.Enabled() || m_track || !transient || ac_op)
+    if (!build_cache || !m_bcache.Enabled() || m_track || !transient || ac_op || m_unkeyed_gen == m_run_gen)
         return false;
     std::vector<uint64_t>& key = m_bcache.Key();
     key.clear();
@@ -584,8 +584,12 @@ bool CCalc::BuildKey()
         if (cmp->m_model == mn_SubCir)
             continue;
         const size_t before = key.size();
-        if (!cmp->StampKey(this, key) || key.size() > CBuildCache::kMaxKey)
+        // Whether an element names its stamp follows from its model and
+        // type: a run that cannot be keyed is not asked again.
+        if (!cmp->StampKey(this, key) || key.size() > CBuildCache::kMaxKey) {
+            m_unkeyed_gen = m_run_gen;
             return false;
+        }
         key.push_back(key.size() - before);
     }
     m_bcache.KeyEnd();
@@ -648,8 +652,8 @@ bool CCalc::FillMatr()
     m_prep_valid = false;
     m_sparse_valid = false;
     m_build_entry = nullptr;
-    m_build_keyed = BuildKey();
-    if (m_build_keyed)
+    const bool keyed = BuildKey();
+    if (keyed)
         if (CBuildCache::SEntry* e = m_bcache.Find()) {
             RestoreBuild(*e);
             m_build_entry = e;
@@ -736,9 +740,8 @@ bool CCalc::FillMatr()
         ListFlagged(m_tc, C_nz, m_nzc);
     }
     CreateYz();
-    if (m_build_keyed) {
+    if (keyed) {
         m_build_entry = m_bcache.Insert();
-        m_build_keyed = m_build_entry != nullptr;
         if (m_build_entry) {
             StoreBuild(*m_build_entry);
             m_bc_from = m_u_from = m_vec_from = m_build_entry;

@@ -80,10 +80,7 @@ CSolveCache::SEntry* CSolveCache::Insert(int kind)
 {
     if (!m_enabled)
         return nullptr;
-    SEntry* victim = &m_pool[0];
-    for (SEntry& e : m_pool)
-        if (e.used < victim->used)
-            victim = &e;
+    SEntry* victim = LeastRecentlyUsed(m_pool);
     victim->kind = kind;
     victim->id = ++m_ids;
     victim->hash = m_hash;

@@ -19,6 +19,17 @@
 #include <cstdint>
 #include <vector>
 
+// The least recently used entry of a pool (an empty one, used 0, first).
+template <class Entry>
+Entry* LeastRecentlyUsed(std::vector<Entry>& pool)
+{
+    Entry* victim = &pool[0];
+    for (Entry& e : pool)
+        if (e.used < victim->used)
+            victim = &e;
+    return victim;
+}
+
 class CSolveCache {
 public:
     enum EKind : int { k_gauss = 0, k_prepare = 1 };
