@@ -164,6 +164,10 @@ public:
     // in a separated one, its lane in the digital area.
     int m_rowTop = 0;
     int m_rowBottom = 0;
+    // The transient window's offset and time shift where a bar or shift
+    // drag began.
+    double m_savedMid = 0;
+    double m_savedShift = 0;
     // The transient window's mapping of values to pixels and live drawing;
     // digital and bus traces: m_yGain the lane scale (pixels per unit),
     // m_yOffset the lane baseline.

@@ -1,7 +1,14 @@
 #include "Settings.h"
 
+#include "GuiDoc.h"
+#include "GuiTran.h"
 #include "TabPage.h"
+#include "Trace.h"
+#include "Traces.h"
+#include "TranWin.h"
+#include "WinSettings.h"
 
+#include <algorithm>
 #include <string>
 
 #include <QTabWidget>
@@ -111,6 +118,85 @@ void TSettingsForm::AddTraceToData(CTrace*, bool tran)
 void TSettingsForm::UpdateTranTraces()
 {
     m_calls.Record("UpdateTranTraces");
+}
+
+void TSettingsForm::UpdateAWList()
+{
+    m_calls.Record("UpdateAWList");
+}
+
+CTraces* TSettingsForm::BoundTraces() const
+{
+    if (!m_doc || !m_settings)
+        return nullptr;
+    CGuiTran* view = m_settings == m_doc->m_freqSettings ? m_doc->m_freqGuiTran : m_doc->m_tranGuiTran;
+    return view ? view->m_traces : nullptr;
+}
+
+void TSettingsForm::SelectOneTrace(int index, bool toggle, int page, int pane)
+{
+    m_calls.Record("SelectOneTrace " + std::to_string(index));
+    CTraces* traces = BoundTraces();
+    if (!traces || index < 0 || index >= traces->GetSize())
+        return;
+    if (page == 1)
+        InitSettings(m_doc, m_settings, TableTabSheet);
+    CTrace* hit = traces->At(index);
+    if (toggle) {
+        hit->m_selected = !hit->m_selected;
+        return;
+    }
+    for (int i = 0; i < traces->GetSize(); ++i) {
+        CTrace* t = traces->At(i);
+        if (pane < 0 || (t->m_mode == tmAnalog && t->m_pane == pane))
+            t->m_selected = t == hit;
+    }
+}
+
+void TSettingsForm::SelectTraceRange(int group, int index, CWinSettings* settings, int pane)
+{
+    m_calls.Record("SelectTraceRange " + std::to_string(group) + " " + std::to_string(index));
+    CTraces* traces = BoundTraces();
+    if (!traces || index < 0 || index >= traces->GetSize())
+        return;
+    if (!settings)
+        settings = m_settings;
+    auto member = [&](const CTrace* t) {
+        switch (group) {
+        case 0: return settings ? settings->ShowTrace(t) : t->m_plot;
+        case 1: return t->m_mode == tmAnalog && (pane < 0 || t->m_pane == pane);
+        case 2: return t->m_mode == tmDigital || t->m_mode == tmBus;
+        default: return false;
+        }
+    };
+    // The selected member nearest to index anchors the range.
+    int anchor = index;
+    for (int d = 1; d < traces->GetSize(); ++d) {
+        const int below = index - d, above = index + d;
+        if (below >= 0 && member(traces->At(below)) && traces->At(below)->m_selected) {
+            anchor = below;
+            break;
+        }
+        if (above < traces->GetSize() && member(traces->At(above)) && traces->At(above)->m_selected) {
+            anchor = above;
+            break;
+        }
+        if (below < 0 && above >= traces->GetSize())
+            break;
+    }
+    for (int i = std::min(anchor, index); i <= std::max(anchor, index); ++i)
+        if (member(traces->At(i)) || i == index)
+            traces->At(i)->m_selected = true;
+}
+
+void TSettingsForm::TranTraceShiftExecute()
+{
+    m_calls.Record("TranTraceShiftExecute");
+    TTranWinForm* win = m_doc ? m_doc->m_tranWin : nullptr;
+    if (!win)
+        return;
+    win->m_cursMode = win->m_cursMode == 3 ? 0 : 3;
+    win->UpdateMouseStatus(win->GetMousePos());
 }
 
 void TSettingsForm::UpdateFreqTraces()

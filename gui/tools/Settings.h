@@ -9,6 +9,7 @@
 
 class CGuiDoc;
 class CTrace;
+class CTraces;
 class CWinSettings;
 class CXMLNode;
 class QTabWidget;
@@ -48,6 +49,17 @@ public:
     void UpdateTraceNames();
     void AddTraceToData(CTrace* trace, bool tran);
     void UpdateTranTraces();
+    void UpdateAWList();
+    // The bound run's traces: page 1 first binds the panel again and shows
+    // its table page; toggle flips the trace, else it becomes the one
+    // selected among all traces (pane < 0) or those of the pane.
+    void SelectOneTrace(int index, bool toggle, int page, int pane);
+    // From the selected trace of the group nearest to index up to index:
+    // group 0 the shown traces, 1 analog ones (of the pane when pane >= 0),
+    // 2 digital and bus ones.
+    void SelectTraceRange(int group, int index, CWinSettings* settings, int pane);
+    // The transient window's mouse mode between time shift and cursors.
+    void TranTraceShiftExecute();
     void UpdateFreqTraces();
     void CreateTraceList();
     void UpdateTran();
@@ -63,6 +75,7 @@ public:
 
 private:
     ui::CKeptNode m_kept;
+    CTraces* BoundTraces() const;
 };
 
 extern TSettingsForm* SettingsForm;

@@ -853,16 +853,6 @@ void TTranWinForm::UpdatePreviewCursors()
     m_calls.Record("UpdatePreviewCursors");
 }
 
-void TTranWinForm::HorFitScreen()
-{
-    m_calls.Record("HorFitScreen");
-}
-
-void TTranWinForm::VertFitScreen()
-{
-    m_calls.Record("VertFitScreen");
-}
-
 // ---- frame operations -----------------------------------------------------------------
 
 void TTranWinForm::SetCaption()
@@ -1040,11 +1030,6 @@ void TTranWinForm::ShowTable()
 void TTranWinForm::DisplayTranStatus()
 {
     m_calls.Record("DisplayTranStatus");
-}
-
-void TTranWinForm::DisplayTranStatusText(const AnsiString& text)
-{
-    m_calls.Record("DisplayTranStatusText " + text.str());
 }
 
 void TTranWinForm::UpdateAnnotations()

@@ -9,6 +9,7 @@
 #include "AnsiString.h"
 #include "CallLog.h"
 #include "DocForm.h"
+#include "MouseInput.h"
 #include "Types.h"
 
 #include <QPointer>
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <vector>
 
+class CAnnotation;
 class CData;
 class CFastDisplay;
 class CGuiDoc;
@@ -24,6 +26,7 @@ class CScale;
 class CTrace;
 class CTraces;
 class CTran;
+class CTranText;
 class CWinSettings;
 class QImage;
 class QLabel;
@@ -169,8 +172,6 @@ public:
     void UpdateStorageTab();
     void DisplayTranStatusCursors();
     void UpdatePreviewCursors();
-    void HorFitScreen();
-    void VertFitScreen();
     void NewPrefs();
     void NewTrace();
     void DisplayTranStatus();
@@ -296,6 +297,117 @@ public:
     // moved the bars).
     void ApplyPlotGeometry();
 
+    // ---- zoom, scroll and fit
+    // Every one runs on the GUI thread and takes the run-data lock for its
+    // own change and repaint only.
+    void HorZoom(bool in);
+    void VertZoom(bool in);
+    void HorFitScreen();
+    void VertFitScreen();
+    // -1 the first data time, 0 the middle of the data, 1 the last.
+    void HorScreenPosition(int where);
+    void VertReset();
+    // About a point of the plot (x from the left of the time axis); they
+    // neither push nor repaint, their callers do.
+    void HorZoomPoint(bool in, TPoint p, double steps);
+    void VertZoomPoint(bool in, TPoint p, double steps);
+    void UndoScale();
+    void RedoScale();
+    void PushScale(int action);
+    bool CheckPushScale(int action) const;
+    // doIt false answers whether the command can run now.
+    bool TranZoomHor(bool doIt, int dir);
+    bool TranZoomVert(bool doIt, int dir);
+    bool TranFitScreen(bool doIt);
+    bool TranHome(bool doIt);
+    bool TranScreenToCursors(bool doIt);
+    bool TranUndo(bool doIt);
+    bool TranRedo(bool doIt);
+    bool TranVertMode(bool doIt, int mode, bool* checked);
+    // The bars' events; pos is where the bar's thumb is to stand after.
+    void HorScrollBarScroll(int code, int& pos);
+    void AnalogScrollBarScroll(int code, int& pos);
+    void DigitalScrollBarScroll(int code, int& pos);
+    // Buffers dropped, then a pass now, under the run-data lock.
+    void FullRedraw();
+    // A pass now keeping the buffers (cursor moves, ends of bar drags).
+    void PlainRedraw();
+    // The analog traces vertical commands change: all of the active pane
+    // (mode 0) or its shown and selected ones (mode 1).
+    std::vector<CTrace*> TargetTraces() const;
+    // A thumb drag whose end never came (the bar was hidden).
+    void EndScrollTracking();
+    bool m_scrollTracking = false;
+    double m_savedYm = 0;
+    // ---- end of zoom, scroll and fit
+
+    // ---- mouse and keys
+    // Key press of the form and its controls; false leaves the key to the
+    // control it was meant for.
+    bool FormKeyDown(int& key, ui::TShiftState shift);
+    void FormKeyUp(int& key, ui::TShiftState shift);
+    void SetCtrlKey(TPoint p, bool ctrl, bool shift);
+    // The mouse in paint-box pixels.
+    TPoint GetMousePos() const;
+    void DoKey(int key);
+    // What the pointer looks like over p and what the status line says;
+    // keeps the text item and annotation under it.
+    struct SHover {
+        int pointer = 10;
+        AnsiString text;
+    };
+    SHover HoverFeedback(TPoint p);
+    void UpdateMouseStatus(TPoint p);
+    void SetMousePointer(int cursor);
+    int MousePointer() const { return m_pointer; }
+    bool TranCursMode(bool doIt, int mode, bool* checked);
+    void PaintBoxDblClick();
+    void OnDblClick(TPoint p);
+    void OnRButtonDown(TPoint p);
+    // True when the wheel was taken.
+    bool FormMouseWheel(ui::TShiftState shift, int wheelDelta);
+    void ActivateAW(TPoint p);
+    int GetPointAW(TPoint p) const;
+    bool CheckAnnotationPoint(const CAnnotation* a, TPoint p) const;
+    bool m_ctrlKey = false;
+    bool m_shiftKey = false;
+    bool m_mouseDown = false;
+    bool m_ignoreMouseDown = false;
+    int m_cursMode = 0;  // 0 cursors, 1 zoom, 2 scroll, 3 time shift
+    CTranText* m_text = nullptr;
+    CAnnotation* m_annotation = nullptr;
+    TPoint m_popupPoint{};
+    CTranText* m_popupText = nullptr;
+    CAnnotation* m_popupAnnotation = nullptr;
+    // ---- end of mouse and keys
+
+    // ---- drags of the left button
+    void PaintBoxMouseDown(ui::TMouseButton button, ui::TShiftState shift, TPoint p);
+    void OnLButtonDown(TPoint p);
+    void PaintBoxMouseMove(ui::TShiftState shift, TPoint p);
+    void OnMouseMove(TPoint p);
+    void PaintBoxMouseUp(ui::TMouseButton button, ui::TShiftState shift, TPoint p);
+    void OnLButtonUp(TPoint p);
+    // Esc: a drag that can be cancelled ends without effect. Also what a
+    // gesture whose release will not come ends with.
+    void CancelDrag();
+    // The left button went up where the window did not see it.
+    void EndLostGesture();
+    // The XOR frame of the drag going on, drawn again over a new picture.
+    void DrawDragFrame(ui::TCanvas* canvas);
+    double FindNearestTimeAnnotation(CAnnotation* a, TPoint p, TRect r, CScale* s);
+    double FindNearestTimePointAnnotation(CAnnotation* a, TPoint p, int i, int j, double& best);
+    int m_mouseState = 0;
+    TPoint m_startPoint{};
+    TPoint m_lastPoint{};
+    TRect m_dragRect{};
+    TPoint m_dragPointer{};
+    int m_dividerPane = 0;
+    double m_annotationTime = 0;
+    TRect m_zoomRect{};
+    int m_zoomMode = 0;  // 1 horizontal, 2 vertical
+    // ---- end of drags
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -315,6 +427,7 @@ private:
 
     bool m_passPending = false;
     bool m_shown = false;
+    int m_pointer = 10;
     int m_splitterGrab = 0;  // where a bar drag started, global pixels
     int m_splitterStart = 0;
 };
