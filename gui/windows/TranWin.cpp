@@ -9,11 +9,13 @@
 #include "Guard.h"
 #include "GuiDoc.h"
 #include "GuiTran.h"
+#include "KeyCode.h"
 #include "Main.h"
 #include "PaintBox.h"
 #include "Preferences.h"
 #include "Print.h"
 #include "QtText.h"
+#include "Scale.h"
 #include "Settings.h"
 #include "StoreLock.h"
 #include "TableGrid.h"
@@ -26,6 +28,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -38,6 +41,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cstring>
@@ -199,6 +203,7 @@ TTranWinForm::TTranWinForm(QWidget* owner, CGuiDoc* doc)
                 FormDeactivate();
         };
     }
+    ConnectInput();
     FormCreate();
     // The log keeps what others ask of the window.
     m_calls.Clear();
@@ -208,7 +213,12 @@ TTranWinForm::~TTranWinForm()
 {
     // The controls outlive this part of the object: their calls into it
     // end here.
+    qApp->removeEventFilter(this);
     PaintBox->OnResize = nullptr;
+    PaintBox->OnMouseDown = nullptr;
+    PaintBox->OnMouseMove = nullptr;
+    PaintBox->OnMouseUp = nullptr;
+    PaintBox->OnDblClick = nullptr;
     for (QObject* o : findChildren<QObject*>()) {
         o->disconnect(this);
         o->removeEventFilter(this);
@@ -668,7 +678,7 @@ void TTranWinForm::CreateMenus()
     TranPopupMenu = newMenu("TranPopupMenu");
     settings(TranPopupMenu->addMenu(QStringLiteral("Settings...")));
     item(TranPopupMenu, "Insert text...", 0);
-    item(TranPopupMenu, "Paste text", 0);
+    item(TranPopupMenu, "Paste text", 0)->setObjectName(QStringLiteral("TranPasteTextPopupItem"));
     put(TranPopupMenu->addMenu(QStringLiteral("Annotate")),
         {"TranAnnotateAction", "TranAnnotateAllTacesAction", "", "TranAnnotateDeleteAllAction"});
     put(TranPopupMenu, {"", "TranAddStorageAction", "TranDeleteStorageAction", ""});
@@ -776,6 +786,8 @@ void TTranWinForm::TranFormPaint()
             // What the picture holds is shown; the cursors and bars follow.
         }
         DrawTranPlotCursors(canvas);
+        // A drag's frame stays over a picture drawn while it goes on.
+        DrawDragFrame(canvas);
     }
     SetScrollBars();
     UpdateStorageTab();
@@ -1250,9 +1262,92 @@ bool TTranWinForm::SplitterEvent(QWidget* bar, QEvent* event)
     }
 }
 
+void TTranWinForm::ConnectInput()
+{
+    PaintBox->OnMouseDown = [this](ui::TMouseButton b, ui::TShiftState s, int x, int y) {
+        PaintBoxMouseDown(b, s, {x, y});
+    };
+    PaintBox->OnMouseMove = [this](ui::TShiftState s, int x, int y) { PaintBoxMouseMove(s, {x, y}); };
+    PaintBox->OnMouseUp = [this](ui::TMouseButton b, ui::TShiftState s, int x, int y) {
+        PaintBoxMouseUp(b, s, {x, y});
+    };
+    PaintBox->OnDblClick = [this] { PaintBoxDblClick(); };
+    PaintBox->installEventFilter(this);
+    for (QScrollBar* bar : {HorScrollBar, AnalogScrollBar, DigitalScrollBar}) {
+        // The bar's steps: towards the minimum 0 and 2, away 1 and 3.
+        ui::Connect(bar, &QScrollBar::actionTriggered, this, [this, bar](int action) {
+            switch (action) {
+            case QAbstractSlider::SliderSingleStepSub: ScrollBarEvent(bar, scLineUp); break;
+            case QAbstractSlider::SliderSingleStepAdd: ScrollBarEvent(bar, scLineDown); break;
+            case QAbstractSlider::SliderPageStepSub: ScrollBarEvent(bar, scPageUp); break;
+            case QAbstractSlider::SliderPageStepAdd: ScrollBarEvent(bar, scPageDown); break;
+            default: break;
+            }
+        });
+        ui::Connect(bar, &QScrollBar::sliderMoved, this, [this, bar](int) { ScrollBarEvent(bar, scTrack); });
+        ui::Connect(bar, &QScrollBar::sliderReleased, this, [this, bar] { ScrollBarEvent(bar, scEndScroll); });
+        bar->installEventFilter(this);
+    }
+    // The form sees key presses before its controls.
+    qApp->installEventFilter(this);
+}
+
+void TTranWinForm::ScrollBarEvent(QScrollBar* bar, int code)
+{
+    // The thumb as the user left it; the handler says where it stands.
+    int pos = bar->sliderPosition();
+    if (bar == HorScrollBar)
+        HorScrollBarScroll(code, pos);
+    else if (bar == AnalogScrollBar)
+        AnalogScrollBarScroll(code, pos);
+    else
+        DigitalScrollBarScroll(code, pos);
+    if (code != scTrack)
+        bar->setSliderPosition(std::clamp(pos, bar->minimum(), bar->maximum()));
+}
+
 bool TTranWinForm::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && watched->isWidgetType()) {
+        auto* w = static_cast<QWidget*>(watched);
+        if (w == this || isAncestorOf(w)) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            int code = ui::KeyCode(key);
+            const ui::TShiftState shift = (key->modifiers() & Qt::ShiftModifier ? ui::ssShift : 0) |
+                                          (key->modifiers() & Qt::ControlModifier ? ui::ssCtrl : 0) |
+                                          (key->modifiers() & Qt::AltModifier ? ui::ssAlt : 0);
+            bool handled = false;
+            ui::Guard([&] {
+                if (type == QEvent::KeyPress)
+                    handled = code != 0 && FormKeyDown(code, shift);
+                else
+                    FormKeyUp(code, shift);
+            });
+            return handled;
+        }
+    }
+    if (watched == PaintBox && type == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        // Shift+wheel may arrive turned into a horizontal one.
+        const int delta = wheel->angleDelta().y() != 0 ? wheel->angleDelta().y() : wheel->angleDelta().x();
+        const ui::TShiftState shift = (wheel->modifiers() & Qt::ShiftModifier ? ui::ssShift : 0) |
+                                      (wheel->modifiers() & Qt::ControlModifier ? ui::ssCtrl : 0);
+        bool handled = false;
+        ui::Guard([&] { handled = FormMouseWheel(shift, delta); });
+        if (handled)
+            event->accept();
+        return handled;
+    }
+    // A gesture whose release will not reach the box.
+    if ((watched == PaintBox || watched == HorScrollBar) && m_mouseDown &&
+        (type == QEvent::Hide ||
+         (type == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::OtherFocusReason &&
+          static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason)))
+        ui::Guard([this] { EndLostGesture(); });
+    if (type == QEvent::Hide && m_scrollTracking &&
+        (watched == HorScrollBar || watched == AnalogScrollBar || watched == DigitalScrollBar || watched == PaintBox))
+        ui::Guard([this] { EndScrollTracking(); });
     if ((watched == TableSplitter || watched == StatusSplitter) &&
         (type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease)) {
         bool handled = false;

@@ -335,9 +335,17 @@ public:
     // The analog traces vertical commands change: all of the active pane
     // (mode 0) or its shown and selected ones (mode 1).
     std::vector<CTrace*> TargetTraces() const;
+    // The view moved by d of a scale: the window's centre in mode 2, else
+    // every target's offset; from where a bar drag began on request.
+    void ShiftView(double d, bool fromDragStart = false);
+    // Keys, wheel and mouse wait while a script or a swept or chirp
+    // analysis drives the window.
+    bool InputBlocked() const;
     // A thumb drag whose end never came (the bar was hidden).
     void EndScrollTracking();
     bool m_scrollTracking = false;
+    // The bar whose thumb drag m_scrollTracking marks.
+    const QScrollBar* m_trackingBar = nullptr;
     double m_savedYm = 0;
     // ---- end of zoom, scroll and fit
 
@@ -369,6 +377,9 @@ public:
     void ActivateAW(TPoint p);
     int GetPointAW(TPoint p) const;
     bool CheckAnnotationPoint(const CAnnotation* a, TPoint p) const;
+    // The legend's (kind 0) or the label column's (kind 1) menu at p.
+    void ShowLegendLabelsMenu(int kind, TPoint p);
+    void InitTranPreviewPopupMenu();
     bool m_ctrlKey = false;
     bool m_shiftKey = false;
     bool m_mouseDown = false;
@@ -424,6 +435,9 @@ private:
     // A drag of one of the two bars: the docked table's height or the tab
     // row's width.
     bool SplitterEvent(QWidget* bar, QEvent* event);
+    // Mouse, keys, wheel and bars into their handlers.
+    void ConnectInput();
+    void ScrollBarEvent(QScrollBar* bar, int code);
 
     bool m_passPending = false;
     bool m_shown = false;

@@ -20,6 +20,7 @@
 #include "WinSettings.h"
 
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
