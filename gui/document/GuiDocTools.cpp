@@ -10,6 +10,8 @@
 #include "WinSettings.h"
 #include "xml.h"
 
+#include <string>
+
 TToolWinForm* CGuiDoc::GetToolWinForm(int kind) const
 {
     switch (kind) {
@@ -99,6 +101,33 @@ void CGuiDoc::OpenSmith(bool open)
 void CGuiDoc::OpenNy(bool open)
 {
     OpenTool(m_nyWin, m_nySettings, open);
+}
+
+bool CGuiDoc::ToolExecute(bool doIt, int kind)
+{
+    if (!doIt)
+        return !(kind == 2 && !m_tranWin) && !(kind == 10 && !m_freqWin);
+    m_calls.Record("ToolExecute " + std::to_string(kind));
+    switch (kind) {
+    case 3: OpenXY(true); break;
+    case 4: OpenED(true); break;
+    case 5: OpenAH(true); break;
+    case 6: OpenFFT(true); break;
+    case 7: OpenTool(m_csWin, m_csSettings, true); break;
+    case 11: OpenSmith(true); break;
+    case 12: OpenNy(true); break;
+    case 13: OpenTool(m_fcsWin, m_fcsSettings, true); break;
+    case 14: OpenTool(m_dcWin, m_dcSettings, true); break;
+    case 8:
+        if (!m_powerWin) {
+            m_powerWin = new TTranPowerForm(nullptr, this, m_powerSettings);
+            PlaceWindow(m_powerWin, m_powerSettings);
+        }
+        m_powerWin->ShowForm();
+        break;
+    default: return false;
+    }
+    return true;
 }
 
 void CGuiDoc::SerializeRecord(CXMLNode* node, CWinSettings* settings, QWidget* win)

@@ -570,6 +570,7 @@ void TTranWinForm::CreateActions()
     floating->SetEnabled(true);
     CreateToolBars();
     CreateMenus();
+    WireCommands();
 }
 
 void TTranWinForm::CreateToolBars()
@@ -627,9 +628,16 @@ void TTranWinForm::CreateMenus()
         m->setObjectName(QString::fromLatin1(name));
         return m;
     };
+    // An item with a handler of its own.
+    auto command = [this, &item](QMenu* menu, const char* caption, int tag, auto fn) {
+        QAction* a = item(menu, caption, tag);
+        a->setEnabled(true);
+        ui::Connect(a, &QAction::triggered, this, fn);
+        return a;
+    };
     auto settings = [&](QMenu* menu) {
         for (int tag = 0; tag < 7; ++tag)
-            item(menu, kSettingsItems[tag], tag);
+            command(menu, kSettingsItems[tag], tag, [this, tag] { TranSettingsItemClick(tag); });
     };
     auto image = [&](QMenu* parent) {
         put(parent->addMenu(QStringLiteral("Image")), {"TranImageCopyAction", "TranSaveImageBmpAction",
@@ -677,8 +685,9 @@ void TTranWinForm::CreateMenus()
 
     TranPopupMenu = newMenu("TranPopupMenu");
     settings(TranPopupMenu->addMenu(QStringLiteral("Settings...")));
-    item(TranPopupMenu, "Insert text...", 0);
-    item(TranPopupMenu, "Paste text", 0)->setObjectName(QStringLiteral("TranPasteTextPopupItem"));
+    command(TranPopupMenu, "Insert text...", 0, [this] { TranInsertTextPopupItemClick(); });
+    command(TranPopupMenu, "Paste text", 0, [this] { TranPasteTextPopupItemClick(); })
+        ->setObjectName(QStringLiteral("TranPasteTextPopupItem"));
     put(TranPopupMenu->addMenu(QStringLiteral("Annotate")),
         {"TranAnnotateAction", "TranAnnotateAllTacesAction", "", "TranAnnotateDeleteAllAction"});
     put(TranPopupMenu, {"", "TranAddStorageAction", "TranDeleteStorageAction", ""});
@@ -711,7 +720,9 @@ void TTranWinForm::CreateMenus()
     } panels[] = {{"Progress", 0}, {"Memory", 1}, {"Simulation time", 5}, {"Cursors", 2}, {"Interval", 3},
                   {"Frequency", 4}};
     for (const auto& p : panels)
-        item(TranStatusPopupMenu, p.caption, p.tag);
+        command(TranStatusPopupMenu, p.caption, p.tag, [this, tag = p.tag] { TranStatusClick(tag); })
+            ->setCheckable(true);
+    ui::Connect(TranStatusPopupMenu, &QMenu::aboutToShow, this, [this] { TranStatusPopupMenuPopup(); });
 
     TranPreviewPopupMenu = newMenu("TranPreviewPopupMenu");
     item(TranPreviewPopupMenu, "Hide Preview", 0);
@@ -722,12 +733,13 @@ void TTranWinForm::CreateMenus()
                                "TranShow2StorageAction"});
 
     TranTextPopupMenu = newMenu("TranTextPopupMenu");
-    for (const char* caption : {"Edit text...", "Delete text", "Copy text"})
-        item(TranTextPopupMenu, caption, 0);
+    command(TranTextPopupMenu, "Edit text...", 0, [this] { EditTextPopupItemClick(); });
+    command(TranTextPopupMenu, "Delete text", 0, [this] { DeleteTextPopupItemClick(); });
+    command(TranTextPopupMenu, "Copy text", 0, [this] { CopyTextPopItemClick(); });
 
     TranAnnPopupMenu = newMenu("TranAnnPopupMenu");
-    item(TranAnnPopupMenu, "Edit annotation...", 0);
-    item(TranAnnPopupMenu, "Remove annotation", 0);
+    command(TranAnnPopupMenu, "Edit annotation...", 0, [this] { EditAnnPopupItemClick(); });
+    command(TranAnnPopupMenu, "Remove annotation", 0, [this] { RemoveAnnPopupItemClick(); });
     put(TranAnnPopupMenu, {"TranAnnotateDeleteAllAction", "TranShowAnnotationsAction"});
 
     TranLegendPopupMenu = newMenu("TranLegendPopupMenu");
@@ -853,11 +865,6 @@ QWidget* TTranWinForm::DockedTable() const
 {
     const CGuiTran* view = m_guiTran;
     return view && view->m_tableShown && !view->m_tableSeparate ? TableGrid : nullptr;
-}
-
-void TTranWinForm::DisplayTranStatusCursors()
-{
-    m_calls.Record("DisplayTranStatusCursors");
 }
 
 void TTranWinForm::UpdatePreviewCursors()
@@ -1037,16 +1044,6 @@ void TTranWinForm::ShowTable()
     m_guiTran->m_tableShown = shown;
     if (SettingsForm)
         SettingsForm->UpdateTable();
-}
-
-void TTranWinForm::DisplayTranStatus()
-{
-    m_calls.Record("DisplayTranStatus");
-}
-
-void TTranWinForm::UpdateAnnotations()
-{
-    m_calls.Record("UpdateAnnotations");
 }
 
 void TTranWinForm::DrawPreview()

@@ -176,7 +176,7 @@ public:
     void NewTrace();
     void DisplayTranStatus();
     void DisplayTranStatusText(const AnsiString& text);
-    void UpdateAnnotations();
+    bool UpdateAnnotations();
     void DrawPreview();
     void UpdateBusContent();
     void DrawLegend();
@@ -392,6 +392,40 @@ public:
     CAnnotation* m_popupAnnotation = nullptr;
     // ---- end of mouse and keys
 
+    // ---- commands, menus and status bar
+    // What the progress panel shows for a run state; blink is the phase
+    // of the running indicator, and the answer's blink the next one.
+    struct SRunStatus {
+        bool face = false;  // the panel's own colour, else color
+        TColor color = 0;
+        AnsiString text;
+        const char* hint = "";
+        bool blink = true;
+    };
+    static SRunStatus RunStatus(bool thread, bool running, bool pauseRequested, bool blink, double time);
+    // Seconds as "hh:nn:ss".
+    static AnsiString RunTimeText(double seconds);
+    void TranStatusClick(int tag);
+    void TranStatusPopupMenuPopup();
+    void TranSettingsItemClick(int tag);
+    bool TranShowLabels(bool doIt, bool* checked);
+    bool TranShowSelection(bool doIt, bool* checked);
+    void ShowCirBtnClick();
+    void TransientToolsActionExecute();
+    // The text item and annotation a right click or double click found, if
+    // they are still there: a menu's event loop may have removed them.
+    CTranText* PopupText() const;
+    CAnnotation* PopupAnnotation() const;
+    void EditTextPopupItemClick();
+    void DeleteTextPopupItemClick();
+    void CopyTextPopItemClick();
+    void TranInsertTextPopupItemClick();
+    void TranPasteTextPopupItemClick();
+    void EditAnnPopupItemClick();
+    void RemoveAnnPopupItemClick();
+    bool m_runBlink = true;
+    // ---- end of commands
+
     // ---- drags of the left button
     void PaintBoxMouseDown(ui::TMouseButton button, ui::TShiftState shift, TPoint p);
     void OnLButtonDown(TPoint p);
@@ -437,6 +471,9 @@ private:
     bool SplitterEvent(QWidget* bar, QEvent* event);
     // Mouse, keys, wheel and bars into their handlers.
     void ConnectInput();
+    // Update and execute handlers of the actions, and the menu items of
+    // the settings pages, status panels, texts and annotations.
+    void WireCommands();
     void ScrollBarEvent(QScrollBar* bar, int code);
 
     bool m_passPending = false;

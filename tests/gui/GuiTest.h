@@ -14,6 +14,9 @@
 
 class CGuiDoc;
 
+class CGuiDoc;
+class CTrace;
+
 namespace guitest {
 
 struct ShownBox {
@@ -69,6 +72,10 @@ std::vector<double> LibraryVoltages(const std::string& file, const char* cmp, do
 // V(C1) of file through the library, a 1 V step at t = 0 into R1 = 1 kOhm
 // and C1 = 1 uF from 0 V, follows 1 - exp(-t/RC) within 0.2 % of the step.
 void ExpectRcCharge(const std::string& file);
+
+// examples/rlc.zq9 opened in the main window with a trace V(C1) of the
+// transient results; null (and a failure) when that does not work.
+CTrace* OpenRlcWithVC1(CGuiDoc*& doc);
 
 // Answers a file dialog with path, or cancels it when path is empty.
 int ChooseFile(const ui::ModalRequest& r, const std::string& path);

@@ -2,12 +2,16 @@
 
 #include "App.h"
 #include "Entry.h"
+#include "Cmp.h"
 #include "Cmps.h"
 #include "Doc.h"
 #include "Forms.h"
 #include "GuiDoc.h"
+#include "GuiTran.h"
 #include "Main.h"
 #include "Preferences.h"
+#include "Trace.h"
+#include "Traces.h"
 #include "xml.h"
 
 #include <QApplication>
@@ -135,6 +139,23 @@ std::vector<double> LibraryVoltages(const std::string& file, const char* cmp, do
         close(h);
     }
     return values;
+}
+
+CTrace* OpenRlcWithVC1(CGuiDoc*& doc)
+{
+    doc = nullptr;
+    if (!MainForm->OpenGuiDocMain((std::string(ZQ9_EXAMPLES) + "/rlc.zq9").c_str(), false)) {
+        ADD_FAILURE() << "rlc.zq9 did not open";
+        return nullptr;
+    }
+    doc = MainForm->m_activeGuiDoc;
+    for (int i = 0; doc && i < doc->m_doc->m_cmps->GetCount(); ++i) {
+        CCmp* c = doc->m_doc->m_cmps->GetAt(i);
+        if (c->m_name == "C1" && doc->AddCmpTrace(true, c, ttV, true))
+            return doc->m_tranGuiTran->m_traces->At(doc->m_tranGuiTran->m_traces->GetSize() - 1);
+    }
+    ADD_FAILURE() << "no trace V(C1)";
+    return nullptr;
 }
 
 void ExpectRcCharge(const std::string& file)

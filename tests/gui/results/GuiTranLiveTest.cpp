@@ -505,15 +505,8 @@ TEST(GuiTranLive, TheExampleRLCCircuitDrawsItsRinging)
 {
     WithProgram([] {
         guitest::FreshDocuments();
-        ASSERT_TRUE(MainForm->OpenGuiDocMain((std::string(ZQ9_EXAMPLES) + "/rlc.zq9").c_str(), false));
-        CGuiDoc* doc = MainForm->m_activeGuiDoc;
-        ASSERT_NE(doc, nullptr);
-        CCmp* c1 = nullptr;
-        for (int i = 0; i < doc->m_doc->m_cmps->GetCount(); ++i)
-            if (doc->m_doc->m_cmps->GetAt(i)->m_name == "C1")
-                c1 = doc->m_doc->m_cmps->GetAt(i);
-        ASSERT_NE(c1, nullptr);
-        ASSERT_TRUE(doc->AddCmpTrace(true, c1, ttV, true));
+        CGuiDoc* doc = nullptr;
+        ASSERT_NE(guitest::OpenRlcWithVC1(doc), nullptr);
         CTraces* traces = doc->m_tranGuiTran->m_traces;
         ASSERT_EQ(traces->GetSize(), 1);
         CTrace* t = traces->At(0);

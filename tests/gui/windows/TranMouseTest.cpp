@@ -652,16 +652,9 @@ TEST(TranMouse, ZoomFitAndUndoOnTheRlcExample)
 {
     WithProgram([] {
         guitest::StopStartUpTimers();
-        ASSERT_TRUE(MainForm->OpenGuiDocMain((std::string(ZQ9_EXAMPLES) + "/rlc.zq9").c_str(), false));
-        CGuiDoc* doc = MainForm->m_activeGuiDoc;
-        ASSERT_NE(doc, nullptr);
-        CCmp* c1 = nullptr;
-        for (int i = 0; i < doc->m_doc->m_cmps->GetCount(); ++i)
-            if (doc->m_doc->m_cmps->GetAt(i)->m_name == "C1")
-                c1 = doc->m_doc->m_cmps->GetAt(i);
-        ASSERT_NE(c1, nullptr);
-        ASSERT_TRUE(doc->AddCmpTrace(true, c1, ttV, true));
-        CTrace* v = doc->m_tranGuiTran->m_traces->At(0);
+        CGuiDoc* doc = nullptr;
+        CTrace* v = guitest::OpenRlcWithVC1(doc);
+        ASSERT_NE(v, nullptr);
         doc->m_tranSettings->m_legend = false;
         doc->m_tranSettings->m_floating = true;
         doc->m_tranMode = 0;
