@@ -2,6 +2,7 @@
 #include "TraceSamples.h"
 
 #include "Action.h"
+#include "Annotation.h"
 #include "Cmp.h"
 #include "Cmps.h"
 #include "Doc.h"
@@ -10,6 +11,7 @@
 #include "Modal.h"
 #include "Preferences.h"
 #include "StoreLock.h"
+#include "TranText.h"
 #include "TranThread.h"
 #include "Tran.h"
 #include "Utils.h"
@@ -368,5 +370,57 @@ TEST(TranCommands, StartPauseContinueStopAndLogOnTheRlcExample)
         log->OnExecute(log);
         ui::Modal::SetHandler(previous);
         EXPECT_EQ(shown.rfind("Transient log\nStarted : ", 0), 0u) << shown;
+    });
+}
+
+// The text and annotation items act on what the right click found only
+// while it is still there, and their dialogs run without the run-data lock.
+TEST(TranCommands, TextAndAnnotationItemsFindTheirObjectAgain)
+{
+    WithProgram([] {
+        TranFixture f;
+        CTrace* a = f.Curve("A", 0, 1e-3, 10, [](double t) { return t * 1e3; });
+        f.settings->m_annotations = true;
+        auto* note = new CAnnotation(a->m_data);
+        note->m_t = 0.5e-3;
+        note->m_txt = "peak";
+        a->m_data->m_annotations->AddAnnotation(note);
+        CTranText* text = f.settings->InsertText({300, 200});
+        f.Pass();
+        TTranWinForm* w = f.win;
+        CTran* tran = f.doc.m_doc->m_tran;
+
+        int dialogs = 0, lockedInDialog = 0;
+        const auto previous = ui::Modal::SetHandler([&](const ui::ModalRequest&) {
+            ++dialogs;
+            lockedInDialog += tran->LockDepth();
+            return 2;
+        });
+        w->m_popupText = text;
+        w->EditTextPopupItemClick();
+        EXPECT_EQ(dialogs, 1);
+        w->m_popupAnnotation = note;
+        w->EditAnnPopupItemClick();
+        EXPECT_EQ(dialogs, 2);
+        EXPECT_EQ(lockedInDialog, 0);
+
+        // Gone while the menu was open: the items do nothing.
+        f.settings->DeleteText(text);
+        w->EditTextPopupItemClick();
+        w->DeleteTextPopupItemClick();
+        w->CopyTextPopItemClick();
+        a->m_data->DeleteAnnotation(note);
+        w->EditAnnPopupItemClick();
+        w->RemoveAnnPopupItemClick();
+        EXPECT_EQ(dialogs, 2);
+        ui::Modal::SetHandler(previous);
+
+        // Still there: Remove takes it away.
+        auto* second = new CAnnotation(a->m_data);
+        second->m_t = 0.2e-3;
+        a->m_data->m_annotations->AddAnnotation(second);
+        w->m_popupAnnotation = second;
+        w->RemoveAnnPopupItemClick();
+        EXPECT_EQ(a->m_data->m_annotations->GetAnnotationsSize(), 0);
     });
 }
