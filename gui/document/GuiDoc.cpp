@@ -213,6 +213,8 @@ void CGuiDoc::Destroy()
     if (m_tranWin)
         m_tranWin->m_closeForced = false;
     CloseWindow(m_tranWin);
+    // A floating table draws from its view: it goes before the view.
+    CloseWindow(m_tranTableWin);
     FreeSettings(m_tranGuiTran);
     FreeSettings(m_tranTableSettings);
     FreeSettings(m_tranSettings);
@@ -224,6 +226,7 @@ void CGuiDoc::Destroy()
     }
     FreeSettings(m_awList);
     CloseWindow(m_freqWin);
+    CloseWindow(m_freqTableWin);
     FreeSettings(m_freqGuiTran);
     FreeSettings(m_freqTableSettings);
     FreeSettings(m_freqSettings);

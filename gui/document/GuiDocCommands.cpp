@@ -22,7 +22,6 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QPlainTextEdit>
 #include <QTabWidget>
 
 namespace {
@@ -224,18 +223,17 @@ void CGuiDoc::ShowLog(CGuiTran* view, const char* caption)
         return;
     if (form->isVisible())
         form->close();
-    form->setWindowFlag(Qt::WindowStaysOnTopHint, false);
     form->ReopenBtn->show();
     const AnsiString shown = view->GetLog();
-    form->LogMemo->setPlainText(ui::toQ(shown));
+    form->SetLogText(shown);
     form->setWindowTitle(QString::fromLatin1(caption));
     const int result = form->ShowModal();
-    // The window's Clear empties the view's log; lines the run added while
-    // the window was open stay.
-    view->ReplaceLog(shown, ui::fromQ(form->LogMemo->toPlainText()));
+    // Only "Clear" changes the view's log: writing the memo back would drop
+    // the lines a running simulation added meanwhile.
+    if (form->Cleared())
+        view->ClearShownLog(shown);
     if (result == ui::mrOther) {
         form->ReopenBtn->hide();
-        form->setWindowFlag(Qt::WindowStaysOnTopHint, true);
         form->show();
     }
 }

@@ -32,10 +32,13 @@ void CGuiDoc::PlaceWindow(ui::TDocForm* form, CWinSettings* settings)
 {
     const bool floating = !MainForm || settings->m_floating;
     form->Dock(floating ? nullptr : MainForm->MdiArea());
-    form->OnActivate = [this, settings](bool on) {
-        if (MainForm)
-            MainForm->ActivateForm(on, this, settings);
-    };
+    // A form with an activation handler of its own reports to the main
+    // window itself.
+    if (!form->OnActivate)
+        form->OnActivate = [this, settings](bool on) {
+            if (MainForm)
+                MainForm->ActivateForm(on, this, settings);
+        };
     if (settings->m_kind == 0) {
         form->OnCloseQuery = [this] { return GuiDocMainCloseQuery(); };
         // The schematic window is the document's life line; a document that

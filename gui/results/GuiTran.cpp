@@ -376,11 +376,19 @@ void CGuiTran::SetLog(const AnsiString& text)
     m_log = text;
 }
 
-void CGuiTran::ReplaceLog(const AnsiString& shown, const AnsiString& edited)
+void CGuiTran::ClearShownLog(const AnsiString& shown)
 {
     const std::lock_guard<std::mutex> lock(m_logMutex);
     const std::string& now = m_log.str();
-    if (now.compare(0, shown.str().size(), shown.str()) == 0)
-        m_log = edited + AnsiString(now.substr(shown.str().size()));
+    const std::string& head = shown.str();
+    if (now.compare(0, head.size(), head) != 0)
+        return;
+    // The line break that joined the first later line goes too.
+    size_t from = head.size();
+    if (from < now.size() && now[from] == '\r')
+        ++from;
+    if (from < now.size() && now[from] == '\n')
+        ++from;
+    m_log = AnsiString(now.substr(from));
 }
 

@@ -295,10 +295,10 @@ public:
     // A copy of the run log taken under its lock, and its replacement.
     AnsiString GetLog() const;
     void SetLog(const AnsiString& text);
-    // The log window's text back in place of the shown copy: lines added
-    // since it was taken stay after it. A log that no longer begins with
+    // The log window cleared what it showed: that copy leaves the head of
+    // the log, lines added since stay. A log that no longer begins with
     // the copy (a new run started) stays as it is.
-    void ReplaceLog(const AnsiString& shown, const AnsiString& edited);
+    void ClearShownLog(const AnsiString& shown);
 
     // ---- view and export ------------------------------------------------------------
     // The traces dialog bound to this view and shown modally; its result.

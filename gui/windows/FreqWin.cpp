@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <string>
 
 TFreqWinForm::TFreqWinForm(QWidget* owner, CGuiDoc* doc)
     : ui::TDocForm(owner, QStringLiteral("FreqWinForm"), QStringLiteral("AC")), m_doc(doc)
@@ -18,7 +19,7 @@ TFreqWinForm::TFreqWinForm(QWidget* owner, CGuiDoc* doc)
     TableGrid = new TTableGrid(this);
     TableGrid->setObjectName(QStringLiteral("TableGrid"));
     TableGrid->OnDrawCell = [this](ui::TCanvas* canvas, int col, int row, const TRect& rect) {
-        m_doc->m_freqGuiTran->TableGridDrawCell(canvas, col, row, rect);
+        TableGridDrawCell(TableGrid, canvas, col, row, rect);
     };
     FreqProgressPanel = new QLabel(this);
     FreqProgressPanel->setObjectName(QStringLiteral("FreqProgressPanel"));
@@ -109,6 +110,16 @@ void TFreqWinForm::ShowTable()
     m_calls.Record("ShowTable");
     const CGuiTran* view = m_doc->m_freqGuiTran;
     TableGrid->setVisible(view->m_tableShown && !view->m_tableSeparate);
+}
+
+void TFreqWinForm::TableGridDrawCell(TTableGrid*, ui::TCanvas* canvas, int col, int row, const TRect& rect)
+{
+    m_doc->m_freqGuiTran->TableGridDrawCell(canvas, col, row, rect);
+}
+
+void TFreqWinForm::TableGridMouseDown(TTableGrid*, ui::TMouseButton, ui::TShiftState, int x, int y)
+{
+    m_calls.Record("TableGridMouseDown " + std::to_string(x) + " " + std::to_string(y));
 }
 
 void TFreqWinForm::GetFreqTableSettings()

@@ -5,6 +5,7 @@
 #include "AnsiString.h"
 #include "CallLog.h"
 #include "DocForm.h"
+#include "MouseInput.h"
 #include "Types.h"
 
 class CData;
@@ -43,6 +44,10 @@ public:
     // "vlog" and "db" flags; nothing is drawn yet.
     void DisplayTrace(ui::TCanvas* canvas, CTrace* trace);
     void DisplayTraceData(ui::TCanvas* canvas, CTrace* trace, CData* data);
+    // The value table's cells and clicks, for the docked grid and the
+    // floating table's; a click is only recorded yet.
+    void TableGridDrawCell(TTableGrid* sender, ui::TCanvas* canvas, int col, int row, const TRect& rect);
+    void TableGridMouseDown(TTableGrid* sender, ui::TMouseButton button, ui::TShiftState shift, int x, int y);
     // The value table's state into the result view before a save.
     void GetFreqTableSettings();
     // Places the value table as the result view says: docked, in its own

@@ -1,11 +1,10 @@
 #pragma once
-// Log: a stand-in until this window is built. It keeps what its
-// callers give it and records their calls; it draws nothing and never
-// makes up a result. The log commands put a run log into LogMemo, show it
-// modally and take the memo's text back; "Keep window open" ends the
-// modal showing with 4 so that the caller shows it again modeless.
+// The run log window, one for the transient and the AC log. The log
+// commands fill it with a copy of a result view's log and show it modally;
+// "Keep window open" ends that showing with 4 so that the caller shows it
+// again modeless, on top, without the button.
 
-#include "CallLog.h"
+#include "AnsiString.h"
 #include "Form.h"
 
 class QAbstractButton;
@@ -28,7 +27,17 @@ public:
     void ReopenBtnClick();
     void CloseBtnClick();
 
-    ui::CCallLog m_calls;
+    // The memo's lines from a log text (LF, CR and CR LF end a line);
+    // Cleared tells whether "Clear" was pressed since.
+    void SetLogText(const AnsiString& text);
+    bool Cleared() const { return m_cleared; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool m_cleared = false;
+    bool m_placed = false;
 };
 
 extern TTranLogForm* TranLogForm;

@@ -1006,7 +1006,14 @@ void TTranWinForm::OpenTranTable(bool open)
         return;
     if (open) {
         if (!m_doc->m_tranTableWin) {
-            auto* table = new TTranTableForm(nullptr, m_doc, true);
+            auto* table = new TTranTableForm(nullptr, m_doc, m_doc->m_tranTableSettings);
+            // Through the document: this window may be rebuilt, floated or
+            // docked, while the table stays open.
+            table->OnGridDrawCell = [doc = m_doc](TTableGrid*, ui::TCanvas* canvas, int col, int row,
+                                                  const TRect& rect) {
+                if (doc->m_tranWin && doc->m_tranGuiTran)
+                    doc->m_tranGuiTran->TableGridDrawCell(canvas, col, row, rect);
+            };
             m_doc->m_tranTableWin = table;
             m_doc->PlaceWindow(table, m_doc->m_tranTableSettings);
         }

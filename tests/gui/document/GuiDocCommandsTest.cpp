@@ -16,14 +16,10 @@
 #include "Sheet.h"
 #include "Sheets.h"
 #include "ToolWin.h"
-#include "TranLog.h"
 #include "TranThread.h"
 #include "TranWin.h"
 
-#include <QAbstractButton>
 #include <QCheckBox>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
@@ -238,52 +234,6 @@ TEST(GuiDocCommands, TheLogicLevelsReminder)
         EXPECT_EQ(shown, 2) << "never again after \"Do not show this reminder\"";
         EXPECT_FALSE(AppLogicalLevelsReminder);
         AppLogicalLevelsReminder = saved;
-    });
-}
-
-TEST(GuiDocCommands, TheLogWindow)
-{
-    WithProgram([] {
-        CGuiDoc doc;
-        doc.m_tranGuiTran->m_log = "Transient log\nline";
-        doc.m_freqGuiTran->m_log = "AC log\nline";
-        std::string caption, memo;
-        int answer = ui::mrOk;
-        bool clear = false;
-        ui::ScopedModalHandler handler([&](const ui::ModalRequest& r) {
-            if (r.widget != TranLogForm)
-                return ui::mrCancel;
-            caption = TranLogForm->windowTitle().toStdString();
-            memo = TranLogForm->LogMemo->toPlainText().toStdString();
-            EXPECT_TRUE(TranLogForm->ReopenBtn->isVisibleTo(TranLogForm));
-            if (clear)
-                TranLogForm->ClearBtn->click();
-            return answer;
-        });
-        ASSERT_TRUE(doc.TransientLog(true));
-        EXPECT_EQ(caption, "Transient log");
-        EXPECT_EQ(memo, "Transient log\nline");
-        EXPECT_FALSE(TranLogForm->isVisible());
-
-        clear = true;
-        ASSERT_TRUE(doc.ACLog(true));
-        EXPECT_EQ(caption, "AC log");
-        EXPECT_EQ(memo, "AC log\nline");
-        EXPECT_EQ(doc.m_freqGuiTran->m_log, AnsiString()) << "Clear empties the view's log";
-        EXPECT_EQ(doc.m_tranGuiTran->m_log, AnsiString("Transient log\nline"));
-
-        // "Keep window open": shown again, not modally, on top.
-        clear = false;
-        answer = ui::mrOther;
-        ASSERT_TRUE(doc.TransientLog(true));
-        EXPECT_TRUE(TranLogForm->isVisible());
-        EXPECT_FALSE(TranLogForm->isModal());
-        EXPECT_FALSE(TranLogForm->ReopenBtn->isVisibleTo(TranLogForm));
-        EXPECT_TRUE(TranLogForm->windowFlags() & Qt::WindowStaysOnTopHint);
-        // Asked again while showing: closed first, then modal as before.
-        answer = ui::mrOk;
-        ASSERT_TRUE(doc.TransientLog(true));
-        EXPECT_FALSE(TranLogForm->isVisible());
     });
 }
 

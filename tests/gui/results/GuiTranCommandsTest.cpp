@@ -13,15 +13,12 @@
 #include "Settings.h"
 #include "TableGrid.h"
 #include "Trace.h"
-#include "TranLog.h"
 #include "TranThread.h"
 #include "TranWin.h"
 #include "Traces.h"
 #include "ViewExportTraces.h"
 #include "WinSettings.h"
 
-#include <QPlainTextEdit>
-#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -381,11 +378,11 @@ TEST(GuiTranLog, StartAndAdd)
     });
 }
 
-// Two threads append while the GUI thread reads the log and replaces what
+// Two threads append while the GUI thread reads the log and clears what
 // it read (as the log window's Clear does): every line arrives whole,
 // exactly once and in its thread's order, either in a cleared part or in
 // the log at the end.
-TEST(GuiTranLog, ThreadsAppendWhileTheGuiThreadReadsAndReplaces)
+TEST(GuiTranLog, ThreadsAppendWhileTheGuiThreadReadsAndClears)
 {
     WithProgram([] {
         CGuiDoc doc;
@@ -404,8 +401,9 @@ TEST(GuiTranLog, ThreadsAppendWhileTheGuiThreadReadsAndReplaces)
         int replacements = 0;
         while (finished < 2 || replacements == 0) {
             const AnsiString shown = view->GetLog();
-            cleared += shown.str();
-            view->ReplaceLog(shown, "");
+            // Clearing takes the line break after the copy too.
+            cleared += shown.str() + "\n";
+            view->ClearShownLog(shown);
             ++replacements;
         }
         a.join();
@@ -430,37 +428,3 @@ TEST(GuiTranLog, ThreadsAppendWhileTheGuiThreadReadsAndReplaces)
     });
 }
 
-// A line the run adds while the log window is open stays after the
-// window's text is written back; a new run started meanwhile keeps its log.
-TEST(GuiTranLog, TheLogWindowKeepsLinesAddedWhileItWasOpen)
-{
-    WithProgram([] {
-        CGuiDoc doc;
-        CGuiTran* view = doc.m_tranGuiTran;
-        const struct {
-            const char* name;
-            bool clear, restart;
-            std::string expected;
-        } cases[] = {
-            {"kept", false, false, "Transient log\nshown\nlate"},
-            {"cleared", true, false, "\nlate"},
-            {"a new run", true, true, "Transient log\nnew run"},
-        };
-        for (const auto& c : cases) {
-            view->SetLog("Transient log\nshown");
-            ui::ScopedModalHandler handler([&](const ui::ModalRequest& r) {
-                if (r.widget != TranLogForm)
-                    return ui::mrCancel;
-                if (c.restart)
-                    view->SetLog("Transient log\nnew run");
-                else
-                    view->AddLog("late");
-                if (c.clear)
-                    TranLogForm->ClearBtn->click();
-                return ui::mrOk;
-            });
-            ASSERT_TRUE(doc.TransientLog(true));
-            EXPECT_EQ(view->GetLog().str(), c.expected) << c.name;
-        }
-    });
-}

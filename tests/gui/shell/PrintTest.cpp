@@ -484,16 +484,16 @@ TEST(Print, TheDocumentsWindowsDrawThemselves)
         EXPECT_EQ(calls.back(), "DrawTranPlotCursors");
 
         // A floating table paints itself, background and all.
-        auto* table = new TTranTableForm(&owner, &doc);
+        auto* table = new TTranTableForm(&owner, &doc, doc.m_tranTableSettings);
         doc.m_tranTableWin = table;
         table->resize(200, 100);
         QPalette colours = table->palette();
-        colours.setColor(QPalette::Window, QColor(0, 128, 128));
+        colours.setColor(QPalette::Base, QColor(0, 128, 128));
         table->setPalette(colours);
         ShowPrint(&doc, 2, 0, [](TPrintForm& f) { Click(f.PrintButton); });
         image = ui::GetClipboardPicture().convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(image.size(), QSize(200, 100));
-        EXPECT_EQ(At(image, 3, 50), RGB(0, 128, 128));  // the frame around its grid
+        EXPECT_EQ(At(image, 3, 50), RGB(0, 128, 128));  // its empty grid, filling it
         EXPECT_EQ(At(image, 0, 99), kBlack);
 
         // A tool window draws its plot, then its cursors.
