@@ -6,6 +6,8 @@
 
 #include <QVBoxLayout>
 
+#include <string>
+
 TTranTableForm::TTranTableForm(QWidget* owner, CGuiDoc* doc, bool tran)
     : ui::TDocForm(owner, QStringLiteral("TranTableForm"), QStringLiteral("Table")), m_doc(doc), m_tran(tran)
 {
@@ -20,4 +22,14 @@ TTranTableForm::TTranTableForm(QWidget* owner, CGuiDoc* doc, bool tran)
 void TTranTableForm::SetCaption()
 {
     m_calls.Record("SetCaption");
+}
+
+void TTranTableForm::CopyImage(int kind)
+{
+    m_calls.Record("CopyImage " + std::to_string(kind));
+}
+
+void TTranTableForm::SaveTableImage(int kind)
+{
+    m_calls.Record("SaveTableImage " + std::to_string(kind));
 }

@@ -17,6 +17,10 @@ public:
     bool m_tran;
     TTableGrid* TableGrid;
     void SetCaption();
+    // The table as a picture: 0 to the clipboard, 1 BMP, 2 JPG, 3 PNG.
+    void CopyImage(int kind);
+    // kind 4: printed.
+    void SaveTableImage(int kind);
 
     ui::CCallLog m_calls;
 };

@@ -42,6 +42,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QWidgetAction>
 
 #include <algorithm>
 #include <cstring>
@@ -312,8 +313,7 @@ void TTranWinForm::BuildControls()
     TableGrid = new TTableGrid(PanelTable);
     TableGrid->setObjectName(QStringLiteral("TableGrid"));
     TableGrid->OnDrawCell = [this](ui::TCanvas* canvas, int col, int row, const TRect& rect) {
-        if (m_doc && m_doc->m_tranGuiTran)
-            m_doc->m_tranGuiTran->TableGridDrawCell(canvas, col, row, rect);
+        TableGridDrawCell(TableGrid, canvas, col, row, rect);
     };
     auto* table = new QVBoxLayout(PanelTable);
     table->setContentsMargins(0, 0, 0, 0);
@@ -688,20 +688,44 @@ void TTranWinForm::CreateMenus()
     put(TranPopupMenu, {"", "WinFloatAction", "TranPreferencesAction"});
 
     TranTablePopupMenu = newMenu("TranTablePopupMenu");
-    for (const char* caption : {"Copy", "Invert colors", "Reset all colors", "Hide line"})
-        item(TranTablePopupMenu, caption, 0);
+    // A command item of the window's own: named, enabled, its handler wired.
+    auto command = [this](QMenu* menu, const char* name, const char* caption, int tag, auto handler) {
+        QAction* a = menu->addAction(QString::fromLatin1(caption));
+        if (name)
+            a->setObjectName(QString::fromLatin1(name));
+        a->setData(tag);
+        ui::Connect(a, &QAction::triggered, this, [this, a, handler] { handler(a); });
+        return a;
+    };
+    command(TranTablePopupMenu, "TableCopyItem", "Copy", 0, [this](QAction*) { TableCopyItemClick(); });
+    command(TranTablePopupMenu, "TableInvertItem", "Invert colors", 0, [this](QAction*) {
+        TableInvertItemClick();
+    })->setCheckable(true);
+    command(TranTablePopupMenu, "TableRestoreColorsItem", "Reset all colors", 0,
+            [this](QAction*) { TableRestoreColorsItemClick(); });
+    command(TranTablePopupMenu, "TableHideLineItem", "Hide line", 0, [this](QAction*) { TableHideLineItemClick(); });
     TranTablePopupMenu->addSeparator();
-    const char* const intervals[] = {"Cursors", "Screen", "All data", "Selection"};
+    const struct {
+        const char* name;
+        const char* caption;
+    } intervals[] = {{"TableCursorsItem", "Cursors"},
+                     {"TableScreenItem", "Screen"},
+                     {"TableAllItem", "All data"},
+                     {"TableSelectionItem", "Selection"}};
     for (int tag = 0; tag < 4; ++tag)
-        item(TranTablePopupMenu, intervals[tag], tag);
+        command(TranTablePopupMenu, intervals[tag].name, intervals[tag].caption, tag, [this](QAction* a) {
+            TableItemClick(a);
+        })->setCheckable(true);
     TranTablePopupMenu->addSeparator();
-    item(TranTablePopupMenu, "View/Export table...", 0);
+    command(TranTablePopupMenu, "TableExportItem", "View/Export table...", 0,
+            [this](QAction*) { TableExportItemClick(); });
     QMenu* tableImage = TranTablePopupMenu->addMenu(QStringLiteral("Image"));
+    tableImage->menuAction()->setObjectName(QStringLiteral("ImageItem"));
     const char* const copies[] = {"Copy to clipboard", "Save as BMP...", "Save as JPG...", "Save as PNG..."};
     for (int tag = 0; tag < 4; ++tag)
-        item(tableImage, copies[tag], tag);
+        command(tableImage, nullptr, copies[tag], tag, [this](QAction* a) { CopyImage(a); });
     tableImage->addSeparator();
-    item(tableImage, "Print...", 0);
+    command(tableImage, nullptr, "Print...", 0, [this](QAction*) { PrintClick(); });
     put(TranTablePopupMenu, {"", "TranPreferencesAction"});
 
     TranStatusPopupMenu = newMenu("TranStatusPopupMenu");
@@ -714,7 +738,19 @@ void TTranWinForm::CreateMenus()
         item(TranStatusPopupMenu, p.caption, p.tag);
 
     TranPreviewPopupMenu = newMenu("TranPreviewPopupMenu");
-    item(TranPreviewPopupMenu, "Hide Preview", 0);
+    // The trace items go in front of the template at each opening.
+    QAction* traceItem = item(TranPreviewPopupMenu, "", -3);
+    traceItem->setObjectName(QStringLiteral("TraceMenuItem"));
+    traceItem->setVisible(false);
+    TranPreviewPopupMenu->addSeparator()->setData(-1);
+    command(TranPreviewPopupMenu, "HidePreviewMenuItem", "Hide Preview", -2,
+            [this](QAction*) { HidePreviewMenuItemClick(); });
+    // The owner-drawn items show the highlight the menu moves.
+    ui::Connect(TranPreviewPopupMenu, &QMenu::hovered, this, [this] {
+        for (QAction* a : TranPreviewPopupMenu->actions())
+            if (auto* w = qobject_cast<QWidgetAction*>(a); w && w->defaultWidget())
+                w->defaultWidget()->update();
+    });
 
     TranStoragePopupMenu = newMenu("TranStoragePopupMenu");
     put(TranStoragePopupMenu, {"TranAddStorageAction", "TranRemoveStorageAction", "TranDeleteStorageAction",
@@ -738,10 +774,15 @@ void TTranWinForm::CreateMenus()
                   {"Select Analog 1", 6},  {"Select Analog 2", 7},    {"Select Analog 3", 8},
                   {"Select Analog 4", 9},  {"Select V", 3},           {"Select I", 4}};
     for (const auto& l : legend)
-        item(TranLegendPopupMenu, l.caption, l.tag);
+        command(TranLegendPopupMenu, nullptr, l.caption, l.tag, [this](QAction* a) { SelectTracesClick(a); })
+            ->setProperty("selectTraces", true);
     TranLegendPopupMenu->addSeparator();
-    for (const char* caption : {"Hide selected", "Remove selected", "Hide Legend"})
-        item(TranLegendPopupMenu, caption, 0);
+    command(TranLegendPopupMenu, "HideSelectedItem", "Hide selected", 0,
+            [this](QAction*) { HideSelectedItemClick(); });
+    command(TranLegendPopupMenu, "RemoveSelectedItem", "Remove selected", 0,
+            [this](QAction*) { RemoveSelectedItemClick(); });
+    command(TranLegendPopupMenu, "HideLegendMenuItem", "Hide legend", 0,
+            [this](QAction* a) { HideLegendMenuItemClick(a); });
     put(TranLegendPopupMenu, {"", "TranPreferencesAction"});
 }
 
@@ -858,11 +899,6 @@ QWidget* TTranWinForm::DockedTable() const
 void TTranWinForm::DisplayTranStatusCursors()
 {
     m_calls.Record("DisplayTranStatusCursors");
-}
-
-void TTranWinForm::UpdatePreviewCursors()
-{
-    m_calls.Record("UpdatePreviewCursors");
 }
 
 // ---- frame operations -----------------------------------------------------------------
@@ -1049,11 +1085,6 @@ void TTranWinForm::UpdateAnnotations()
     m_calls.Record("UpdateAnnotations");
 }
 
-void TTranWinForm::DrawPreview()
-{
-    m_calls.Record("DrawPreview");
-}
-
 void TTranWinForm::UpdateBusContent()
 {
     m_calls.Record("UpdateBusContent");
@@ -1142,6 +1173,7 @@ void TTranWinForm::TableSplitterMoved()
 
 void TTranWinForm::FormActivate()
 {
+    m_tableKeyed = false;
     if (MainForm)
         MainForm->ActivateForm(true, m_doc, m_winSettings);
 }
@@ -1288,6 +1320,9 @@ void TTranWinForm::ConnectInput()
         ui::Connect(bar, &QScrollBar::sliderReleased, this, [this, bar] { ScrollBarEvent(bar, scEndScroll); });
         bar->installEventFilter(this);
     }
+    // The grid's and the tabs' mouse and keys come through the filter.
+    ui::Connect(StorageTabControl, &QTabBar::currentChanged, this,
+                [this] { StorageTabControlChange(StorageTabControl); });
     // The form sees key presses before its controls.
     qApp->installEventFilter(this);
 }
@@ -1308,6 +1343,8 @@ void TTranWinForm::ScrollBarEvent(QScrollBar* bar, int code)
 
 bool TTranWinForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (bool handled = false; MenusEvent(watched, event, handled))
+        return handled;
     const QEvent::Type type = event->type();
     if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && watched->isWidgetType()) {
         auto* w = static_cast<QWidget*>(watched);
