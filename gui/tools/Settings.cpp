@@ -2,17 +2,29 @@
 
 #include "GuiDoc.h"
 #include "GuiTran.h"
+#include "QtText.h"
+#include "StoreLock.h"
 #include "TabPage.h"
 #include "Trace.h"
+#include "TraceCheckList.h"
 #include "Traces.h"
 #include "TranWin.h"
+#include "Utils.h"
 #include "WinSettings.h"
 
 #include <algorithm>
 #include <string>
 
+#include <QListWidget>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+namespace {
+
+constexpr int kAnyAnalysis = 0xFFFF;
+
+}  // namespace
 
 TSettingsForm* SettingsForm = nullptr;
 
@@ -32,7 +44,11 @@ TSettingsForm::TSettingsForm(QWidget* parent)
     CursorsTabSheet = ui::AddPage(PageControl, QStringLiteral("CursorsTabSheet"), QStringLiteral("Cursors"));
     TableTabSheet = ui::AddPage(PageControl, QStringLiteral("TableTabSheet"), QStringLiteral("Table"));
     StorageTabSheet = ui::AddPage(PageControl, QStringLiteral("StorageTabSheet"), QStringLiteral("Storage"));
-    (new QVBoxLayout(this))->addWidget(PageControl);
+    TracesCheckListBox = tracechecks::NewTraceCheckList(this, "TracesCheckListBox");
+    TracesCheckListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(PageControl);
+    layout->addWidget(TracesCheckListBox);
 }
 
 void TSettingsForm::InitSettings(CGuiDoc* doc, CWinSettings* settings, QWidget* page)
@@ -43,6 +59,7 @@ void TSettingsForm::InitSettings(CGuiDoc* doc, CWinSettings* settings, QWidget* 
     if (page)
         PageControl->setCurrentWidget(page);
     m_calls.Record("InitSettings");
+    FillTraceList();
 }
 
 void TSettingsForm::SerializeSettings(CXMLNode* node)
@@ -108,6 +125,12 @@ void TSettingsForm::SetCaption()
 void TSettingsForm::UpdateTraceNames()
 {
     m_calls.Record("UpdateTraceNames");
+    if (!RowsInStep())
+        return;
+    CTraces* traces = BoundTraces();
+    const QSignalBlocker block(TracesCheckListBox);
+    for (int i = 0; i < traces->GetSize(); ++i)
+        TracesCheckListBox->item(i)->setText(ui::toQ(traces->At(i)->GetTraceName()));
 }
 
 void TSettingsForm::AddTraceToData(CTrace*, bool tran)
@@ -125,12 +148,183 @@ void TSettingsForm::UpdateAWList()
     m_calls.Record("UpdateAWList");
 }
 
-CTraces* TSettingsForm::BoundTraces() const
+CGuiTran* TSettingsForm::BoundView() const
 {
     if (!m_doc || !m_settings)
         return nullptr;
-    CGuiTran* view = m_settings == m_doc->m_freqSettings ? m_doc->m_freqGuiTran : m_doc->m_tranGuiTran;
+    return m_settings == m_doc->m_freqSettings ? m_doc->m_freqGuiTran : m_doc->m_tranGuiTran;
+}
+
+CTraces* TSettingsForm::BoundTraces() const
+{
+    CGuiTran* view = BoundView();
     return view ? view->m_traces : nullptr;
+}
+
+// ---- trace list ---------------------------------------------------------------------
+
+void TSettingsForm::FillTraceList()
+{
+    const QSignalBlocker block(TracesCheckListBox);
+    TracesCheckListBox->clear();
+    CTraces* traces = BoundTraces();
+    if (!traces)
+        return;
+    for (int i = 0; i < traces->GetSize(); ++i) {
+        CTrace* t = traces->At(i);
+        tracechecks::AddTrace(TracesCheckListBox, t, TraceCheck(t));
+        TracesCheckListBox->item(i)->setSelected(t->m_selected);
+    }
+}
+
+bool TSettingsForm::RowsInStep() const
+{
+    const CTraces* traces = BoundTraces();
+    return traces && TracesCheckListBox->count() == traces->GetSize();
+}
+
+bool TSettingsForm::TraceCheck(const CTrace* trace) const
+{
+    const QWidget* page = PageControl->currentWidget();
+    if (page == TableTabSheet)
+        return trace->m_table;
+    if (page == StorageTabSheet)
+        return trace->m_storage;
+    return m_settings && m_settings->ShowTrace(trace);
+}
+
+void TSettingsForm::SetTraceCheck(CTrace* trace, bool checked) const
+{
+    const CGuiTran* view = BoundView();
+    const QWidget* page = PageControl->currentWidget();
+    if (page == TableTabSheet) {
+        trace->m_table = checked;
+        if (view->m_tableGraph)
+            trace->m_plot = checked;
+        return;
+    }
+    if (page == StorageTabSheet) {
+        trace->m_storage = checked;
+        return;
+    }
+    const int kind = m_settings->m_kind;
+    if (kind == 1 || kind == 9) {
+        trace->m_plot = checked;
+        if (view->m_tableGraph)
+            trace->m_table = checked;
+        return;
+    }
+    if (kind < 0 || kind >= 15)
+        return;
+    // The X-axis trace of the XY diagram is never one of its curves.
+    if (kind == 3 && trace->m_xy)
+        checked = false;
+    const int bit = 1 << kind;
+    trace->m_tools = checked ? trace->m_tools | bit : trace->m_tools & ~bit;
+}
+
+void TSettingsForm::SetTraceCheckList()
+{
+    m_calls.Record("SetTraceCheckList");
+    if (!RowsInStep())
+        return;
+    CTraces* traces = BoundTraces();
+    const QSignalBlocker block(TracesCheckListBox);
+    for (int i = 0; i < traces->GetSize(); ++i) {
+        const Qt::CheckState state = TraceCheck(traces->At(i)) ? Qt::Checked : Qt::Unchecked;
+        if (TracesCheckListBox->item(i)->checkState() != state)
+            TracesCheckListBox->item(i)->setCheckState(state);
+    }
+}
+
+void TSettingsForm::GetTraceCheckList()
+{
+    m_calls.Record("GetTraceCheckList");
+    CGuiTran* view = BoundView();
+    if (!view || !RowsInStep())
+        return;
+    const CStoreLock lock(view->m_tran);
+    for (int i = 0; i < view->m_traces->GetSize(); ++i) {
+        CTrace* t = view->m_traces->At(i);
+        t->m_selected = TracesCheckListBox->item(i)->isSelected();
+        SetTraceCheck(t, tracechecks::IsChecked(TracesCheckListBox, i));
+    }
+    view->InitTable();
+    m_doc->NewTrace(view->m_isTran);
+    m_doc->m_modified = true;
+}
+
+void TSettingsForm::UpdateTraceSelection()
+{
+    CGuiTran* view = BoundView();
+    if (!view || !RowsInStep())
+        return;
+    bool changed = false;
+    {
+        const CStoreLock lock(view->m_tran);
+        for (int i = 0; i < view->m_traces->GetSize(); ++i) {
+            CTrace* t = view->m_traces->At(i);
+            const bool selected = TracesCheckListBox->item(i)->isSelected();
+            changed = changed || t->m_selected != selected;
+            t->m_selected = selected;
+        }
+    }
+    if (changed)
+        view->DrawTran(true);
+}
+
+void TSettingsForm::SelectTraces(int group, bool all)
+{
+    m_calls.Record("SelectTraces " + std::to_string(group));
+    CTraces* traces = BoundTraces();
+    if (!traces || IsScriptRunning() || !RowsInStep())
+        return;
+    const int active = m_doc->m_activeAW;
+    for (int i = 0; i < traces->GetSize(); ++i) {
+        const CTrace* t = traces->At(i);
+        const bool analog = t->m_mode == tmAnalog;
+        bool on;
+        switch (group) {
+        case 0: on = true; break;
+        case 1: on = analog; break;
+        case 2: on = !analog; break;
+        case 3: on = analog && t->m_type == ttV; break;
+        case 4: on = analog && t->m_type == ttI; break;
+        case 5: on = analog && t->m_pane == active; break;
+        case 6:
+        case 7:
+        case 8:
+        case 9: on = analog && t->m_pane == group - 6; break;
+        default: on = false; break;
+        }
+        if (!all && !(m_settings && m_settings->ShowTrace(t)))
+            on = false;
+        if (m_doc->m_awMaximized && analog && t->m_pane != active)
+            on = false;
+        TracesCheckListBox->item(i)->setSelected(on);
+    }
+    UpdateTraceSelection();
+}
+
+bool TSettingsForm::TracesMinus(bool doIt)
+{
+    CGuiTran* view = BoundView();
+    if (!view || !RowsInStep() || IsScriptRunning() || m_doc->IsSimRunning(kAnyAnalysis))
+        return false;
+    bool any = false;
+    for (int i = 0; !any && i < view->m_traces->GetSize(); ++i)
+        any = view->m_traces->At(i)->m_selected;
+    if (!any)
+        return false;
+    if (!doIt)
+        return true;
+    m_calls.Record("TracesMinus");
+    view->DeleteSelectedTraces();
+    FillTraceList();
+    view->DataChanged();
+    m_doc->NewTrace(view->m_isTran);
+    view->DeleteEmptyStorage();
+    return true;
 }
 
 void TSettingsForm::SelectOneTrace(int index, bool toggle, int page, int pane)
@@ -144,13 +338,14 @@ void TSettingsForm::SelectOneTrace(int index, bool toggle, int page, int pane)
     CTrace* hit = traces->At(index);
     if (toggle) {
         hit->m_selected = !hit->m_selected;
-        return;
+    } else {
+        for (int i = 0; i < traces->GetSize(); ++i) {
+            CTrace* t = traces->At(i);
+            if (pane < 0 || (t->m_mode == tmAnalog && t->m_pane == pane))
+                t->m_selected = t == hit;
+        }
     }
-    for (int i = 0; i < traces->GetSize(); ++i) {
-        CTrace* t = traces->At(i);
-        if (pane < 0 || (t->m_mode == tmAnalog && t->m_pane == pane))
-            t->m_selected = t == hit;
-    }
+    FillTraceList();
 }
 
 void TSettingsForm::SelectTraceRange(int group, int index, CWinSettings* settings, int pane)
@@ -187,6 +382,7 @@ void TSettingsForm::SelectTraceRange(int group, int index, CWinSettings* setting
     for (int i = std::min(anchor, index); i <= std::max(anchor, index); ++i)
         if (member(traces->At(i)) || i == index)
             traces->At(i)->m_selected = true;
+    FillTraceList();
 }
 
 void TSettingsForm::TranTraceShiftExecute()
@@ -207,6 +403,7 @@ void TSettingsForm::UpdateFreqTraces()
 void TSettingsForm::CreateTraceList()
 {
     m_calls.Record("CreateTraceList");
+    FillTraceList();
 }
 
 void TSettingsForm::UpdateTran()

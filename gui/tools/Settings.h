@@ -10,8 +10,10 @@
 class CGuiDoc;
 class CTrace;
 class CTraces;
+class CGuiTran;
 class CWinSettings;
 class CXMLNode;
+class QListWidget;
 class QTabWidget;
 
 class TSettingsForm : public ui::TForm {
@@ -29,6 +31,9 @@ public:
     QWidget* CursorsTabSheet;
     QWidget* TableTabSheet;
     QWidget* StorageTabSheet;
+    // The bound run's traces, one row each in list order: the check mark
+    // is the flag the page shown edits, the row's selection the trace's.
+    QListWidget* TracesCheckListBox;
     CGuiDoc* m_doc = nullptr;
     // The window settings it is bound to, which the shell reads.
     CWinSettings* m_settings = nullptr;
@@ -58,6 +63,16 @@ public:
     // group 0 the shown traces, 1 analog ones (of the pane when pane >= 0),
     // 2 digital and bus ones.
     void SelectTraceRange(int group, int index, CWinSettings* settings, int pane);
+    // The selection becomes one group: 0 all, 1 analog, 2 digital and bus,
+    // 3 analog V, 4 analog I, 5 analog of the active pane, 6 to 9 analog
+    // of pane 0 to 3; all false counts only the traces the window shows.
+    void SelectTraces(int group, bool all);
+    // The check marks again from the traces' flags.
+    void SetTraceCheckList();
+    // The rows' selection and check marks into the traces; the views follow.
+    void GetTraceCheckList();
+    // Deletes the selected traces of the bound run.
+    bool TracesMinus(bool doIt);
     // The transient window's mouse mode between time shift and cursors.
     void TranTraceShiftExecute();
     void UpdateFreqTraces();
@@ -75,7 +90,16 @@ public:
 
 private:
     ui::CKeptNode m_kept;
+    CGuiTran* BoundView() const;
     CTraces* BoundTraces() const;
+    // The rows again from the bound traces (none while unbound).
+    void FillTraceList();
+    bool RowsInStep() const;
+    // The flag a row's check mark stands for on the page shown.
+    bool TraceCheck(const CTrace* trace) const;
+    void SetTraceCheck(CTrace* trace, bool checked) const;
+    // The rows' selection into the traces; the graph redraws when it changed.
+    void UpdateTraceSelection();
 };
 
 extern TSettingsForm* SettingsForm;

@@ -590,20 +590,6 @@ void TTranWinForm::OnRButtonDown(TPoint p)
     popup(TranPopupMenu);
 }
 
-void TTranWinForm::ShowLegendLabelsMenu(int kind, TPoint p)
-{
-    m_calls.Record("ShowLegendLabelsMenu " + std::to_string(kind));
-    if (EditPreferencesForm)
-        EditPreferencesForm->m_startSheet =
-            kind == 0 ? EditPreferencesForm->LegendTabSheet : EditPreferencesForm->LabelsTabSheet;
-    TranLegendPopupMenu->popup(PaintBox->mapToGlobal(QPoint(p.x, p.y)));
-}
-
-void TTranWinForm::InitTranPreviewPopupMenu()
-{
-    m_calls.Record("InitTranPreviewPopupMenu");
-}
-
 // ---- wheel ------------------------------------------------------------------------------
 
 bool TTranWinForm::FormMouseWheel(ui::TShiftState shift, int wheelDelta)

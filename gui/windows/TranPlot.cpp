@@ -1032,4 +1032,6 @@ void TTranWinForm::DrawPreviewPlot(ui::TCanvas* canvas)
             right->m_x = static_cast<int>(xm) + 1;
         }
     }
+    DrawPreviewCurs(left, canvas, m_previewRect);
+    DrawPreviewCurs(right, canvas, m_previewRect);
 }

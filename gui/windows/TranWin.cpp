@@ -42,6 +42,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QWidgetAction>
 
 #include <algorithm>
 #include <cstring>
@@ -312,8 +313,7 @@ void TTranWinForm::BuildControls()
     TableGrid = new TTableGrid(PanelTable);
     TableGrid->setObjectName(QStringLiteral("TableGrid"));
     TableGrid->OnDrawCell = [this](ui::TCanvas* canvas, int col, int row, const TRect& rect) {
-        if (m_doc && m_doc->m_tranGuiTran)
-            m_doc->m_tranGuiTran->TableGridDrawCell(canvas, col, row, rect);
+        TableGridDrawCell(TableGrid, canvas, col, row, rect);
     };
     auto* table = new QVBoxLayout(PanelTable);
     table->setContentsMargins(0, 0, 0, 0);
@@ -697,20 +697,44 @@ void TTranWinForm::CreateMenus()
     put(TranPopupMenu, {"", "WinFloatAction", "TranPreferencesAction"});
 
     TranTablePopupMenu = newMenu("TranTablePopupMenu");
-    for (const char* caption : {"Copy", "Invert colors", "Reset all colors", "Hide line"})
-        item(TranTablePopupMenu, caption, 0);
+    // A command item of the window's own: named, enabled, its handler wired.
+    auto named = [this](QMenu* menu, const char* name, const char* caption, int tag, auto handler) {
+        QAction* a = menu->addAction(QString::fromLatin1(caption));
+        if (name)
+            a->setObjectName(QString::fromLatin1(name));
+        a->setData(tag);
+        ui::Connect(a, &QAction::triggered, this, [this, a, handler] { handler(a); });
+        return a;
+    };
+    named(TranTablePopupMenu, "TableCopyItem", "Copy", 0, [this](QAction*) { TableCopyItemClick(); });
+    named(TranTablePopupMenu, "TableInvertItem", "Invert colors", 0, [this](QAction*) {
+        TableInvertItemClick();
+    })->setCheckable(true);
+    named(TranTablePopupMenu, "TableRestoreColorsItem", "Reset all colors", 0,
+            [this](QAction*) { TableRestoreColorsItemClick(); });
+    named(TranTablePopupMenu, "TableHideLineItem", "Hide line", 0, [this](QAction*) { TableHideLineItemClick(); });
     TranTablePopupMenu->addSeparator();
-    const char* const intervals[] = {"Cursors", "Screen", "All data", "Selection"};
+    const struct {
+        const char* name;
+        const char* caption;
+    } intervals[] = {{"TableCursorsItem", "Cursors"},
+                     {"TableScreenItem", "Screen"},
+                     {"TableAllItem", "All data"},
+                     {"TableSelectionItem", "Selection"}};
     for (int tag = 0; tag < 4; ++tag)
-        item(TranTablePopupMenu, intervals[tag], tag);
+        named(TranTablePopupMenu, intervals[tag].name, intervals[tag].caption, tag, [this](QAction* a) {
+            TableItemClick(a);
+        })->setCheckable(true);
     TranTablePopupMenu->addSeparator();
-    item(TranTablePopupMenu, "View/Export table...", 0);
+    named(TranTablePopupMenu, "TableExportItem", "View/Export table...", 0,
+            [this](QAction*) { TableExportItemClick(); });
     QMenu* tableImage = TranTablePopupMenu->addMenu(QStringLiteral("Image"));
+    tableImage->menuAction()->setObjectName(QStringLiteral("ImageItem"));
     const char* const copies[] = {"Copy to clipboard", "Save as BMP...", "Save as JPG...", "Save as PNG..."};
     for (int tag = 0; tag < 4; ++tag)
-        item(tableImage, copies[tag], tag);
+        named(tableImage, nullptr, copies[tag], tag, [this](QAction* a) { CopyImage(a); });
     tableImage->addSeparator();
-    item(tableImage, "Print...", 0);
+    named(tableImage, nullptr, "Print...", 0, [this](QAction*) { PrintClick(); });
     put(TranTablePopupMenu, {"", "TranPreferencesAction"});
 
     TranStatusPopupMenu = newMenu("TranStatusPopupMenu");
@@ -725,7 +749,19 @@ void TTranWinForm::CreateMenus()
     ui::Connect(TranStatusPopupMenu, &QMenu::aboutToShow, this, [this] { TranStatusPopupMenuPopup(); });
 
     TranPreviewPopupMenu = newMenu("TranPreviewPopupMenu");
-    item(TranPreviewPopupMenu, "Hide Preview", 0);
+    // The trace items go in front of the template at each opening.
+    QAction* traceItem = item(TranPreviewPopupMenu, "", -3);
+    traceItem->setObjectName(QStringLiteral("TraceMenuItem"));
+    traceItem->setVisible(false);
+    TranPreviewPopupMenu->addSeparator()->setData(-1);
+    named(TranPreviewPopupMenu, "HidePreviewMenuItem", "Hide Preview", -2,
+            [this](QAction*) { HidePreviewMenuItemClick(); });
+    // The owner-drawn items show the highlight the menu moves.
+    ui::Connect(TranPreviewPopupMenu, &QMenu::hovered, this, [this] {
+        for (QAction* a : TranPreviewPopupMenu->actions())
+            if (auto* w = qobject_cast<QWidgetAction*>(a); w && w->defaultWidget())
+                w->defaultWidget()->update();
+    });
 
     TranStoragePopupMenu = newMenu("TranStoragePopupMenu");
     put(TranStoragePopupMenu, {"TranAddStorageAction", "TranRemoveStorageAction", "TranDeleteStorageAction",
@@ -750,10 +786,15 @@ void TTranWinForm::CreateMenus()
                   {"Select Analog 1", 6},  {"Select Analog 2", 7},    {"Select Analog 3", 8},
                   {"Select Analog 4", 9},  {"Select V", 3},           {"Select I", 4}};
     for (const auto& l : legend)
-        item(TranLegendPopupMenu, l.caption, l.tag);
+        named(TranLegendPopupMenu, nullptr, l.caption, l.tag, [this](QAction* a) { SelectTracesClick(a); })
+            ->setProperty("selectTraces", true);
     TranLegendPopupMenu->addSeparator();
-    for (const char* caption : {"Hide selected", "Remove selected", "Hide Legend"})
-        item(TranLegendPopupMenu, caption, 0);
+    named(TranLegendPopupMenu, "HideSelectedItem", "Hide selected", 0,
+            [this](QAction*) { HideSelectedItemClick(); });
+    named(TranLegendPopupMenu, "RemoveSelectedItem", "Remove selected", 0,
+            [this](QAction*) { RemoveSelectedItemClick(); });
+    named(TranLegendPopupMenu, "HideLegendMenuItem", "Hide legend", 0,
+            [this](QAction* a) { HideLegendMenuItemClick(a); });
     put(TranLegendPopupMenu, {"", "TranPreferencesAction"});
 }
 
@@ -865,11 +906,6 @@ QWidget* TTranWinForm::DockedTable() const
 {
     const CGuiTran* view = m_guiTran;
     return view && view->m_tableShown && !view->m_tableSeparate ? TableGrid : nullptr;
-}
-
-void TTranWinForm::UpdatePreviewCursors()
-{
-    m_calls.Record("UpdatePreviewCursors");
 }
 
 // ---- frame operations -----------------------------------------------------------------
@@ -1009,10 +1045,15 @@ void TTranWinForm::OpenTranTable(bool open)
             auto* table = new TTranTableForm(nullptr, m_doc, m_doc->m_tranTableSettings);
             // Through the document: this window may be rebuilt, floated or
             // docked, while the table stays open.
-            table->OnGridDrawCell = [doc = m_doc](TTableGrid*, ui::TCanvas* canvas, int col, int row,
+            table->OnGridDrawCell = [doc = m_doc](TTableGrid* grid, ui::TCanvas* canvas, int col, int row,
                                                   const TRect& rect) {
-                if (doc->m_tranWin && doc->m_tranGuiTran)
-                    doc->m_tranGuiTran->TableGridDrawCell(canvas, col, row, rect);
+                if (doc->m_tranWin)
+                    doc->m_tranWin->TableGridDrawCell(grid, canvas, col, row, rect);
+            };
+            table->OnGridMouseDown = [doc = m_doc](TTableGrid* grid, ui::TMouseButton button, ui::TShiftState shift,
+                                                   int x, int y) {
+                if (doc->m_tranWin)
+                    doc->m_tranWin->TableGridMouseDown(grid, button, shift, x, y);
             };
             m_doc->m_tranTableWin = table;
             m_doc->PlaceWindow(table, m_doc->m_tranTableSettings);
@@ -1051,11 +1092,6 @@ void TTranWinForm::ShowTable()
     m_guiTran->m_tableShown = shown;
     if (SettingsForm)
         SettingsForm->UpdateTable();
-}
-
-void TTranWinForm::DrawPreview()
-{
-    m_calls.Record("DrawPreview");
 }
 
 void TTranWinForm::UpdateBusContent()
@@ -1146,6 +1182,7 @@ void TTranWinForm::TableSplitterMoved()
 
 void TTranWinForm::FormActivate()
 {
+    m_tableKeyed = false;
     if (MainForm)
         MainForm->ActivateForm(true, m_doc, m_winSettings);
 }
@@ -1292,6 +1329,9 @@ void TTranWinForm::ConnectInput()
         ui::Connect(bar, &QScrollBar::sliderReleased, this, [this, bar] { ScrollBarEvent(bar, scEndScroll); });
         bar->installEventFilter(this);
     }
+    // The grid's and the tabs' mouse and keys come through the filter.
+    ui::Connect(StorageTabControl, &QTabBar::currentChanged, this,
+                [this] { StorageTabControlChange(StorageTabControl); });
     // The form sees key presses before its controls.
     qApp->installEventFilter(this);
 }
@@ -1312,6 +1352,8 @@ void TTranWinForm::ScrollBarEvent(QScrollBar* bar, int code)
 
 bool TTranWinForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (bool handled = false; MenusEvent(watched, event, handled))
+        return handled;
     const QEvent::Type type = event->type();
     if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && watched->isWidgetType()) {
         auto* w = static_cast<QWidget*>(watched);

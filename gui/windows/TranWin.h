@@ -26,8 +26,11 @@ class CScale;
 class CTrace;
 class CTraces;
 class CTran;
+class CTranCurs;
 class CTranText;
 class CWinSettings;
+class QAction;
+class QEvent;
 class QImage;
 class QLabel;
 class QMenu;
@@ -452,6 +455,58 @@ public:
     TRect m_zoomRect{};
     int m_zoomMode = 0;  // 1 horizontal, 2 vertical
     // ---- end of drags
+
+    // ---- legend, preview, table and storage menus
+    // Items of the legend and label column menu; sender is the item.
+    void SelectTracesClick(QAction* sender);
+    void HideSelectedItemClick();
+    void RemoveSelectedItemClick();
+    void HideLegendMenuItemClick(QAction* sender);
+    // The preview menu's trace items, one per trace by the item's tag.
+    void PreviewTraceMenuItemMeasureItem(QAction* sender, ui::TCanvas* canvas, int& width, int& height);
+    void PreviewTraceMenuItemDrawItem(QAction* sender, ui::TCanvas* canvas, const TRect& rect, bool selected);
+    void PreviewTraceMenuItemClick(QAction* sender);
+    void HidePreviewMenuItemClick();
+    // One preview screen marker over rect: a line with a handle pointing
+    // away from the other marker, in XOR, so a second drawing erases it.
+    void DrawPreviewCurs(CTranCurs* marker, ui::TCanvas* canvas, const TRect& rect);
+    // The value table's grid (the docked one or the floating window's).
+    void TableGridDrawCell(TTableGrid* sender, ui::TCanvas* canvas, int col, int row, const TRect& rect);
+    // True when the key was taken from the grid (it goes to the form).
+    bool TableGridKeyDown(TTableGrid* sender, int& key, ui::TShiftState shift);
+    bool TableGridKeyUp(TTableGrid* sender, int& key, ui::TShiftState shift);
+    void TableGridMouseWheel(TTableGrid* sender, ui::TShiftState shift, int wheelDelta, TPoint mousePos,
+                             bool& handled);
+    void TableGridDblClick(TTableGrid* sender);
+    // x, y in the grid's cell area.
+    void TableGridMouseDown(TTableGrid* sender, ui::TMouseButton button, ui::TShiftState shift, int x, int y);
+    void TableHideLineItemClick();
+    // sender's tag: the interval 0 cursors, 1 screen, 2 all data, 3 selection.
+    void TableItemClick(QAction* sender);
+    void TableCopyItemClick();
+    void TableInvertItemClick();
+    void TableRestoreColorsItemClick();
+    void TableExportItemClick();
+    void CopyImage(QAction* sender);
+    void PrintClick();
+    void StorageTabControlChange(QTabBar* sender);
+    // x, y in the tab row.
+    void StorageTabControlMouseDown(QTabBar* sender, ui::TMouseButton button, ui::TShiftState shift, int x, int y);
+    // The trace of the table row last right-clicked; -1 none.
+    int m_tableRow = -1;
+    // The cell last right-clicked, by place: the table may be rebuilt
+    // while its menu is open, so the cell is looked up again.
+    int m_tableCellCol = -1;
+    int m_tableCellRow = -1;
+    // A key reached the docked grid since the window was last activated.
+    bool m_tableKeyed = false;
+    // The grid's and the tab row's events into their handlers; true when
+    // the event was one of theirs, handled telling whether it is consumed.
+    bool MenusEvent(QObject* watched, QEvent* event, bool& handled);
+    // Whether a legend command counts the trace: shown, and an analog one
+    // drawn in a pane at the last pass.
+    bool LegendCounts(const CTrace* trace) const;
+    // ---- end of legend, preview, table and storage menus
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -7,6 +7,8 @@
 #include "TranWin.h"
 #include "Traces.h"
 
+#include <QListWidget>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -110,5 +112,100 @@ TEST(Settings, TraceShiftTogglesTheMouseMode)
         win.m_cursMode = 1;
         SettingsForm->TranTraceShiftExecute();
         EXPECT_EQ(win.m_cursMode, 3);
+    });
+}
+
+// A group selection among all traces or those the window shows; with the
+// panes maximized analog traces of other panes stay unselected.
+TEST(Settings, SelectTracesByGroup)
+{
+    WithProgram([] {
+        CGuiDoc doc;
+        std::vector<CTrace*> list = MakeTraces(doc);
+        for (CTrace* t : list)
+            t->m_type = ttV;
+        list[0]->m_type = ttI;
+        list[3]->m_plot = false;
+        SettingsForm->InitSettings(&doc, doc.m_tranSettings, nullptr);
+        const struct {
+            int group;
+            bool all, maximized;
+            const char* after;
+        } cases[] = {
+            {0, true, false, "111111"}, {0, false, false, "111011"}, {1, false, false, "110001"},
+            {2, false, false, "001010"}, {3, true, false, "010101"}, {4, true, false, "100000"},
+            {6, true, false, "100101"}, {7, false, false, "010000"}, {5, true, true, "100101"},
+            {0, true, true, "101111"},
+        };
+        for (const auto& c : cases) {
+            Select(list, "010000");
+            doc.m_awMaximized = c.maximized;
+            SettingsForm->SelectTraces(c.group, c.all);
+            EXPECT_EQ(Selected(list), c.after) << c.group << " " << c.all << " " << c.maximized;
+            for (int i = 0; i < 6; ++i)
+                EXPECT_EQ(SettingsForm->TracesCheckListBox->item(i)->isSelected(), list[i]->m_selected);
+        }
+    });
+}
+
+// The check marks stand for the flag of the page shown; taken back, they
+// and the rows' selection set the traces.
+TEST(Settings, TraceCheckListFollowsThePage)
+{
+    WithProgram([] {
+        CGuiDoc doc;
+        std::vector<CTrace*> list = MakeTraces(doc);
+        list[1]->m_plot = false;
+        list[2]->m_table = false;
+        QListWidget* rows = SettingsForm->TracesCheckListBox;
+        auto checks = [&] {
+            std::string s;
+            for (int i = 0; i < rows->count(); ++i)
+                s += rows->item(i)->checkState() == Qt::Checked ? '1' : '0';
+            return s;
+        };
+        SettingsForm->InitSettings(&doc, doc.m_tranSettings, SettingsForm->TranTracesTabSheet);
+        EXPECT_EQ(checks(), "101111");
+        SettingsForm->InitSettings(&doc, doc.m_tranSettings, SettingsForm->TableTabSheet);
+        EXPECT_EQ(checks(), "110111");
+        list[4]->m_table = false;
+        SettingsForm->SetTraceCheckList();
+        EXPECT_EQ(checks(), "110101");
+
+        rows->item(0)->setCheckState(Qt::Unchecked);
+        rows->item(5)->setSelected(true);
+        SettingsForm->GetTraceCheckList();
+        EXPECT_FALSE(list[0]->m_table);
+        EXPECT_TRUE(list[0]->m_plot);
+        EXPECT_TRUE(list[5]->m_selected);
+        EXPECT_TRUE(doc.m_modified);
+
+        SettingsForm->InitSettings(&doc, doc.m_tranSettings, SettingsForm->TranTracesTabSheet);
+        rows->item(3)->setCheckState(Qt::Unchecked);
+        SettingsForm->GetTraceCheckList();
+        EXPECT_FALSE(list[3]->m_plot);
+        EXPECT_TRUE(list[3]->m_table);
+    });
+}
+
+// Remove takes the selected traces out of the run; with none selected, or
+// unbound, it cannot be chosen.
+TEST(Settings, TracesMinusDeletesTheSelectedTraces)
+{
+    WithProgram([] {
+        CGuiDoc doc;
+        std::vector<CTrace*> list = MakeTraces(doc);
+        CTraces* traces = doc.m_tranGuiTran->m_traces;
+        SettingsForm->InitSettings(nullptr, nullptr, nullptr);
+        Select(list, "010100");
+        EXPECT_FALSE(SettingsForm->TracesMinus(false));
+        SettingsForm->InitSettings(&doc, doc.m_tranSettings, nullptr);
+        EXPECT_TRUE(SettingsForm->TracesMinus(false));
+        EXPECT_EQ(traces->GetSize(), 6);
+        EXPECT_TRUE(SettingsForm->TracesMinus(true));
+        ASSERT_EQ(traces->GetSize(), 4);
+        EXPECT_EQ(traces->At(1), list[2]);
+        EXPECT_EQ(SettingsForm->TracesCheckListBox->count(), 4);
+        EXPECT_FALSE(SettingsForm->TracesMinus(false));
     });
 }

@@ -21,6 +21,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 
 #include <cstdio>
@@ -422,5 +423,37 @@ TEST(TranCommands, TextAndAnnotationItemsFindTheirObjectAgain)
         w->m_popupAnnotation = second;
         w->RemoveAnnPopupItemClick();
         EXPECT_EQ(a->m_data->m_annotations->GetAnnotationsSize(), 0);
+    });
+}
+
+// "Delete storage" asks first; No keeps every stored run.
+TEST(TranCommands, DeleteStorageAsksFirst)
+{
+    WithProgram([] {
+        TranFixture f;
+        Populate(f);
+        ASSERT_GE(f.view->AddRunToStorage(true, "Stored", true), 0);
+        CTran* tran = f.doc.m_doc->m_tran;
+        const int runs = tran->GetStorageSize();
+        ASSERT_GE(runs, 2);
+        ui::UpdateActionsNow();
+        ui::TAction* del = f.win->FindAction("TranDeleteStorageAction");
+        ASSERT_TRUE(del->Enabled());
+        for (const int answer : {ui::mrNo, ui::mrYes}) {
+            std::string asked;
+            const auto previous = ui::Modal::SetHandler([&](const ui::ModalRequest& r) {
+                if (auto* box = qobject_cast<QMessageBox*>(r.widget))
+                    asked = box->text().toStdString();
+                return answer;
+            });
+            del->OnExecute(del);
+            ui::Modal::SetHandler(previous);
+            EXPECT_EQ(asked, "Do you want to delete storage?");
+            if (answer == ui::mrNo) {
+                EXPECT_EQ(tran->GetStorageSize(), runs);
+            } else {
+                EXPECT_LT(tran->GetStorageSize(), runs);
+            }
+        }
     });
 }
