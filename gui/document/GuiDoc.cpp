@@ -190,11 +190,13 @@ void CGuiDoc::Destroy()
         if (MainForm)
             MainForm->OutNavigationBar(false);
     }
-    // The messages window must not keep a closed document.
+    // The messages and settings windows must not keep a closed document.
     if (MessagesWinForm && MessagesWinForm->m_doc == this) {
         MessagesWinForm->hide();
         MessagesWinForm->InitMessages(nullptr);
     }
+    if (SettingsForm && SettingsForm->m_doc == this)
+        SettingsForm->InitSettings(nullptr, nullptr, nullptr);
     FreeSettings(m_sheets);
     if (m_messages)
         ClearMessages();
