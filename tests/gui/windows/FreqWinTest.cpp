@@ -315,7 +315,8 @@ TEST(FreqWin, CloseIsRefusedOnlyDuringAnACAnalysis)
         EXPECT_EQ(doc.m_freqWin, nullptr);
         EXPECT_NE(doc.m_tranThread, nullptr);
         EXPECT_TRUE(boxes.Shown().empty());
-        doc.OpenTran(false, true);
+        doc.StopTran(true);
+        EXPECT_EQ(doc.m_tranThread, nullptr);
     });
 }
 
