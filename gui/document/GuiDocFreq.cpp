@@ -238,7 +238,7 @@ void CGuiDoc::RedrawFreqWin()
         return;
     CStoreLock lock(m_doc->m_freq);
     m_freqWin->DisplayFreqStatus();
-    m_freqWin->update();
+    m_freqWin->FreqFormPaint();
 }
 
 void CGuiDoc::SetDCSweepRunning(bool running)

@@ -1,6 +1,11 @@
 #pragma once
-// The AC window of a document: a stand-in until the AC window is built. It
-// records what it is asked to do and draws nothing.
+// The AC graph window of a document: the traces of the AC result set
+// against frequency, as magnitude and phase, in a paint box with its tool
+// bars and scroll bars, the value table and the status bar with the
+// storage tabs. The plot is drawn into the paint box's kept picture by one
+// full pass at a time on the GUI thread under the run-data lock; a paint
+// event only shows the picture and the cursors over it. The AC threads
+// never paint.
 
 #include "AnsiString.h"
 #include "CallLog.h"
@@ -8,61 +13,263 @@
 #include "MouseInput.h"
 #include "Types.h"
 
+#include <QPointer>
+
+#include <vector>
+
+class CAnnotation;
 class CData;
 class CGuiDoc;
+class CGuiTran;
+class CScale;
 class CTrace;
+class CTraces;
+class CTran;
+class CTranText;
+class CWinSettings;
+class QImage;
 class QLabel;
+class QMenu;
+class QProgressBar;
+class QScrollBar;
+class QTabBar;
+class QTimer;
+class QToolBar;
+class QToolButton;
 class TTableGrid;
 
 namespace ui {
+class TAction;
 class TCanvas;
+class TPaintBox;
 }
+
+// The AC plot's geometry and mappings as plain functions of their inputs.
+namespace freqplot {
+
+// The panes of a plot over rect for a phase mode (0 off, 1 in the
+// magnitude pane, 2 in a pane of its own below a divider at ratio of the
+// height), and where the two vertical bars stand in a column panelHeight
+// high.
+struct SLayout {
+    TRect magRect{};
+    TRect phaseRect{};
+    int splitY = 0;
+    int vertTop = 0, vertHeight = 0;
+    int phaseTop = 0, phaseHeight = 0;
+    bool phaseEnabled = false;
+};
+SLayout Layout(const TRect& rect, int phaseMode, double ratio, int panelHeight);
+
+// A linear mapping pixel = gain * value + offset. The functions leave it
+// as it is and answer false for a range of zero width.
+struct SMap {
+    double gain = 1;
+    double offset = 0;
+};
+// Frequency: 0 at the left edge of the scale to right at its right edge.
+bool FreqMap(const CScale& scale, int right, SMap& map);
+// Magnitude: h pixels centred on bottom / 2; in dB on a logarithmic axis.
+bool MagMap(const CScale& scale, int h, int bottom, SMap& map);
+// Phase in degrees: h pixels centred on the pane's middle.
+bool PhaseMap(const CScale& scale, int h, const TRect& pane, SMap& map);
+
+// The horizontal bar's position for a data range lo .. hi, before the bar
+// clamps it to 0 .. 1000; false when a logarithmic axis has an edge that
+// is not positive.
+bool HorBarPosition(const CScale& scale, double lo, double hi, int& position);
+
+}  // namespace freqplot
 
 class TFreqWinForm : public ui::TDocForm {
     Q_OBJECT
 public:
-    TFreqWinForm(QWidget* owner, CGuiDoc* doc);
+    static constexpr int kHelpContext = 500;
+    static constexpr int kScrollMax = 1000;
 
-    CGuiDoc* m_doc;
+    // With a document the window becomes the document's AC window and
+    // takes the floating or docked style its window settings say.
+    TFreqWinForm(QWidget* owner, CGuiDoc* doc);
+    ~TFreqWinForm() override;
+
+    // ---- controls, outermost first ------------------------------------------
+    QWidget* TopPanel;
+    QWidget* CirPanel;
+    QWidget* ACPanel;
+    QToolBar* FreqMenuToolBar;
+    QToolBar* TopFreqToolBar;
+    QToolBar* WindowToolBar;
+    QToolButton* FloatWinToolButton;
+    QToolButton* ShowCirBtn;
+    ui::TPaintBox* PaintBox;
+    QToolBar* FreqToolBar;
+    QWidget* VertPanel;
+    QScrollBar* VertScrollBar;
+    QScrollBar* PhaseScrollBar;
+    QWidget* HorPanel;
+    QScrollBar* HorScrollBar;
+    QWidget* HorPanelEdge;
+    QWidget* TableSplitter;
+    QWidget* BottomPanel;
+    QWidget* PanelTable;
     // The docked value table.
     TTableGrid* TableGrid;
+    QWidget* PanelStatus;
+    QTabBar* StorageTabControl;
+    QWidget* StatusSplitter;
+    // The progress panel holds the bar; its text is what math recalculation
+    // shows meanwhile.
     QLabel* FreqProgressPanel;
+    QProgressBar* FreqProgressBar;
+    QLabel* FreqStatusPanel;
+    QLabel* FreqLeftPanel;
+    QLabel* FreqRightPanel;
+    QLabel* FreqIntervalPanel;
+    QTimer* FreqWinShowTimer;
+    QTimer* FloatWinTimer;
 
+    // The window's menus: merged into the main window's bar while docked.
+    QMenu* FreqViewMenu = nullptr;
+    QMenu* FreqACMenu = nullptr;
+    QMenu* FreqPopupMenu = nullptr;
+    QMenu* FreqTablePopupMenu = nullptr;
+    QMenu* FreqStatusPopupMenu = nullptr;
+    QMenu* FreqStoragePopupMenu = nullptr;
+    QMenu* FreqTextPopupMenu = nullptr;
+    QMenu* FreqAnnPopupMenu = nullptr;
+    QMenu* FreqLegendPopupMenu = nullptr;
+    QMenu* ACToolsPopupMenu = nullptr;
+    QMenu* ACSettingsPopupMenu = nullptr;
+
+    // ---- fields ---------------------------------------------------------------
+    CGuiDoc* m_doc;  // not owned
+    CWinSettings* m_winSettings = nullptr;  // the document's, kind 9
+    CGuiTran* m_guiTran = nullptr;
+    CTran* m_tran = nullptr;
+    CTraces* m_traces = nullptr;
+    CScale* m_scale = nullptr;
+    // The window replacing this one while the floating state switches.
+    QPointer<TFreqWinForm> m_newForm;
+    // The paint box's picture; null when it could not be made, and then
+    // nothing is painted.
+    const QImage* m_bitmap = nullptr;
+    TRect m_magRect{};
+    TRect m_phaseRect{};
+    int m_magHeight = 1;
+    int m_lineHeight = 0;
+    int m_plotWidth = 1;
+    int m_splitY = 0;
+    int m_phaseHeight = 1;
+    // The phase mapping of the last drawing, kept for a zero-width range.
+    double m_phaseGain = 1;
+    double m_phaseOffset = 0;
+    bool m_scrollTracking = false;
+    bool m_phaseActive = true;
+    int m_cursorMode = 0;
+    int m_tableRow = -1;
+    bool m_gridKey = false;
+
+    // ---- frame operations ----------------------------------------------------
+    void NewAppPrefs();
+    // " name - AC", the full path with DocShowFullPath.
     void SetCaption();
-    // full: the whole plot again, else only what lies over it.
+    void CreateFreqStatusPanels();
+    void ShowTable();
+    // The value table's state into the result view before a save.
+    void GetFreqTableSettings();
+    void OpenTranTable(bool open);
+    // The full pass now: the plot into the picture, the cursors over it,
+    // then the controls. The caller holds the run-data lock.
+    void FreqFormPaint();
+    // A full pass, run once from the event loop however often it is asked
+    // for; the argument has no effect in this window.
     void DrawPlot(bool full);
-    void UpdateStorageTab();
-    void DisplayFreqStatusCursors();
-    void HorFitScreen();
-    void VertFitScreen();
+    // Runs an asked-for pass now; false when none was due.
+    bool FlushPlot();
+    bool PlotPending() const { return m_passPending; }
     void NewPrefs();
     void NewTrace();
+    // doIt false answers whether the command can run now.
+    bool SaveFreqImage(bool doIt, int kind);
+    bool FreqPhase(bool doIt, int mode, bool* checked);
+    bool FreqShowPhase(bool doIt);
+    void UpdateStorageTab();
+    void SetScrollBars();
     void DisplayFreqStatus();
     void DisplayFreqStatusText(const AnsiString& text);
-    void FreqFormPaint();
-    // Every shown run of a trace, after the trace takes the window's "hlog",
-    // "vlog" and "db" flags; nothing is drawn yet.
+    void DisplayFreqStatusCursors();
+    // Zoom and scroll come with the window's mouse and keys.
+    void HorFitScreen();
+    void VertFitScreen();
+
+    // ---- life cycle ----------------------------------------------------------------
+    void FormCreate();
+    void FormShow();
+    void FormResize();
+    void TableSplitterMoved();
+    void FormActivate();
+    void FormDeactivate();
+    // False keeps the window open.
+    bool FormCloseQuery();
+    void FormClose();
+    void WinFloatActionUpdate(ui::TAction* action);
+    void WinFloatActionExecute(ui::TAction* action);
+    void FloatWinTimerTimer();
+    void FreqWinShowTimerTimer();
+
+    // The action list: every command of the window by object name.
+    ui::TAction* FindAction(const char* name) const;
+    std::vector<ui::TAction*> Actions() const;
+
+    // ---- plot --------------------------------------------------------------------
+    // For pictures and printing: the plot's paint box, the plot drawn into
+    // rect and its cursors over it.
+    TRect PaintBoxClientRect() const;
+    void DrawFreqPlot(ui::TCanvas* canvas, const TRect& rect);
+    void DrawFreqPlotCursors(ui::TCanvas* canvas);
+    void DrawFreqPlotCursors(ui::TCanvas* canvas, const TRect& rect);
+    // Every shown run of a trace, after the trace takes the scale's
+    // "hlog", "vlog" and "db" flags.
     void DisplayTrace(ui::TCanvas* canvas, CTrace* trace);
+    // Magnitude curve, annotation anchors and phase curve of one data set.
     void DisplayTraceData(ui::TCanvas* canvas, CTrace* trace, CData* data);
+    // The value table when it is docked below the plot.
+    QWidget* DockedTable() const;
+
     // The value table's cells and clicks, for the docked grid and the
     // floating table's; a click is only recorded yet.
     void TableGridDrawCell(TTableGrid* sender, ui::TCanvas* canvas, int col, int row, const TRect& rect);
     void TableGridMouseDown(TTableGrid* sender, ui::TMouseButton button, ui::TShiftState shift, int x, int y);
-    // The value table's state into the result view before a save.
-    void GetFreqTableSettings();
-    // Places the value table as the result view says: docked, in its own
-    // window or hidden.
-    void ShowTable();
-
-    // For pictures and printing: the plot's paint box (the whole window
-    // until the plot is built), the plot drawn into rect and its cursors
-    // over it; nothing is drawn yet.
-    TRect PaintBoxClientRect() const;
-    void DrawFreqPlot(ui::TCanvas* canvas, const TRect& rect);
-    void DrawFreqPlotCursors(ui::TCanvas* canvas);
-    // The value table when it is docked below the plot (the view shows a
-    // table and not in a window of its own); none until it is built.
-    QWidget* DockedTable() const;
 
     ui::CCallLog m_calls;
+
+    // What the pass asks of the controls; applied after a pass.
+    int m_vertBarTop = 0, m_vertBarHeight = 0;
+    int m_phaseBarTop = 0, m_phaseBarHeight = 0;
+    bool m_phaseBarEnabled = false;
+    int m_horBarPosition = 0;
+    std::vector<AnsiString> m_storageTabNames;
+    int m_storageTabIndex = -1;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BuildControls();
+    void CreateActions();
+    void CreateToolBars();
+    void CreateMenus();
+    void LayoutTopPanel();
+    void LayoutVertPanel();
+    void ApplyPlotGeometry();
+    void AskPass();
+    bool SplitterEvent(QEvent* event);
+    // One curve of a data set: the magnitude (phase false) or the phase.
+    void DrawCurve(ui::TCanvas* canvas, CTrace* trace, CData* data, int start, bool phase);
+
+    bool m_passPending = false;
+    bool m_shown = false;
+    int m_splitterGrab = 0;
+    int m_splitterStart = 0;
 };

@@ -258,16 +258,12 @@ TEST(GuiTranCommands, TableMovesBetweenDockedFloatingAndHidden)
                 EXPECT_EQ(win.Calls(), (std::vector<std::string>{
                                            view->m_isTran ? "GetTranTableSettings" : "GetFreqTableSettings",
                                            "ShowTable", "DrawPlot true"}));
-                // The transient window refreshes the table page again and
-                // the horizontal page with its repaint.
+                // The window refreshes the table page again and its scale
+                // page with its repaint.
                 const auto& pages = SettingsForm->m_calls.Calls();
                 ASSERT_FALSE(pages.empty());
                 EXPECT_EQ(pages.front(), "UpdateTable");
-                if (!view->m_isTran) {
-                    EXPECT_EQ(pages, std::vector<std::string>{"UpdateTable"});
-                } else {
-                    EXPECT_EQ(pages.back(), "UpdateTranHor");
-                }
+                EXPECT_EQ(pages.back(), view->m_isTran ? "UpdateTranHor" : "UpdateFreqScreen");
             }
         }
         doc.OpenTran(false, true);
