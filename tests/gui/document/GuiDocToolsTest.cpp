@@ -49,3 +49,25 @@ TEST(GuiDocTools, SettingsGoThroughTheFileWithTheWindowsVisibility)
 }
 
 }  // namespace
+
+// Without doIt every tool can open except the tables of a graph window
+// that is not open; with doIt the window of the kind opens.
+TEST(GuiDocTools, ToolExecuteOpensTheWindowOfAKind)
+{
+    guitest::WithProgram([] {
+        CGuiDoc doc;
+        EXPECT_FALSE(doc.ToolExecute(false, 2));
+        EXPECT_FALSE(doc.ToolExecute(false, 10));
+        for (const int kind : {3, 4, 5, 6, 7, 8, 11, 12, 13, 14})
+            EXPECT_TRUE(doc.ToolExecute(false, kind)) << kind;
+        EXPECT_TRUE(doc.ToolExecute(true, 3));
+        EXPECT_NE(doc.m_xyWin, nullptr);
+        EXPECT_TRUE(doc.ToolExecute(true, 14));
+        EXPECT_NE(doc.m_dcWin, nullptr);
+        EXPECT_TRUE(doc.ToolExecute(true, 8));
+        EXPECT_NE(doc.m_powerWin, nullptr);
+        EXPECT_FALSE(doc.ToolExecute(true, 99));
+        doc.OpenTran(true, false);
+        EXPECT_TRUE(doc.ToolExecute(false, 2));
+    });
+}
