@@ -175,6 +175,12 @@ void CGuiDoc::CloseTranTools()
 
 void CGuiDoc::Destroy()
 {
+    // A run still going (an exit by command asks nothing first) would wait
+    // on the events freed below.
+    if (m_tranThread)
+        StopTran(false);
+    if (m_freqThread || m_freqSweepThread || m_freqChirpThread)
+        StopFreq();
     m_destroying = true;
     if (TCirWinForm* win = m_cirWin) {
         m_cirWin = nullptr;

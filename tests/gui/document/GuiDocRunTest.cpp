@@ -34,6 +34,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -526,5 +527,29 @@ TEST(GuiDocRun, AutosaveOnlyForWindowStartedRuns)
             doc.StopTran(true);
         }
         DocAutoSaveOnStart = false;
+    });
+}
+
+// A document that goes while its run is paused or running stops the run
+// first: its thread never waits on the document's freed events.
+TEST(GuiDocRun, ADocumentGoingStopsItsRun)
+{
+    WithProgram([] {
+        guitest::StopStartUpTimers();
+        for (const bool pause : {true, false}) {
+            auto doc = std::make_unique<CGuiDoc>();
+            RcDoc(*doc);
+            doc->m_tranMode = 0;
+            doc->m_doc->screen = 1;
+            doc->StartTran(3, false);
+            ASSERT_NE(doc->m_tranThread, nullptr);
+            if (pause) {
+                doc->PauseTran();
+                ASSERT_TRUE(QTest::qWaitFor([&] { return !doc->m_tranRunning; }, 20000));
+            }
+            doc.reset();
+            // What a thread left behind would run now.
+            QTest::qWait(200);
+        }
     });
 }
