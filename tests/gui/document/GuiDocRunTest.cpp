@@ -26,6 +26,7 @@
 #include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -403,8 +404,15 @@ TEST(GuiDocRun, ErrorsByWhoStartedTheRun)
                           std::string::npos);
                 return ui::mrOther;
             }
+            if (r.widget == TranAdvancedForm) {
+                TranAdvancedForm->show();
+                EXPECT_EQ(TranAdvancedForm->PageControl->currentWidget(), TranAdvancedForm->TranTabSheet);
+                TranAdvancedForm->hide();
+                return ui::mrCancel;
+            }
             return ui::mrOk;
         });
+        TranAdvancedForm->PageControl->setCurrentWidget(TranAdvancedForm->ACTabSheet);
         thread.SyncShowErr();
         ASSERT_EQ(shown.size(), 2u);
         EXPECT_EQ(TranAdvancedForm->m_doc, &doc);
