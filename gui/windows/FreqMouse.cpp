@@ -849,7 +849,9 @@ void TFreqWinForm::OnMouseMove(TPoint p)
             const double y = std::trunc((s->m_vlog ? dB : value) * t->m_yGain + t->m_yOffset);
             if (Finite(y)) {
                 const int ny = static_cast<int>(std::clamp(y, -1e9, 1e9));
-                m_dragRect = Offset(m_dragRect, p.x - m_lastPoint.x, ny - m_dragPointer.y);
+                // By the anchor's own move: after a stretch without value
+                // the pointer has moved on without it.
+                m_dragRect = Offset(m_dragRect, p.x - m_dragPointer.x, ny - m_dragPointer.y);
                 m_dragPointer = {p.x, ny};
             }
         }

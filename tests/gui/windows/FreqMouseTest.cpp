@@ -1,6 +1,7 @@
 #include "GuiTest.h"
 
 #include "Annotation.h"
+#include "Cursors.h"
 #include "Data.h"
 #include "FreqWin.h"
 #include "GuiDoc.h"
@@ -18,6 +19,7 @@
 #include "TList.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
@@ -407,6 +409,117 @@ TEST(FreqMouse, KeysWheelAndFits)
             SCOPED_TRACE(c.name);
             Freq f;
             c.run(f);
+        }
+    });
+}
+
+TEST(FreqMouse, HintsCommandsAndBars)
+{
+    WithProgram([] {
+        Keep<int> wheel(TranWheel);
+        Keep<bool> invert(TranWheelInvertZoom);
+        TranWheelInvertZoom = false;
+        const struct {
+            const char* name;
+            std::function<void(Freq&)> run;
+        } cases[] = {
+            {"hints by keys, mode, divider and cursors",
+             [](Freq& f) {
+                 auto hint = [&f](TPoint p, bool ctrl, bool shift, int pointer, const char* text) {
+                     f.win->SetCtrlKey(p, ctrl, shift);
+                     EXPECT_EQ(f.win->MousePointer(), pointer) << text;
+                     EXPECT_EQ(f.win->FreqStatusPanel->text().trimmed().toStdString(), text);
+                 };
+                 hint({300, 100}, false, false, 10, "Double-click to show cursors");
+                 hint({300, 100}, true, false, 12, "Click and drag to select zooming range");
+                 hint({300, 100}, true, true, 14, "Click and drag to scroll graph");
+                 f.Cursors(100, 200);
+                 hint({107, 100}, false, false, ui::crSizeWE, "Click and drag to move cursor");
+                 hint({150, 100}, false, false, 10, "Click to move cursor");
+                 f.win->FreqCursExecute(1);
+                 hint({107, 100}, false, false, 12, "Click and drag to select zooming range");
+             }},
+            {"the cursor modes as the keys give them",
+             [](Freq& f) {
+                 bool checked = false;
+                 f.win->SetCtrlKey({0, 0}, false, true);
+                 EXPECT_TRUE(f.win->FreqCursUpdate(2, &checked));
+                 EXPECT_TRUE(checked);
+                 f.win->SetCtrlKey({0, 0}, true, true);
+                 f.win->FreqCursUpdate(1, &checked);
+                 EXPECT_TRUE(checked);
+                 f.win->SetCtrlKey({0, 0}, false, false);
+                 f.win->m_cursorMode = 7;
+                 f.win->FreqCursUpdate(0, &checked);
+                 EXPECT_TRUE(checked);
+             }},
+            {"screen to cursors, undo and redo",
+             [](Freq& f) {
+                 EXPECT_FALSE(f.win->FreqScreenToCursors(false));
+                 EXPECT_FALSE(f.win->FreqUndo(false));
+                 f.Cursors(200, 400);
+                 ASSERT_TRUE(f.win->FreqScreenToCursors(true));
+                 EXPECT_DOUBLE_EQ(f.scale->m_left, 200);
+                 EXPECT_DOUBLE_EQ(f.scale->m_right, 400);
+                 // Equal cursors at 300 on 10 .. 1000 Hz: the middle 505 lands on 300.
+                 f.scale->m_hlog = true;
+                 f.scale->m_left = 10;
+                 f.scale->m_right = 1000;
+                 f.Cursors(300, 300);
+                 ASSERT_TRUE(f.win->FreqScreenToCursors(true));
+                 EXPECT_NEAR(f.scale->m_left, 10 * 300 / 505.0, 1e-9);
+                 EXPECT_NEAR(f.scale->m_right, 1000 * 300 / 505.0, 1e-9);
+                 ASSERT_TRUE(f.win->FreqUndo(true));
+                 EXPECT_DOUBLE_EQ(f.scale->m_left, 10);
+                 EXPECT_DOUBLE_EQ(f.scale->m_right, 1000);
+                 ASSERT_TRUE(f.win->FreqRedo(true));
+                 EXPECT_NEAR(f.scale->m_left, 10 * 300 / 505.0, 1e-9);
+                 EXPECT_FALSE(f.win->FreqRedo(false));
+             }},
+            {"a thumb drag of the frequency bar, one history entry, no lock between events",
+             [](Freq& f) {
+                 // Data 0 .. 1000 Hz seen 100 wide: thumb 500 gives R = 1100 / 2.
+                 f.Add({{0, 1, 0}, {1000, 1, 0}});
+                 f.scale->m_right = 100;
+                 int pos = 500;
+                 f.win->HorScrollBarScroll(scTrack, pos);
+                 EXPECT_TRUE(f.win->m_scrollTracking);
+                 EXPECT_EQ(f.view->m_tran->LockDepth(), 0);
+                 pos = 500;
+                 f.win->HorScrollBarScroll(scTrack, pos);
+                 EXPECT_DOUBLE_EQ(f.scale->m_left, 450);
+                 EXPECT_DOUBLE_EQ(f.scale->m_right, 550);
+                 f.win->HorScrollBarScroll(scEndScroll, pos);
+                 EXPECT_FALSE(f.win->m_scrollTracking);
+                 EXPECT_EQ(f.History(), 1);
+                 // A line step of the phase bar: the phase pane, thumb back in the middle.
+                 pos = 3;
+                 const double pht = f.scale->m_pht, top = f.scale->m_top;
+                 f.win->VertScrollBarScroll(1, scLineUp, pos);
+                 EXPECT_EQ(pos, 500);
+                 EXPECT_TRUE(f.win->m_phaseActive);
+                 EXPECT_NE(f.scale->m_pht, pht);
+                 EXPECT_EQ(f.scale->m_top, top);
+                 EXPECT_EQ(f.History(), 2);
+             }},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            Freq f;
+            c.run(f);
+        }
+
+        // A wheel turn 2 pixels below the divider still zooms the magnitude.
+        TranWheel = 2;
+        for (const int below : {2, 3}) {
+            SCOPED_TRACE(below);
+            Freq f(2);
+            const Axes before = Of(f.scale);
+            f.MouseAt({100, f.win->m_splitY + below});
+            EXPECT_TRUE(f.win->FormMouseWheel(0, -120));
+            const Axes after = Of(f.scale);
+            EXPECT_EQ(after.pht == before.pht, below == 2);
+            EXPECT_EQ(after.top == before.top, below == 3);
         }
     });
 }
