@@ -5,6 +5,7 @@
 #include "Controls.h"
 #include "Doc.h"
 #include "Guard.h"
+#include "KeyCode.h"
 #include "GuiDoc.h"
 #include "GuiTran.h"
 #include "Main.h"
@@ -25,6 +26,9 @@
 #include "globals.h"
 
 #include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QWheelEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -197,6 +201,7 @@ TFreqWinForm::TFreqWinForm(QWidget* owner, CGuiDoc* doc)
     resize(801, 605);
     BuildControls();
     CreateActions();
+    ConnectInput();
     if (m_doc) {
         m_winSettings = m_doc->m_freqSettings;
         m_guiTran = m_doc->m_freqGuiTran;
@@ -679,6 +684,8 @@ void TFreqWinForm::FreqFormPaint()
             // What the picture holds is shown; the cursors and bars follow.
         }
         DrawFreqPlotCursors(canvas);
+        // A drag's frame stays over a picture drawn while it goes on.
+        DrawDragFrame(canvas);
     }
     SetScrollBars();
     UpdateStorageTab();
@@ -871,16 +878,6 @@ void TFreqWinForm::DisplayFreqStatusCursors()
     }
     if (bits & (1 << 3))
         FreqIntervalPanel->setText(number(b - a));
-}
-
-void TFreqWinForm::HorFitScreen()
-{
-    m_calls.Record("HorFitScreen");
-}
-
-void TFreqWinForm::VertFitScreen()
-{
-    m_calls.Record("VertFitScreen");
 }
 
 // ---- value table ----------------------------------------------------------------------
@@ -1140,9 +1137,90 @@ bool TFreqWinForm::SplitterEvent(QEvent* event)
     }
 }
 
+void TFreqWinForm::ConnectInput()
+{
+    PaintBox->OnMouseDown = [this](ui::TMouseButton b, ui::TShiftState s, int x, int y) {
+        PaintBoxMouseDown(b, s, {x, y});
+    };
+    PaintBox->OnMouseMove = [this](ui::TShiftState s, int x, int y) { PaintBoxMouseMove(s, {x, y}); };
+    PaintBox->OnMouseUp = [this](ui::TMouseButton b, ui::TShiftState s, int x, int y) {
+        PaintBoxMouseUp(b, s, {x, y});
+    };
+    PaintBox->OnDblClick = [this] { PaintBoxDblClick(); };
+    PaintBox->installEventFilter(this);
+    for (QScrollBar* bar : {HorScrollBar, VertScrollBar, PhaseScrollBar}) {
+        // The bar's steps: towards the minimum 0 and 2, away 1 and 3.
+        ui::Connect(bar, &QScrollBar::actionTriggered, this, [this, bar](int action) {
+            switch (action) {
+            case QAbstractSlider::SliderSingleStepSub: ScrollBarEvent(bar, scLineUp); break;
+            case QAbstractSlider::SliderSingleStepAdd: ScrollBarEvent(bar, scLineDown); break;
+            case QAbstractSlider::SliderPageStepSub: ScrollBarEvent(bar, scPageUp); break;
+            case QAbstractSlider::SliderPageStepAdd: ScrollBarEvent(bar, scPageDown); break;
+            default: break;
+            }
+        });
+        ui::Connect(bar, &QScrollBar::sliderMoved, this, [this, bar](int) { ScrollBarEvent(bar, scTrack); });
+        ui::Connect(bar, &QScrollBar::sliderReleased, this, [this, bar] { ScrollBarEvent(bar, scEndScroll); });
+        bar->installEventFilter(this);
+    }
+    // The form sees key presses before its controls.
+    qApp->installEventFilter(this);
+}
+
+void TFreqWinForm::ScrollBarEvent(QScrollBar* bar, int code)
+{
+    // The thumb as the user left it; the handler says where it stands.
+    int pos = bar->sliderPosition();
+    if (bar == HorScrollBar)
+        HorScrollBarScroll(code, pos);
+    else
+        VertScrollBarScroll(bar->property("tag").toInt(), code, pos);
+    if (code != scTrack)
+        bar->setSliderPosition(std::clamp(pos, bar->minimum(), bar->maximum()));
+}
+
 bool TFreqWinForm::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && watched->isWidgetType()) {
+        auto* w = static_cast<QWidget*>(watched);
+        if (w == this || isAncestorOf(w)) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            int code = ui::KeyCode(key);
+            const ui::TShiftState shift = (key->modifiers() & Qt::ShiftModifier ? ui::ssShift : 0) |
+                                          (key->modifiers() & Qt::ControlModifier ? ui::ssCtrl : 0) |
+                                          (key->modifiers() & Qt::AltModifier ? ui::ssAlt : 0);
+            bool handled = false;
+            ui::Guard([&] {
+                if (type == QEvent::KeyPress)
+                    handled = code != 0 && FormKeyDown(code, shift);
+                else
+                    FormKeyUp(code, shift);
+            });
+            return handled;
+        }
+    }
+    if (watched == PaintBox && type == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        // Shift+wheel may arrive turned into a horizontal one.
+        const int delta = wheel->angleDelta().y() != 0 ? wheel->angleDelta().y() : wheel->angleDelta().x();
+        const ui::TShiftState shift = (wheel->modifiers() & Qt::ShiftModifier ? ui::ssShift : 0) |
+                                      (wheel->modifiers() & Qt::ControlModifier ? ui::ssCtrl : 0);
+        bool handled = false;
+        ui::Guard([&] { handled = FormMouseWheel(shift, delta); });
+        if (handled)
+            event->accept();
+        return handled;
+    }
+    // A gesture whose release will not reach the box.
+    if ((watched == PaintBox || watched == HorScrollBar) && m_mouseDown &&
+        (type == QEvent::Hide ||
+         (type == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::OtherFocusReason &&
+          static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason)))
+        ui::Guard([this] { EndLostGesture(); });
+    if (type == QEvent::Hide && m_scrollTracking &&
+        (watched == HorScrollBar || watched == VertScrollBar || watched == PhaseScrollBar || watched == PaintBox))
+        ui::Guard([this] { EndScrollTracking(); });
     if (watched == TableSplitter &&
         (type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease)) {
         bool handled = false;

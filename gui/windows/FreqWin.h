@@ -198,9 +198,86 @@ public:
     void DisplayFreqStatus();
     void DisplayFreqStatusText(const AnsiString& text);
     void DisplayFreqStatusCursors();
-    // Zoom and scroll come with the window's mouse and keys.
+    // ---- zoom, fit, scroll and history ---------------------------------------
+    // A pass now under the run-data lock, then the settings window.
+    void Repaint();
+    // The handlers wait for a script; the commands also for an AC sweep or
+    // chirp.
+    bool InputBlocked() const;
+    bool CommandBlocked() const;
+    void HorZoom(bool in);
+    void VertZoom(bool in);
+    void VertZoomPoint(bool in, TPoint p, double steps);
     void HorFitScreen();
     void VertFitScreen();
+    void VertPhaseFitScreen();
+    // doIt false answers whether the command can run now.
+    bool FreqUndo(bool doIt);
+    bool FreqRedo(bool doIt);
+    bool FreqScreenToCursors(bool doIt);
+    bool FreqZoomHor(bool doIt, int dir);
+    bool FreqZoomVert(bool doIt, int dir);
+    // The cursor-mode actions by tag (0 cursors, 1 zoom, 2 scroll): whether
+    // enabled, and checked for the mode the held keys give.
+    bool FreqCursUpdate(int tag, bool* checked) const;
+    void FreqCursExecute(int tag);
+    // The bars' events; pos is where the thumb is to stand after.
+    void HorScrollBarScroll(int code, int& pos);
+    void VertScrollBarScroll(int tag, int code, int& pos);
+    // A thumb drag whose end never came (the bar was hidden).
+    void EndScrollTracking();
+
+    // ---- mouse and keys --------------------------------------------------------
+    // False leaves the key to the control it was meant for.
+    bool FormKeyDown(int& key, ui::TShiftState shift);
+    void FormKeyUp(int& key, ui::TShiftState shift);
+    void SetCtrlKey(TPoint p, bool ctrl, bool shift);
+    // The mouse in paint-box pixels.
+    TPoint GetMousePos() const;
+    void DoKey(int key);
+    struct SHover {
+        int pointer = 10;
+        AnsiString text;
+    };
+    // Keeps the text item and annotation under p.
+    SHover HoverFeedback(TPoint p);
+    void UpdateMouseStatus(TPoint p);
+    void SetMousePointer(int cursor);
+    int MousePointer() const { return m_pointer; }
+    void PaintBoxMouseDown(ui::TMouseButton button, ui::TShiftState shift, TPoint p);
+    void OnLButtonDown(TPoint p);
+    void PaintBoxMouseMove(ui::TShiftState shift, TPoint p);
+    void OnMouseMove(TPoint p);
+    void PaintBoxMouseUp(ui::TMouseButton button, ui::TShiftState shift, TPoint p);
+    void OnLButtonUp(TPoint p);
+    void PaintBoxDblClick();
+    void OnDblClick(TPoint p);
+    void OnRButtonDown(TPoint p);
+    // True when the wheel was taken.
+    bool FormMouseWheel(ui::TShiftState shift, int wheelDelta);
+    // Esc: a frame drag ends without effect.
+    void CancelDrag();
+    // The release will not come: the drag ends as Esc ends it.
+    void EndLostGesture();
+    // The XOR frame of the drag going on, drawn again over a new picture.
+    void DrawDragFrame(ui::TCanvas* canvas);
+
+    bool m_ctrlDown = false;
+    bool m_shiftDown = false;
+    bool m_ignoreNextDown = false;
+    bool m_mouseDown = false;
+    int m_mouseState = 0;
+    TPoint m_downPoint{};
+    TPoint m_lastPoint{};
+    TRect m_dragRect{};
+    TPoint m_dragPointer{};
+    CTranText* m_dragText = nullptr;
+    CAnnotation* m_dragAnn = nullptr;
+    CTranText* m_popupText = nullptr;
+    CAnnotation* m_popupAnn = nullptr;
+    TPoint m_popupPoint{};
+    TRect m_zoomRect{};
+    int m_zoomKind = 0;  // bit 0 horizontal, bit 1 vertical
 
     // ---- life cycle ----------------------------------------------------------------
     void FormCreate();
@@ -265,6 +342,9 @@ private:
     void ApplyPlotGeometry();
     void AskPass();
     bool SplitterEvent(QEvent* event);
+    // Mouse, wheel and bars into their handlers.
+    void ConnectInput();
+    void ScrollBarEvent(QScrollBar* bar, int code);
     // One curve of a data set: the magnitude (phase false) or the phase.
     void DrawCurve(ui::TCanvas* canvas, CTrace* trace, CData* data, int start, bool phase);
 
@@ -272,4 +352,5 @@ private:
     bool m_shown = false;
     int m_splitterGrab = 0;
     int m_splitterStart = 0;
+    int m_pointer = 10;
 };
