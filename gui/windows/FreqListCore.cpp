@@ -14,20 +14,6 @@ namespace freqlist {
 
 namespace {
 
-// A whole text as a decimal integer (surrounding blanks allowed).
-bool WholeInt(const AnsiString& text, int& value)
-{
-    const std::string s = text.Trim().str();
-    if (s.empty())
-        return false;
-    errno = 0;
-    char* end = nullptr;
-    const long v = std::strtol(s.c_str(), &end, 10);
-    if (*end || errno == ERANGE || v < INT32_MIN || v > INT32_MAX)
-        return false;
-    value = static_cast<int>(v);
-    return true;
-}
 
 bool NeedsQuotes(const std::string& s)
 {
@@ -41,6 +27,20 @@ bool IsBlank(char c)
 }
 
 }  // namespace
+
+bool WholeInt(const AnsiString& text, int& value)
+{
+    const std::string s = text.Trim().str();
+    if (s.empty())
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const long v = std::strtol(s.c_str(), &end, 10);
+    if (*end || errno == ERANGE || v < INT32_MIN || v > INT32_MAX)
+        return false;
+    value = static_cast<int>(v);
+    return true;
+}
 
 bool SortLines(Lines& lines, bool remove, double lo, double hi, AnsiString& error)
 {

@@ -9,6 +9,10 @@
 
 namespace freqlist {
 
+// A whole text as a decimal integer (blanks around allowed); false for
+// anything else, "12abc" included.
+bool WholeInt(const AnsiString& text, int& value);
+
 using Lines = std::vector<AnsiString>;
 
 // The lines' numbers sorted, duplicates (exact) dropped, each printed to 12

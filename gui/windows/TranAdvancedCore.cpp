@@ -1,6 +1,7 @@
 #include "TranAdvancedCore.h"
 
 #include "DocBase.h"
+#include "FreqListCore.h"
 #include "Formula.h"
 #include "globals.h"
 
@@ -35,19 +36,6 @@ bool Evaluate(const AnsiString& text, CDocBase& doc, const char* name, bool posi
     return true;
 }
 
-bool WholeInt(const AnsiString& text, int& value)
-{
-    const std::string s = text.Trim().str();
-    if (s.empty())
-        return false;
-    errno = 0;
-    char* end = nullptr;
-    const long v = std::strtol(s.c_str(), &end, 10);
-    if (*end || errno == ERANGE || v < INT32_MIN || v > INT32_MAX)
-        return false;
-    value = static_cast<int>(v);
-    return true;
-}
 
 }  // namespace
 
@@ -76,7 +64,7 @@ bool Read(const STexts& t, CDocBase& doc, SSettings& s, AnsiString& error)
         return false;
     s.dc = t.dc;
     s.sbs = t.sbs;
-    if (!WholeInt(t.timeout, s.timeout)) {
+    if (!freqlist::WholeInt(t.timeout, s.timeout)) {
         error = "Time-out:\nInvalid value";
         return false;
     }
