@@ -4,8 +4,8 @@
 #include "CirWinIcons.h"
 #include "Controls.h"
 #include "Doc.h"
+#include "GraphInput.h"
 #include "Guard.h"
-#include "KeyCode.h"
 #include "GuiDoc.h"
 #include "GuiTran.h"
 #include "Main.h"
@@ -26,9 +26,6 @@
 #include "globals.h"
 
 #include <QApplication>
-#include <QFocusEvent>
-#include <QKeyEvent>
-#include <QWheelEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -1182,48 +1179,27 @@ void TFreqWinForm::ScrollBarEvent(QScrollBar* bar, int code)
 bool TFreqWinForm::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && watched->isWidgetType()) {
-        auto* w = static_cast<QWidget*>(watched);
-        if (w == this || isAncestorOf(w)) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            int code = ui::KeyCode(key);
-            const ui::TShiftState shift = (key->modifiers() & Qt::ShiftModifier ? ui::ssShift : 0) |
-                                          (key->modifiers() & Qt::ControlModifier ? ui::ssCtrl : 0) |
-                                          (key->modifiers() & Qt::AltModifier ? ui::ssAlt : 0);
-            bool handled = false;
-            ui::Guard([&] {
-                if (type == QEvent::KeyPress)
-                    handled = code != 0 && FormKeyDown(code, shift);
-                else
-                    FormKeyUp(code, shift);
-            });
-            return handled;
-        }
-    }
-    if (watched == PaintBox && type == QEvent::Wheel) {
-        auto* wheel = static_cast<QWheelEvent*>(event);
-        // Shift+wheel may arrive turned into a horizontal one.
-        const int delta = wheel->angleDelta().y() != 0 ? wheel->angleDelta().y() : wheel->angleDelta().x();
-        const ui::TShiftState shift = (wheel->modifiers() & Qt::ShiftModifier ? ui::ssShift : 0) |
-                                      (wheel->modifiers() & Qt::ControlModifier ? ui::ssCtrl : 0);
-        bool handled = false;
-        ui::Guard([&] { handled = FormMouseWheel(shift, delta); });
+    bool handled = false;
+    if (ui::PreviewKey(
+            this, watched, event, [this](int& key, ui::TShiftState shift) { return FormKeyDown(key, shift); },
+            [this](int& key, ui::TShiftState shift) { FormKeyUp(key, shift); }, handled))
+        return handled;
+    int delta = 0;
+    ui::TShiftState wheelShift = 0;
+    if (watched == PaintBox && ui::WheelTurn(event, delta, wheelShift)) {
+        ui::Guard([&] { handled = FormMouseWheel(wheelShift, delta); });
         if (handled)
             event->accept();
         return handled;
     }
     // A gesture whose release will not reach the box.
-    if ((watched == PaintBox || watched == HorScrollBar) && m_mouseDown &&
-        (type == QEvent::Hide ||
-         (type == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::OtherFocusReason &&
-          static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason)))
+    if ((watched == PaintBox || watched == HorScrollBar) && m_mouseDown && ui::GestureLost(event))
         ui::Guard([this] { EndLostGesture(); });
     if (type == QEvent::Hide && m_scrollTracking &&
         (watched == HorScrollBar || watched == VertScrollBar || watched == PhaseScrollBar || watched == PaintBox))
         ui::Guard([this] { EndScrollTracking(); });
     if (watched == TableSplitter &&
         (type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease)) {
-        bool handled = false;
         ui::Guard([&] { handled = SplitterEvent(event); });
         return handled;
     }
