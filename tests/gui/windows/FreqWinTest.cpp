@@ -20,6 +20,7 @@
 #include "WinSettings.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPointer>
@@ -216,6 +217,9 @@ TEST(FreqWin, PicturesOfAResonance)
                 w->DrawPlot(true);
                 ASSERT_TRUE(w->FlushPlot());
                 const QImage image = w->PaintBox->Image();
+                // Kept beside the test binary for a look after the run.
+                QDir().mkpath(QStringLiteral("artefacts"));
+                w->grab().save(QStringLiteral("artefacts/FreqWin_mode%1_%2.png").arg(mode).arg(log ? "log" : "linear"));
                 const int right = w->m_magRect.right;
                 const double u = log ? 3.0 : 1e3;
                 const double x0 = log ? right * u / 6 : right * u / 2e3;
