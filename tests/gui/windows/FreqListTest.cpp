@@ -70,6 +70,7 @@ TEST(FreqList, ButtonsOnTheColumn)
         {"20\n10", "DeleteBtn", "1", "2", "3", "Log", "", nullptr},
     };
     WithProgram([&] {
+        guitest::StopStartUpTimers();
         CDoc doc;
         FreqListForm->m_doc = &doc;
         for (const Case& c : cases) {
@@ -102,6 +103,7 @@ TEST(FreqList, ButtonsOnTheColumn)
 TEST(FreqList, ShowsTheDocumentAndOkWritesTheListAlone)
 {
     WithProgram([] {
+        guitest::StopStartUpTimers();
         CDoc doc;
         doc.list = "200,\"a b\"";
         doc.from = 10;
@@ -141,6 +143,7 @@ TEST(FreqList, ShowsTheDocumentAndOkWritesTheListAlone)
 TEST(FreqList, FileSavedAndOpenedAgain)
 {
     WithProgram([] {
+        guitest::StopStartUpTimers();
         guitest::TempFile file("list.txt");
         CDoc doc;
         doc.list = "10,20";
@@ -168,6 +171,7 @@ TEST(FreqList, FileSavedAndOpenedAgain)
 TEST(FreqList, AcRunOverTheListOnly)
 {
     WithProgram([] {
+        guitest::StopStartUpTimers();
         CGuiDoc doc;
         ASSERT_TRUE(guitest::ReadEngine(doc, guitest::Fixture("Lib_rc.zq9")));
         CCmp* v1 = doc.m_doc->m_cmps->GetCmp("V1");

@@ -80,6 +80,7 @@ TEST(TranAdvanced, OkChecksEveryFieldFirst)
         {2, "Z0ImEdit", "1e308*10", "Im(Z0):\nInfinite value not allowed"},
     };
     WithProgram([&] {
+        guitest::StopStartUpTimers();
         for (const Case& c : cases) {
             CGuiDoc doc;
             ASSERT_TRUE(guitest::ReadEngine(doc, guitest::Fixture("Lib_rc.zq9")));
@@ -119,6 +120,7 @@ TEST(TranAdvanced, OkChecksEveryFieldFirst)
 TEST(TranAdvanced, ShowsTheModesControlsAndStoresAll)
 {
     WithProgram([] {
+        guitest::StopStartUpTimers();
         CGuiDoc doc;
         ASSERT_TRUE(guitest::ReadEngine(doc, guitest::Fixture("Lib_rc.zq9")));
         CDoc& d = *doc.m_doc;
@@ -170,6 +172,7 @@ TEST(TranAdvanced, ShowsTheModesControlsAndStoresAll)
 TEST(TranAdvanced, OkDisabledWhileARunIsActive)
 {
     WithProgram([] {
+        guitest::StopStartUpTimers();
         CGuiDoc doc;
         ASSERT_TRUE(guitest::ReadEngine(doc, guitest::Fixture("Lib_rc.zq9")));
         doc.m_tranThread = guitest::FakeThread<CTranThread>();
