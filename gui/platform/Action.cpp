@@ -278,4 +278,15 @@ bool ActionUpdatePending()
     return hub && hub->Pending();
 }
 
+void BindCommand(TAction* action, TCommand command)
+{
+    action->OnUpdate = [command](TAction* a) {
+        bool checked = false;
+        a->SetEnabled(command(false, a->Tag, &checked));
+        a->SetChecked(checked);
+    };
+    action->OnExecute = [command](TAction* a) { command(true, a->Tag, nullptr); };
+    action->SetEnabled(true);
+}
+
 }  // namespace ui

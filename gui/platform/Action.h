@@ -78,6 +78,12 @@ private:
 // Runs every live action's OnUpdate now.
 void UpdateActionsNow();
 
+// A command in the doIt pattern behind an action: the update asks it (doIt
+// false) for the enabled state and the checked state it fills in, the
+// execute runs it with the action's tag.
+using TCommand = std::function<bool(bool doIt, int tag, bool* checked)>;
+void BindCommand(TAction* action, TCommand command);
+
 // What started an update pass.
 enum class ActionPass { Now, Event, Menu, Heartbeat };
 

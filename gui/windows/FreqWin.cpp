@@ -481,6 +481,7 @@ void TFreqWinForm::CreateActions()
     floating->SetEnabled(true);
     CreateToolBars();
     CreateMenus();
+    WireCommands();
 }
 
 void TFreqWinForm::CreateToolBars()

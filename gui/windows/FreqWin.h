@@ -337,6 +337,8 @@ private:
     void CreateActions();
     void CreateToolBars();
     void CreateMenus();
+    // Update and execute handlers of the actions.
+    void WireCommands();
     void LayoutTopPanel();
     void LayoutVertPanel();
     void ApplyPlotGeometry();

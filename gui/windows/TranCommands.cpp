@@ -25,6 +25,7 @@
 #include "Traces.h"
 #include "Tran.h"
 #include "Utils.h"
+#include "ViewCommands.h"
 #include "WinSettings.h"
 #include "globals.h"
 
@@ -58,34 +59,11 @@ void SetPanelColor(QLabel* panel, bool face, TColor color)
 
 void TTranWinForm::WireCommands()
 {
-    using Check = std::function<bool(bool doIt, int tag, bool* checked)>;
-    // An action whose update asks the command (doIt false) and whose
-    // execute runs it; checked actions show what the command says.
-    auto command = [this](const char* name, Check fn) {
-        ui::TAction* a = FindAction(name);
-        a->OnUpdate = [fn](ui::TAction* action) {
-            bool checked = false;
-            action->SetEnabled(fn(false, action->Tag, &checked));
-            action->SetChecked(checked);
-        };
-        a->OnExecute = [fn](ui::TAction* action) { fn(true, action->Tag, nullptr); };
-        a->SetEnabled(true);
-    };
+    auto command = [this](const char* name, ui::TCommand fn) { ui::BindCommand(FindAction(name), std::move(fn)); };
     auto view = [this] { return m_guiTran; };
+    BindViewCommands(this, "Tran", view);
     auto noScript = [] { return !IsScriptRunning(); };
 
-    command("TranShowCursorsAction", [this, view](bool doIt, int, bool* c) {
-        if (!view())
-            return false;
-        const bool ok = view()->TranShowCursors(doIt, c);
-        return doIt ? ok : true;
-    });
-    command("TranShowAnnotationsAction",
-            [view](bool doIt, int, bool* c) { return view() && view()->TranAnnotateShow(doIt, c); });
-    command("TranShowTableAction",
-            [view](bool doIt, int, bool* c) { return view() && view()->TranShowTable(doIt, false, c); });
-    command("TranShowFloatingTableAction",
-            [view](bool doIt, int, bool* c) { return view() && view()->TranShowTable(doIt, true, c); });
     command("TranShowLabelsAction", [this](bool doIt, int, bool* c) { return TranShowLabels(doIt, c); });
     command("TranShowLegendAction",
             [view](bool doIt, int, bool* c) { return view() && view()->TranShowLegend(doIt, c); });
@@ -112,29 +90,6 @@ void TTranWinForm::WireCommands()
             EditPreferences();
         return true;
     });
-    for (const char* name : {"TranShow0StorageAction", "TranShow1StorageAction", "TranShow2StorageAction"})
-        command(name, [view](bool doIt, int tag, bool* c) { return view() && view()->TranShowStorage(doIt, tag, c); });
-    command("TranAddStorageAction", [view](bool doIt, int, bool*) {
-        return view() && view()->AddRunToStorage(doIt, AnsiString(), false) >= 0;
-    });
-    command("TranDeleteStorageAction", [view](bool doIt, int, bool*) {
-        if (!view() || !view()->DeleteAllStorage(false, false))
-            return false;
-        if (doIt && Ask("", "Do you want to delete storage?"))
-            view()->DeleteAllStorage(true, false);
-        return true;
-    });
-    command("TranRemoveStorageAction", [view](bool doIt, int, bool*) { return view() && view()->RemoveStorage(doIt); });
-    command("TranRenameStorageAction", [view](bool doIt, int, bool*) { return view() && view()->RenameStorage(doIt); });
-    for (const char* name : {"TranAnnotateAction", "TranAnnotateAllTacesAction"})
-        command(name, [view](bool doIt, int tag, bool*) { return view() && view()->TranAnnotate(doIt, tag); });
-    command("TranAnnotateDeleteAllAction",
-            [view](bool doIt, int, bool*) { return view() && view()->AnnotateDeleteAll(doIt); });
-    for (const char* name : {"TranDataSaveAction", "TranDataExportAction", "TranDataOpenAction", "TranDataImportAction",
-                             "TranDataImportClipboardAction"})
-        command(name, [view](bool doIt, int tag, bool*) { return view() && view()->TranData(doIt, tag); });
-    command("TranDataCopyAction", [view](bool doIt, int, bool*) { return view() && view()->CopyTraces(doIt, true); });
-    command("TranDataPasteAction", [view](bool doIt, int, bool*) { return view() && view()->PasteTraces(doIt); });
     for (const char* name : {"TranImageCopyAction", "TranSaveImageBmpAction", "TranSaveImageJpgAction",
                              "TranSaveImagePngAction", "TranPrintAction"})
         command(name, [this](bool doIt, int tag, bool*) { return SaveTranImage(doIt, tag); });

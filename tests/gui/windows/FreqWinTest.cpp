@@ -107,7 +107,7 @@ CTrace* Resonance(CGuiDoc& doc, TColor color)
 
 }  // namespace
 
-TEST(FreqWin, ActionsAreListedDisabledWithTheirKeys)
+TEST(FreqWin, ActionsAreListedWithTheirKeys)
 {
     WithProgram([] {
         CGuiDoc doc;
@@ -141,9 +141,9 @@ TEST(FreqWin, ActionsAreListedDisabledWithTheirKeys)
             }
             EXPECT_EQ(a->shortcut(), r.key);
         }
-        // Only the floating switch has its handler yet.
+        // Every action runs a command.
         for (ui::TAction* a : actions)
-            EXPECT_EQ(a->isEnabled(), a->objectName() == "WinFloatAction") << a->objectName().toStdString();
+            EXPECT_TRUE(a->OnExecute) << a->objectName().toStdString();
     });
 }
 
