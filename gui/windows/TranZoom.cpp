@@ -49,11 +49,18 @@ double Zoomed(double scale, bool in, double f)
     return IsGood(s) && s != 0 ? s : scale;
 }
 
-// An event of another bar while a drag is marked: that drag's end was lost.
-void EndOtherDrag(TTranWinForm* w, const QScrollBar* bar)
+// The start of every bar event: a drag still marked on another bar lost
+// its end; a refused event does nothing, but an end-scroll still ends the
+// drag it belongs to. True when the event is to be handled.
+bool BeginBarEvent(TTranWinForm* w, const QScrollBar* bar, int code, bool refused)
 {
     if (w->m_scrollTracking && w->m_trackingBar != bar)
         w->EndScrollTracking();
+    if (!refused)
+        return true;
+    if (code == scEndScroll)
+        w->EndScrollTracking();
+    return false;
 }
 
 }  // namespace
@@ -524,12 +531,8 @@ bool TTranWinForm::TranVertMode(bool doIt, int mode, bool* checked)
 
 void TTranWinForm::HorScrollBarScroll(int code, int& pos)
 {
-    EndOtherDrag(this, HorScrollBar);
-    if (Refused(this)) {
-        if (code == scEndScroll)
-            EndScrollTracking();
+    if (!BeginBarEvent(this, HorScrollBar, code, Refused(this)))
         return;
-    }
     switch (code) {
     case scLineUp:
     case scLineDown:
@@ -576,12 +579,8 @@ void TTranWinForm::HorScrollBarScroll(int code, int& pos)
 
 void TTranWinForm::AnalogScrollBarScroll(int code, int& pos)
 {
-    EndOtherDrag(this, AnalogScrollBar);
-    if (IsScriptRunning() || !Bound(this)) {
-        if (code == scEndScroll)
-            EndScrollTracking();
+    if (!BeginBarEvent(this, AnalogScrollBar, code, IsScriptRunning() || !Bound(this)))
         return;
-    }
     switch (code) {
     case scLineUp:
     case scLineDown:
@@ -633,13 +632,9 @@ void TTranWinForm::AnalogScrollBarScroll(int code, int& pos)
 
 void TTranWinForm::DigitalScrollBarScroll(int code, int& pos)
 {
-    EndOtherDrag(this, DigitalScrollBar);
     const int range = m_digitalHeight - m_digitalVisible;
-    if (IsScriptRunning() || range <= 0) {
-        if (code == scEndScroll)
-            EndScrollTracking();
+    if (!BeginBarEvent(this, DigitalScrollBar, code, IsScriptRunning() || range <= 0))
         return;
-    }
     switch (code) {
     case scLineUp:
     case scLineDown:
