@@ -477,14 +477,7 @@ void TCirWinForm::ShowSettingsPage(int kind, int tag)
         return;
     TSettingsForm& f = *SettingsForm;
     const bool tran = kind == 1;
-    QWidget* const pages[] = {tran ? f.TranTabSheet : f.FreqTabSheet,
-                              f.AddTabSheet,
-                              tran ? f.TranTracesTabSheet : f.FreqTracesTabSheet,
-                              tran ? f.TranScreenTabSheet : f.FreqScreenTabSheet,
-                              f.CursorsTabSheet,
-                              f.TableTabSheet,
-                              f.StorageTabSheet};
-    f.InitSettings(m_doc, tran ? m_doc->m_tranSettings : m_doc->m_freqSettings, pages[tag]);
+    f.InitSettings(m_doc, tran ? m_doc->m_tranSettings : m_doc->m_freqSettings, f.SettingsPage(tran, tag));
     f.show();
     f.raise();
     f.activateWindow();

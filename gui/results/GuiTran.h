@@ -144,6 +144,9 @@ public:
     void CreateRun();
     void DeleteEmptyStorage();
     void StorageTabSetChange(int tab);
+    // The record a storage tab stands for: the tab-th one marked shown, in
+    // list order; null when there is none.
+    const SStorage* ShownStorage(int tab) const;
     void DrawStorage(int id);
     // A trace holds samples of the current run.
     bool HoldsRunData() const;

@@ -244,18 +244,20 @@ void CGuiTran::DeleteEmptyStorage()
         SettingsForm->UpdateStorage();
 }
 
+const SStorage* CGuiTran::ShownStorage(int tab) const
+{
+    for (int i = 0, count = 0; tab >= 0 && i < m_tran->GetStorageSize(); ++i) {
+        const SStorage* s = m_tran->GetStorageAt(i);
+        if (s->shown && count++ == tab)
+            return s;
+    }
+    return nullptr;
+}
+
 void CGuiTran::StorageTabSetChange(int tab)
 {
-    int count = 0;
-    for (int i = 0; i < m_tran->GetStorageSize(); ++i) {
-        const SStorage* s = m_tran->GetStorageAt(i);
-        if (!s->shown)
-            continue;
-        if (count++ == tab) {
-            DrawStorage(s->id);
-            return;
-        }
-    }
+    if (const SStorage* s = ShownStorage(tab))
+        DrawStorage(s->id);
 }
 
 void CGuiTran::DrawStorage(int id)

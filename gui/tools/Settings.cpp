@@ -51,6 +51,19 @@ TSettingsForm::TSettingsForm(QWidget* parent)
     layout->addWidget(TracesCheckListBox);
 }
 
+QWidget* TSettingsForm::SettingsPage(bool tran, int tag) const
+{
+    switch (tag) {
+    case 1: return AddTabSheet;
+    case 2: return tran ? TranTracesTabSheet : FreqTracesTabSheet;
+    case 3: return tran ? TranScreenTabSheet : FreqScreenTabSheet;
+    case 4: return CursorsTabSheet;
+    case 5: return TableTabSheet;
+    case 6: return StorageTabSheet;
+    default: return tran ? TranTabSheet : FreqTabSheet;
+    }
+}
+
 void TSettingsForm::InitSettings(CGuiDoc* doc, CWinSettings* settings, QWidget* page)
 {
     m_doc = doc;

@@ -38,6 +38,10 @@ public:
     // The window settings it is bound to, which the shell reads.
     CWinSettings* m_settings = nullptr;
     void InitSettings(CGuiDoc* doc, CWinSettings* settings, QWidget* page);
+    // The page a settings menu item's tag opens (1 add traces, 2 format
+    // traces, 3 screen, 4 cursors, 5 table, 6 storage, else simulation) for
+    // the transient or the AC result set.
+    QWidget* SettingsPage(bool tran, int tag) const;
     void SerializeSettings(CXMLNode* node);
     void UpdateACSource();
     void UpdateActive();

@@ -16,6 +16,7 @@
 #include "Scale.h"
 #include "Settings.h"
 #include "StoreLock.h"
+#include "GraphControls.h"
 #include "TableGrid.h"
 #include "Trace.h"
 #include "TranCurs.h"
@@ -523,12 +524,11 @@ void TFreqWinForm::CreateMenus()
                 menu->addAction(a);
         }
     };
-    // Items without an action of their own; their handlers come with the
-    // window's commands.
-    auto item = [](QMenu* menu, const char* caption, int tag) {
+    // An item with a handler of its own.
+    auto command = [this](QMenu* menu, const char* caption, int tag, auto fn) {
         QAction* a = menu->addAction(QString::fromLatin1(caption));
         a->setData(tag);
-        a->setEnabled(false);
+        ui::Connect(a, &QAction::triggered, this, fn);
         return a;
     };
     auto newMenu = [this](const char* name) {
@@ -538,7 +538,7 @@ void TFreqWinForm::CreateMenus()
     };
     auto settings = [&](QMenu* menu) {
         for (int tag = 0; tag < 7; ++tag)
-            item(menu, kSettingsItems[tag], tag);
+            command(menu, kSettingsItems[tag], tag, [this, tag] { ACSettingsClick(tag); });
     };
     auto image = [&](QMenu* parent) {
         put(parent->addMenu(QStringLiteral("Image")), {"FreqImageCopyAction", "FreqSaveImageBmpAction",
@@ -551,6 +551,17 @@ void TFreqWinForm::CreateMenus()
              "FreqDataImportAction", "FreqDataImportClipboardAction", "FreqDataExportAction"});
     };
     auto tools = [&](QMenu* menu) { put(menu, {"ACToolsSmithAction", "ACToolsNyAction", "ACToolsHistAction"}); };
+    // An item that runs an action under a caption of its own, enabled as
+    // the action is when its menu opens.
+    auto runs = [&](QMenu* menu, const char* caption, int tag, const char* name) {
+        ui::TAction* action = FindAction(name);
+        QAction* a = command(menu, caption, tag, [action] { action->Execute(); });
+        ui::Connect(menu, &QMenu::aboutToShow, this, [a, action] {
+            action->Update();
+            a->setEnabled(action->Enabled());
+        });
+        return a;
+    };
 
     FreqViewMenu = AddMenu(QStringLiteral("View"), 2);
     FreqViewMenu->setObjectName(QStringLiteral("FreqViewMenu"));
@@ -579,8 +590,9 @@ void TFreqWinForm::CreateMenus()
     FreqPopupMenu = newMenu("FreqPopupMenu");
     settings(FreqPopupMenu->addMenu(QStringLiteral("Settings")));
     FreqPopupMenu->addSeparator();
-    item(FreqPopupMenu, "Insert text...", 0);
-    item(FreqPopupMenu, "Paste text", 0)->setObjectName(QStringLiteral("FreqPasteTextPopupItem"));
+    command(FreqPopupMenu, "Insert text...", 0, [this] { InsertTextPopupItemClick(); });
+    command(FreqPopupMenu, "Paste text", 0, [this] { FreqPasteTextPopupItemClickClick(); })
+        ->setObjectName(QStringLiteral("FreqPasteTextPopupItem"));
     put(FreqPopupMenu->addMenu(QStringLiteral("Annotate")),
         {"FreqAnnotateAction", "FreqAnnotateAllTacesAction", "", "FreqAnnotateDeleteAllAction"});
     put(FreqPopupMenu, {"", "FreqAddStorageAction", "FreqDeleteStorageAction", ""});
@@ -591,52 +603,54 @@ void TFreqWinForm::CreateMenus()
     put(FreqPopupMenu, {"WinFloatAction", "", "FreqPreferencesAction"});
 
     FreqTextPopupMenu = newMenu("FreqTextPopupMenu");
-    for (const char* caption : {"Edit text...", "Delete text", "Copy text"})
-        item(FreqTextPopupMenu, caption, 0);
+    command(FreqTextPopupMenu, "Edit text...", 0, [this] { EditTextPopupItemClick(); });
+    command(FreqTextPopupMenu, "Delete text", 0, [this] { DeleteTextPopupItemClick(); });
+    command(FreqTextPopupMenu, "Copy text", 0, [this] { CopyTextPopupItemClick(); });
 
     FreqAnnPopupMenu = newMenu("FreqAnnPopupMenu");
-    item(FreqAnnPopupMenu, "Edit annotation...", 0);
-    item(FreqAnnPopupMenu, "Remove annotation", 0);
+    command(FreqAnnPopupMenu, "Edit annotation...", 0, [this] { EditAnnPopupItemClick(); });
+    command(FreqAnnPopupMenu, "Remove annotation", 0, [this] { RemoveAnnPopupItemClick(); });
     put(FreqAnnPopupMenu, {"FreqAnnotateDeleteAllAction", "", "FreqShowAnnotationsAction"});
 
     FreqLegendPopupMenu = newMenu("FreqLegendPopupMenu");
-    item(FreqLegendPopupMenu, "Select all", 0);
+    command(FreqLegendPopupMenu, "Select all", 0, [this] { Selectalltraces1Click(); });
     FreqLegendPopupMenu->addSeparator();
-    item(FreqLegendPopupMenu, "Hide Legend", -2);
+    runs(FreqLegendPopupMenu, "Hide Legend", -2, "FreqLegendAction");
     put(FreqLegendPopupMenu, {"FreqPreferencesAction"});
 
     FreqStoragePopupMenu = newMenu("FreqStoragePopupMenu");
     put(FreqStoragePopupMenu, {"FreqAddStorageAction", "FreqRemoveStorageAction", "FreqDeleteStorageAction", ""});
     // The rename action's menu item reads without the prefix.
-    QAction* rename = FreqStoragePopupMenu->addAction(QStringLiteral("Rename..."));
-    rename->setEnabled(false);
+    runs(FreqStoragePopupMenu, "Rename...", 0, "FreqRenameStorageAction");
     put(FreqStoragePopupMenu, {"", "FreqShow0StorageAction", "FreqShow1StorageAction", "FreqShow2StorageAction"});
 
     FreqStatusPopupMenu = newMenu("FreqStatusPopupMenu");
     const struct {
+        const char* name;
         const char* caption;
         int tag;
-    } panels[] = {{"Progress", 0}, {"Cursors", 2}, {"Interval", 3}};
-    for (const auto& p : panels)
-        item(FreqStatusPopupMenu, p.caption, p.tag)->setCheckable(true);
+    } panels[] = {{"FreqStatusProgress", "Progress", 0},
+                  {"FreqStatusCursors", "Cursors", 2},
+                  {"FreqStatusInterval", "Interval", 3}};
+    for (const auto& p : panels) {
+        QAction* a = command(FreqStatusPopupMenu, p.caption, p.tag, [this, tag = p.tag] { TranStatusClick(tag); });
+        a->setObjectName(QString::fromLatin1(p.name));
+        a->setCheckable(true);
+    }
+    ui::Connect(FreqStatusPopupMenu, &QMenu::aboutToShow, this, [this] { FreqStatusPopupMenuPopup(); });
 
-    FreqTablePopupMenu = newMenu("FreqTablePopupMenu");
-    for (const char* caption : {"Copy", "Invert colors", "Reset all colors", "Hide row"})
-        item(FreqTablePopupMenu, caption, 0);
-    FreqTablePopupMenu->addSeparator();
-    const char* const intervals[] = {"Currsors", "Screen", "All data", "Selection"};
-    for (int tag = 0; tag < 4; ++tag)
-        item(FreqTablePopupMenu, intervals[tag], tag);
-    FreqTablePopupMenu->addSeparator();
-    item(FreqTablePopupMenu, "View/Export table...", 0);
-    QMenu* tableImage = FreqTablePopupMenu->addMenu(QStringLiteral("Image"));
-    tableImage->setObjectName(QStringLiteral("ImageItem"));
-    const char* const copies[] = {"Copy to clipboard", "Save as BMP...", "Save as JPG...", "Save as PNG..."};
-    for (int tag = 0; tag < 4; ++tag)
-        item(tableImage, copies[tag], tag);
-    tableImage->addSeparator();
-    item(tableImage, "Print...", 0);
-    put(FreqTablePopupMenu, {"FreqPreferencesAction"});
+    CTableMenu::SSetup table;
+    table.menuName = "FreqTablePopupMenu";
+    table.hideItem = "TableHideRowItem";
+    table.hideCaption = "Hide row";
+    table.intervalCaptions = {"Currsors", "Screen", "All data", "Selection"};
+    table.preferences = FindAction("FreqPreferencesAction");
+    table.transient = false;
+    table.doc = [this] { return m_doc; };
+    table.view = [this] { return m_guiTran; };
+    table.settings = [this] { return m_winSettings; };
+    m_tableMenu = std::make_unique<CTableMenu>(this, std::move(table));
+    FreqTablePopupMenu = m_tableMenu->Menu();
 }
 
 // ---- paint pipeline ---------------------------------------------------------------------
@@ -951,17 +965,6 @@ void TFreqWinForm::GetFreqTableSettings()
     m_guiTran->m_tableHeight = PanelTable->minimumHeight();
 }
 
-void TFreqWinForm::TableGridDrawCell(TTableGrid*, ui::TCanvas* canvas, int col, int row, const TRect& rect)
-{
-    if (m_guiTran)
-        m_guiTran->TableGridDrawCell(canvas, col, row, rect);
-}
-
-void TFreqWinForm::TableGridMouseDown(TTableGrid*, ui::TMouseButton, ui::TShiftState, int x, int y)
-{
-    m_calls.Record("TableGridMouseDown " + std::to_string(x) + " " + std::to_string(y));
-}
-
 // ---- life cycle ---------------------------------------------------------------------
 
 void TFreqWinForm::FormCreate()
@@ -1161,6 +1164,16 @@ void TFreqWinForm::ConnectInput()
         ui::Connect(bar, &QScrollBar::sliderReleased, this, [this, bar] { ScrollBarEvent(bar, scEndScroll); });
         bar->installEventFilter(this);
     }
+    // The grid's and the tabs' mouse and keys come through the filter.
+    m_controlHandlers = graphwin::ControlHandlers(this);
+    ui::Connect(StorageTabControl, &QTabBar::currentChanged, this,
+                [this] { StorageTabControlChange(StorageTabControl); });
+    ui::Connect(ShowCirBtn, &QToolButton::clicked, this, [this] { graphwin::ShowSchematic(m_doc); });
+    for (QLabel* panel : {FreqProgressPanel, FreqStatusPanel, FreqLeftPanel, FreqRightPanel, FreqIntervalPanel}) {
+        panel->setContextMenuPolicy(Qt::CustomContextMenu);
+        ui::Connect(panel, &QWidget::customContextMenuRequested, this,
+                    [this, panel](const QPoint& at) { FreqStatusPopupMenu->popup(panel->mapToGlobal(at)); });
+    }
     // The form sees key presses before its controls.
     qApp->installEventFilter(this);
 }
@@ -1179,6 +1192,9 @@ void TFreqWinForm::ScrollBarEvent(QScrollBar* bar, int code)
 
 bool TFreqWinForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (bool handled = false;
+        graphwin::ControlEvent(watched, event, TableGrid, StorageTabControl, m_controlHandlers, handled))
+        return handled;
     const QEvent::Type type = event->type();
     bool handled = false;
     if (ui::PreviewKey(

@@ -10,11 +10,14 @@
 #include "AnsiString.h"
 #include "CallLog.h"
 #include "DocForm.h"
+#include "GraphControls.h"
 #include "MouseInput.h"
+#include "TableMenu.h"
 #include "Types.h"
 
 #include <QPointer>
 
+#include <memory>
 #include <vector>
 
 class CAnnotation;
@@ -166,8 +169,10 @@ public:
     bool m_scrollTracking = false;
     bool m_phaseActive = true;
     int m_cursorMode = 0;
-    int m_tableRow = -1;
+    // A key reached the docked grid since the window was last activated.
     bool m_gridKey = false;
+    // The value table's menu and the cell it was opened for.
+    std::unique_ptr<CTableMenu> m_tableMenu;
 
     // ---- frame operations ----------------------------------------------------
     void NewAppPrefs();
@@ -313,10 +318,40 @@ public:
     // The value table when it is docked below the plot.
     QWidget* DockedTable() const;
 
+    // ---- menus, table and storage tabs --------------------------------------------
     // The value table's cells and clicks, for the docked grid and the
-    // floating table's; a click is only recorded yet.
+    // floating table's.
     void TableGridDrawCell(TTableGrid* sender, ui::TCanvas* canvas, int col, int row, const TRect& rect);
+    // x, y in the grid's cell area.
     void TableGridMouseDown(TTableGrid* sender, ui::TMouseButton button, ui::TShiftState shift, int x, int y);
+    // True when the key was taken from the grid (it goes to the form).
+    bool TableGridKeyDown(TTableGrid* sender, int& key, ui::TShiftState shift);
+    bool TableGridKeyUp(TTableGrid* sender, int& key, ui::TShiftState shift);
+    void TableGridMouseWheel(TTableGrid* sender, ui::TShiftState shift, int wheelDelta, TPoint mousePos,
+                             bool& handled);
+    void StorageTabControlChange(QTabBar* sender);
+    // x, y in the tab row.
+    void StorageTabControlMouseDown(QTabBar* sender, ui::TMouseButton button, ui::TShiftState shift, int x, int y);
+    // A settings item's tag: the settings window's page (Simulation 0,
+    // Add traces 1, Format traces 2, Screen 3, Cursors 4, Table 5, Storage 6).
+    void ACSettingsClick(int tag);
+    // The status menu: a panel shown or hidden by its bit.
+    void TranStatusClick(int tag);
+    void FreqStatusPopupMenuPopup();
+    // The text item and annotation of the last right click, when they are
+    // still there.
+    CTranText* PopupText() const;
+    CAnnotation* PopupAnnotation() const;
+    // What the text and annotation commands act on.
+    graphwin::SPopupTarget PopupTarget();
+    void EditTextPopupItemClick();
+    void DeleteTextPopupItemClick();
+    void CopyTextPopupItemClick();
+    void InsertTextPopupItemClick();
+    void FreqPasteTextPopupItemClickClick();
+    void EditAnnPopupItemClick();
+    void RemoveAnnPopupItemClick();
+    void Selectalltraces1Click();
 
     ui::CCallLog m_calls;
 
@@ -346,6 +381,8 @@ private:
     bool SplitterEvent(QEvent* event);
     // Mouse, wheel and bars into their handlers.
     void ConnectInput();
+    // Where the grid's and the tab row's events go.
+    graphwin::SControlHandlers m_controlHandlers;
     void ScrollBarEvent(QScrollBar* bar, int code);
     // One curve of a data set: the magnitude (phase false) or the phase.
     void DrawCurve(ui::TCanvas* canvas, CTrace* trace, CData* data, int start, bool phase);

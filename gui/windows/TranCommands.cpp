@@ -9,6 +9,7 @@
 #include "Data.h"
 #include "Event.h"
 #include "Guard.h"
+#include "GraphControls.h"
 #include "GuiDoc.h"
 #include "PaintBox.h"
 #include "GuiTran.h"
@@ -127,7 +128,7 @@ void TTranWinForm::WireCommands()
     tools->OnExecute = [this](ui::TAction*) { TransientToolsActionExecute(); };
     tools->SetEnabled(true);
 
-    ui::Connect(ShowCirBtn, &QToolButton::clicked, this, [this] { ShowCirBtnClick(); });
+    ui::Connect(ShowCirBtn, &QToolButton::clicked, this, [this] { graphwin::ShowSchematic(m_doc); });
     for (QLabel* panel : {TranProgressPanel, TranMemoryPanel, TranTimePanel, TranStatusPanel, TranLeftPanel,
                           TranRightPanel, TranIntervalPanel, TranFreqPanel}) {
         panel->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -145,20 +146,6 @@ void TTranWinForm::TransientToolsActionExecute()
     }
     TranToolsPopupMenu->popup(button->mapToGlobal(QPoint(0, button->height())));
 }
-
-void TTranWinForm::ShowCirBtnClick()
-{
-    if (!m_doc || !m_doc->m_cirWin)
-        return;
-    TCirWinForm* cir = m_doc->m_cirWin;
-    if (cir->isMinimized())
-        cir->showNormal();
-    cir->ShowForm();
-    if (!(m_doc->m_cirSettings && m_doc->m_cirSettings->m_floating))
-        cir->setFocus();
-}
-
-// ---- status bar -------------------------------------------------------------------------
 
 TTranWinForm::SRunStatus TTranWinForm::RunStatus(bool thread, bool running, bool pauseRequested, bool blink,
                                                   double time)
@@ -270,11 +257,7 @@ void TTranWinForm::TranSettingsItemClick(int tag)
 {
     if (IsScriptRunning() || !SettingsForm)
         return;
-    QWidget* const pages[] = {SettingsForm->TranTabSheet,      SettingsForm->AddTabSheet,
-                              SettingsForm->TranTracesTabSheet, SettingsForm->TranScreenTabSheet,
-                              SettingsForm->CursorsTabSheet,    SettingsForm->TableTabSheet,
-                              SettingsForm->StorageTabSheet};
-    SettingsForm->InitSettings(m_doc, m_winSettings, tag >= 1 && tag <= 6 ? pages[tag] : pages[0]);
+    SettingsForm->InitSettings(m_doc, m_winSettings, SettingsForm->SettingsPage(true, tag));
     SettingsForm->show();
     SettingsForm->raise();
 }
@@ -341,97 +324,51 @@ bool TTranWinForm::UpdateAnnotations()
 
 CTranText* TTranWinForm::PopupText() const
 {
-    return m_winSettings && m_popupText && m_winSettings->m_texts.IndexOf(m_popupText) >= 0 ? m_popupText : nullptr;
+    return graphwin::LiveText(m_winSettings, m_popupText);
 }
 
 CAnnotation* TTranWinForm::PopupAnnotation() const
 {
-    if (!m_popupAnnotation || !m_traces)
-        return nullptr;
-    for (int i = 0; i < m_traces->GetSize(); ++i) {
-        const CTrace* t = m_traces->At(i);
-        for (int k = 0; k < t->GetDataSize(); ++k) {
-            const CAnnotations* list = t->GetDataAt(k)->m_annotations;
-            for (int j = 0; list && j < list->GetAnnotationsSize(); ++j)
-                if (list->GetAnnotationAt(j) == m_popupAnnotation)
-                    return m_popupAnnotation;
-        }
-    }
-    return nullptr;
+    return graphwin::LiveAnnotation(m_traces, m_popupAnnotation);
+}
+
+graphwin::SPopupTarget TTranWinForm::PopupTarget()
+{
+    return {m_doc,      m_winSettings,     m_guiTran,    m_tran, m_traces, PaintBox, m_popupText,
+            m_popupAnnotation, m_popupPoint, [this] { FullRedraw(); }};
 }
 
 void TTranWinForm::EditTextPopupItemClick()
 {
-    CTranText* text = PopupText();
-    if (IsScriptRunning() || !text)
-        return;
-    // The dialog runs without the run-data lock: the run goes on.
-    m_winSettings->EditText(m_doc, text);
-    m_doc->Modified();
-    FullRedraw();
+    graphwin::EditText(PopupTarget());
 }
 
 void TTranWinForm::DeleteTextPopupItemClick()
 {
-    CTranText* text = PopupText();
-    if (IsScriptRunning() || !text)
-        return;
-    {
-        const CStoreLock lock(m_tran);
-        m_winSettings->DeleteText(text);
-        m_popupText = nullptr;
-        m_doc->Modified();
-        FullRedraw();
-    }
+    graphwin::DeleteText(PopupTarget());
 }
 
 void TTranWinForm::CopyTextPopItemClick()
 {
-    if (CTranText* text = PopupText(); text && !IsScriptRunning())
-        m_winSettings->CopyText(m_doc, text);
+    graphwin::CopyText(PopupTarget());
 }
 
 void TTranWinForm::TranInsertTextPopupItemClick()
 {
-    if (IsScriptRunning() || !m_winSettings || !m_doc)
-        return;
-    CTranText* text = m_winSettings->InsertText(m_popupPoint);
-    m_popupText = text;
-    if (text) {
-        {
-            ui::TPaintBox::Drawing d(*PaintBox);
-            text->DrawTextW(&d.Canvas());
-        }
-        m_winSettings->EditText(m_doc, text);
-        m_doc->Modified();
-    }
-    FullRedraw();
+    graphwin::InsertText(PopupTarget());
 }
 
 void TTranWinForm::TranPasteTextPopupItemClick()
 {
-    if (IsScriptRunning() || !m_winSettings || !m_doc)
-        return;
-    if (m_winSettings->PasteText(true, m_doc, m_popupPoint))
-        m_doc->Modified();
-    FullRedraw();
+    graphwin::PasteText(PopupTarget());
 }
 
 void TTranWinForm::EditAnnPopupItemClick()
 {
-    CAnnotation* a = PopupAnnotation();
-    if (IsScriptRunning() || !a)
-        return;
-    // The dialog runs without the run-data lock; the view redraws after it.
-    m_guiTran->EditAnnotation(a);
+    graphwin::EditAnnotation(PopupTarget());
 }
 
 void TTranWinForm::RemoveAnnPopupItemClick()
 {
-    CAnnotation* a = PopupAnnotation();
-    if (IsScriptRunning() || !a)
-        return;
-    const CStoreLock lock(m_tran);
-    m_popupAnnotation = nullptr;
-    m_guiTran->DeleteAnnotation(a);
+    graphwin::RemoveAnnotation(PopupTarget());
 }

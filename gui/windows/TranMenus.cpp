@@ -11,6 +11,7 @@
 #include "Globals.h"
 #include "Guard.h"
 #include "GuiDoc.h"
+#include "GraphControls.h"
 #include "GuiTran.h"
 #include "KeyCode.h"
 #include "PaintBox.h"
@@ -149,23 +150,6 @@ void ClippedLine(ui::TCanvas* canvas, int64_t ax, int64_t ay, int64_t bx, int64_
         return;
     canvas->MoveTo(static_cast<int>(ax + first * sx), static_cast<int>(ay + first * sy));
     canvas->LineTo(static_cast<int>(ax + (last + 1) * sx), static_cast<int>(ay + (last + 1) * sy));
-}
-
-ui::TMouseButton Button(Qt::MouseButton b, bool& known)
-{
-    known = true;
-    switch (b) {
-    case Qt::LeftButton: return ui::TMouseButton::Left;
-    case Qt::RightButton: return ui::TMouseButton::Right;
-    case Qt::MiddleButton: return ui::TMouseButton::Middle;
-    default: known = false; return ui::TMouseButton::Left;
-    }
-}
-
-ui::TShiftState Shift(Qt::KeyboardModifiers m)
-{
-    return (m & Qt::ShiftModifier ? ui::ssShift : 0) | (m & Qt::ControlModifier ? ui::ssCtrl : 0) |
-           (m & Qt::AltModifier ? ui::ssAlt : 0);
 }
 
 }  // namespace
@@ -617,101 +601,8 @@ void TTranWinForm::TableGridMouseDown(TTableGrid* sender, ui::TMouseButton butto
             view->CursorsChanged(1);
         }
     }
-    if (button != ui::TMouseButton::Right)
-        return;
-    QMenu* menu = TranTablePopupMenu;
-    CTrace* trace = cell.trace >= 0 && cell.trace < m_traces->GetSize() ? m_traces->At(cell.trace) : nullptr;
-    if (QAction* hide = MenuItem(menu, "TableHideLineItem")) {
-        hide->setVisible(trace != nullptr);
-        if (trace)
-            hide->setText(ui::toQ("Hide " + trace->GetTraceName()));
-    }
-    if (QAction* copy = MenuItem(menu, "TableCopyItem"))
-        copy->setVisible(cell.type == tcIntervalValue || cell.type == tcValue);
-    m_tableCellCol = col;
-    m_tableCellRow = row;
-    if (QAction* image = MenuItem(menu, "ImageItem"))
-        image->setVisible(view->m_tableSeparate);
-    m_tableRow = cell.trace;
-    const char* const intervals[] = {"TableCursorsItem", "TableScreenItem", "TableAllItem", "TableSelectionItem"};
-    for (int i = 0; i < 4; ++i)
-        if (QAction* a = MenuItem(menu, intervals[i]))
-            a->setChecked(m_winSettings && m_winSettings->m_interval == i);
-    if (QAction* invert = MenuItem(menu, "TableInvertItem")) {
-        invert->setVisible(cell.type == tcValue);
-        invert->setChecked(cell.inverted);
-    }
-    if (QAction* restore = MenuItem(menu, "TableRestoreColorsItem")) {
-        restore->setVisible(cell.type == tcValue);
-        restore->setEnabled(!view->m_inverted.empty());
-    }
-    menu->popup(sender->viewport()->mapToGlobal(QPoint(x, y)));
-}
-
-void TTranWinForm::TableHideLineItemClick()
-{
-    if (IsScriptRunning() || m_tableRow < 0 || !m_traces || m_tableRow >= m_traces->GetSize() || !m_guiTran)
-        return;
-    m_traces->At(m_tableRow)->m_table = false;
-    if (SettingsForm)
-        SettingsForm->SetTraceCheckList();
-    m_guiTran->InitTable();
-}
-
-void TTranWinForm::TableItemClick(QAction* sender)
-{
-    if (IsScriptRunning() || !m_winSettings || !m_guiTran || !m_doc)
-        return;
-    m_winSettings->m_interval = std::clamp(Tag(sender), 0, 3);
-    m_guiTran->UpdateInterval(m_winSettings);
-    if (SettingsForm)
-        SettingsForm->UpdateTable();
-    m_guiTran->InitTable();
-    m_doc->DrawCS();
-}
-
-void TTranWinForm::TableCopyItemClick()
-{
-    const STableCell* cell = m_guiTran ? m_guiTran->GetTableCell(m_tableCellCol, m_tableCellRow) : nullptr;
-    if (cell)
-        ui::SetClipboardText(cell->text);
-}
-
-void TTranWinForm::TableInvertItemClick()
-{
-    STableCell* cell = m_guiTran ? m_guiTran->GetTableCell(m_tableCellCol, m_tableCellRow) : nullptr;
-    if (IsScriptRunning() || !cell)
-        return;
-    cell->inverted = !cell->inverted;
-    m_guiTran->GetTableInverted();
-    m_guiTran->RedrawTable();
-}
-
-void TTranWinForm::TableRestoreColorsItemClick()
-{
-    if (IsScriptRunning() || !m_guiTran)
-        return;
-    m_guiTran->ClearTableInverted();
-    m_guiTran->SetTableInverted();
-    m_guiTran->RedrawTable();
-}
-
-void TTranWinForm::TableExportItemClick()
-{
-    if (m_guiTran)
-        m_guiTran->TableCopyExport();
-}
-
-void TTranWinForm::CopyImage(QAction* sender)
-{
-    if (m_doc && m_doc->m_tranTableWin)
-        m_doc->m_tranTableWin->CopyImage(sender);
-}
-
-void TTranWinForm::PrintClick()
-{
-    if (m_doc && m_doc->m_tranTableWin)
-        m_doc->m_tranTableWin->SaveTableImage(4);
+    if (button == ui::TMouseButton::Right)
+        m_tableMenu->Popup(cell, col, row, sender->viewport()->mapToGlobal(QPoint(x, y)));
 }
 
 // ---- storage tabs -----------------------------------------------------------------------
@@ -725,86 +616,5 @@ void TTranWinForm::StorageTabControlChange(QTabBar* sender)
 void TTranWinForm::StorageTabControlMouseDown(QTabBar* sender, ui::TMouseButton button, ui::TShiftState, int x,
                                               int y)
 {
-    if (IsScriptRunning() || !sender || !m_tran || !m_guiTran)
-        return;
-    if (!isActiveWindow())
-        ShowForm();
-    const int idx = sender->tabAt(QPoint(x, y));
-    if (idx < 0 || idx >= m_tran->GetStorageSize())
-        return;
-    const SStorage* record = nullptr;
-    for (int i = 0, count = 0; i < m_tran->GetStorageSize(); ++i) {
-        const SStorage* s = m_tran->GetStorageAt(i);
-        if (!s->shown)
-            continue;
-        if (count++ == idx) {
-            record = s;
-            break;
-        }
-    }
-    if (!record)
-        return;
-    m_guiTran->DrawStorage(record->id);
-    if (button == ui::TMouseButton::Right)
-        TranStoragePopupMenu->popup(sender->mapToGlobal(QPoint(x, y)));
-}
-
-// ---- events -------------------------------------------------------------------------------
-
-bool TTranWinForm::MenusEvent(QObject* watched, QEvent* event, bool& handled)
-{
-    handled = false;
-    const QEvent::Type type = event->type();
-    if (watched == TableGrid && (type == QEvent::KeyPress || type == QEvent::KeyRelease)) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        int code = ui::KeyCode(key);
-        if (code == 0)
-            return false;
-        const ui::TShiftState shift = Shift(key->modifiers());
-        ui::Guard([&] {
-            handled = type == QEvent::KeyPress ? TableGridKeyDown(TableGrid, code, shift)
-                                               : TableGridKeyUp(TableGrid, code, shift);
-        });
-        return true;
-    }
-    if (watched == TableGrid->viewport()) {
-        switch (type) {
-        case QEvent::MouseButtonPress: {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            bool known = false;
-            const ui::TMouseButton button = Button(mouse->button(), known);
-            const QPoint p = mouse->position().toPoint();
-            if (known)
-                ui::Guard([&] { TableGridMouseDown(TableGrid, button, Shift(mouse->modifiers()), p.x(), p.y()); });
-            return true;
-        }
-        case QEvent::MouseButtonDblClick:
-            ui::Guard([&] { TableGridDblClick(TableGrid); });
-            return true;
-        case QEvent::Wheel: {
-            auto* wheel = static_cast<QWheelEvent*>(event);
-            const QPoint p = wheel->position().toPoint();
-            ui::Guard([&] {
-                TableGridMouseWheel(TableGrid, Shift(wheel->modifiers()), wheel->angleDelta().y(), {p.x(), p.y()},
-                                    handled);
-            });
-            if (handled)
-                event->accept();
-            return true;
-        }
-        default: return false;
-        }
-    }
-    if (watched == StorageTabControl && type == QEvent::MouseButtonPress) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        bool known = false;
-        const ui::TMouseButton button = Button(mouse->button(), known);
-        const QPoint p = mouse->position().toPoint();
-        if (known)
-            ui::Guard([&] {
-                StorageTabControlMouseDown(StorageTabControl, button, Shift(mouse->modifiers()), p.x(), p.y());
-            });
-        return true;
-    }
-    return false;
+    graphwin::StorageTabDown(this, m_guiTran, sender, TranStoragePopupMenu, button, x, y);
 }

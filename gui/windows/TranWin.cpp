@@ -18,6 +18,7 @@
 #include "Scale.h"
 #include "Settings.h"
 #include "StoreLock.h"
+#include "GraphControls.h"
 #include "TableGrid.h"
 #include "Traces.h"
 #include "Tran.h"
@@ -694,7 +695,18 @@ void TTranWinForm::CreateMenus()
     image(TranPopupMenu);
     put(TranPopupMenu, {"", "WinFloatAction", "TranPreferencesAction"});
 
-    TranTablePopupMenu = newMenu("TranTablePopupMenu");
+    CTableMenu::SSetup table;
+    table.menuName = "TranTablePopupMenu";
+    table.hideItem = "TableHideLineItem";
+    table.hideCaption = "Hide line";
+    table.intervalCaptions = {"Cursors", "Screen", "All data", "Selection"};
+    table.preferences = FindAction("TranPreferencesAction");
+    table.doc = [this] { return m_doc; };
+    table.view = [this] { return m_guiTran; };
+    table.settings = [this] { return m_winSettings; };
+    m_tableMenu = std::make_unique<CTableMenu>(this, std::move(table));
+    TranTablePopupMenu = m_tableMenu->Menu();
+
     // A command item of the window's own: named, enabled, its handler wired.
     auto named = [this](QMenu* menu, const char* name, const char* caption, int tag, auto handler) {
         QAction* a = menu->addAction(QString::fromLatin1(caption));
@@ -704,37 +716,6 @@ void TTranWinForm::CreateMenus()
         ui::Connect(a, &QAction::triggered, this, [this, a, handler] { handler(a); });
         return a;
     };
-    named(TranTablePopupMenu, "TableCopyItem", "Copy", 0, [this](QAction*) { TableCopyItemClick(); });
-    named(TranTablePopupMenu, "TableInvertItem", "Invert colors", 0, [this](QAction*) {
-        TableInvertItemClick();
-    })->setCheckable(true);
-    named(TranTablePopupMenu, "TableRestoreColorsItem", "Reset all colors", 0,
-            [this](QAction*) { TableRestoreColorsItemClick(); });
-    named(TranTablePopupMenu, "TableHideLineItem", "Hide line", 0, [this](QAction*) { TableHideLineItemClick(); });
-    TranTablePopupMenu->addSeparator();
-    const struct {
-        const char* name;
-        const char* caption;
-    } intervals[] = {{"TableCursorsItem", "Cursors"},
-                     {"TableScreenItem", "Screen"},
-                     {"TableAllItem", "All data"},
-                     {"TableSelectionItem", "Selection"}};
-    for (int tag = 0; tag < 4; ++tag)
-        named(TranTablePopupMenu, intervals[tag].name, intervals[tag].caption, tag, [this](QAction* a) {
-            TableItemClick(a);
-        })->setCheckable(true);
-    TranTablePopupMenu->addSeparator();
-    named(TranTablePopupMenu, "TableExportItem", "View/Export table...", 0,
-            [this](QAction*) { TableExportItemClick(); });
-    QMenu* tableImage = TranTablePopupMenu->addMenu(QStringLiteral("Image"));
-    tableImage->menuAction()->setObjectName(QStringLiteral("ImageItem"));
-    const char* const copies[] = {"Copy to clipboard", "Save as BMP...", "Save as JPG...", "Save as PNG..."};
-    for (int tag = 0; tag < 4; ++tag)
-        named(tableImage, nullptr, copies[tag], tag, [this](QAction* a) { CopyImage(a); });
-    tableImage->addSeparator();
-    named(tableImage, nullptr, "Print...", 0, [this](QAction*) { PrintClick(); });
-    put(TranTablePopupMenu, {"", "TranPreferencesAction"});
-
     TranStatusPopupMenu = newMenu("TranStatusPopupMenu");
     const struct {
         const char* caption;
@@ -1328,6 +1309,7 @@ void TTranWinForm::ConnectInput()
         bar->installEventFilter(this);
     }
     // The grid's and the tabs' mouse and keys come through the filter.
+    m_controlHandlers = graphwin::ControlHandlers(this);
     ui::Connect(StorageTabControl, &QTabBar::currentChanged, this,
                 [this] { StorageTabControlChange(StorageTabControl); });
     // The form sees key presses before its controls.
@@ -1350,7 +1332,8 @@ void TTranWinForm::ScrollBarEvent(QScrollBar* bar, int code)
 
 bool TTranWinForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (bool handled = false; MenusEvent(watched, event, handled))
+    if (bool handled = false;
+        graphwin::ControlEvent(watched, event, TableGrid, StorageTabControl, m_controlHandlers, handled))
         return handled;
     const QEvent::Type type = event->type();
     bool handled = false;

@@ -9,12 +9,15 @@
 #include "AnsiString.h"
 #include "CallLog.h"
 #include "DocForm.h"
+#include "GraphControls.h"
 #include "MouseInput.h"
+#include "TableMenu.h"
 #include "Types.h"
 
 #include <QPointer>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CAnnotation;
@@ -413,12 +416,13 @@ public:
     void TranSettingsItemClick(int tag);
     bool TranShowLabels(bool doIt, bool* checked);
     bool TranShowSelection(bool doIt, bool* checked);
-    void ShowCirBtnClick();
     void TransientToolsActionExecute();
     // The text item and annotation a right click or double click found, if
     // they are still there: a menu's event loop may have removed them.
     CTranText* PopupText() const;
     CAnnotation* PopupAnnotation() const;
+    // What the text and annotation commands act on.
+    graphwin::SPopupTarget PopupTarget();
     void EditTextPopupItemClick();
     void DeleteTextPopupItemClick();
     void CopyTextPopItemClick();
@@ -480,29 +484,15 @@ public:
     void TableGridDblClick(TTableGrid* sender);
     // x, y in the grid's cell area.
     void TableGridMouseDown(TTableGrid* sender, ui::TMouseButton button, ui::TShiftState shift, int x, int y);
-    void TableHideLineItemClick();
-    // sender's tag: the interval 0 cursors, 1 screen, 2 all data, 3 selection.
-    void TableItemClick(QAction* sender);
-    void TableCopyItemClick();
-    void TableInvertItemClick();
-    void TableRestoreColorsItemClick();
-    void TableExportItemClick();
-    void CopyImage(QAction* sender);
-    void PrintClick();
     void StorageTabControlChange(QTabBar* sender);
     // x, y in the tab row.
     void StorageTabControlMouseDown(QTabBar* sender, ui::TMouseButton button, ui::TShiftState shift, int x, int y);
-    // The trace of the table row last right-clicked; -1 none.
-    int m_tableRow = -1;
-    // The cell last right-clicked, by place: the table may be rebuilt
-    // while its menu is open, so the cell is looked up again.
-    int m_tableCellCol = -1;
-    int m_tableCellRow = -1;
+    // The value table's menu and the cell it was opened for.
+    std::unique_ptr<CTableMenu> m_tableMenu;
     // A key reached the docked grid since the window was last activated.
     bool m_tableKeyed = false;
-    // The grid's and the tab row's events into their handlers; true when
-    // the event was one of theirs, handled telling whether it is consumed.
-    bool MenusEvent(QObject* watched, QEvent* event, bool& handled);
+    // Where the grid's and the tab row's events go.
+    graphwin::SControlHandlers m_controlHandlers;
     // Whether a legend command counts the trace: shown, and an analog one
     // drawn in a pane at the last pass.
     bool LegendCounts(const CTrace* trace) const;

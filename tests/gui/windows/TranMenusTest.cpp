@@ -1,4 +1,5 @@
 #include "TranWinFixture.h"
+#include "GraphTableHelpers.h"
 
 #include "Clipboard.h"
 #include "EditPreferences.h"
@@ -20,35 +21,14 @@
 #include <string>
 #include <vector>
 
-using guitest::TranFixture;
-using guitest::WithProgram;
+using namespace guitest;
 
 namespace {
-
-QAction* Item(QMenu* menu, const char* name)
-{
-    return menu->findChild<QAction*>(QString::fromLatin1(name));
-}
-
-// The menu's action captioned text.
-QAction* Captioned(QMenu* menu, const char* text)
-{
-    for (QAction* a : menu->actions())
-        if (a->text() == QString::fromLatin1(text))
-            return a;
-    return nullptr;
-}
 
 bool Shown(QMenu* menu, const char* text)
 {
     QAction* a = Captioned(menu, text);
     return a && a->isVisible();
-}
-
-void RightClick(QWidget* w, QPoint p, QMenu* menu)
-{
-    QTest::mouseClick(w, Qt::RightButton, Qt::NoModifier, p);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000)) << menu->objectName().toStdString();
 }
 
 // The middle of a trace's row in the legend as the last pass drew it.
@@ -62,14 +42,6 @@ QPoint LegendRow(TranFixture& f, const CTrace* trace)
         k += f.settings->ShowTrace(t) && (t->m_mode != tmAnalog || t->m_inAnalog);
     }
     return {(r.left + r.right) / 2, r.top + k * h + h / 2};
-}
-
-std::string Selected(CTraces* traces)
-{
-    std::string s;
-    for (int i = 0; i < traces->GetSize(); ++i)
-        s += traces->At(i)->m_selected ? '1' : '0';
-    return s;
 }
 
 void Select(CTraces* traces, const std::string& bits)
@@ -91,47 +63,6 @@ TTableGrid* DockTable(TranFixture& f)
     // The cells' texts are what painting them left.
     grid->viewport()->grab();
     return grid;
-}
-
-int ColumnOf(CGuiTran* view, int kind)
-{
-    for (int c = 1; c < view->m_cols; ++c)
-        if (view->GetTableCell(c, 0)->kind == kind)
-            return c;
-    return -1;
-}
-
-int RowOf(CGuiTran* view, int trace, int run)
-{
-    for (int r = 0; r < view->m_rows; ++r) {
-        const STableCell* c = view->GetTableCell(0, r);
-        if (c->type == tcTraceName && c->trace == trace && c->run == run)
-            return r;
-    }
-    return -1;
-}
-
-// A cell's middle in the grid's cell area, scrolled into view.
-QPoint CellPoint(TTableGrid* grid, int col, int row)
-{
-    const QModelIndex i = grid->model()->index(row, col);
-    grid->scrollTo(i);
-    return grid->visualRect(i).center();
-}
-
-void ClickCell(TTableGrid* grid, int col, int row, Qt::MouseButton button = Qt::LeftButton,
-               Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    QTest::mouseClick(grid->viewport(), button, mods, CellPoint(grid, col, row));
-}
-
-bool Wheel(QWidget* w, int delta)
-{
-    const QPointF at(w->width() / 2.0, w->height() / 2.0);
-    QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                  Qt::NoScrollPhase, false);
-    QApplication::sendEvent(w, &e);
-    return e.isAccepted();
 }
 
 // Trace item widgets of the preview menu, in menu order.

@@ -1,0 +1,228 @@
+// Controls and look-ups the two graph windows share.
+
+#include "GraphControls.h"
+
+#include "Annotation.h"
+#include "CirWin.h"
+#include "DocForm.h"
+#include "Data.h"
+#include "Guard.h"
+#include "GuiDoc.h"
+#include "GuiTran.h"
+#include "PaintBox.h"
+#include "StoreLock.h"
+#include "Utils.h"
+#include "KeyCode.h"
+#include "TableGrid.h"
+#include "Trace.h"
+#include "TranText.h"
+#include "Traces.h"
+#include "Tran.h"
+#include "WinSettings.h"
+
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTabBar>
+#include <QWheelEvent>
+
+namespace graphwin {
+
+namespace {
+
+ui::TMouseButton Button(Qt::MouseButton b, bool& known)
+{
+    known = true;
+    switch (b) {
+    case Qt::LeftButton: return ui::TMouseButton::Left;
+    case Qt::RightButton: return ui::TMouseButton::Right;
+    case Qt::MiddleButton: return ui::TMouseButton::Middle;
+    default: known = false; return ui::TMouseButton::Left;
+    }
+}
+
+ui::TShiftState Shift(Qt::KeyboardModifiers m)
+{
+    return (m & Qt::ShiftModifier ? ui::ssShift : 0) | (m & Qt::ControlModifier ? ui::ssCtrl : 0) |
+           (m & Qt::AltModifier ? ui::ssAlt : 0);
+}
+
+// A press into handler; the control still gets it (a grid's current cell,
+// a tab bar's current tab).
+bool Press(QEvent* event, const std::function<void(ui::TMouseButton, ui::TShiftState, int, int)>& handler)
+{
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    bool known = false;
+    const ui::TMouseButton button = Button(mouse->button(), known);
+    const QPoint p = mouse->position().toPoint();
+    if (known && handler)
+        ui::Guard([&] { handler(button, Shift(mouse->modifiers()), p.x(), p.y()); });
+    return true;
+}
+
+}  // namespace
+
+bool ControlEvent(QObject* watched, QEvent* event, TTableGrid* grid, QTabBar* tabs, const SControlHandlers& handlers,
+                  bool& handled)
+{
+    handled = false;
+    const QEvent::Type type = event->type();
+    if (grid && watched == grid && (type == QEvent::KeyPress || type == QEvent::KeyRelease)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        int code = ui::KeyCode(key);
+        if (code == 0)
+            return false;
+        const ui::TShiftState shift = Shift(key->modifiers());
+        const auto& handler = type == QEvent::KeyPress ? handlers.gridKeyDown : handlers.gridKeyUp;
+        if (handler)
+            ui::Guard([&] { handled = handler(code, shift); });
+        return true;
+    }
+    if (grid && watched == grid->viewport()) {
+        switch (type) {
+        case QEvent::MouseButtonPress: return Press(event, handlers.gridMouseDown);
+        case QEvent::MouseButtonDblClick:
+            if (handlers.gridDblClick)
+                ui::Guard([&] { handlers.gridDblClick(); });
+            return true;
+        case QEvent::Wheel: {
+            auto* wheel = static_cast<QWheelEvent*>(event);
+            const QPoint p = wheel->position().toPoint();
+            if (handlers.gridWheel)
+                ui::Guard([&] {
+                    handlers.gridWheel(Shift(wheel->modifiers()), wheel->angleDelta().y(), {p.x(), p.y()}, handled);
+                });
+            if (handled)
+                event->accept();
+            return true;
+        }
+        default: return false;
+        }
+    }
+    if (tabs && watched == tabs && type == QEvent::MouseButtonPress)
+        return Press(event, handlers.tabMouseDown);
+    return false;
+}
+
+void StorageTabDown(ui::TDocForm* form, CGuiTran* view, QTabBar* tabs, QMenu* menu, ui::TMouseButton button, int x,
+                    int y)
+{
+    if (IsScriptRunning() || !tabs || !view)
+        return;
+    if (!form->isActiveWindow())
+        form->ShowForm();
+    const SStorage* record = view->ShownStorage(tabs->tabAt(QPoint(x, y)));
+    if (!record)
+        return;
+    view->DrawStorage(record->id);
+    if (button == ui::TMouseButton::Right && menu)
+        menu->popup(tabs->mapToGlobal(QPoint(x, y)));
+}
+
+CTranText* LiveText(const CWinSettings* settings, CTranText* text)
+{
+    return settings && text && settings->m_texts.IndexOf(text) >= 0 ? text : nullptr;
+}
+
+CAnnotation* LiveAnnotation(const CTraces* traces, CAnnotation* annotation)
+{
+    if (!annotation || !traces)
+        return nullptr;
+    for (int i = 0; i < traces->GetSize(); ++i) {
+        const CTrace* t = traces->At(i);
+        for (int k = 0; k < t->GetDataSize(); ++k) {
+            const CAnnotations* list = t->GetDataAt(k)->m_annotations;
+            for (int j = 0; list && j < list->GetAnnotationsSize(); ++j)
+                if (list->GetAnnotationAt(j) == annotation)
+                    return annotation;
+        }
+    }
+    return nullptr;
+}
+
+void EditText(const SPopupTarget& t)
+{
+    CTranText* text = LiveText(t.settings, t.text);
+    if (IsScriptRunning() || !text || !t.doc)
+        return;
+    t.settings->EditText(t.doc, text);
+    t.doc->Modified();
+    t.redraw();
+}
+
+void DeleteText(const SPopupTarget& t)
+{
+    CTranText* text = LiveText(t.settings, t.text);
+    if (IsScriptRunning() || !text || !t.doc || !t.tran)
+        return;
+    const CStoreLock lock(t.tran);
+    t.settings->DeleteText(text);
+    t.text = nullptr;
+    t.doc->Modified();
+    t.redraw();
+}
+
+void CopyText(const SPopupTarget& t)
+{
+    if (CTranText* text = LiveText(t.settings, t.text); text && t.doc && !IsScriptRunning())
+        t.settings->CopyText(t.doc, text);
+}
+
+void InsertText(const SPopupTarget& t)
+{
+    if (IsScriptRunning() || !t.settings || !t.doc)
+        return;
+    CTranText* text = t.settings->InsertText(t.point);
+    t.text = text;
+    if (text) {
+        if (t.box) {
+            ui::TPaintBox::Drawing d(*t.box);
+            text->DrawTextW(&d.Canvas());
+        }
+        t.settings->EditText(t.doc, text);
+        t.doc->Modified();
+    }
+    t.redraw();
+}
+
+void PasteText(const SPopupTarget& t)
+{
+    if (IsScriptRunning() || !t.settings || !t.doc)
+        return;
+    if (t.settings->PasteText(true, t.doc, t.point))
+        t.doc->Modified();
+    t.redraw();
+}
+
+void EditAnnotation(const SPopupTarget& t)
+{
+    CAnnotation* a = LiveAnnotation(t.traces, t.annotation);
+    if (IsScriptRunning() || !a || !t.view)
+        return;
+    // The view redraws after the dialog.
+    t.view->EditAnnotation(a);
+}
+
+void RemoveAnnotation(const SPopupTarget& t)
+{
+    CAnnotation* a = LiveAnnotation(t.traces, t.annotation);
+    if (IsScriptRunning() || !a || !t.view || !t.tran)
+        return;
+    const CStoreLock lock(t.tran);
+    t.annotation = nullptr;
+    t.view->DeleteAnnotation(a);
+}
+
+void ShowSchematic(CGuiDoc* doc)
+{
+    if (!doc || !doc->m_cirWin)
+        return;
+    TCirWinForm* cir = doc->m_cirWin;
+    if (cir->isMinimized())
+        cir->showNormal();
+    cir->ShowForm();
+    if (!(doc->m_cirSettings && doc->m_cirSettings->m_floating))
+        cir->setFocus();
+}
+
+}  // namespace graphwin
