@@ -2,6 +2,7 @@
 #include "GuiTest.h"
 
 #include "Action.h"
+#include "Annotation.h"
 #include "Data.h"
 #include "FreqWin.h"
 #include "Globals.h"
@@ -12,6 +13,7 @@
 #include "TableCell.h"
 #include "TableGrid.h"
 #include "Trace.h"
+#include "TranText.h"
 #include "Traces.h"
 #include "Tran.h"
 #include "WinSettings.h"
@@ -324,5 +326,60 @@ TEST(FreqMenus, BothImageMenusOfferTheSameEntries)
                                                 "Save as PNG...", "Print..."};
         EXPECT_EQ(entries(f.win->FreqViewMenu), expected);
         EXPECT_EQ(entries(f.win->FreqPopupMenu), expected);
+    });
+}
+
+// The text and annotation items act on what the right click found only
+// while it is still there, and their dialogs run without the run-data lock.
+TEST(FreqMenus, TextAndAnnotationItemsFindTheirObjectAgain)
+{
+    WithProgram([] {
+        FreqFixture f;
+        CData* data = f.traces->At(0)->m_data;
+        f.doc.m_freqSettings->m_annotations = true;
+        auto* note = new CAnnotation(data);
+        note->m_t = 1000;
+        note->m_txt = "corner";
+        data->m_annotations->AddAnnotation(note);
+        CTranText* text = f.doc.m_freqSettings->InsertText({300, 200});
+        f.Pass();
+        TFreqWinForm* w = f.win;
+        CTran* tran = f.view->m_tran;
+
+        int dialogs = 0, lockedInDialog = 0;
+        ui::ScopedModalHandler handler([&](const ui::ModalRequest&) {
+            ++dialogs;
+            lockedInDialog += tran->LockDepth();
+            return ui::mrCancel;
+        });
+        w->m_popupText = text;
+        w->EditTextPopupItemClick();
+        w->m_popupAnn = note;
+        w->EditAnnPopupItemClick();
+        EXPECT_EQ(dialogs, 2);
+        EXPECT_EQ(lockedInDialog, 0);
+
+        // Gone while the menu was open: the items do nothing.
+        f.doc.m_freqSettings->DeleteText(text);
+        w->EditTextPopupItemClick();
+        w->DeleteTextPopupItemClick();
+        w->CopyTextPopupItemClick();
+        data->DeleteAnnotation(note);
+        w->EditAnnPopupItemClick();
+        w->RemoveAnnPopupItemClick();
+        EXPECT_EQ(dialogs, 2);
+
+        // Still there: the items take them away.
+        auto* second = new CAnnotation(data);
+        second->m_t = 100;
+        data->m_annotations->AddAnnotation(second);
+        w->m_popupAnn = second;
+        w->RemoveAnnPopupItemClick();
+        EXPECT_EQ(data->m_annotations->GetAnnotationsSize(), 0);
+        EXPECT_EQ(w->m_popupAnn, nullptr);
+        w->m_popupText = f.doc.m_freqSettings->InsertText({200, 100});
+        w->DeleteTextPopupItemClick();
+        EXPECT_EQ(f.doc.m_freqSettings->m_texts.GetSize(), 0);
+        EXPECT_EQ(w->m_popupText, nullptr);
     });
 }

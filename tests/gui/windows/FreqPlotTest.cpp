@@ -237,6 +237,11 @@ TEST(FreqPlot, OneDataSet)
                  p.Add(0xFF, {{10, 0, 0}, {0, 50, 0}, {1000, 0, 0}});
              },
              {"M 100,200", "L 300,200"}},
+            {"a point whose pixel is not finite is left out, the line runs on",
+             [](Plot& p) {
+                 p.Add(0xFF, {{100, 0, 0}, {200, HUGE_VAL, 0}, {std::nan(""), 1, 0}, {300, 0, 0}});
+             },
+             {"M 100,200", "L 300,200"}},
             {"near points are held back, the last closes the curve",
              [](Plot& p) { p.Add(0xFF, {{100, 0, 0}, {101, 0, 0}, {102, 0, 0}, {110, 0, 0}, {111, 1, 0}}); },
              {"M 100,200", "L 110,200", "L 111,199"}},
