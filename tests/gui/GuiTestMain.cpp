@@ -151,8 +151,13 @@ CTrace* OpenRlcWithVC1(CGuiDoc*& doc)
     doc = MainForm->m_activeGuiDoc;
     for (int i = 0; doc && i < doc->m_doc->m_cmps->GetCount(); ++i) {
         CCmp* c = doc->m_doc->m_cmps->GetAt(i);
-        if (c->m_name == "C1" && doc->AddCmpTrace(true, c, ttV, true))
-            return doc->m_tranGuiTran->m_traces->At(doc->m_tranGuiTran->m_traces->GetSize() - 1);
+        if (c->m_name != "C1")
+            continue;
+        // The example's file carries the trace.
+        CTraces* traces = doc->m_tranGuiTran->m_traces;
+        for (int k = 0; k < traces->GetSize(); ++k)
+            if (traces->At(k)->m_cmpId == c->m_id && traces->At(k)->m_type == ttV)
+                return traces->At(k);
     }
     ADD_FAILURE() << "no trace V(C1)";
     return nullptr;

@@ -85,7 +85,7 @@ protected:
 
 TEST_F(GuiDocDrawn, TheExamplesOpenDrawnAndConnectedAsTheirComponents)
 {
-    for (const char* name : {"rc_step.zq9", "buck_converter.zq9"}) {
+    for (const char* name : {"rc_step.zq9", "buck_converter.zq9", "rlc.zq9"}) {
         SCOPED_TRACE(name);
         CGuiDoc doc;
         ASSERT_TRUE(doc.OpenGuiDoc((std::string(ZQ9_EXAMPLES) + "/" + name).c_str(), true)) << doc.m_error.str();
