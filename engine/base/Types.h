@@ -6,6 +6,7 @@
 struct TPoint {
     int x = 0;
     int y = 0;
+    bool operator==(const TPoint&) const = default;
 };
 
 struct TRect {
@@ -13,7 +14,10 @@ struct TRect {
     int top = 0;
     int right = 0;
     int bottom = 0;
+    bool operator==(const TRect&) const = default;
 };
+
+constexpr TRect OffsetRect(TRect r, int dx, int dy) { return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
 
 // Colours are 0x00BBGGRR.
 using TColor = uint32_t;

@@ -395,7 +395,7 @@ public:
     bool calc_1_transient();
     bool calc_start_transient();
     bool calc_transient();
-    void _calc_transient(int i);
+    void _calc_transient(int i, double zero);
     void gauss_complex(double* re, double* im);
     // Eliminations of small matrices are kept and replayed when the same
     // matrix comes back (SolveCache.h); off only to compare against.

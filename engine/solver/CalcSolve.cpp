@@ -912,11 +912,10 @@ void CCalc::PackPrepared()
 }
 
 // Defined before its one caller, so that the short rows cost no call.
-inline void CCalc::_calc_transient(int i)
+inline void CCalc::_calc_transient(int i, double zero)
 {
     if (x_zero[i] || Yz[i].kind != yz_free)
         return;
-    const double zero = Zero();
     double s = Y_prev[i];
     SumNew(s, U[i], zero);
     const double* v = m_rhs.data();
@@ -971,11 +970,12 @@ bool CCalc::calc_transient()
         SparseStep();
         return AdjustX();
     }
+    // Read once: a store into Y may alias the document's setting.
+    const double zero = Zero();
     for (int i = 1; i < size; ++i)
-        _calc_transient(i);
+        _calc_transient(i, zero);
     return AdjustX();
 }
-
 
 // Complex elimination of B + jC with column 0 = re + j·im.
 void CCalc::gauss_complex(double* re, double* im)

@@ -365,12 +365,12 @@ public:
     void UpdateMemoryStatus();
 
     // ---- tool windows of the result views ---------------------------------------
-    // full: the data interval taken again and all redrawn, else the texts
-    // and legend only; nothing while the window is closed.
     // The tool window of a window kind (3 XY … 14 DC sweep): without doIt
     // whether it can open (2 and 10 need their graph window), with doIt
     // opened and shown.
     bool ToolExecute(bool doIt, int kind);
+    // full: the data interval taken again and all redrawn, else the texts
+    // and legend only; nothing while the window is closed.
     void DrawXY(bool full);
     void DrawED(bool full);
     void DrawAH(bool full);

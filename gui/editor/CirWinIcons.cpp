@@ -5,6 +5,7 @@
 #include <QPixmap>
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <numbers>
 #include <string>
@@ -640,4 +641,18 @@ QIcon CirWinIcon(const char* actionName)
         icon.addPixmap(Render(found->second, 32));
     }
     return icon;
+}
+
+QIcon LetterIcon(const char* letters)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    QFont font = p.font();
+    font.setPixelSize(std::strlen(letters) > 2 ? 8 : 10);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(QColor(0, 0, 128));
+    p.drawText(pixmap.rect(), Qt::AlignCenter, QString::fromLatin1(letters));
+    return QIcon(pixmap);
 }

@@ -6,3 +6,5 @@
 
 // By action name; an empty icon for actions without a picture.
 QIcon CirWinIcon(const char* actionName);
+// A picture for a command that has none of its own: its letters.
+QIcon LetterIcon(const char* letters);

@@ -3,6 +3,8 @@
 // them by) and, for kinds that take one, their caption.
 
 #include <QComboBox>
+#include <QFrame>
+#include <QLabel>
 #include <QString>
 #include <QStringList>
 #include <QToolBar>
@@ -48,6 +50,28 @@ inline QToolBar* NewToolBar(QWidget* parent, const char* name, Qt::Orientation o
     bar->setStyleSheet(transparent ? QStringLiteral("QToolBar { background: transparent; border: none; spacing: 0px; }")
                                    : QStringLiteral("QToolBar { border: none; spacing: 0px; }"));
     return bar;
+}
+
+// A panel that paints its own background.
+inline QWidget* NewPanel(QWidget* parent, const char* name)
+{
+    auto* w = NewNamed<QWidget>(parent, name);
+    w->setAutoFillBackground(true);
+    return w;
+}
+
+// A status bar panel: sunken plain text, of a fixed width when width > 0.
+inline QLabel* NewStatusPanel(QWidget* parent, const char* name, int width, const char* hint)
+{
+    auto* l = NewNamed<QLabel>(parent, name);
+    l->setTextFormat(Qt::PlainText);
+    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    l->setAutoFillBackground(true);
+    if (width > 0)
+        l->setFixedWidth(width);
+    if (hint)
+        l->setToolTip(QString::fromLatin1(hint));
+    return l;
 }
 
 }  // namespace ui

@@ -5,12 +5,11 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWheelEvent>
 #include <QWidget>
 
 namespace ui {
-
-namespace {
 
 TShiftState ShiftOf(Qt::KeyboardModifiers m)
 {
@@ -18,7 +17,30 @@ TShiftState ShiftOf(Qt::KeyboardModifiers m)
            (m & Qt::AltModifier ? ssAlt : 0);
 }
 
-}  // namespace
+TShiftState ShiftOf(const QMouseEvent* e)
+{
+    TShiftState s = ShiftOf(e->modifiers());
+    const Qt::MouseButtons b = e->buttons();
+    if (b & Qt::LeftButton)
+        s |= ssLeft;
+    if (b & Qt::RightButton)
+        s |= ssRight;
+    if (b & Qt::MiddleButton)
+        s |= ssMiddle;
+    if (e->type() == QEvent::MouseButtonDblClick)
+        s |= ssDouble;
+    return s;
+}
+
+bool ButtonOf(const QMouseEvent* e, TMouseButton& button)
+{
+    switch (e->button()) {
+    case Qt::LeftButton: button = TMouseButton::Left; return true;
+    case Qt::RightButton: button = TMouseButton::Right; return true;
+    case Qt::MiddleButton: button = TMouseButton::Middle; return true;
+    default: return false;
+    }
+}
 
 bool PreviewKey(QWidget* form, QObject* watched, QEvent* event, const std::function<bool(int& key, TShiftState)>& down,
                 const std::function<void(int& key, TShiftState)>& up, bool& handled)

@@ -1,17 +1,27 @@
 #pragma once
-// The input a graph window takes from Qt events in its event filter: the
-// form's key preview, the wheel and the end of a gesture whose release
-// will not come.
+// The input a graph window takes from Qt events: the shift state and
+// button of an event, and in its event filter the form's key preview, the
+// wheel and the end of a gesture whose release will not come.
 
 #include "MouseInput.h"
+
+#include <QtCore/qnamespace.h>
 
 #include <functional>
 
 class QEvent;
+class QMouseEvent;
 class QObject;
 class QWidget;
 
 namespace ui {
+
+// The keys held, as a shift state.
+TShiftState ShiftOf(Qt::KeyboardModifiers m);
+// A mouse event's keys and buttons held, with ssDouble for a double click.
+TShiftState ShiftOf(const QMouseEvent* e);
+// The button a press or release is of; false for one the windows ignore.
+bool ButtonOf(const QMouseEvent* e, TMouseButton& button);
 
 // A key press or release meant for form or one of its controls goes to
 // down or up first; true (and handled set) when the event was one.

@@ -1,6 +1,6 @@
 #include "PaintBox.h"
 
-
+#include "GraphInput.h"
 #include "Guard.h"
 #include "QtColor.h"
 
@@ -13,36 +13,6 @@
 namespace ui {
 
 namespace {
-
-TShiftState ShiftState(const QMouseEvent* e)
-{
-    TShiftState s = 0;
-    const Qt::KeyboardModifiers m = e->modifiers();
-    if (m & Qt::ShiftModifier)
-        s |= ssShift;
-    if (m & Qt::AltModifier)
-        s |= ssAlt;
-    if (m & Qt::ControlModifier)
-        s |= ssCtrl;
-    const Qt::MouseButtons b = e->buttons();
-    if (b & Qt::LeftButton)
-        s |= ssLeft;
-    if (b & Qt::RightButton)
-        s |= ssRight;
-    if (b & Qt::MiddleButton)
-        s |= ssMiddle;
-    return s;
-}
-
-bool Button(const QMouseEvent* e, TMouseButton& button)
-{
-    switch (e->button()) {
-    case Qt::LeftButton: button = TMouseButton::Left; return true;
-    case Qt::RightButton: button = TMouseButton::Right; return true;
-    case Qt::MiddleButton: button = TMouseButton::Middle; return true;
-    default: return false;
-    }
-}
 
 QRect ToQRect(const TRect& r)
 {
@@ -195,10 +165,10 @@ void TPaintBox::resizeEvent(QResizeEvent* event)
 void TPaintBox::mousePressEvent(QMouseEvent* event)
 {
     TMouseButton button;
-    if (!OnMouseDown || !Button(event, button))
+    if (!OnMouseDown || !ButtonOf(event, button))
         return;
     const QPoint pos = event->position().toPoint();
-    Guard([&]() { OnMouseDown(button, ShiftState(event), pos.x(), pos.y()); });
+    Guard([&]() { OnMouseDown(button, ShiftOf(event), pos.x(), pos.y()); });
 }
 
 void TPaintBox::mouseMoveEvent(QMouseEvent* event)
@@ -206,16 +176,16 @@ void TPaintBox::mouseMoveEvent(QMouseEvent* event)
     if (!OnMouseMove)
         return;
     const QPoint pos = event->position().toPoint();
-    Guard([&]() { OnMouseMove(ShiftState(event), pos.x(), pos.y()); });
+    Guard([&]() { OnMouseMove(ShiftOf(event), pos.x(), pos.y()); });
 }
 
 void TPaintBox::mouseReleaseEvent(QMouseEvent* event)
 {
     TMouseButton button;
-    if (!OnMouseUp || !Button(event, button))
+    if (!OnMouseUp || !ButtonOf(event, button))
         return;
     const QPoint pos = event->position().toPoint();
-    Guard([&]() { OnMouseUp(button, ShiftState(event), pos.x(), pos.y()); });
+    Guard([&]() { OnMouseUp(button, ShiftOf(event), pos.x(), pos.y()); });
 }
 
 // The second press of a double click: OnDblClick, then the press with
@@ -223,7 +193,7 @@ void TPaintBox::mouseReleaseEvent(QMouseEvent* event)
 void TPaintBox::mouseDoubleClickEvent(QMouseEvent* event)
 {
     TMouseButton button;
-    const bool known = Button(event, button);
+    const bool known = ButtonOf(event, button);
     if (known && button == TMouseButton::Left && OnDblClick) {
         // The handler may close the window that holds the box.
         const QPointer<TPaintBox> self(this);
@@ -234,7 +204,7 @@ void TPaintBox::mouseDoubleClickEvent(QMouseEvent* event)
     if (!known || !OnMouseDown)
         return;
     const QPoint pos = event->position().toPoint();
-    Guard([&]() { OnMouseDown(button, ShiftState(event) | ssDouble, pos.x(), pos.y()); });
+    Guard([&]() { OnMouseDown(button, ShiftOf(event) | ssDouble, pos.x(), pos.y()); });
 }
 
 }  // namespace ui

@@ -17,6 +17,7 @@
 #include "TranWin.h"
 #include "Traces.h"
 #include "Utils.h"
+#include "StoreLock.h"
 #include "globals.h"
 
 #include <QCheckBox>
@@ -44,26 +45,6 @@ namespace {
 
 // Every analysis of a document.
 constexpr int kAnyRun = 1 | 2 | 4 | 8;
-
-// The store's lock for one block.
-class CStoreLock {
-public:
-    explicit CStoreLock(CTran* tran) : m_tran(tran)
-    {
-        if (m_tran)
-            m_tran->Lock();
-    }
-    ~CStoreLock()
-    {
-        if (m_tran)
-            m_tran->Unlock();
-    }
-    CStoreLock(const CStoreLock&) = delete;
-    CStoreLock& operator=(const CStoreLock&) = delete;
-
-private:
-    CTran* m_tran;
-};
 
 QToolButton* NewToolButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon, const char* hint)
 {

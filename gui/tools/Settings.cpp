@@ -404,8 +404,7 @@ void TSettingsForm::TranTraceShiftExecute()
     TTranWinForm* win = m_doc ? m_doc->m_tranWin : nullptr;
     if (!win)
         return;
-    win->m_cursMode = win->m_cursMode == 3 ? 0 : 3;
-    win->UpdateMouseStatus(win->GetMousePos());
+    win->TranCursMode(true, win->m_cursMode == 3 ? 0 : 3, nullptr);
 }
 
 void TSettingsForm::UpdateFreqTraces()

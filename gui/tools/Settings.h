@@ -1,7 +1,8 @@
 #pragma once
 // Settings: a stand-in until this window is built. It keeps what its
-// callers give it and records their calls; it draws nothing and never
-// makes up a result.
+// callers give it, records their calls and carries out the trace-list
+// commands the graph windows use (selection, check marks, deleting
+// traces); it draws nothing.
 
 #include "CallLog.h"
 #include "Form.h"

@@ -1,5 +1,6 @@
 #include "FreqListCore.h"
 
+#include "TStringList.h"
 #include "globals.h"
 
 #include <algorithm>
@@ -13,13 +14,6 @@
 namespace freqlist {
 
 namespace {
-
-
-bool NeedsQuotes(const std::string& s)
-{
-    return std::any_of(s.begin(), s.end(),
-                       [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == ',' || c == '"'; });
-}
 
 bool IsBlank(char c)
 {
@@ -122,24 +116,11 @@ bool IntervalPoints(const SInterval& interval, std::vector<double>& out, AnsiStr
 
 AnsiString ListText(const Lines& lines)
 {
-    std::string r;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (i)
-            r += ',';
-        const std::string& s = lines[i].str();
-        if (!NeedsQuotes(s)) {
-            r += s;
-            continue;
-        }
-        r += '"';
-        for (char c : s) {
-            if (c == '"')
-                r += '"';
-            r += c;
-        }
-        r += '"';
-    }
-    return AnsiString(std::move(r));
+    // The program's comma text quotes what needs it.
+    TStringList list;
+    for (const AnsiString& line : lines)
+        list.Add(line);
+    return list.CommaText();
 }
 
 Lines ListLines(const AnsiString& text)

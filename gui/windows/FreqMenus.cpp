@@ -56,16 +56,6 @@ void TFreqWinForm::FreqStatusPopupMenuPopup()
 
 // ---- texts, annotations and legend -----------------------------------------------------
 
-CTranText* TFreqWinForm::PopupText() const
-{
-    return graphwin::LiveText(m_winSettings, m_popupText);
-}
-
-CAnnotation* TFreqWinForm::PopupAnnotation() const
-{
-    return graphwin::LiveAnnotation(m_traces, m_popupAnn);
-}
-
 graphwin::SPopupTarget TFreqWinForm::PopupTarget()
 {
     return {m_doc,     m_winSettings, m_guiTran,    m_tran, m_traces, PaintBox, m_popupText,

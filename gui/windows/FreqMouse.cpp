@@ -43,34 +43,6 @@ constexpr int kGrab = 15;
 constexpr int kShowText = 25;
 constexpr int kPoint = 36;
 
-// The window may have no run-data store (no document).
-class CRunLock {
-public:
-    explicit CRunLock(CTran* tran)
-    {
-        if (tran)
-            m_lock.emplace(tran);
-    }
-
-private:
-    std::optional<CStoreLock> m_lock;
-};
-
-bool Finite(double v)
-{
-    return std::isfinite(v);
-}
-
-bool Same(TPoint a, TPoint b)
-{
-    return a.x == b.x && a.y == b.y;
-}
-
-TRect Offset(TRect r, int dx, int dy)
-{
-    return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
-}
-
 // The drags Esc and a lost release end without effect.
 bool Cancellable(int state)
 {
@@ -86,7 +58,7 @@ bool FrameState(int state)
 int CursorColumn(const CScale* scale, double f, int width)
 {
     const double x = scale->GetCursX(f, width);
-    if (!Finite(x))
+    if (!IsGood(x))
         return ScreenMinX;
     return static_cast<int>(std::clamp(std::trunc(x), double(ScreenMinX), double(std::max(ScreenMinX, ScreenMaxX))));
 }
@@ -112,7 +84,7 @@ void ToggleFrame(TFreqWinForm& w)
 void TFreqWinForm::Repaint()
 {
     {
-        const CRunLock lock(m_tran);
+        const CStoreLock lock(m_tran);
         FreqFormPaint();
     }
     if (SettingsForm)
@@ -135,10 +107,12 @@ void TFreqWinForm::HorZoom(bool in)
 {
     if (m_mouseDown || !m_scale || !m_guiTran)
         return;
-    const CRunLock lock(m_tran);
-    m_scale->PushScale(0);
-    m_scale->HorZoom(in, 1.0, 0.5);
-    Repaint();
+    {
+        const CStoreLock lock(m_tran);
+        m_scale->PushScale(0);
+        m_scale->HorZoom(in, 1.0, 0.5);
+        Repaint();
+    }
     m_guiTran->ScreenChanged(1);
 }
 
@@ -146,10 +120,12 @@ void TFreqWinForm::VertZoom(bool in)
 {
     if (m_mouseDown || !m_scale || !m_guiTran)
         return;
-    const CRunLock lock(m_tran);
-    m_scale->PushScale(0);
-    m_scale->VertZoom(in, 1.0, 0.5);
-    Repaint();
+    {
+        const CStoreLock lock(m_tran);
+        m_scale->PushScale(0);
+        m_scale->VertZoom(in, 1.0, 0.5);
+        Repaint();
+    }
     m_guiTran->ScreenChanged(-1);
 }
 
@@ -170,20 +146,38 @@ void TFreqWinForm::HorFitScreen()
     m_calls.Record("HorFitScreen");
     if (m_mouseDown || !m_scale || !m_traces || !m_guiTran)
         return;
-    const CRunLock lock(m_tran);
-    const double hi = m_traces->GetMaxT(), lo = m_traces->GetMinT();
-    if (!IsGood(hi) || !IsGood(lo) || lo > hi)
-        return;
-    m_scale->PushScale(0);
-    if (lo == hi) {
-        const double w = m_scale->m_right - m_scale->m_left;
-        if (w > 0)
-            m_scale->SetFreqHor(lo - w / 2, lo + w / 2);
-    } else {
-        m_scale->SetFreqHor(lo, hi);
+    {
+        const CStoreLock lock(m_tran);
+        const double hi = m_traces->GetMaxT(), lo = m_traces->GetMinT();
+        if (!IsGood(hi) || !IsGood(lo) || lo > hi)
+            return;
+        m_scale->PushScale(0);
+        if (lo == hi) {
+            const double w = m_scale->m_right - m_scale->m_left;
+            if (w > 0)
+                m_scale->SetFreqHor(lo - w / 2, lo + w / 2);
+        } else {
+            m_scale->SetFreqHor(lo, hi);
+        }
+        Repaint();
     }
-    Repaint();
     m_guiTran->ScreenChanged(1);
+}
+
+bool TFreqWinForm::PlottedRange(bool phase, double& lo, double& hi)
+{
+    for (int i = 0; i < m_traces->GetSize(); ++i) {
+        CTrace* t = m_traces->At(i);
+        if (!t->m_plot)
+            continue;
+        m_guiTran->CalcMinMaxY(t, m_scale->m_left, m_scale->m_right, true, true);
+        const double top = phase ? t->m_maxPhase : t->m_maxY, bottom = phase ? t->m_minPhase : t->m_minY;
+        if (IsGood(top) && !(top <= hi))
+            hi = top;
+        if (IsGood(bottom) && !(bottom >= lo))
+            lo = bottom;
+    }
+    return IsGood(lo) && IsGood(hi) && lo <= hi;
 }
 
 void TFreqWinForm::VertFitScreen()
@@ -191,37 +185,29 @@ void TFreqWinForm::VertFitScreen()
     m_calls.Record("VertFitScreen");
     if (m_mouseDown || !m_scale || !m_traces || !m_guiTran)
         return;
-    const CRunLock lock(m_tran);
-    double lo = NAN, hi = NAN;
-    for (int i = 0; i < m_traces->GetSize(); ++i) {
-        CTrace* t = m_traces->At(i);
-        if (!t->m_plot)
-            continue;
-        m_guiTran->CalcMinMaxY(t, m_scale->m_left, m_scale->m_right, true, true);
-        if (Finite(t->m_maxY) && !(t->m_maxY <= hi))
-            hi = t->m_maxY;
-        if (Finite(t->m_minY) && !(t->m_minY >= lo))
-            lo = t->m_minY;
-    }
-    if (!Finite(lo) || !Finite(hi) || lo > hi)
-        return;
-    m_scale->PushScale(0);
-    double top = hi, bottom = lo;
-    // A flat result keeps the present span about its value.
-    if (std::abs(hi - lo) <= std::abs(lo) * 1e-9) {
-        const double c = (lo + hi) / 2;
-        if (m_scale->m_vlog && c > 0 && m_scale->m_top > 0 && m_scale->m_bot > 0) {
-            const double h = (std::log(m_scale->m_top) - std::log(m_scale->m_bot)) / 2;
-            top = std::exp(std::log(c) + h);
-            bottom = std::exp(std::log(c) - h);
-        } else if (!m_scale->m_vlog) {
-            const double h = (m_scale->m_top - m_scale->m_bot) / 2;
-            top = c + h;
-            bottom = c - h;
+    {
+        const CStoreLock lock(m_tran);
+        double lo = NAN, hi = NAN;
+        if (!PlottedRange(false, lo, hi))
+            return;
+        m_scale->PushScale(0);
+        double top = hi, bottom = lo;
+        // A flat result keeps the present span about its value.
+        if (std::abs(hi - lo) <= std::abs(lo) * 1e-9) {
+            const double c = (lo + hi) / 2;
+            if (m_scale->m_vlog && c > 0 && m_scale->m_top > 0 && m_scale->m_bot > 0) {
+                const double h = (std::log(m_scale->m_top) - std::log(m_scale->m_bot)) / 2;
+                top = std::exp(std::log(c) + h);
+                bottom = std::exp(std::log(c) - h);
+            } else if (!m_scale->m_vlog) {
+                const double h = (m_scale->m_top - m_scale->m_bot) / 2;
+                top = c + h;
+                bottom = c - h;
+            }
         }
+        m_scale->SetFreqVert(top, bottom);
+        Repaint();
     }
-    m_scale->SetFreqVert(top, bottom);
-    Repaint();
     m_guiTran->ScreenChanged(-1);
 }
 
@@ -230,29 +216,21 @@ void TFreqWinForm::VertPhaseFitScreen()
     m_calls.Record("VertPhaseFitScreen");
     if (m_mouseDown || !m_scale || !m_traces || !m_guiTran)
         return;
-    const CRunLock lock(m_tran);
-    double lo = NAN, hi = NAN;
-    for (int i = 0; i < m_traces->GetSize(); ++i) {
-        CTrace* t = m_traces->At(i);
-        if (!t->m_plot)
-            continue;
-        m_guiTran->CalcMinMaxY(t, m_scale->m_left, m_scale->m_right, true, true);
-        if (Finite(t->m_maxPhase) && !(t->m_maxPhase <= hi))
-            hi = t->m_maxPhase;
-        if (Finite(t->m_minPhase) && !(t->m_minPhase >= lo))
-            lo = t->m_minPhase;
+    {
+        const CStoreLock lock(m_tran);
+        double lo = NAN, hi = NAN;
+        if (!PlottedRange(true, lo, hi))
+            return;
+        m_scale->PushScale(0);
+        double top = hi, bottom = lo;
+        if (std::abs(hi - lo) <= 10) {
+            const double c = (hi + lo) / 2;
+            top = c + 5;
+            bottom = c - 5;
+        }
+        m_scale->SetFreqPhase(top, bottom);
+        Repaint();
     }
-    if (!Finite(lo) || !Finite(hi) || lo > hi)
-        return;
-    m_scale->PushScale(0);
-    double top = hi, bottom = lo;
-    if (std::abs(hi - lo) <= 10) {
-        const double c = (hi + lo) / 2;
-        top = c + 5;
-        bottom = c - 5;
-    }
-    m_scale->SetFreqPhase(top, bottom);
-    Repaint();
     m_guiTran->ScreenChanged(-1);
 }
 
@@ -264,9 +242,11 @@ bool TFreqWinForm::FreqUndo(bool doIt)
         return false;
     if (!doIt)
         return true;
-    const CRunLock lock(m_tran);
-    m_scale->UndoScale();
-    Repaint();
+    {
+        const CStoreLock lock(m_tran);
+        m_scale->UndoScale();
+        Repaint();
+    }
     m_guiTran->ScreenChanged(1);
     return true;
 }
@@ -277,9 +257,11 @@ bool TFreqWinForm::FreqRedo(bool doIt)
         return false;
     if (!doIt)
         return true;
-    const CRunLock lock(m_tran);
-    m_scale->RedoScale();
-    Repaint();
+    {
+        const CStoreLock lock(m_tran);
+        m_scale->RedoScale();
+        Repaint();
+    }
     m_guiTran->ScreenChanged(1);
     return true;
 }
@@ -290,19 +272,21 @@ bool TFreqWinForm::FreqScreenToCursors(bool doIt)
         return false;
     if (!doIt)
         return true;
-    const CRunLock lock(m_tran);
-    m_scale->PushScale(0);
-    const double a = m_guiTran->m_cursor1->m_pos, b = m_guiTran->m_cursor2->m_pos;
-    if (a != b) {
-        m_scale->SetFreqHor(std::min(a, b), std::max(a, b));
-    } else {
-        const double l = m_scale->m_left, r = m_scale->m_right, m = (l + r) / 2;
-        if (m_scale->m_hlog)
-            m_scale->SetFreqHor(l * a / m, r * a / m);
-        else
-            m_scale->SetFreqHor(l + a - m, r + a - m);
+    {
+        const CStoreLock lock(m_tran);
+        m_scale->PushScale(0);
+        const double a = m_guiTran->m_cursor1->m_pos, b = m_guiTran->m_cursor2->m_pos;
+        if (a != b) {
+            m_scale->SetFreqHor(std::min(a, b), std::max(a, b));
+        } else {
+            const double l = m_scale->m_left, r = m_scale->m_right, m = (l + r) / 2;
+            if (m_scale->m_hlog)
+                m_scale->SetFreqHor(l * a / m, r * a / m);
+            else
+                m_scale->SetFreqHor(l + a - m, r + a - m);
+        }
+        Repaint();
     }
-    Repaint();
     m_guiTran->ScreenChanged(1);
     return true;
 }
@@ -313,7 +297,6 @@ bool TFreqWinForm::FreqZoomHor(bool doIt, int dir)
         return false;
     if (!doIt)
         return true;
-    const CRunLock lock(m_tran);
     if (dir == 0)
         HorFitScreen();
     else
@@ -327,7 +310,6 @@ bool TFreqWinForm::FreqZoomVert(bool doIt, int dir)
         return false;
     if (!doIt)
         return true;
-    const CRunLock lock(m_tran);
     if (dir == 0)
         VertFitScreen();
     else
@@ -362,7 +344,7 @@ void TFreqWinForm::HorScrollBarScroll(int code, int& pos)
 {
     if (InputBlocked() || !m_scale || !m_guiTran || !m_traces)
         return;
-    const CRunLock lock(m_tran);
+    const CStoreLock lock(m_tran);
     switch (code) {
     case scLineUp:
     case scLineDown:
@@ -408,7 +390,7 @@ void TFreqWinForm::VertScrollBarScroll(int tag, int code, int& pos)
 {
     if (InputBlocked() || !m_scale)
         return;
-    const CRunLock lock(m_tran);
+    const CStoreLock lock(m_tran);
     m_phaseActive = tag == 1;
     switch (code) {
     case scLineUp:
@@ -489,7 +471,7 @@ void TFreqWinForm::DoKey(int key)
 {
     if (!m_doc || !m_scale || !m_guiTran || !m_winSettings)
         return;
-    const CRunLock lock(m_tran);
+    const CStoreLock lock(m_tran);
     const bool ctrl = m_ctrlDown, shift = m_shiftDown;
     switch (key) {
     case 8: FreqUndo(true); break;
@@ -549,12 +531,12 @@ void TFreqWinForm::DoKey(int key)
         const double keep = hlog ? other->m_pos / moved->m_pos : other->m_pos - moved->m_pos;
         const double to = hlog ? (right ? moved->m_pos * std::pow(10.0, g) : moved->m_pos / std::pow(10.0, g))
                                : (right ? moved->m_pos + g : moved->m_pos - g);
-        if (!Finite(to))
+        if (!IsGood(to))
             break;
         moved->m_pos = to;
         if (m_guiTran->m_intervalLocked) {
             const double o = hlog ? to * keep : to + keep;
-            if (Finite(o))
+            if (IsGood(o))
                 other->m_pos = o;
         }
         // The moved cursor stays active and the first stays left.
@@ -674,7 +656,7 @@ void TFreqWinForm::PaintBoxMouseDown(ui::TMouseButton button, ui::TShiftState sh
 void TFreqWinForm::OnLButtonDown(TPoint p)
 {
     m_mouseState = 0;
-    const CRunLock lock(m_tran);
+    const CStoreLock lock(m_tran);
     UpdateMouseStatus(p);
     m_phaseActive = false;
     if (!m_doc || !m_guiTran || !m_winSettings || !m_traces || !m_scale)
@@ -761,7 +743,7 @@ void TFreqWinForm::OnLButtonDown(TPoint p)
         ui::TCanvas* canvas = &draw.Canvas();
         m_guiTran->DrawTranCursors(canvas, client);
         m_guiTran->UpdateCursorsScreenLocked();
-        if (Finite(f)) {
+        if (IsGood(f)) {
             const bool second = mid < p.x;
             CTranCurs* moved = second ? c2 : c1;
             CTranCurs* other = second ? c1 : c2;
@@ -769,7 +751,7 @@ void TFreqWinForm::OnLButtonDown(TPoint p)
             other->m_active = false;
             moved->m_x = p.x;
             moved->m_pos = f;
-            if (m_guiTran->m_intervalLocked && Finite(keep)) {
+            if (m_guiTran->m_intervalLocked && IsGood(keep)) {
                 other->m_pos = Kept(hlog, f, keep, !second);
                 other->m_x = CursorColumn(m_scale, other->m_pos, m_plotWidth);
             }
@@ -801,11 +783,11 @@ void TFreqWinForm::OnMouseMove(TPoint p)
         UpdateMouseStatus(p);
         return;
     }
-    if (m_mouseState == 22 ? p.x == m_lastPoint.x : Same(p, m_lastPoint))
+    if (m_mouseState == 22 ? p.x == m_lastPoint.x : p == m_lastPoint)
         return;
     if (!m_doc || !m_guiTran || !m_winSettings || !m_scale)
         return;
-    const CRunLock lock(m_tran);
+    const CStoreLock lock(m_tran);
     const int dx = p.x - m_lastPoint.x, dy = p.y - m_lastPoint.y;
     const TRect client = PaintBoxClientRect();
     const int width = client.right - client.left;
@@ -815,7 +797,7 @@ void TFreqWinForm::OnMouseMove(TPoint p)
     case 8:
     case 18:
         ToggleFrame(*this);
-        m_dragRect = Offset(m_dragRect, dx, dy);
+        m_dragRect = OffsetRect(m_dragRect, dx, dy);
         m_lastPoint = p;
         ToggleFrame(*this);
         break;
@@ -823,7 +805,7 @@ void TFreqWinForm::OnMouseMove(TPoint p)
     case 10:
         ToggleFrame(*this);
         if (m_mouseState == 9)
-            m_dragRect = Offset(m_dragRect, dx, dy);
+            m_dragRect = OffsetRect(m_dragRect, dx, dy);
         if (m_mouseState == 10 || (m_dragText && !m_dragText->m_lock))
             m_dragPointer = {m_dragPointer.x + dx, m_dragPointer.y + dy};
         m_lastPoint = p;
@@ -847,11 +829,11 @@ void TFreqWinForm::OnMouseMove(TPoint p)
         if (data && data->m_trace && data->GetFreqDataPoint(f, &value, &dB, &phase)) {
             const CTrace* t = data->m_trace;
             const double y = std::trunc((s->m_vlog ? dB : value) * t->m_yGain + t->m_yOffset);
-            if (Finite(y)) {
+            if (IsGood(y)) {
                 const int ny = static_cast<int>(std::clamp(y, -1e9, 1e9));
                 // By the anchor's own move: after a stretch without value
                 // the pointer has moved on without it.
-                m_dragRect = Offset(m_dragRect, p.x - m_dragPointer.x, ny - m_dragPointer.y);
+                m_dragRect = OffsetRect(m_dragRect, p.x - m_dragPointer.x, ny - m_dragPointer.y);
                 m_dragPointer = {p.x, ny};
             }
         }
@@ -900,7 +882,7 @@ void TFreqWinForm::OnMouseMove(TPoint p)
         const bool hlog = s->m_hlog;
         const double keep = hlog ? c2->m_pos / c1->m_pos : c2->m_pos - c1->m_pos;
         const double f = s->GetT(p.x, width);
-        if (!Finite(f))
+        if (!IsGood(f))
             break;
         ui::TPaintBox::Drawing draw(*PaintBox);
         ui::TCanvas* canvas = &draw.Canvas();
@@ -927,7 +909,7 @@ void TFreqWinForm::OnMouseMove(TPoint p)
             moved->m_x = p.x;
             moved->m_pos = f;
         }
-        if (m_guiTran->m_intervalLocked && Finite(keep)) {
+        if (m_guiTran->m_intervalLocked && IsGood(keep)) {
             const bool firstAtMouse = c1->m_active && !c2->m_active;
             CTranCurs* at = firstAtMouse ? c1 : c2;
             CTranCurs* other = firstAtMouse ? c2 : c1;
@@ -955,7 +937,7 @@ void TFreqWinForm::PaintBoxMouseUp(ui::TMouseButton button, ui::TShiftState, TPo
 
 void TFreqWinForm::OnLButtonUp(TPoint p)
 {
-    const CRunLock lock(m_tran);
+    const CStoreLock lock(m_tran);
     const int state = m_mouseState;
     // The frame goes first and the state with it, so that the repaint
     // below does not draw the frame again.
@@ -966,7 +948,7 @@ void TFreqWinForm::OnLButtonUp(TPoint p)
         UpdateMouseStatus(p);
         return;
     }
-    const bool moved = !Same(p, m_downPoint);
+    const bool moved = !(p == m_downPoint);
     const int dx = p.x - m_downPoint.x, dy = p.y - m_downPoint.y;
     const TRect client = PaintBoxClientRect();
     CScale* s = m_scale;
@@ -993,9 +975,9 @@ void TFreqWinForm::OnLButtonUp(TPoint p)
             } else if (state == 9) {
                 m_dragText->m_offset = {m_dragText->m_offset.x + dx, m_dragText->m_offset.y + dy};
             } else {
-                m_dragText->m_offset = {m_dragText->m_offset.x + m_dragText->m_p.x - p.x,
-                                        m_dragText->m_offset.y + m_dragText->m_p.y - p.y};
-                m_dragText->m_p = p;
+                // The tip moves as its frame did, by the mouse's travel.
+                m_dragText->m_p = {m_dragText->m_p.x + dx, m_dragText->m_p.y + dy};
+                m_dragText->m_offset = {m_dragText->m_offset.x - dx, m_dragText->m_offset.y - dy};
             }
             Repaint();
         }
@@ -1057,7 +1039,7 @@ void TFreqWinForm::CancelDrag()
 {
     if (!Cancellable(m_mouseState))
         return;
-    const CRunLock lock(m_tran);
+    const CStoreLock lock(m_tran);
     ToggleFrame(*this);
     m_mouseState = 0;
     DisplayFreqStatusText("");
@@ -1069,7 +1051,7 @@ void TFreqWinForm::EndLostGesture()
     if (!m_mouseDown)
         return;
     m_mouseDown = false;
-    const CRunLock lock(m_tran);
+    const CStoreLock lock(m_tran);
     const int state = m_mouseState;
     // What was applied step by step stays; a frame is dropped unapplied.
     if (FrameState(state))
@@ -1150,7 +1132,7 @@ void TFreqWinForm::OnDblClick(TPoint p)
             return;
         }
     }
-    const CRunLock lock(m_tran);
+    const CStoreLock lock(m_tran);
     CScale* s = m_scale;
     if (m_ctrlDown || m_shiftDown || m_cursorMode == 1 || m_cursorMode == 2) {
         // The view centres on the point; no history entry.
@@ -1196,7 +1178,7 @@ void TFreqWinForm::OnDblClick(TPoint p)
             m_guiTran->DrawTranCursors(&d.Canvas(), client);
         m_guiTran->m_cursorsLocked = m_guiTran->m_intervalLocked = m_guiTran->m_screenLocked = false;
         const double f = s->GetT(p.x, m_plotWidth);
-        if (Finite(f)) {
+        if (IsGood(f)) {
             first->m_pos = second->m_pos = f;
             first->m_x = second->m_x = p.x;
         }
@@ -1263,7 +1245,7 @@ bool TFreqWinForm::FormMouseWheel(ui::TShiftState shift, int wheelDelta)
     m_phaseActive = m_doc->m_freqPhase == 2 && p.y > m_splitY + 2;
     if (wheelDelta == 0)
         return false;
-    const CRunLock lock(m_tran);
+    const CStoreLock lock(m_tran);
     const int action = m_ctrlDown ? (m_shiftDown ? TranWheelCtrlShift : TranWheelCtrl)
                                   : (m_shiftDown ? TranWheelShift : TranWheel);
     const double steps = std::abs(wheelDelta) / 120.0;

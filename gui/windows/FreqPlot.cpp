@@ -190,7 +190,9 @@ void TFreqWinForm::DrawFreqPlot(ui::TCanvas* canvas, const TRect& rect)
     m_plotWidth = std::max(rect.right - rect.left, 1);
 
     if (settings->m_horGrid) {
-        m_doc->DrawACGrid(canvas, m_magRect, settings, mode != 2, settings->m_numbers);
+        // The frequency labels stand at the magnitude area's foot in every
+        // mode (in mode 2 above the divider): its labels keep clear of them.
+        m_doc->DrawACGrid(canvas, m_magRect, settings, true, settings->m_numbers);
         m_doc->DrawACPhaseGrid(canvas, m_phaseRect, settings, mode, settings->m_numbers);
     }
     if (settings->m_vertGrid)
@@ -439,16 +441,5 @@ void TFreqWinForm::SetScrollBars()
 void TFreqWinForm::UpdateStorageTab()
 {
     m_calls.Record("UpdateStorageTab");
-    m_storageTabNames.clear();
-    m_storageTabIndex = -1;
-    if (!m_tran || !m_guiTran)
-        return;
-    for (int i = 0; i < m_tran->GetStorageSize(); ++i) {
-        const SStorage* record = m_tran->GetStorageAt(i);
-        if (!record || !record->shown)
-            continue;
-        if (record->id == m_guiTran->m_shownRun)
-            m_storageTabIndex = static_cast<int>(m_storageTabNames.size());
-        m_storageTabNames.push_back(record->name);
-    }
+    graphwin::StorageTabNames(m_guiTran, m_storageTabNames, m_storageTabIndex);
 }

@@ -61,42 +61,6 @@ constexpr int kAllAnalyses = 0xFFFF;
 // Small-signal, swept and chirp analyses.
 constexpr int kACAnalyses = 2 | 4;
 
-QWidget* NewPanel(QWidget* parent, const char* name)
-{
-    auto* w = new QWidget(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    w->setAutoFillBackground(true);
-    return w;
-}
-
-QLabel* NewStatusPanel(QWidget* parent, const char* name, int width, const char* hint)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setTextFormat(Qt::PlainText);
-    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    l->setAutoFillBackground(true);
-    if (width > 0)
-        l->setFixedWidth(width);
-    if (hint)
-        l->setToolTip(QString::fromLatin1(hint));
-    return l;
-}
-
-QIcon LetterIcon(const char* letters)
-{
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    QFont font = p.font();
-    font.setPixelSize(std::strlen(letters) > 2 ? 8 : 10);
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(QColor(0, 0, 128));
-    p.drawText(pixmap.rect(), Qt::AlignCenter, QString::fromLatin1(letters));
-    return QIcon(pixmap);
-}
-
 struct SActionDef {
     const char* name;
     const char* category;
@@ -250,11 +214,11 @@ TFreqWinForm::~TFreqWinForm()
 
 void TFreqWinForm::BuildControls()
 {
-    TopPanel = NewPanel(this, "TopPanel");
+    TopPanel = ui::NewPanel(this, "TopPanel");
     TopPanel->setFixedHeight(kTopPanelHeight);
     // The coloured strips behind the menu tool bar.
-    CirPanel = NewPanel(TopPanel, "CirPanel");
-    ACPanel = NewPanel(TopPanel, "ACPanel");
+    CirPanel = ui::NewPanel(TopPanel, "CirPanel");
+    ACPanel = ui::NewPanel(TopPanel, "ACPanel");
     ACPanel->setToolTip(QStringLiteral("AC"));
     for (QWidget* w : {CirPanel, ACPanel}) {
         QPalette palette = w->palette();
@@ -286,7 +250,7 @@ void TFreqWinForm::BuildControls()
 
     FreqToolBar = ui::NewToolBar(this, "FreqToolBar", Qt::Vertical, false);
     FreqToolBar->setFixedWidth(kFreqToolBarWidth);
-    VertPanel = NewPanel(this, "VertPanel");
+    VertPanel = ui::NewPanel(this, "VertPanel");
     VertPanel->setFixedWidth(kVertPanelWidth);
     VertScrollBar = new QScrollBar(Qt::Vertical, VertPanel);
     VertScrollBar->setObjectName(QStringLiteral("VertScrollBar"));
@@ -296,11 +260,11 @@ void TFreqWinForm::BuildControls()
     PhaseScrollBar->setProperty("tag", 1);
     VertPanel->installEventFilter(this);
 
-    HorPanel = NewPanel(this, "HorPanel");
+    HorPanel = ui::NewPanel(this, "HorPanel");
     HorPanel->setFixedHeight(kHorPanelHeight);
     HorScrollBar = new QScrollBar(Qt::Horizontal, HorPanel);
     HorScrollBar->setObjectName(QStringLiteral("HorScrollBar"));
-    HorPanelEdge = NewPanel(HorPanel, "HorPanelEdge");
+    HorPanelEdge = ui::NewPanel(HorPanel, "HorPanelEdge");
     HorPanelEdge->setFixedWidth(44);
     for (QScrollBar* bar : {VertScrollBar, PhaseScrollBar, HorScrollBar}) {
         bar->setRange(0, kScrollMax);
@@ -315,14 +279,14 @@ void TFreqWinForm::BuildControls()
     hor->addWidget(HorScrollBar, 1);
     hor->addWidget(HorPanelEdge);
 
-    TableSplitter = NewPanel(this, "TableSplitter");
+    TableSplitter = ui::NewPanel(this, "TableSplitter");
     TableSplitter->setFixedHeight(kSplitterHeight);
     TableSplitter->setCursor(Qt::SizeVerCursor);
     TableSplitter->installEventFilter(this);
 
-    BottomPanel = NewPanel(this, "BottomPanel");
+    BottomPanel = ui::NewPanel(this, "BottomPanel");
     BottomPanel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    PanelTable = NewPanel(BottomPanel, "PanelTable");
+    PanelTable = ui::NewPanel(BottomPanel, "PanelTable");
     PanelTable->setFixedHeight(
         std::max(m_doc && m_doc->m_freqGuiTran ? m_doc->m_freqGuiTran->m_tableHeight : 120, kMinTableHeight));
     TableGrid = new TTableGrid(PanelTable);
@@ -334,7 +298,7 @@ void TFreqWinForm::BuildControls()
     table->setContentsMargins(0, 0, 0, 0);
     table->addWidget(TableGrid);
 
-    PanelStatus = NewPanel(BottomPanel, "PanelStatus");
+    PanelStatus = ui::NewPanel(BottomPanel, "PanelStatus");
     PanelStatus->setFixedHeight(kStatusHeight);
     StorageTabControl = new QTabBar(PanelStatus);
     StorageTabControl->setObjectName(QStringLiteral("StorageTabControl"));
@@ -345,10 +309,10 @@ void TFreqWinForm::BuildControls()
     StorageTabControl->setFocusPolicy(Qt::NoFocus);
     StorageTabControl->addTab(QStringLiteral("Run"));
     StorageTabControl->setFixedWidth(289);
-    StatusSplitter = NewPanel(PanelStatus, "StatusSplitter");
+    StatusSplitter = ui::NewPanel(PanelStatus, "StatusSplitter");
     StatusSplitter->setFixedWidth(kStatusSplitterWidth);
     StatusSplitter->setCursor(Qt::SizeHorCursor);
-    FreqProgressPanel = NewStatusPanel(PanelStatus, "FreqProgressPanel", 100, nullptr);
+    FreqProgressPanel = ui::NewStatusPanel(PanelStatus, "FreqProgressPanel", 100, nullptr);
     FreqProgressBar = new QProgressBar(FreqProgressPanel);
     FreqProgressBar->setObjectName(QStringLiteral("FreqProgressBar"));
     FreqProgressBar->setRange(0, 1000);
@@ -357,13 +321,13 @@ void TFreqWinForm::BuildControls()
     auto* progress = new QHBoxLayout(FreqProgressPanel);
     progress->setContentsMargins(1, 1, 1, 1);
     progress->addWidget(FreqProgressBar);
-    FreqStatusPanel = NewStatusPanel(PanelStatus, "FreqStatusPanel", 0, nullptr);
+    FreqStatusPanel = ui::NewStatusPanel(PanelStatus, "FreqStatusPanel", 0, nullptr);
     FreqStatusPanel->setMinimumWidth(20);
-    FreqLeftPanel = NewStatusPanel(PanelStatus, "FreqLeftPanel", 80, "Left cursor");
-    FreqRightPanel = NewStatusPanel(PanelStatus, "FreqRightPanel", 80, "Right cursor");
-    FreqIntervalPanel = NewStatusPanel(PanelStatus, "FreqIntervalPanel", 80, "Interval");
+    FreqLeftPanel = ui::NewStatusPanel(PanelStatus, "FreqLeftPanel", 80, "Left cursor");
+    FreqRightPanel = ui::NewStatusPanel(PanelStatus, "FreqRightPanel", 80, "Right cursor");
+    FreqIntervalPanel = ui::NewStatusPanel(PanelStatus, "FreqIntervalPanel", 80, "Interval");
     auto gap = [this](const char* name) {
-        QWidget* g = NewPanel(PanelStatus, name);
+        QWidget* g = ui::NewPanel(PanelStatus, name);
         g->setFixedWidth(10);
         g->setAutoFillBackground(false);
         return g;
@@ -668,10 +632,6 @@ bool TFreqWinForm::FlushPlot()
     if (!m_passPending)
         return false;
     m_passPending = false;
-    if (!m_tran) {
-        FreqFormPaint();
-        return true;
-    }
     const CStoreLock lock(m_tran);
     FreqFormPaint();
     return true;
@@ -717,18 +677,7 @@ void TFreqWinForm::ApplyPlotGeometry()
             PhaseScrollBar->setValue(kScrollMax / 2);
         }
     }
-    const QSignalBlocker tb(StorageTabControl);
-    bool same = StorageTabControl->count() == static_cast<int>(m_storageTabNames.size());
-    for (int i = 0; same && i < StorageTabControl->count(); ++i)
-        same = StorageTabControl->tabText(i) == ui::toQ(m_storageTabNames[static_cast<size_t>(i)]);
-    if (!same) {
-        while (StorageTabControl->count() > 0)
-            StorageTabControl->removeTab(StorageTabControl->count() - 1);
-        for (const AnsiString& name : m_storageTabNames)
-            StorageTabControl->addTab(ui::toQ(name));
-    }
-    if (m_storageTabIndex >= 0 && m_storageTabIndex < StorageTabControl->count())
-        StorageTabControl->setCurrentIndex(m_storageTabIndex);
+    graphwin::SyncTabs(StorageTabControl, m_storageTabNames, m_storageTabIndex);
 }
 
 void TFreqWinForm::DrawPlot(bool full)
@@ -841,13 +790,11 @@ bool TFreqWinForm::FreqPhase(bool doIt, int mode, bool* checked)
         return false;
     if (!doIt)
         return true;
-    if (m_tran) {
+    {
         const CStoreLock lock(m_tran);
         m_doc->m_freqPhase = mode;
         if (m_guiTran)
             m_guiTran->InitTable();
-    } else {
-        m_doc->m_freqPhase = mode;
     }
     DrawPlot(true);
     return true;
@@ -1149,21 +1096,8 @@ void TFreqWinForm::ConnectInput()
     };
     PaintBox->OnDblClick = [this] { PaintBoxDblClick(); };
     PaintBox->installEventFilter(this);
-    for (QScrollBar* bar : {HorScrollBar, VertScrollBar, PhaseScrollBar}) {
-        // The bar's steps: towards the minimum 0 and 2, away 1 and 3.
-        ui::Connect(bar, &QScrollBar::actionTriggered, this, [this, bar](int action) {
-            switch (action) {
-            case QAbstractSlider::SliderSingleStepSub: ScrollBarEvent(bar, scLineUp); break;
-            case QAbstractSlider::SliderSingleStepAdd: ScrollBarEvent(bar, scLineDown); break;
-            case QAbstractSlider::SliderPageStepSub: ScrollBarEvent(bar, scPageUp); break;
-            case QAbstractSlider::SliderPageStepAdd: ScrollBarEvent(bar, scPageDown); break;
-            default: break;
-            }
-        });
-        ui::Connect(bar, &QScrollBar::sliderMoved, this, [this, bar](int) { ScrollBarEvent(bar, scTrack); });
-        ui::Connect(bar, &QScrollBar::sliderReleased, this, [this, bar] { ScrollBarEvent(bar, scEndScroll); });
-        bar->installEventFilter(this);
-    }
+    for (QScrollBar* bar : {HorScrollBar, VertScrollBar, PhaseScrollBar})
+        graphwin::ConnectScrollBar(this, bar, [this, bar](int code) { ScrollBarEvent(bar, code); });
     // The grid's and the tabs' mouse and keys come through the filter.
     m_controlHandlers = graphwin::ControlHandlers(this);
     ui::Connect(StorageTabControl, &QTabBar::currentChanged, this,

@@ -338,11 +338,8 @@ public:
     // The status menu: a panel shown or hidden by its bit.
     void TranStatusClick(int tag);
     void FreqStatusPopupMenuPopup();
-    // The text item and annotation of the last right click, when they are
-    // still there.
-    CTranText* PopupText() const;
-    CAnnotation* PopupAnnotation() const;
-    // What the text and annotation commands act on.
+    // What the text and annotation commands act on: the item and annotation
+    // the right click or double click found, looked up again when they run.
     graphwin::SPopupTarget PopupTarget();
     void EditTextPopupItemClick();
     void DeleteTextPopupItemClick();
@@ -384,6 +381,9 @@ private:
     // Where the grid's and the tab row's events go.
     graphwin::SControlHandlers m_controlHandlers;
     void ScrollBarEvent(QScrollBar* bar, int code);
+    // The extremes of the plotted traces on screen, of the magnitude or of
+    // the phase; false when there are none. Under the run-data lock.
+    bool PlottedRange(bool phase, double& lo, double& hi);
     // One curve of a data set: the magnitude (phase false) or the phase.
     void DrawCurve(ui::TCanvas* canvas, CTrace* trace, CData* data, int start, bool phase);
 

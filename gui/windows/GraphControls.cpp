@@ -6,10 +6,13 @@
 #include "CirWin.h"
 #include "DocForm.h"
 #include "Data.h"
+#include "GraphInput.h"
 #include "Guard.h"
 #include "GuiDoc.h"
 #include "GuiTran.h"
 #include "PaintBox.h"
+#include "QtText.h"
+#include "Scale.h"
 #include "StoreLock.h"
 #include "Utils.h"
 #include "KeyCode.h"
@@ -22,6 +25,7 @@
 
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScrollBar>
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QWheelEvent>
@@ -30,33 +34,15 @@ namespace graphwin {
 
 namespace {
 
-ui::TMouseButton Button(Qt::MouseButton b, bool& known)
-{
-    known = true;
-    switch (b) {
-    case Qt::LeftButton: return ui::TMouseButton::Left;
-    case Qt::RightButton: return ui::TMouseButton::Right;
-    case Qt::MiddleButton: return ui::TMouseButton::Middle;
-    default: known = false; return ui::TMouseButton::Left;
-    }
-}
-
-ui::TShiftState Shift(Qt::KeyboardModifiers m)
-{
-    return (m & Qt::ShiftModifier ? ui::ssShift : 0) | (m & Qt::ControlModifier ? ui::ssCtrl : 0) |
-           (m & Qt::AltModifier ? ui::ssAlt : 0);
-}
-
 // A press into handler; the control still gets it (a grid's current cell,
 // a tab bar's current tab).
 bool Press(QEvent* event, const std::function<void(ui::TMouseButton, ui::TShiftState, int, int)>& handler)
 {
     auto* mouse = static_cast<QMouseEvent*>(event);
-    bool known = false;
-    const ui::TMouseButton button = Button(mouse->button(), known);
+    ui::TMouseButton button{};
     const QPoint p = mouse->position().toPoint();
-    if (known && handler)
-        ui::Guard([&] { handler(button, Shift(mouse->modifiers()), p.x(), p.y()); });
+    if (handler && ui::ButtonOf(mouse, button))
+        ui::Guard([&] { handler(button, ui::ShiftOf(mouse), p.x(), p.y()); });
     return true;
 }
 
@@ -72,7 +58,7 @@ bool ControlEvent(QObject* watched, QEvent* event, TTableGrid* grid, QTabBar* ta
         int code = ui::KeyCode(key);
         if (code == 0)
             return false;
-        const ui::TShiftState shift = Shift(key->modifiers());
+        const ui::TShiftState shift = ui::ShiftOf(key->modifiers());
         const auto& handler = type == QEvent::KeyPress ? handlers.gridKeyDown : handlers.gridKeyUp;
         if (handler)
             ui::Guard([&] { handled = handler(code, shift); });
@@ -90,7 +76,7 @@ bool ControlEvent(QObject* watched, QEvent* event, TTableGrid* grid, QTabBar* ta
             const QPoint p = wheel->position().toPoint();
             if (handlers.gridWheel)
                 ui::Guard([&] {
-                    handlers.gridWheel(Shift(wheel->modifiers()), wheel->angleDelta().y(), {p.x(), p.y()}, handled);
+                    handlers.gridWheel(ui::ShiftOf(wheel->modifiers()), wheel->angleDelta().y(), {p.x(), p.y()}, handled);
                 });
             if (handled)
                 event->accept();
@@ -117,6 +103,38 @@ void StorageTabDown(ui::TDocForm* form, CGuiTran* view, QTabBar* tabs, QMenu* me
     view->DrawStorage(record->id);
     if (button == ui::TMouseButton::Right && menu)
         menu->popup(tabs->mapToGlobal(QPoint(x, y)));
+}
+
+void StorageTabNames(const CGuiTran* view, std::vector<AnsiString>& names, int& index)
+{
+    names.clear();
+    index = -1;
+    if (!view || !view->m_tran)
+        return;
+    for (int i = 0; i < view->m_tran->GetStorageSize(); ++i) {
+        const SStorage* record = view->m_tran->GetStorageAt(i);
+        if (!record || !record->shown)
+            continue;
+        if (record->id == view->m_shownRun)
+            index = static_cast<int>(names.size());
+        names.push_back(record->name);
+    }
+}
+
+void SyncTabs(QTabBar* tabs, const std::vector<AnsiString>& names, int index)
+{
+    const QSignalBlocker blocker(tabs);
+    bool same = tabs->count() == static_cast<int>(names.size());
+    for (int i = 0; same && i < tabs->count(); ++i)
+        same = tabs->tabText(i) == ui::toQ(names[static_cast<size_t>(i)]);
+    if (!same) {
+        while (tabs->count() > 0)
+            tabs->removeTab(tabs->count() - 1);
+        for (const AnsiString& name : names)
+            tabs->addTab(ui::toQ(name));
+    }
+    if (index >= 0 && index < tabs->count())
+        tabs->setCurrentIndex(index);
 }
 
 CTranText* LiveText(const CWinSettings* settings, CTranText* text)
@@ -211,6 +229,22 @@ void RemoveAnnotation(const SPopupTarget& t)
     const CStoreLock lock(t.tran);
     t.annotation = nullptr;
     t.view->DeleteAnnotation(a);
+}
+
+void ConnectScrollBar(QWidget* form, QScrollBar* bar, std::function<void(int code)> event)
+{
+    ui::Connect(bar, &QScrollBar::actionTriggered, form, [event](int action) {
+        switch (action) {
+        case QAbstractSlider::SliderSingleStepSub: event(scLineUp); break;
+        case QAbstractSlider::SliderSingleStepAdd: event(scLineDown); break;
+        case QAbstractSlider::SliderPageStepSub: event(scPageUp); break;
+        case QAbstractSlider::SliderPageStepAdd: event(scPageDown); break;
+        default: break;
+        }
+    });
+    ui::Connect(bar, &QScrollBar::sliderMoved, form, [event](int) { event(scTrack); });
+    ui::Connect(bar, &QScrollBar::sliderReleased, form, [event] { event(scEndScroll); });
+    bar->installEventFilter(form);
 }
 
 void ShowSchematic(CGuiDoc* doc)

@@ -3,10 +3,12 @@
 // input of the value table's grid and of the storage tabs, the text item and annotation a pop-up menu was opened
 // for, and the schematic button.
 
+#include "AnsiString.h"
 #include "MouseInput.h"
 #include "Types.h"
 
 #include <functional>
+#include <vector>
 
 class CAnnotation;
 class CGuiDoc;
@@ -18,6 +20,7 @@ class CWinSettings;
 class QEvent;
 class QMenu;
 class QObject;
+class QScrollBar;
 class QTabBar;
 class QWidget;
 class TTableGrid;
@@ -72,6 +75,13 @@ bool ControlEvent(QObject* watched, QEvent* event, TTableGrid* grid, QTabBar* ta
 void StorageTabDown(ui::TDocForm* form, CGuiTran* view, QTabBar* tabs, QMenu* menu, ui::TMouseButton button, int x,
                     int y);
 
+// The storage tabs of a result view: the names of the records marked
+// shown, in list order, and the shown run's tab (-1 for none).
+void StorageTabNames(const CGuiTran* view, std::vector<AnsiString>& names, int& index);
+// The tab row shows names with index current; rebuilt only when the
+// names changed, without change signals.
+void SyncTabs(QTabBar* tabs, const std::vector<AnsiString>& names, int index);
+
 // The item or annotation a menu was opened for, if it still exists: a
 // run or a dialog may have removed it meanwhile.
 CTranText* LiveText(const CWinSettings* settings, CTranText* text);
@@ -101,6 +111,11 @@ void InsertText(const SPopupTarget& t);
 void PasteText(const SPopupTarget& t);
 void EditAnnotation(const SPopupTarget& t);
 void RemoveAnnotation(const SPopupTarget& t);
+
+// A bar's steps, thumb drag and release into event with the bar's codes
+// (towards the minimum 0 and 2, away 1 and 3, the drag 5, the end 8);
+// form filters the bar's other events.
+void ConnectScrollBar(QWidget* form, QScrollBar* bar, std::function<void(int code)> event);
 
 // The document's schematic window restored, shown, and given the focus
 // unless it floats.

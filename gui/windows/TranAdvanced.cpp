@@ -30,8 +30,8 @@ namespace {
 
 // Every analysis of a document.
 constexpr int kAnyRun = -1;
-constexpr int kCustomMode = 4;
-constexpr int kConstantStepMode = 5;
+using tranadvanced::kConstantStepMode;
+using tranadvanced::kCustomMode;
 
 QLabel* Label(QWidget* parent, const char* text, QWidget* buddy)
 {

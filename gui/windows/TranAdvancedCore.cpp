@@ -14,9 +14,6 @@ namespace tranadvanced {
 
 namespace {
 
-constexpr int kCustomMode = 4;
-constexpr int kConstantStepMode = 5;
-
 bool Evaluate(const AnsiString& text, CDocBase& doc, const char* name, bool positive, double& value,
               AnsiString& error)
 {

@@ -9,6 +9,11 @@ class CDocBase;
 
 namespace tranadvanced {
 
+// The step-control modes whose fields differ: custom multipliers, and a
+// constant switching step.
+constexpr int kCustomMode = 4;
+constexpr int kConstantStepMode = 5;
+
 // What the dialog shows, as typed.
 struct STexts {
     AnsiString zero;

@@ -322,16 +322,6 @@ bool TTranWinForm::UpdateAnnotations()
 
 // ---- texts and annotations ----------------------------------------------------------------
 
-CTranText* TTranWinForm::PopupText() const
-{
-    return graphwin::LiveText(m_winSettings, m_popupText);
-}
-
-CAnnotation* TTranWinForm::PopupAnnotation() const
-{
-    return graphwin::LiveAnnotation(m_traces, m_popupAnnotation);
-}
-
 graphwin::SPopupTarget TTranWinForm::PopupTarget()
 {
     return {m_doc,      m_winSettings,     m_guiTran,    m_tran, m_traces, PaintBox, m_popupText,

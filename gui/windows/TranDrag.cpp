@@ -16,6 +16,7 @@
 #include "Scale.h"
 #include "Settings.h"
 #include "StoreLock.h"
+#include "globals.h"
 #include "Trace.h"
 #include "TranCurs.h"
 #include "TranText.h"
@@ -37,48 +38,20 @@ namespace {
 constexpr int kMinPaneHeight = 42;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// The window may have no run-data store (no document).
-class CRunLock {
-public:
-    explicit CRunLock(CTran* tran)
-    {
-        if (tran)
-            m_lock.emplace(tran);
-    }
-
-private:
-    std::optional<CStoreLock> m_lock;
-};
-
-bool Finite(double v)
-{
-    return std::isfinite(v);
-}
-
 // A pixel coordinate truncated toward zero; NaN when there is none, and
 // far values kept within what an int holds.
 double TruncPixel(double v)
 {
-    return Finite(v) ? std::trunc(std::clamp(v, -1e9, 1e9)) : kNaN;
+    return IsGood(v) ? std::trunc(std::clamp(v, -1e9, 1e9)) : kNaN;
 }
 
 // The column of a cursor at time t, as the painter places it.
 int CursorColumn(const CScale* scale, double t, int width)
 {
     const double x = scale->GetCursX(t, width);
-    if (!Finite(x))
+    if (!IsGood(x))
         return ScreenMinX;
     return static_cast<int>(std::clamp(x, double(ScreenMinX), double(std::max(ScreenMinX, ScreenMaxX))));
-}
-
-TRect Offset(TRect r, int dx, int dy)
-{
-    return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
-}
-
-bool Same(TPoint a, TPoint b)
-{
-    return a.x == b.x && a.y == b.y;
 }
 
 bool FrameState(int state)
@@ -149,9 +122,9 @@ void ZoomVertically(TTranWinForm& w, const TRect& rect)
         const double c = double(rect.top) - (top + bottom) + rect.bottom;
         const double ym = scale->m_ym - c * scale->m_ys / h;
         const double ys = (rect.bottom - rect.top) * scale->m_ys / h;
-        if (Finite(ym))
+        if (IsGood(ym))
             scale->m_ym = ym;
-        if (Finite(ys))
+        if (IsGood(ys))
             scale->m_ys = ys;
     } else {
         targets = w.TargetTraces();
@@ -160,10 +133,10 @@ void ZoomVertically(TTranWinForm& w, const TRect& rect)
     const double c = double(rect.top) - (top + bottom) + rect.bottom;
     for (CTrace* t : targets) {
         const double mid = t->m_mid - c * t->m_scale / h;
-        if (Finite(mid))
+        if (IsGood(mid))
             t->m_mid = mid;
         const double s = (rect.bottom - rect.top) * t->m_scale / h;
-        if (Finite(s) && s != 0)
+        if (IsGood(s) && s != 0)
             t->m_scale = s;
     }
     if (SettingsForm)
@@ -202,7 +175,7 @@ void TTranWinForm::PaintBoxMouseDown(ui::TMouseButton button, ui::TShiftState sh
 void TTranWinForm::OnLButtonDown(TPoint p)
 {
     m_mouseState = 0;
-    const CRunLock lock(m_tran);
+    const CStoreLock lock(m_tran);
     UpdateMouseStatus(p);
     if (!m_doc || !m_guiTran || !m_winSettings || !m_traces || !m_scale)
         return;
@@ -368,7 +341,7 @@ void TTranWinForm::OnLButtonDown(TPoint p)
         ui::TCanvas* canvas = &draw.Canvas();
         m_guiTran->DrawTranCursors(canvas, m_analogRect);
         m_guiTran->UpdateCursorsScreenLocked();
-        if (Finite(t)) {
+        if (IsGood(t)) {
             const bool second = x > mid;
             CTranCurs* moved = second ? c2 : c1;
             CTranCurs* other = second ? c1 : c2;
@@ -408,11 +381,11 @@ void TTranWinForm::OnMouseMove(TPoint p)
         UpdateMouseStatus(p);
         return;
     }
-    if (m_mouseState == 22 ? p.x == m_lastPoint.x : Same(p, m_lastPoint))
+    if (m_mouseState == 22 ? p.x == m_lastPoint.x : p == m_lastPoint)
         return;
     if (!m_doc || !m_guiTran || !m_winSettings || !m_traces || !m_scale)
         return;
-    const CRunLock lock(m_tran);
+    const CStoreLock lock(m_tran);
     const int x = p.x - m_analogRect.left;
     const int dx = p.x - m_lastPoint.x, dy = p.y - m_lastPoint.y;
     const double start = m_scale->m_start.load(), screen = m_scale->m_screen.load();
@@ -424,7 +397,7 @@ void TTranWinForm::OnMouseMove(TPoint p)
     case 18:
         ToggleFrame(*this);
         if (m_mouseState != 10)
-            m_dragRect = Offset(m_dragRect, dx, dy);
+            m_dragRect = OffsetRect(m_dragRect, dx, dy);
         if (m_mouseState == 10 || (m_mouseState == 9 && m_text && !m_text->m_lock))
             m_dragPointer = {m_dragPointer.x + dx, m_dragPointer.y + dy};
         m_lastPoint = p;
@@ -512,9 +485,9 @@ void TTranWinForm::OnMouseMove(TPoint p)
                 m_annotationTime = t;
             } else {
                 const double first = trace->GetMinT(), last = trace->GetMaxT();
-                if (Finite(first) && t <= first)
+                if (IsGood(first) && t <= first)
                     m_annotationTime = first;
-                else if (Finite(last) && t >= last)
+                else if (IsGood(last) && t >= last)
                     m_annotationTime = last;
             }
             if (trace->m_mode == tmBus)
@@ -524,9 +497,9 @@ void TTranWinForm::OnMouseMove(TPoint p)
             const double ax = TruncPixel(m_annotationTime * trace->m_xGain + m_analogRect.left + trace->m_xOffset);
             const double ay = TruncPixel(v * trace->m_yGain + trace->m_yOffset);
             // Without a point the anchor stays where it was.
-            if (Finite(ax) && Finite(ay)) {
+            if (IsGood(ax) && IsGood(ay)) {
                 const TPoint anchor{static_cast<int>(ax), static_cast<int>(ay)};
-                m_dragRect = Offset(m_dragRect, anchor.x - m_dragPointer.x, anchor.y - m_dragPointer.y);
+                m_dragRect = OffsetRect(m_dragRect, anchor.x - m_dragPointer.x, anchor.y - m_dragPointer.y);
                 m_dragPointer = anchor;
             }
         }
@@ -548,8 +521,8 @@ void TTranWinForm::OnMouseMove(TPoint p)
         }
         m_scale->SetTranTime(start + (m_lastPoint.x - p.x) * screen / m_plotWidth, screen);
         m_lastPoint = p;
-        FullRedraw();
         m_doc->NewTrace(true);
+        FullRedraw();
         m_guiTran->ScreenChanged(0);
         return;
     }
@@ -575,7 +548,7 @@ void TTranWinForm::OnMouseMove(TPoint p)
 
     case 22: {
         const double t = m_scale->GetT(x, m_plotWidth);
-        if (!Finite(t))
+        if (!IsGood(t))
             return;
         CTranCurs* c1 = m_guiTran->m_cursor1;
         CTranCurs* c2 = m_guiTran->m_cursor2;
@@ -636,14 +609,14 @@ void TTranWinForm::OnMouseMove(TPoint p)
         const double shift = (p.x - m_startPoint.x) * screen / m_plotWidth;
         for (int i = 0; i < m_traces->GetSize(); ++i) {
             CTrace* t = m_traces->At(i);
-            if (t->m_plot && t->m_selected && Finite(t->m_savedShift + shift))
+            if (t->m_plot && t->m_selected && IsGood(t->m_savedShift + shift))
                 t->m_shift = t->m_savedShift + shift;
         }
         m_lastPoint = p;
         if (SettingsForm)
             SettingsForm->UpdateTranTraces();
-        FullRedraw();
         m_doc->NewTrace(true);
+        FullRedraw();
         m_guiTran->ScreenChanged(0);
         return;
     }
@@ -664,7 +637,7 @@ void TTranWinForm::PaintBoxMouseUp(ui::TMouseButton button, ui::TShiftState, TPo
 
 void TTranWinForm::OnLButtonUp(TPoint p)
 {
-    const CRunLock lock(m_tran);
+    const CStoreLock lock(m_tran);
     const int state = m_mouseState;
     // The frame goes first and the state with it, so that the repaint
     // below does not draw the frame again.
@@ -675,7 +648,7 @@ void TTranWinForm::OnLButtonUp(TPoint p)
         UpdateMouseStatus(p);
         return;
     }
-    const bool moved = !Same(p, m_startPoint);
+    const bool moved = !(p == m_startPoint);
     const int dx = p.x - m_startPoint.x, dy = p.y - m_startPoint.y;
 
     switch (state) {
@@ -734,9 +707,9 @@ void TTranWinForm::OnLButtonUp(TPoint p)
             m_scale->SetTranTime(start + left * screen / m_plotWidth, (right - left) * screen / m_plotWidth);
         if (m_zoomMode & 2)
             ZoomVertically(*this, m_zoomRect);
+        m_doc->NewTrace(true);
         FullRedraw();
         m_guiTran->ScreenChanged(1);
-        m_doc->NewTrace(true);
         break;
     }
     case 22: m_guiTran->CursorsChanged(1); break;
@@ -751,7 +724,7 @@ void TTranWinForm::CancelDrag()
 {
     if (m_mouseState != 9 && m_mouseState != 10 && m_mouseState != 18 && m_mouseState != 19 && m_mouseState != 21)
         return;
-    const CRunLock lock(m_tran);
+    const CStoreLock lock(m_tran);
     ToggleFrame(*this);
     m_mouseState = 0;
     DisplayTranStatusText("");
@@ -763,7 +736,7 @@ void TTranWinForm::EndLostGesture()
     if (!m_mouseDown)
         return;
     m_mouseDown = false;
-    const CRunLock lock(m_tran);
+    const CStoreLock lock(m_tran);
     const int state = m_mouseState;
     // What was applied step by step stays; a frame is dropped unapplied.
     if (FrameState(state))
@@ -823,7 +796,7 @@ double TTranWinForm::FindNearestTimeAnnotation(CAnnotation* a, TPoint p, TRect r
         const double t = FindNearestTimePointAnnotation(a, p, i, j, d);
         if (d == -1)
             return false;
-        if (Finite(t) && Finite(d) && (std::isnan(best) || d < best)) {
+        if (IsGood(t) && IsGood(d) && (std::isnan(best) || d < best)) {
             best = d;
             result = t;
         }

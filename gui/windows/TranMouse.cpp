@@ -19,6 +19,7 @@
 #include "Scale.h"
 #include "Settings.h"
 #include "StoreLock.h"
+#include "globals.h"
 #include "Trace.h"
 #include "TranCurs.h"
 #include "TranText.h"
@@ -43,11 +44,6 @@ constexpr int kGrab = 15;
 constexpr int kShowText = 25;
 constexpr int kPoint = 36;
 constexpr TColor kYellow = 0x00FFFF;
-
-bool Finite(double v)
-{
-    return std::isfinite(v);
-}
 
 bool InsideY(const TRect& r, int y)
 {
@@ -110,11 +106,7 @@ void TTranWinForm::DoKey(int key)
     const bool ctrl = m_ctrlKey, shift = m_shiftKey;
     switch (key) {
     case 8: UndoScale(); break;
-    case 27:
-        if (m_mouseState == 9 || m_mouseState == 10 || m_mouseState == 18 || m_mouseState == 19 ||
-            m_mouseState == 21)
-            CancelDrag();
-        break;
+    case 27: CancelDrag(); break;
     case 33:
     case 34: {
         const bool in = key == 33;
@@ -163,10 +155,10 @@ void TTranWinForm::DoKey(int key)
         CTranCurs* other = moved == first ? second : first;
         const double distance = other->m_pos - moved->m_pos;
         const double to = moved->m_pos + step;
-        if (!Finite(to))
+        if (!IsGood(to))
             break;
         moved->m_pos = to;
-        if (m_guiTran->m_intervalLocked && Finite(to + distance))
+        if (m_guiTran->m_intervalLocked && IsGood(to + distance))
             other->m_pos = to + distance;
         // The moved cursor stays active and the first stays left.
         if (first->m_pos > second->m_pos) {
@@ -184,8 +176,8 @@ void TTranWinForm::DoKey(int key)
         ShiftView(key == 38 ? 0.1 : -0.1);
         if (SettingsForm)
             SettingsForm->UpdateTranTraces();
-        FullRedraw();
         m_doc->NewTrace(true);
+        FullRedraw();
         break;
     }
     default: break;
@@ -501,7 +493,7 @@ void TTranWinForm::OnDblClick(TPoint p)
                 m_guiTran->DrawTranCursors(&d.Canvas(), m_analogRect);
             m_guiTran->m_cursorsLocked = m_guiTran->m_intervalLocked = m_guiTran->m_screenLocked = false;
             const double t = m_scale->GetT(x, m_plotWidth);
-            if (Finite(t)) {
+            if (IsGood(t)) {
                 first->m_pos = second->m_pos = t;
                 first->m_x = second->m_x = x;
             }
@@ -523,7 +515,7 @@ void TTranWinForm::OnDblClick(TPoint p)
         if (t && m_scale->m_vertMode == 1 && t->m_rowBottom != t->m_rowTop) {
             const double r = double(p.y - t->m_rowTop) / (t->m_rowBottom - t->m_rowTop);
             const double mid = (1 - 2 * r) * t->m_scale + t->m_mid;
-            if (Finite(mid))
+            if (IsGood(mid))
                 t->m_mid = mid;
             vertical = true;
         }
@@ -652,8 +644,8 @@ bool TTranWinForm::FormMouseWheel(ui::TShiftState shift, int wheelDelta)
     }
     default: return false;
     }
+    m_doc->NewTrace(true);
     FullRedraw();
     m_guiTran->ScreenChanged(notify);
-    m_doc->NewTrace(true);
     return true;
 }

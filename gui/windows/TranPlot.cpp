@@ -864,19 +864,7 @@ void TTranWinForm::SetScrollBars()
 void TTranWinForm::UpdateStorageTab()
 {
     m_calls.Record("UpdateStorageTab");
-    m_storageTabNames.clear();
-    m_storageTabIndex = -1;
-    if (!m_doc || !m_doc->m_tranGuiTran || !m_doc->m_tranGuiTran->m_tran)
-        return;
-    const CGuiTran* view = m_doc->m_tranGuiTran;
-    for (int i = 0; i < view->m_tran->GetStorageSize(); ++i) {
-        const SStorage* record = view->m_tran->GetStorageAt(i);
-        if (!record || !record->shown)
-            continue;
-        if (record->id == view->m_shownRun)
-            m_storageTabIndex = static_cast<int>(m_storageTabNames.size());
-        m_storageTabNames.push_back(record->name);
-    }
+    graphwin::StorageTabNames(m_doc ? m_doc->m_tranGuiTran : nullptr, m_storageTabNames, m_storageTabIndex);
 }
 
 void TTranWinForm::DrawAWSelection(ui::TCanvas* canvas)

@@ -2,6 +2,7 @@
 
 #include "Action.h"
 #include "Doc.h"
+#include "GraphInput.h"
 #include "Guard.h"
 #include "GuiDoc.h"
 #include "GuiTran.h"
@@ -20,42 +21,6 @@
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QVBoxLayout>
-
-namespace {
-
-ui::TShiftState ShiftOf(const QMouseEvent* e)
-{
-    ui::TShiftState s = 0;
-    const Qt::KeyboardModifiers m = e->modifiers();
-    if (m & Qt::ShiftModifier)
-        s |= ui::ssShift;
-    if (m & Qt::AltModifier)
-        s |= ui::ssAlt;
-    if (m & Qt::ControlModifier)
-        s |= ui::ssCtrl;
-    const Qt::MouseButtons b = e->buttons();
-    if (b & Qt::LeftButton)
-        s |= ui::ssLeft;
-    if (b & Qt::RightButton)
-        s |= ui::ssRight;
-    if (b & Qt::MiddleButton)
-        s |= ui::ssMiddle;
-    if (e->type() == QEvent::MouseButtonDblClick)
-        s |= ui::ssDouble;
-    return s;
-}
-
-bool ButtonOf(const QMouseEvent* e, ui::TMouseButton& button)
-{
-    switch (e->button()) {
-    case Qt::LeftButton: button = ui::TMouseButton::Left; return true;
-    case Qt::RightButton: button = ui::TMouseButton::Right; return true;
-    case Qt::MiddleButton: button = ui::TMouseButton::Middle; return true;
-    default: return false;
-    }
-}
-
-}  // namespace
 
 TTranTableForm::TTranTableForm(QWidget* owner, CGuiDoc* doc, CWinSettings* settings)
     : ui::TDocForm(owner, QStringLiteral("TranTableForm"), QStringLiteral("Table")),
@@ -248,9 +213,9 @@ bool TTranTableForm::eventFilter(QObject* watched, QEvent* event)
     if (watched == TableGrid->viewport() && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         ui::TMouseButton button;
-        if (ButtonOf(mouse, button)) {
+        if (ui::ButtonOf(mouse, button)) {
             const QPoint p = mouse->position().toPoint();
-            const ui::TShiftState shift = ShiftOf(mouse);
+            const ui::TShiftState shift = ui::ShiftOf(mouse);
             ui::Guard([&] { TableGridMouseDown(TableGrid, button, shift, p.x(), p.y()); });
         }
         return false;

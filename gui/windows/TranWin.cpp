@@ -59,43 +59,6 @@ constexpr int kMinTableHeight = 28;
 constexpr int kStatusSplitterWidth = 7;
 constexpr int kAllAnalyses = 0xFFFF;
 
-QWidget* NewPanel(QWidget* parent, const char* name)
-{
-    auto* w = new QWidget(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    w->setAutoFillBackground(true);
-    return w;
-}
-
-QLabel* NewStatusPanel(QWidget* parent, const char* name, int width, const char* hint)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setTextFormat(Qt::PlainText);
-    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    l->setAutoFillBackground(true);
-    if (width > 0)
-        l->setFixedWidth(width);
-    if (hint)
-        l->setToolTip(QString::fromLatin1(hint));
-    return l;
-}
-
-// A picture for a command the schematic window has none for: its letters.
-QIcon LetterIcon(const char* letters)
-{
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    QFont font = p.font();
-    font.setPixelSize(std::strlen(letters) > 2 ? 8 : 10);
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(QColor(0, 0, 128));
-    p.drawText(pixmap.rect(), Qt::AlignCenter, QString::fromLatin1(letters));
-    return QIcon(pixmap);
-}
-
 // The tool-bar pictures: the schematic window's where it has the same
 // command, else letters.
 QIcon TranIcon(const char* name)
@@ -238,7 +201,7 @@ TTranWinForm::~TTranWinForm()
 
 void TTranWinForm::BuildControls()
 {
-    TopPanel = NewPanel(this, "TopPanel");
+    TopPanel = ui::NewPanel(this, "TopPanel");
     TopPanel->setFixedHeight(kTopPanelHeight);
     TranMenuToolBar = ui::NewToolBar(TopPanel, "TranMenuToolBar", Qt::Horizontal, false);
     TopTranToolBar = ui::NewToolBar(TopPanel, "TopTranToolBar", Qt::Horizontal, false);
@@ -266,22 +229,22 @@ void TTranWinForm::BuildControls()
 
     TranToolBar = ui::NewToolBar(this, "TranToolBar", Qt::Vertical, false);
     TranToolBar->setFixedWidth(kTranToolBarWidth);
-    VertPanel = NewPanel(this, "VertPanel");
+    VertPanel = ui::NewPanel(this, "VertPanel");
     VertPanel->setFixedWidth(kVertPanelWidth);
-    VertPreviewPanel = NewPanel(VertPanel, "VertPreviewPanel");
+    VertPreviewPanel = ui::NewPanel(VertPanel, "VertPreviewPanel");
     DigitalScrollBar = new QScrollBar(Qt::Vertical, VertPanel);
     DigitalScrollBar->setObjectName(QStringLiteral("DigitalScrollBar"));
     AnalogScrollBar = new QScrollBar(Qt::Vertical, VertPanel);
     AnalogScrollBar->setObjectName(QStringLiteral("AnalogScrollBar"));
     VertPanel->installEventFilter(this);
 
-    HorPanel = NewPanel(this, "HorPanel");
+    HorPanel = ui::NewPanel(this, "HorPanel");
     HorPanel->setFixedHeight(kHorPanelHeight);
-    HorPanelLeft = NewPanel(HorPanel, "HorPanelLeft");
+    HorPanelLeft = ui::NewPanel(HorPanel, "HorPanelLeft");
     HorPanelLeft->setFixedWidth(0);
     HorScrollBar = new QScrollBar(Qt::Horizontal, HorPanel);
     HorScrollBar->setObjectName(QStringLiteral("HorScrollBar"));
-    HorPanelEdge = NewPanel(HorPanel, "HorPanelEdge");
+    HorPanelEdge = ui::NewPanel(HorPanel, "HorPanelEdge");
     HorPanelEdge->setFixedWidth(44);
     for (QScrollBar* bar : {DigitalScrollBar, AnalogScrollBar, HorScrollBar}) {
         bar->setRange(0, kScrollMax);
@@ -298,15 +261,15 @@ void TTranWinForm::BuildControls()
     hor->addWidget(HorScrollBar, 1);
     hor->addWidget(HorPanelEdge);
 
-    TableSplitter = NewPanel(this, "TableSplitter");
+    TableSplitter = ui::NewPanel(this, "TableSplitter");
     TableSplitter->setFixedHeight(kSplitterHeight);
     TableSplitter->setCursor(Qt::SizeVerCursor);
     TableSplitter->installEventFilter(this);
 
-    BottomPanel = NewPanel(this, "BottomPanel");
+    BottomPanel = ui::NewPanel(this, "BottomPanel");
     // As high as the table and the status bar it holds, no more.
     BottomPanel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    PanelTable = NewPanel(BottomPanel, "PanelTable");
+    PanelTable = ui::NewPanel(BottomPanel, "PanelTable");
     PanelTable->setFixedHeight(std::max(m_doc && m_doc->m_tranGuiTran ? m_doc->m_tranGuiTran->m_tableHeight : 120,
                                         kMinTableHeight));
     TableGrid = new TTableGrid(PanelTable);
@@ -318,7 +281,7 @@ void TTranWinForm::BuildControls()
     table->setContentsMargins(0, 0, 0, 0);
     table->addWidget(TableGrid);
 
-    PanelStatus = NewPanel(BottomPanel, "PanelStatus");
+    PanelStatus = ui::NewPanel(BottomPanel, "PanelStatus");
     PanelStatus->setFixedHeight(kStatusHeight);
     StorageTabControl = new QTabBar(PanelStatus);
     StorageTabControl->setObjectName(QStringLiteral("StorageTabControl"));
@@ -329,25 +292,25 @@ void TTranWinForm::BuildControls()
     StorageTabControl->setFocusPolicy(Qt::NoFocus);
     StorageTabControl->addTab(QStringLiteral("Run"));
     StorageTabControl->setFixedWidth(160);
-    StatusSplitter = NewPanel(PanelStatus, "StatusSplitter");
+    StatusSplitter = ui::NewPanel(PanelStatus, "StatusSplitter");
     StatusSplitter->setFixedWidth(kStatusSplitterWidth);
     StatusSplitter->setCursor(Qt::SizeHorCursor);
     StatusSplitter->installEventFilter(this);
-    TranProgressPanel = NewStatusPanel(PanelStatus, "TranProgressPanel", 100, "Simulation progress");
-    TranMemoryPanel = NewStatusPanel(PanelStatus, "TranMemoryPanel", 60, "Memory occupied");
+    TranProgressPanel = ui::NewStatusPanel(PanelStatus, "TranProgressPanel", 100, "Simulation progress");
+    TranMemoryPanel = ui::NewStatusPanel(PanelStatus, "TranMemoryPanel", 60, "Memory occupied");
     TranMemoryPanel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    TranTimePanel = NewStatusPanel(PanelStatus, "TranTimePanel", 60, "Simulation time");
+    TranTimePanel = ui::NewStatusPanel(PanelStatus, "TranTimePanel", 60, "Simulation time");
     TranTimePanel->setText(QStringLiteral("00:00:00"));
-    TranStatusPanel = NewStatusPanel(PanelStatus, "TranStatusPanel", 0, nullptr);
+    TranStatusPanel = ui::NewStatusPanel(PanelStatus, "TranStatusPanel", 0, nullptr);
     TranStatusPanel->setMinimumWidth(20);
-    TranLeftPanel = NewStatusPanel(PanelStatus, "TranLeftPanel", 80, "Left cursor");
-    TranRightPanel = NewStatusPanel(PanelStatus, "TranRightPanel", 80, "Right cursor");
-    TranIntervalPanel = NewStatusPanel(PanelStatus, "TranIntervalPanel", 80, "Interval");
-    TranFreqPanel = NewStatusPanel(PanelStatus, "TranFreqPanel", 80, "Frequency\r\n(1/Interval)");
+    TranLeftPanel = ui::NewStatusPanel(PanelStatus, "TranLeftPanel", 80, "Left cursor");
+    TranRightPanel = ui::NewStatusPanel(PanelStatus, "TranRightPanel", 80, "Right cursor");
+    TranIntervalPanel = ui::NewStatusPanel(PanelStatus, "TranIntervalPanel", 80, "Interval");
+    TranFreqPanel = ui::NewStatusPanel(PanelStatus, "TranFreqPanel", 80, "Frequency\r\n(1/Interval)");
     // The gaps of ten pixels before the memory and time panels and after
     // the cursor panels come and go with their panel.
     auto gap = [this](const char* name) {
-        QWidget* g = NewPanel(PanelStatus, name);
+        QWidget* g = ui::NewPanel(PanelStatus, name);
         g->setFixedWidth(10);
         g->setAutoFillBackground(false);
         return g;
@@ -792,10 +755,6 @@ bool TTranWinForm::FlushPlot()
     if (!m_passPending)
         return false;
     m_passPending = false;
-    if (!m_tran) {
-        TranFormPaint();
-        return true;
-    }
     const CStoreLock lock(m_tran);
     TranFormPaint();
     return true;
@@ -844,18 +803,7 @@ void TTranWinForm::ApplyPlotGeometry()
         if (!DigitalScrollBar->isSliderDown())
             DigitalScrollBar->setValue(m_digitalBarEnabled ? std::clamp(m_digitalBarPosition, 0, kScrollMax) : 0);
     }
-    const QSignalBlocker tb(StorageTabControl);
-    bool same = StorageTabControl->count() == static_cast<int>(m_storageTabNames.size());
-    for (int i = 0; same && i < StorageTabControl->count(); ++i)
-        same = StorageTabControl->tabText(i) == ui::toQ(m_storageTabNames[static_cast<size_t>(i)]);
-    if (!same) {
-        while (StorageTabControl->count() > 0)
-            StorageTabControl->removeTab(StorageTabControl->count() - 1);
-        for (const AnsiString& name : m_storageTabNames)
-            StorageTabControl->addTab(ui::toQ(name));
-    }
-    if (m_storageTabIndex >= 0 && m_storageTabIndex < StorageTabControl->count())
-        StorageTabControl->setCurrentIndex(m_storageTabIndex);
+    graphwin::SyncTabs(StorageTabControl, m_storageTabNames, m_storageTabIndex);
 }
 
 void TTranWinForm::DrawPlot(bool clearBuffers)
@@ -1293,21 +1241,8 @@ void TTranWinForm::ConnectInput()
     };
     PaintBox->OnDblClick = [this] { PaintBoxDblClick(); };
     PaintBox->installEventFilter(this);
-    for (QScrollBar* bar : {HorScrollBar, AnalogScrollBar, DigitalScrollBar}) {
-        // The bar's steps: towards the minimum 0 and 2, away 1 and 3.
-        ui::Connect(bar, &QScrollBar::actionTriggered, this, [this, bar](int action) {
-            switch (action) {
-            case QAbstractSlider::SliderSingleStepSub: ScrollBarEvent(bar, scLineUp); break;
-            case QAbstractSlider::SliderSingleStepAdd: ScrollBarEvent(bar, scLineDown); break;
-            case QAbstractSlider::SliderPageStepSub: ScrollBarEvent(bar, scPageUp); break;
-            case QAbstractSlider::SliderPageStepAdd: ScrollBarEvent(bar, scPageDown); break;
-            default: break;
-            }
-        });
-        ui::Connect(bar, &QScrollBar::sliderMoved, this, [this, bar](int) { ScrollBarEvent(bar, scTrack); });
-        ui::Connect(bar, &QScrollBar::sliderReleased, this, [this, bar] { ScrollBarEvent(bar, scEndScroll); });
-        bar->installEventFilter(this);
-    }
+    for (QScrollBar* bar : {HorScrollBar, AnalogScrollBar, DigitalScrollBar})
+        graphwin::ConnectScrollBar(this, bar, [this, bar](int code) { ScrollBarEvent(bar, code); });
     // The grid's and the tabs' mouse and keys come through the filter.
     m_controlHandlers = graphwin::ControlHandlers(this);
     ui::Connect(StorageTabControl, &QTabBar::currentChanged, this,

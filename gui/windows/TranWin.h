@@ -417,11 +417,8 @@ public:
     bool TranShowLabels(bool doIt, bool* checked);
     bool TranShowSelection(bool doIt, bool* checked);
     void TransientToolsActionExecute();
-    // The text item and annotation a right click or double click found, if
-    // they are still there: a menu's event loop may have removed them.
-    CTranText* PopupText() const;
-    CAnnotation* PopupAnnotation() const;
-    // What the text and annotation commands act on.
+    // What the text and annotation commands act on: the item and annotation
+    // the right click or double click found, looked up again when they run.
     graphwin::SPopupTarget PopupTarget();
     void EditTextPopupItemClick();
     void DeleteTextPopupItemClick();

@@ -82,10 +82,6 @@ void TTranWinForm::FullRedraw()
 
 void TTranWinForm::PlainRedraw()
 {
-    if (!m_tran) {
-        TranFormPaint();
-        return;
-    }
     const CStoreLock lock(m_tran);
     m_passPending = false;
     TranFormPaint();
@@ -173,9 +169,9 @@ void TTranWinForm::VertZoom(bool in)
                 t->m_scale = Zoomed(t->m_scale, in, 2);
         }
         TracesChanged();
-        FullRedraw();
     }
     m_doc->NewTrace(true);
+    FullRedraw();
 }
 
 void TTranWinForm::HorFitScreen()
@@ -265,9 +261,9 @@ void TTranWinForm::VertFitScreen()
             }
         }
         TracesChanged();
-        FullRedraw();
     }
     m_doc->NewTrace(true);
+    FullRedraw();
 }
 
 void TTranWinForm::HorScreenPosition(int where)
@@ -591,10 +587,10 @@ void TTranWinForm::AnalogScrollBarScroll(int code, int& pos)
             PushScale(0);
             ShiftView(code == scLineUp ? 0.1 : code == scLineDown ? -0.1 : code == scPageUp ? 0.5 : -0.5);
             TracesChanged();
-            FullRedraw();
         }
         pos = kScrollMax / 2;
         m_doc->NewTrace(true);
+        FullRedraw();
         break;
     }
     case scTrack: {
@@ -613,16 +609,13 @@ void TTranWinForm::AnalogScrollBarScroll(int code, int& pos)
             TracesChanged();
             m_scrollTracking = true;
             m_trackingBar = AnalogScrollBar;
-            FullRedraw();
         }
         m_doc->NewTrace(true);
+        FullRedraw();
         break;
     }
     case scEndScroll:
-        if (m_scrollTracking)
-            PlainRedraw();
-        m_scrollTracking = false;
-        m_trackingBar = nullptr;
+        EndScrollTracking();
         pos = kScrollMax / 2;
         break;
     default:
@@ -655,10 +648,7 @@ void TTranWinForm::DigitalScrollBarScroll(int code, int& pos)
         FullRedraw();
         break;
     case scEndScroll:
-        if (m_scrollTracking)
-            PlainRedraw();
-        m_scrollTracking = false;
-        m_trackingBar = nullptr;
+        EndScrollTracking();
         break;
     default:
         break;

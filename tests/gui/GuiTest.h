@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-class CGuiDoc;
 
 class CGuiDoc;
 class CTrace;

@@ -4,6 +4,7 @@
 #include "Cursors.h"
 #include "Data.h"
 #include "FreqWin.h"
+#include "TranText.h"
 #include "GuiDoc.h"
 #include "GuiTran.h"
 #include "Mouse.h"
@@ -244,6 +245,23 @@ TEST(FreqMouse, DragStates)
                  // Along the curve it follows the pointer's column.
                  f.Drag(0, {anchor, {250, anchor.y + 30}});
                  EXPECT_NEAR(a->m_t, 250, 1e-9);
+             }},
+            {"a text's pointer dragged from beside its tip moves the tip by the travel",
+             0,
+             [](Freq& f) {
+                 CTranText* text = f.settings->InsertText({400, 250});
+                 text->m_offset = {-150, -100};
+                 f.win->Repaint();
+                 const TPoint from{text->m_p.x + 2, text->m_p.y + 1};
+                 f.win->PaintBoxMouseDown(ui::TMouseButton::Left, kLeft, from);
+                 ASSERT_EQ(f.win->m_mouseState, 10);
+                 f.win->PaintBoxMouseMove(kLeft, {from.x + 30, from.y - 20});
+                 f.win->PaintBoxMouseUp(ui::TMouseButton::Left, 0, {from.x + 30, from.y - 20});
+                 EXPECT_EQ(text->m_p.x, 430);
+                 EXPECT_EQ(text->m_p.y, 230);
+                 // The box stays where it was.
+                 EXPECT_EQ(text->m_p.x + text->m_offset.x, 250);
+                 EXPECT_EQ(text->m_p.y + text->m_offset.y, 150);
              }},
             {"Esc in a zoom rectangle leaves the release nothing to do",
              0,

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <array>
 #include <cstdio>
@@ -352,3 +353,42 @@ TEST(FreqPlot, RunsAndOrder)
 }
 
 }  // namespace
+
+// In every phase mode the magnitude labels keep clear of the frequency
+// labels at the magnitude area's foot (above the divider in mode 2).
+TEST(FreqPlot, MagnitudeLabelsKeepClearOfTheFrequencyLabels)
+{
+    WithProgram([] {
+        for (const int mode : {0, 1, 2}) {
+            SCOPED_TRACE(mode);
+            Plot p;
+            CWinSettings* settings = p.doc.m_freqSettings;
+            settings->m_horGrid = settings->m_vertGrid = settings->m_numbers = true;
+            p.doc.m_freqPhase = mode;
+            p.doc.m_freqPhaseRatio = 0.5;
+            // Grid lines every 50 from -200: one falls on the area's foot.
+            p.scale->m_top = 200;
+            p.scale->m_bot = -200;
+            p.canvas.ClearCalls();
+            p.win->DrawFreqPlot(&p.canvas, {0, 0, 600, 400});
+            const int foot = p.win->m_magRect.bottom;
+            std::vector<int> freqRows, magRows;
+            for (const std::string& c : p.canvas.Calls()) {
+                int x = 0, y = 0;
+                if (std::sscanf(c.c_str(), "TextOut %d,%d", &x, &y) != 2 || y > foot)
+                    continue;
+                // The phase labels are italic.
+                if (c.find("/italic") == std::string::npos)
+                    (x == 6 ? magRows : freqRows).push_back(y);
+            }
+            ASSERT_FALSE(freqRows.empty());
+            ASSERT_FALSE(magRows.empty());
+            // The frequency labels stand 4 pixels above the foot.
+            const int row = *std::min_element(freqRows.begin(), freqRows.end());
+            const int fh = foot - 4 - row;
+            // A raised label ends on its line, one pixel into the row.
+            for (const int y : magRows)
+                EXPECT_TRUE(y + fh <= row + 1 || y >= row + fh) << y << " against the row at " << row;
+        }
+    });
+}

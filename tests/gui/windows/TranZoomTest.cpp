@@ -456,3 +456,33 @@ TEST(TranZoom, PointZoomsScaleBy2PowStepsAndKeepThePointsTimeAndValue)
         EXPECT_EQ(t->m_scale, 5);
     });
 }
+
+// A change of the traces' vertical place is painted once: no second pass
+// is left queued behind the one that showed it.
+TEST(TranZoom, AVerticalChangeIsPaintedOnce)
+{
+    const struct {
+        const char* name;
+        std::function<void(TranFixture&)> run;
+    } cases[] = {
+        {"zoom in", [](TranFixture& f) { f.win->VertZoom(true); }},
+        {"fit", [](TranFixture& f) { f.win->VertFitScreen(); }},
+        {"bar step", [](TranFixture& f) {
+             int pos = TTranWinForm::kScrollMax / 2;
+             f.win->AnalogScrollBarScroll(scLineUp, pos);
+         }},
+        {"up key", [](TranFixture& f) { f.win->DoKey(38); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WithProgram([&] {
+            TranFixture f;
+            f.Analog("a", kRamp);
+            f.Pass();
+            const double mid = f.traces->At(0)->m_mid, scale = f.traces->At(0)->m_scale;
+            c.run(f);
+            EXPECT_TRUE(f.traces->At(0)->m_mid != mid || f.traces->At(0)->m_scale != scale);
+            EXPECT_FALSE(f.win->PlotPending());
+        });
+    }
+}
