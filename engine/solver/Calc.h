@@ -576,13 +576,30 @@ private:
     void StoreBuild(CBuildCache::SEntry& e);
     // The sparse prepared step: active index of each variable (-1 when
     // forced to zero), A by columns, C₂ and 2U by active rows.
+    // The sparse factors, with the matrix they factored: a run start and
+    // a state search solve the same matrix more than once in a row.
     CSparseLU m_lu;
+    std::vector<int> m_lu_colptr, m_lu_rowind;
+    std::vector<double> m_lu_val;
+    uint64_t m_lu_zero = 0;
+    bool m_lu_kept = false, m_lu_ok = false;
+    const CSparseLU* SparseFactors(int m);
     bool m_sparse_valid = false;
     std::vector<int> m_act;
     std::vector<int> m_sp_colptr, m_sp_rowind, m_sp_fill;
+    struct SSparseEntry {
+        int col, row;
+        double val;
+    };
+    std::vector<SSparseEntry> m_sp_tmp;
     std::vector<double> m_sp_val;
     std::vector<int> m_c2_start, m_c2_col;
     std::vector<double> m_c2_val, m_u2, m_sp_z;
+    // C₂ and 2U again in the factors' pivot order, and for each pivot the
+    // variable its solution belongs to: a step then builds the right-hand
+    // side and reads the solution without the factors' permutations.
+    std::vector<int> m_ps_start, m_ps_col, m_ps_out;
+    std::vector<double> m_ps_val, m_ps_u2;
     int SparseMatrix(double g, bool c2);
     bool PrepareSparse(double g);
     bool GaussSparse();

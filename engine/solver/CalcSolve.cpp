@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -613,7 +614,7 @@ void CCalc::MatrixKey(bool prepare, double g)
     m_cache.KeyEnd(w);
 }
 
-// The matrix of the active variables by columns into m_lu's input: B's
+// The matrix of the active variables by columns into m_sp_*: B's
 // flagged entries, plus g·C's with g != 0 (summed as the dense
 // preparation sums them). With c2, also C₂ = −2g·C and the signal rows' 1
 // by rows, and 2U. The number of active variables.
@@ -638,28 +639,17 @@ int CCalc::SparseMatrix(double g, bool c2)
             for (int j = 1; j < n; ++j)
                 f(j);
     };
-    size_t a = 0, b = 0;
-    for (int i = 1; i < n; ++i) {
-        if (x_zero[i])
-            continue;
-        row(i, a, b, [&](int j) {
-            if (!x_zero[j] && (B_nz[i][j] || has_c(i, j)))
-                ++cp[static_cast<size_t>(m_act[static_cast<size_t>(j)]) + 1];
-        });
-    }
-    for (int k = 0; k < m; ++k)
-        cp[static_cast<size_t>(k) + 1] += cp[static_cast<size_t>(k)];
-    const size_t nnz = static_cast<size_t>(cp[static_cast<size_t>(m)]);
-    m_sp_rowind.resize(nnz);
-    m_sp_val.resize(nnz);
-    m_sp_fill.assign(cp.begin(), cp.end() - 1);
     if (c2) {
         m_c2_start.assign(static_cast<size_t>(m) + 1, 0);
         m_c2_col.clear();
         m_c2_val.clear();
         m_u2.assign(static_cast<size_t>(m), 0.0);
     }
-    a = b = 0;
+    // One pass by rows into m_sp_tmp, counted by columns; then in place by
+    // columns, each column's rows ascending as they came.
+    std::vector<SSparseEntry>& tmp = m_sp_tmp;
+    tmp.clear();
+    size_t a = 0, b = 0;
     for (int i = 1; i < n; ++i) {
         if (x_zero[i])
             continue;
@@ -683,9 +673,8 @@ int CCalc::SparseMatrix(double g, bool c2)
                 }
             }
             const int k = m_act[static_cast<size_t>(j)];
-            const size_t at = static_cast<size_t>(m_sp_fill[static_cast<size_t>(k)]++);
-            m_sp_rowind[at] = r;
-            m_sp_val[at] = v;
+            ++cp[static_cast<size_t>(k) + 1];
+            tmp.push_back({k, r, v});
         });
         if (c2) {
             if (y_signal[i]) {
@@ -695,8 +684,42 @@ int CCalc::SparseMatrix(double g, bool c2)
             m_c2_start[static_cast<size_t>(r) + 1] = static_cast<int>(m_c2_col.size());
         }
     }
-    m_lu.Analyze(m, cp.data(), m_sp_rowind.data());
+    for (int k = 0; k < m; ++k)
+        cp[static_cast<size_t>(k) + 1] += cp[static_cast<size_t>(k)];
+    const size_t nnz = static_cast<size_t>(cp[static_cast<size_t>(m)]);
+    m_sp_rowind.resize(nnz);
+    m_sp_val.resize(nnz);
+    m_sp_fill.assign(cp.begin(), cp.end() - 1);
+    for (const SSparseEntry& e : tmp) {
+        const size_t at = static_cast<size_t>(m_sp_fill[static_cast<size_t>(e.col)]++);
+        m_sp_rowind[at] = e.row;
+        m_sp_val[at] = e.val;
+    }
     return m;
+}
+
+// Factors of the matrix SparseMatrix left, kept when it is the matrix
+// factored last (the same operations would give the same factors). Null
+// when a pivot is 0 by the zero rule.
+const CSparseLU* CCalc::SparseFactors(int m)
+{
+    const double zero = Zero();
+    const uint64_t zbits = CSolveCache::Bits(zero);
+    const size_t nnz = static_cast<size_t>(m_sp_colptr[static_cast<size_t>(m)]);
+    const bool same = m_lu_kept && m_lu_zero == zbits && m_lu_colptr.size() == static_cast<size_t>(m) + 1 &&
+                      m_lu_val.size() == nnz && std::equal(m_lu_colptr.begin(), m_lu_colptr.end(), m_sp_colptr.begin()) &&
+                      std::equal(m_lu_rowind.begin(), m_lu_rowind.end(), m_sp_rowind.begin()) &&
+                      std::memcmp(m_lu_val.data(), m_sp_val.data(), nnz * sizeof(double)) == 0;
+    if (!same) {
+        m_lu_colptr.assign(m_sp_colptr.begin(), m_sp_colptr.begin() + m + 1);
+        m_lu_rowind.assign(m_sp_rowind.begin(), m_sp_rowind.begin() + static_cast<std::ptrdiff_t>(nnz));
+        m_lu_val.assign(m_sp_val.begin(), m_sp_val.begin() + static_cast<std::ptrdiff_t>(nnz));
+        m_lu_zero = zbits;
+        m_lu.Analyze(m, m_lu_colptr.data(), m_lu_rowind.data());
+        m_lu_ok = m_lu.Factor(m_lu_val.data(), zero, kSparsePivotTol);
+        m_lu_kept = true;
+    }
+    return m_lu_ok ? &m_lu : nullptr;
 }
 
 // The prepared step of a large circuit: A = B + 2C/h factored sparse,
@@ -709,8 +732,33 @@ bool CCalc::PrepareSparse(double g)
 {
     m_sparse_valid = false;
     const int m = SparseMatrix(g, true);
-    if (m == 0 || !m_lu.Factor(m_sp_val.data(), Zero(), kSparsePivotTol))
+    const CSparseLU* lu = m == 0 ? nullptr : SparseFactors(m);
+    if (!lu)
         return false;
+    const size_t um = static_cast<size_t>(m);
+    const int* prow = lu->PivotRows().data();
+    const int* q = lu->ColumnOrder().data();
+    m_ps_start.resize(um + 1);
+    m_ps_col.resize(m_c2_col.size());
+    m_ps_val.resize(m_c2_val.size());
+    m_ps_u2.resize(um);
+    m_ps_out.resize(um);
+    // The variable of each active index, into m_ps_out through q.
+    for (int i = 1; i < size; ++i)
+        if (const int r = m_act[static_cast<size_t>(i)]; r >= 0)
+            m_sp_fill[static_cast<size_t>(r)] = i;
+    int e = 0;
+    m_ps_start[0] = 0;
+    for (size_t k = 0; k < um; ++k) {
+        const size_t r = static_cast<size_t>(prow[k]);
+        for (int a = m_c2_start[r]; a < m_c2_start[r + 1]; ++a, ++e) {
+            m_ps_col[static_cast<size_t>(e)] = m_c2_col[static_cast<size_t>(a)];
+            m_ps_val[static_cast<size_t>(e)] = m_c2_val[static_cast<size_t>(a)];
+        }
+        m_ps_start[k + 1] = e;
+        m_ps_u2[k] = m_u2[r];
+        m_ps_out[k] = m_sp_fill[static_cast<size_t>(q[k])];
+    }
     m_sparse_valid = true;
     return true;
 }
@@ -722,7 +770,8 @@ bool CCalc::PrepareSparse(double g)
 bool CCalc::GaussSparse()
 {
     const int m = SparseMatrix(0, false);
-    if (m == 0 || !m_lu.Factor(m_sp_val.data(), Zero(), kSparsePivotTol))
+    const CSparseLU* lu = m == 0 ? nullptr : SparseFactors(m);
+    if (!lu)
         return false;
     const int n = size;
     double* z = m_sp_z.data();
@@ -731,7 +780,7 @@ bool CCalc::GaussSparse()
         if (r >= 0)
             z[r] = Y[i];
     }
-    m_lu.Solve(z, Zero());
+    lu->Solve(z, Zero());
     for (int i = 0; i < n; ++i) {
         status[i] = 0;
         const int r = i > 0 ? m_act[static_cast<size_t>(i)] : -1;
@@ -742,26 +791,34 @@ bool CCalc::GaussSparse()
 
 void CCalc::SparseStep()
 {
-    const int n = size;
     const double zero = Zero();
     const double* v = m_rhs.data();
-    double* z = m_sp_z.data();
-    for (int i = 1; i < n; ++i) {
-        const int r = m_act[static_cast<size_t>(i)];
-        if (r < 0)
+    double* w = m_sp_z.data();
+    const int m = m_lu.Size();
+    const int* start = m_ps_start.data();
+    const int* col = m_ps_col.data();
+    const double* val = m_ps_val.data();
+    const double* u2 = m_ps_u2.data();
+    for (int k = 0; k < m; ++k) {
+        int e = start[k];
+        const int end = start[k + 1];
+        if (e == end) {
+            w[k] = 0.0 + u2[k];  // what a sum of u2 alone joins to
             continue;
-        SSplitSum sum(m_u2[static_cast<size_t>(r)]);
-        for (int e = m_c2_start[static_cast<size_t>(r)]; e < m_c2_start[static_cast<size_t>(r) + 1]; ++e)
-            sum.Add(m_c2_val[static_cast<size_t>(e)] * v[m_c2_col[static_cast<size_t>(e)]]);
-        z[r] = sum.Join(zero);
+        }
+        SSplitSum sum(u2[k]);
+        for (; e < end; ++e)
+            sum.Add(val[e] * v[col[e]]);
+        w[k] = sum.Join(zero);
     }
-    m_lu.Solve(z, zero);
-    for (int i = 1; i < n; ++i) {
-        const int r = m_act[static_cast<size_t>(i)];
-        if (r < 0 || Yz[i].kind != yz_free)
+    m_lu.SolveOrdered(w, zero);
+    const int* out = m_ps_out.data();
+    for (int k = 0; k < m; ++k) {
+        const int i = out[k];
+        if (Yz[i].kind != yz_free)
             continue;
         double y = -Y_prev[i];
-        SumNew(y, -z[r], zero);
+        SumNew(y, -w[k], zero);
         Y[i] = y;
     }
 }

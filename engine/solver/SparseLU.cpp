@@ -75,44 +75,72 @@ void CSparseLU::Order()
     if (n == 0)
         return;
 
-    // The pattern of A + A^T without the diagonal, sorted so that the order
-    // does not depend on the order of rows inside a column.
-    m_adj.resize(un);
-    m_elem.resize(un);
-    m_list.resize(un);
+    // The pattern of A + A^T without the diagonal, each node's neighbours
+    // sorted (so that the order does not depend on the order of rows inside
+    // a column) in one flat array: lists only shrink from here on.
+    m_adj_start.assign(un + 1, 0);
+    m_adj_len.assign(un, 0);
+    for (int j = 0; j < n; ++j)
+        for (int p = m_colptr[static_cast<size_t>(j)]; p < m_colptr[static_cast<size_t>(j) + 1]; ++p)
+            if (const int i = m_rowind[static_cast<size_t>(p)]; i != j) {
+                ++m_adj_start[static_cast<size_t>(j) + 1];
+                ++m_adj_start[static_cast<size_t>(i) + 1];
+            }
+    for (size_t i = 0; i < un; ++i)
+        m_adj_start[i + 1] += m_adj_start[i];
+    m_adj_buf.resize(static_cast<size_t>(m_adj_start[un]));
+    for (int j = 0; j < n; ++j)
+        for (int p = m_colptr[static_cast<size_t>(j)]; p < m_colptr[static_cast<size_t>(j) + 1]; ++p)
+            if (const int i = m_rowind[static_cast<size_t>(p)]; i != j) {
+                m_adj_buf[static_cast<size_t>(m_adj_start[static_cast<size_t>(j)] + m_adj_len[static_cast<size_t>(j)]++)] = i;
+                m_adj_buf[static_cast<size_t>(m_adj_start[static_cast<size_t>(i)] + m_adj_len[static_cast<size_t>(i)]++)] = j;
+            }
+    int* adj = m_adj_buf.data();
+    int* alen = m_adj_len.data();
+    const auto adj_of = [&](size_t i) { return adj + m_adj_start[i]; };
     for (size_t i = 0; i < un; ++i) {
-        m_adj[i].clear();
-        m_elem[i].clear();
-        m_list[i].clear();
-    }
-    for (int j = 0; j < n; ++j) {
-        for (int p = m_colptr[static_cast<size_t>(j)]; p < m_colptr[static_cast<size_t>(j) + 1]; ++p) {
-            int i = m_rowind[static_cast<size_t>(p)];
-            if (i == j)
-                continue;
-            m_adj[static_cast<size_t>(j)].push_back(i);
-            m_adj[static_cast<size_t>(i)].push_back(j);
-        }
-    }
-    for (auto& a : m_adj) {
-        std::sort(a.begin(), a.end());
-        a.erase(std::unique(a.begin(), a.end()), a.end());
+        int* a0 = adj_of(i);
+        std::sort(a0, a0 + alen[i]);
+        alen[i] = static_cast<int>(std::unique(a0, a0 + alen[i]) - a0);
     }
 
     m_state.assign(un, kVariable);
     const size_t dense = std::max<size_t>(16, static_cast<size_t>(10 * std::sqrt(static_cast<double>(n))));
     int n_dense = 0;
     for (size_t i = 0; i < un; ++i) {
-        if (m_adj[i].size() > dense) {
+        if (static_cast<size_t>(alen[i]) > dense) {
             m_state[i] = kDense;
             ++n_dense;
         }
     }
     if (n_dense > 0) {
-        for (auto& a : m_adj)
-            a.erase(std::remove_if(a.begin(), a.end(), [this](int v) { return m_state[static_cast<size_t>(v)] == kDense; }),
-                a.end());
+        for (size_t i = 0; i < un; ++i) {
+            int* a0 = adj_of(i);
+            alen[i] = static_cast<int>(
+                std::remove_if(a0, a0 + alen[i], [this](int v) { return m_state[static_cast<size_t>(v)] == kDense; }) - a0);
+        }
     }
+
+    // Each variable's elements: a flat array of chunks that move to its end
+    // when full. Each element's members: appended once when it is made.
+    m_elem_start.assign(un, 0);
+    m_elem_len.assign(un, 0);
+    m_elem_cap.assign(un, 0);
+    m_elem_buf.clear();
+    m_list_start.assign(un, 0);
+    m_list_len.assign(un, 0);
+    m_list_buf.clear();
+    const auto elem_push = [this](size_t i, int e) {
+        if (m_elem_len[i] == m_elem_cap[i]) {
+            const int cap = std::max(4, 2 * m_elem_cap[i]);
+            const size_t at = m_elem_buf.size();
+            m_elem_buf.resize(at + static_cast<size_t>(cap));
+            std::copy_n(m_elem_buf.begin() + m_elem_start[i], m_elem_len[i], m_elem_buf.begin() + static_cast<std::ptrdiff_t>(at));
+            m_elem_start[i] = static_cast<int>(at);
+            m_elem_cap[i] = cap;
+        }
+        m_elem_buf[static_cast<size_t>(m_elem_start[i] + m_elem_len[i]++)] = e;
+    };
 
     // Degree buckets: doubly linked lists, newest first.
     m_deg.assign(un, 0);
@@ -140,7 +168,7 @@ void CSparseLU::Order()
     int live = 0;
     for (int i = 0; i < n; ++i) {
         if (m_state[static_cast<size_t>(i)] == kVariable) {
-            insert(i, static_cast<int>(m_adj[static_cast<size_t>(i)].size()));
+            insert(i, alen[i]);
             ++live;
         }
     }
@@ -161,90 +189,100 @@ void CSparseLU::Order()
         --live;
 
         // L_p: the live neighbours of p, directly or through its elements,
-        // which are absorbed into p.
-        std::vector<int>& lp = m_list[up];
-        lp.clear();
-        for (int e : m_elem[up]) {
+        // which are absorbed into p. Appended to the member array, which
+        // the loop reads by index.
+        const size_t lp0 = m_list_buf.size();
+        for (int t = 0; t < m_elem_len[up]; ++t) {
+            const int e = m_elem_buf[static_cast<size_t>(m_elem_start[up] + t)];
             size_t ue = static_cast<size_t>(e);
             if (m_state[ue] != kElement)
                 continue;
-            for (int v : m_list[ue]) {
+            for (int u = 0; u < m_list_len[ue]; ++u) {
+                const int v = m_list_buf[static_cast<size_t>(m_list_start[ue] + u)];
                 size_t uv = static_cast<size_t>(v);
                 if (m_state[uv] == kVariable && m_vmark[uv] != step) {
                     m_vmark[uv] = step;
-                    lp.push_back(v);
+                    m_list_buf.push_back(v);
                 }
             }
             m_state[ue] = kAbsorbed;
-            m_list[ue].clear();
+            m_list_len[ue] = 0;
         }
-        for (int v : m_adj[up]) {
-            size_t uv = static_cast<size_t>(v);
+        for (const int* v = adj_of(up); v != adj_of(up) + alen[up]; ++v) {
+            size_t uv = static_cast<size_t>(*v);
             if (m_state[uv] == kVariable && m_vmark[uv] != step) {
                 m_vmark[uv] = step;
-                lp.push_back(v);
+                m_list_buf.push_back(*v);
             }
         }
-        m_adj[up].clear();
-        m_elem[up].clear();
-        m_fill_guess += lp.size();
-        if (lp.empty()) {
+        alen[up] = 0;
+        m_elem_len[up] = 0;
+        const int lp_size = static_cast<int>(m_list_buf.size() - lp0);
+        m_list_start[up] = static_cast<int>(lp0);
+        m_list_len[up] = lp_size;
+        m_fill_guess += static_cast<size_t>(lp_size);
+        if (lp_size == 0) {
             m_state[up] = kAbsorbed;
             continue;
         }
 
         // Drop what p now stands for from the neighbours' lists, and count
         // |L_e \ L_p| for their other elements.
-        for (int i : lp) {
+        for (int t = 0; t < lp_size; ++t) {
+            const int i = m_list_buf[lp0 + static_cast<size_t>(t)];
             size_t ui = static_cast<size_t>(i);
             remove(i);
-            std::vector<int>& el = m_elem[ui];
-            size_t keep = 0;
-            for (int e : el) {
+            int* el = m_elem_buf.data() + m_elem_start[ui];
+            int keep = 0;
+            for (int u = 0; u < m_elem_len[ui]; ++u) {
+                const int e = el[u];
                 size_t ue = static_cast<size_t>(e);
                 if (m_state[ue] != kElement)
                     continue;
                 el[keep++] = e;
                 if (m_wflag[ue] != step) {
                     m_wflag[ue] = step;
-                    m_w[ue] = static_cast<int>(m_list[ue].size());
+                    m_w[ue] = m_list_len[ue];
                 }
                 --m_w[ue];
             }
-            el.resize(keep);
-            el.push_back(p);
-            std::vector<int>& ad = m_adj[ui];
+            m_elem_len[ui] = keep;
+            elem_push(ui, p);
+            int* ad = adj_of(ui);
             keep = 0;
-            for (int v : ad) {
+            for (int u = 0; u < alen[ui]; ++u) {
+                const int v = ad[u];
                 size_t uv = static_cast<size_t>(v);
                 if (m_state[uv] == kVariable && m_vmark[uv] != step)
                     ad[keep++] = v;
             }
-            ad.resize(keep);
+            alen[ui] = keep;
         }
 
         // New degrees; an element wholly inside L_p is absorbed on the way.
-        const int lp_rest = static_cast<int>(lp.size()) - 1;
-        for (int i : lp) {
+        const int lp_rest = lp_size - 1;
+        for (int t = 0; t < lp_size; ++t) {
+            const int i = m_list_buf[lp0 + static_cast<size_t>(t)];
             size_t ui = static_cast<size_t>(i);
-            std::vector<int>& el = m_elem[ui];
-            int d = static_cast<int>(m_adj[ui].size()) + lp_rest;
-            size_t keep = 0;
-            for (int e : el) {
+            int* el = m_elem_buf.data() + m_elem_start[ui];
+            int d = alen[ui] + lp_rest;
+            int keep = 0;
+            for (int u = 0; u < m_elem_len[ui]; ++u) {
+                const int e = el[u];
                 size_t ue = static_cast<size_t>(e);
                 if (e != p) {
                     if (m_state[ue] != kElement)
                         continue;
                     if (m_w[ue] == 0) {
                         m_state[ue] = kAbsorbed;
-                        m_list[ue].clear();
+                        m_list_len[ue] = 0;
                         continue;
                     }
                     d += m_w[ue];
                 }
                 el[keep++] = e;
             }
-            el.resize(keep);
+            m_elem_len[ui] = keep;
             d = std::min({d, m_deg[ui] + lp_rest, live - 1});
             insert(i, d);
             min_deg = std::min(min_deg, d);
@@ -257,19 +295,12 @@ void CSparseLU::Order()
         for (int i = 0; i < n; ++i)
             if (m_state[static_cast<size_t>(i)] == kDense)
                 m_q.push_back(i);
-        std::stable_sort(m_q.begin() + static_cast<std::ptrdiff_t>(first), m_q.end(), [this](int a, int b) {
-            return m_adj[static_cast<size_t>(a)].size() < m_adj[static_cast<size_t>(b)].size();
-        });
+        std::stable_sort(m_q.begin() + static_cast<std::ptrdiff_t>(first), m_q.end(),
+            [alen](int a, int b) { return alen[a] < alen[b]; });
         // Their fill is not known; count them as full.
         size_t nd = static_cast<size_t>(n_dense);
         m_fill_guess += nd * (nd - 1) / 2;
     }
-    for (auto& a : m_adj)
-        a.clear();
-    for (auto& e : m_elem)
-        e.clear();
-    for (auto& l : m_list)
-        l.clear();
 }
 
 bool CSparseLU::Factor(const double* values, double zero, double pivot_tol)
@@ -430,6 +461,19 @@ void CSparseLU::Solve(double* x, double zero) const
     const int n = m_n;
     double* w = m_work.data();
     const int* prow = m_prow.data();
+    for (int k = 0; k < n; ++k)
+        w[k] = x[prow[k]];
+    SolveOrdered(w, zero);
+    const int* q = m_q.data();
+    for (int k = 0; k < n; ++k)
+        x[q[k]] = w[k];
+}
+
+void CSparseLU::SolveOrdered(double* w, double zero) const
+{
+    if (!m_factored)
+        return;
+    const int n = m_n;
     const int* lp = m_lp.data();
     const int* li = m_li.data();
     const double* lx = m_lx.data();
@@ -438,8 +482,6 @@ void CSparseLU::Solve(double* x, double zero) const
     const double* ux = m_ux.data();
     const double* ud = m_uinv.data();
 
-    for (int k = 0; k < n; ++k)
-        w[k] = x[prow[k]];
     for (int k = 0; k < n; ++k) {
         const double wk = w[k];
         if (wk == 0)
@@ -456,9 +498,6 @@ void CSparseLU::Solve(double* x, double zero) const
         for (int q = up[k]; q < up[k + 1]; ++q)
             ZeroSum(w[ui[q]], -ux[q] * wk, zero);
     }
-    const int* q = m_q.data();
-    for (int k = 0; k < n; ++k)
-        x[q[k]] = w[k];
 }
 
 size_t CSparseLU::Bytes() const
@@ -471,10 +510,8 @@ size_t CSparseLU::Bytes() const
                VecBytes(m_wflag) + VecBytes(m_w) + VecBytes(m_state);
     for (const SOrder& o : m_orders)
         b += VecBytes(o.colptr) + VecBytes(o.rowind) + VecBytes(o.q);
-    for (const auto* lists : {&m_adj, &m_elem, &m_list}) {
-        b += VecBytes(*lists);
-        for (const auto& v : *lists)
-            b += VecBytes(v);
-    }
+    for (const auto* v : {&m_adj_start, &m_adj_len, &m_adj_buf, &m_elem_start, &m_elem_len, &m_elem_cap, &m_elem_buf,
+             &m_list_start, &m_list_len, &m_list_buf})
+        b += VecBytes(*v);
     return b;
 }

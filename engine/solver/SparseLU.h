@@ -23,6 +23,13 @@ public:
     // a workspace of the object, so one object must not solve from two
     // threads at once.
     void Solve(double* x, double zero = 0) const;
+    // Solve on a right-hand side already in pivot order: w[k] holds row
+    // PivotRows()[k] on entry and the solution's ColumnOrder()[k] on
+    // return. Callers that build the right-hand side and read the solution
+    // anyway save the two permutations.
+    void SolveOrdered(double* w, double zero = 0) const;
+    const std::vector<int>& PivotRows() const { return m_prow; }
+    const std::vector<int>& ColumnOrder() const { return m_q; }
     int Size() const { return m_n; }
     size_t FactorNonZeros() const { return m_li.size() + m_ui.size() + static_cast<size_t>(m_n); }
     size_t Bytes() const;
@@ -48,7 +55,12 @@ private:
     mutable std::vector<double> m_work;
 
     // Analyze's ordering workspace.
-    std::vector<std::vector<int>> m_adj, m_elem, m_list;
+    // The quotient graph in flat arrays: each node's neighbours (they only
+    // shrink), its elements (chunks moved to the end when full) and, for an
+    // element, its members.
+    std::vector<int> m_adj_start, m_adj_len, m_adj_buf;
+    std::vector<int> m_elem_start, m_elem_len, m_elem_cap, m_elem_buf;
+    std::vector<int> m_list_start, m_list_len, m_list_buf;
     std::vector<int> m_deg, m_head, m_bnext, m_bprev, m_vmark, m_wflag, m_w, m_state;
     size_t m_fill_guess = 0;
 
