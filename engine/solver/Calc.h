@@ -598,7 +598,10 @@ private:
     // C₂ and 2U again in the factors' pivot order, and for each pivot the
     // variable its solution belongs to: a step then builds the right-hand
     // side and reads the solution without the factors' permutations.
-    std::vector<int> m_ps_start, m_ps_col, m_ps_out;
+    // Only the pivots whose rows hold C₂ entries sum (m_ps_row, with their
+    // entries from m_ps_start); only free variables are written (m_ps_out:
+    // pivot, variable).
+    std::vector<int> m_ps_row, m_ps_start, m_ps_col, m_ps_out;
     std::vector<double> m_ps_val, m_ps_u2;
     int SparseMatrix(double g, bool c2);
     bool PrepareSparse(double g);

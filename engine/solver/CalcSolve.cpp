@@ -738,26 +738,32 @@ bool CCalc::PrepareSparse(double g)
     const size_t um = static_cast<size_t>(m);
     const int* prow = lu->PivotRows().data();
     const int* q = lu->ColumnOrder().data();
-    m_ps_start.resize(um + 1);
-    m_ps_col.resize(m_c2_col.size());
-    m_ps_val.resize(m_c2_val.size());
+    m_ps_row.clear();
+    m_ps_start.assign(1, 0);
+    m_ps_col.clear();
+    m_ps_val.clear();
     m_ps_u2.resize(um);
-    m_ps_out.resize(um);
-    // The variable of each active index, into m_ps_out through q.
+    m_ps_out.clear();
+    // The variable of each active index, for m_ps_out through q.
     for (int i = 1; i < size; ++i)
         if (const int r = m_act[static_cast<size_t>(i)]; r >= 0)
             m_sp_fill[static_cast<size_t>(r)] = i;
-    int e = 0;
-    m_ps_start[0] = 0;
     for (size_t k = 0; k < um; ++k) {
         const size_t r = static_cast<size_t>(prow[k]);
-        for (int a = m_c2_start[r]; a < m_c2_start[r + 1]; ++a, ++e) {
-            m_ps_col[static_cast<size_t>(e)] = m_c2_col[static_cast<size_t>(a)];
-            m_ps_val[static_cast<size_t>(e)] = m_c2_val[static_cast<size_t>(a)];
-        }
-        m_ps_start[k + 1] = e;
         m_ps_u2[k] = m_u2[r];
-        m_ps_out[k] = m_sp_fill[static_cast<size_t>(q[k])];
+        if (m_c2_start[r] < m_c2_start[r + 1]) {
+            m_ps_row.push_back(static_cast<int>(k));
+            for (int a = m_c2_start[r]; a < m_c2_start[r + 1]; ++a) {
+                m_ps_col.push_back(m_c2_col[static_cast<size_t>(a)]);
+                m_ps_val.push_back(m_c2_val[static_cast<size_t>(a)]);
+            }
+            m_ps_start.push_back(static_cast<int>(m_ps_col.size()));
+        }
+        const int i = m_sp_fill[static_cast<size_t>(q[k])];
+        if (Yz[i].kind == yz_free) {
+            m_ps_out.push_back(static_cast<int>(k));
+            m_ps_out.push_back(i);
+        }
     }
     m_sparse_valid = true;
     return true;
@@ -789,36 +795,36 @@ bool CCalc::GaussSparse()
     return true;
 }
 
+// The right-hand side reads x0, or X1 + X0 in signal rows, where the
+// dense step reads its copy of them.
 void CCalc::SparseStep()
 {
     const double zero = Zero();
-    const double* v = m_rhs.data();
     double* w = m_sp_z.data();
     const int m = m_lu.Size();
+    const double* u2 = m_ps_u2.data();
+    for (int k = 0; k < m; ++k)
+        w[k] = 0.0 + u2[k];  // what a sum of u2 alone joins to
     const int* start = m_ps_start.data();
     const int* col = m_ps_col.data();
     const double* val = m_ps_val.data();
-    const double* u2 = m_ps_u2.data();
-    for (int k = 0; k < m; ++k) {
-        int e = start[k];
-        const int end = start[k + 1];
-        if (e == end) {
-            w[k] = 0.0 + u2[k];  // what a sum of u2 alone joins to
-            continue;
-        }
+    const int rows = static_cast<int>(m_ps_row.size());
+    for (int t = 0; t < rows; ++t) {
+        const int k = m_ps_row[static_cast<size_t>(t)];
         SSplitSum sum(u2[k]);
-        for (; e < end; ++e)
-            sum.Add(val[e] * v[col[e]]);
+        for (int e = start[t]; e < start[t + 1]; ++e) {
+            const int j = col[e];
+            sum.Add(val[e] * (y_signal[j] ? X[j] + X_prev[j] : Y_prev[j]));
+        }
         w[k] = sum.Join(zero);
     }
     m_lu.SolveOrdered(w, zero);
     const int* out = m_ps_out.data();
-    for (int k = 0; k < m; ++k) {
-        const int i = out[k];
-        if (Yz[i].kind != yz_free)
-            continue;
+    const size_t outs = m_ps_out.size();
+    for (size_t t = 0; t < outs; t += 2) {
+        const int i = out[t + 1];
         double y = -Y_prev[i];
-        SumNew(y, -w[k], zero);
+        SumNew(y, -w[out[t]], zero);
         Y[i] = y;
     }
 }
@@ -1018,15 +1024,15 @@ bool CCalc::calc_transient()
         return AdjustX();
     if (!m_prep_valid)
         PackPrepared();
+    if (m_sparse_valid) {
+        SparseStep();
+        return AdjustX();
+    }
     // The right-hand side in one contiguous copy; B stays as built, so that
     // a kept build of the same states needs no copy back.
     double* v = m_rhs.data();
     for (int i = 1; i < size; ++i)
         v[i] = y_signal[i] ? X[i] + X_prev[i] : Y_prev[i];
-    if (m_sparse_valid) {
-        SparseStep();
-        return AdjustX();
-    }
     // Read once: a store into Y may alias the document's setting.
     const double zero = Zero();
     for (int i = 1; i < size; ++i)
