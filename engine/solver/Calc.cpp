@@ -383,6 +383,7 @@ bool CCalc::CreateMatr()
         m_prep_start.assign(un + 1, 0);
         m_cache.Reset(static_cast<int>(n));
         m_bcache.Reset(n - 1 >= sparse_min ? 0 : static_cast<int>(n), static_cast<int>(m));
+        m_lbuilds.Clear();
         m_build_entry = nullptr;
         m_bc_from = m_u_from = m_vec_from = nullptr;
         m_act.assign(un, -1);
@@ -445,6 +446,8 @@ void CCalc::DeleteMatr()
     m_sparse_valid = false;
     m_cache.Reset(0);
     m_bcache.Reset(0, 0);
+    m_lbuilds.Release();
+    std::vector<uint64_t>().swap(m_lkey);
     m_build_entry = nullptr;
     m_bc_from = m_u_from = m_vec_from = nullptr;
     B = C = nullptr;

@@ -48,6 +48,7 @@
 #include "CNode.h"
 #include "DocBase.h"
 #include "FormulaContext.h"
+#include "ListedBuilds.h"
 #include "Signal.h"
 #include "SolveCache.h"
 #include "SparseLU.h"
@@ -411,6 +412,7 @@ public:
     // compare against.
     bool build_cache = true;
     const CBuildCache& BuildCache() const { return m_bcache; }
+    const CListedBuilds& ListedBuilds() const { return m_lbuilds; }
     void calc_infinity_error();
 
     // The waveform interface.
@@ -572,6 +574,13 @@ private:
     const CBuildCache::SEntry* m_u_from = nullptr;
     const CBuildCache::SEntry* m_vec_from = nullptr;
     bool BuildKey();
+    // Kept builds of large circuits: the words of their stamps in m_lkey.
+    CListedBuilds m_lbuilds;
+    std::vector<uint64_t> m_lkey;
+    bool StampKeys(std::vector<uint64_t>& key, size_t limit);
+    bool ListedBuildKey();
+    void StoreListed(CListedBuilds::SEntry& e);
+    void RestoreListed(const CListedBuilds::SEntry& e);
     void RestoreBuild(const CBuildCache::SEntry& e);
     void StoreBuild(CBuildCache::SEntry& e);
     // The sparse prepared step: active index of each variable (-1 when

@@ -571,11 +571,11 @@ void CCalc::FlagRows()
 // The build's key: the solver's flags that stamps read, then each
 // element's words and their count. False when some element cannot name
 // its stamp, or the build is not one the cache keeps.
-bool CCalc::BuildKey()
+// Every element's stamp words into key, each element's count after them;
+// false when one cannot name its stamp or the key grows beyond limit (the
+// run list is then not asked again).
+bool CCalc::StampKeys(std::vector<uint64_t>& key, size_t limit)
 {
-    if (!build_cache || !m_bcache.Enabled() || m_track || !transient || ac_op || m_unkeyed_gen == m_run_gen)
-        return false;
-    std::vector<uint64_t>& key = m_bcache.Key();
     key.clear();
     key.push_back(static_cast<uint64_t>(dynamic != 0) | static_cast<uint64_t>(leak) << 1 |
                   static_cast<uint64_t>(floating) << 2);
@@ -586,14 +586,115 @@ bool CCalc::BuildKey()
         const size_t before = key.size();
         // Whether an element names its stamp follows from its model and
         // type: a run that cannot be keyed is not asked again.
-        if (!cmp->StampKey(this, key) || key.size() > CBuildCache::kMaxKey) {
+        if (!cmp->StampKey(this, key) || key.size() > limit) {
             m_unkeyed_gen = m_run_gen;
             return false;
         }
         key.push_back(key.size() - before);
     }
+    return true;
+}
+
+bool CCalc::BuildKey()
+{
+    if (!build_cache || !m_bcache.Enabled() || m_track || !transient || ac_op || m_unkeyed_gen == m_run_gen)
+        return false;
+    if (!StampKeys(m_bcache.Key(), CBuildCache::kMaxKey))
+        return false;
     m_bcache.KeyEnd();
     return true;
+}
+
+bool CCalc::ListedBuildKey()
+{
+    if (!build_cache || !m_track || !transient || ac_op || m_unkeyed_gen == m_run_gen)
+        return false;
+    return StampKeys(m_lkey, SIZE_MAX);
+}
+
+// The written places with their values, the flags and the build's vectors.
+void CCalc::StoreListed(CListedBuilds::SEntry& e)
+{
+    const size_t n = static_cast<size_t>(size), nn = n * n;
+    const double* b = m_bc.data();
+    const unsigned char* f = m_nz.data();
+    e.tb.assign(m_tb.begin(), m_tb.end());
+    e.tc.assign(m_tc.begin(), m_tc.end());
+    e.vb.resize(m_tb.size());
+    for (size_t k = 0; k < m_tb.size(); ++k)
+        e.vb[k] = b[m_tb[k]];
+    e.vc.resize(m_tc.size());
+    for (size_t k = 0; k < m_tc.size(); ++k)
+        e.vc[k] = b[nn + m_tc[k]];
+    e.nzb.assign(m_nzb.begin(), m_nzb.end());
+    e.nzc.assign(m_nzc.begin(), m_nzc.end());
+    e.rows_b.clear();
+    e.rows_c.clear();
+    for (size_t i = 0; i < n; ++i) {
+        if (f[i * n])
+            e.rows_b.push_back(static_cast<uint32_t>(i));
+        if (f[nn + i * n])
+            e.rows_c.push_back(static_cast<uint32_t>(i));
+    }
+    e.col0_dirty = m_col0_dirty;
+    e.u.assign(U.begin(), U.end());
+    e.x_zero.assign(x_zero.begin(), x_zero.end());
+    e.y_signal.assign(y_signal.begin(), y_signal.end());
+    const auto bytes = [](std::vector<unsigned char>& to, const auto& from) {
+        to.resize(from.size() * sizeof(from[0]));
+        std::memcpy(to.data(), static_cast<const void*>(from.data()), to.size());
+    };
+    bytes(e.out_owner, out_owner);
+    bytes(e.yz, Yz);
+    e.yz_order.assign(yz_order.begin(), yz_order.end());
+}
+
+// What ZeroMatr and the build would leave: the places written since are
+// cleared, the kept ones written back.
+void CCalc::RestoreListed(const CListedBuilds::SEntry& e)
+{
+    const size_t n = static_cast<size_t>(size), nn = n * n;
+    if (m_all_dirty) {
+        m_bc.Zero();
+        m_nz.Zero();
+        m_all_dirty = false;
+        m_col0_dirty = false;
+    } else {
+        ClearWritten();
+    }
+    for (size_t i = 0; i < 2 * n; ++i) {
+        m_bc_rows[i] = m_bc.data() + i * n;
+        m_nz_rows[i] = m_nz.data() + i * n;
+    }
+    double* b = m_bc.data();
+    unsigned char* f = m_nz.data();
+    for (size_t k = 0; k < e.tb.size(); ++k)
+        b[e.tb[k]] = e.vb[k];
+    for (size_t k = 0; k < e.tc.size(); ++k)
+        b[nn + e.tc[k]] = e.vc[k];
+    for (uint32_t p : e.nzb)
+        f[p] = 1;
+    for (uint32_t p : e.nzc)
+        f[nn + p] = 1;
+    for (uint32_t i : e.rows_b)
+        f[i * n] = 1;
+    for (uint32_t i : e.rows_c)
+        f[nn + i * n] = 1;
+    m_col0_dirty = m_col0_dirty || e.col0_dirty;
+    m_tb.assign(e.tb.begin(), e.tb.end());
+    m_tc.assign(e.tc.begin(), e.tc.end());
+    m_nzb.assign(e.nzb.begin(), e.nzb.end());
+    m_nzc.assign(e.nzc.begin(), e.nzc.end());
+    std::copy(e.u.begin(), e.u.end(), U.begin());
+    std::copy(e.x_zero.begin(), e.x_zero.end(), x_zero.begin());
+    std::copy(e.y_signal.begin(), e.y_signal.end(), y_signal.begin());
+    std::memcpy(static_cast<void*>(out_owner.data()), e.out_owner.data(), e.out_owner.size());
+    std::memcpy(static_cast<void*>(Yz.data()), e.yz.data(), e.yz.size());
+    yz_order.assign(e.yz_order.begin(), e.yz_order.end());
+    std::fill(X.begin(), X.end(), 0.0);
+    std::fill(X_im.begin(), X_im.end(), 0.0);
+    std::fill(status.begin(), status.end(), 0);
+    fill_pass = 1;
 }
 
 // Rows in order, whatever the row pointers were left at by eliminations.
@@ -657,6 +758,14 @@ bool CCalc::FillMatr()
         if (CBuildCache::SEntry* e = m_bcache.Find()) {
             RestoreBuild(*e);
             m_build_entry = e;
+            return true;
+        }
+    const bool listed = !keyed && ListedBuildKey();
+    const uint64_t listed_hash = listed ? CListedBuilds::Hash(m_lkey) : 0;
+    if (listed)
+        if (const CListedBuilds::SEntry* e = m_lbuilds.Find(m_lkey, listed_hash)) {
+            m_bc_from = m_u_from = m_vec_from = nullptr;
+            RestoreListed(*e);
             return true;
         }
     m_bc_from = m_u_from = m_vec_from = nullptr;
@@ -740,6 +849,8 @@ bool CCalc::FillMatr()
         ListFlagged(m_tc, C_nz, m_nzc);
     }
     CreateYz();
+    if (listed)
+        StoreListed(m_lbuilds.Insert(m_lkey, listed_hash));
     if (keyed) {
         m_build_entry = m_bcache.Insert();
         if (m_build_entry) {

@@ -29,6 +29,7 @@ struct SRun {
     bool sparse_used = false;
     int64_t hits = 0;
     int64_t build_hits = 0;
+    int64_t listed_hits = 0;
 };
 
 // Opens file as the library does (text part only) and runs it from its
@@ -60,6 +61,7 @@ SRun run_file(const std::string& file, double t_end, bool cache, int sparse_min,
         out.sparse_used = out.sparse_used || b.calc.SparsePrepared();
         out.hits = b.calc.SolveCache().hits;
         out.build_hits = b.calc.BuildCache().hits;
+        out.listed_hits = b.calc.ListedBuilds().hits;
     }, out.error);
     return out;
 }
@@ -135,6 +137,30 @@ TEST(BuildCache, KeptBuildsGiveTheSameRunOnEveryFixture)
     // 500 switchings in 5 ms, each of a few builds of states seen before.
     const SRun buck = run_file(ZQ9_TEST_DATA "/Lib_buck.zq9", 5e-3, true, INT_MAX, SIZE_MAX);
     EXPECT_GT(buck.build_hits, 2000);
+}
+
+// The same for the builds of large circuits (every fixture taken as large),
+// kept as the places they wrote: the switched ladder's four states come
+// back every period.
+TEST(ListedBuilds, KeptBuildsGiveTheSameRunOnEveryFixture)
+{
+    int compared = 0;
+    for (const std::string& file : data_files()) {
+        SCOPED_TRACE(file);
+        const SRun built = run_file(file, 2e-3, true, 1, SIZE_MAX, false, false);
+        if (!built.opened)
+            continue;
+        const SRun kept = run_file(file, 2e-3, true, 1, SIZE_MAX, true);
+        EXPECT_EQ(built.listed_hits, 0);
+        expect_same_run(built, kept);
+        ++compared;
+    }
+    EXPECT_GT(compared, 40);
+    // 200 switchings in 1 ms.
+    const SRun ladder = run_file(ZQ9_TEST_DATA "/Bench_switched_ladder.zq9", 1e-3, true, 40, SIZE_MAX);
+    ASSERT_TRUE(ladder.ok) << ladder.error;
+    EXPECT_TRUE(ladder.sparse_used);
+    EXPECT_GT(ladder.listed_hits, 600);
 }
 
 // A large circuit's matrices go back zeroed to be kept for the next run:

@@ -1,0 +1,69 @@
+// Kept builds of large circuits.
+
+#include "ListedBuilds.h"
+
+#include <algorithm>
+
+namespace {
+
+template <class T>
+size_t VecBytes(const std::vector<T>& v)
+{
+    return v.capacity() * sizeof(T);
+}
+
+}  // namespace
+
+uint64_t CListedBuilds::Hash(const std::vector<uint64_t>& key)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (uint64_t w : key)
+        h = (h ^ w) * 1099511628211ull;
+    return h;
+}
+
+CListedBuilds::SEntry* CListedBuilds::Find(const std::vector<uint64_t>& key, uint64_t hash)
+{
+    for (SEntry& e : m_entries)
+        if (e.used != 0 && e.hash == hash && e.key == key) {
+            e.used = ++m_clock;
+            ++hits;
+            return &e;
+        }
+    return nullptr;
+}
+
+CListedBuilds::SEntry& CListedBuilds::Insert(const std::vector<uint64_t>& key, uint64_t hash)
+{
+    if (m_entries.size() < kEntries)
+        m_entries.resize(kEntries);
+    SEntry& e = *std::min_element(
+        m_entries.begin(), m_entries.end(), [](const SEntry& a, const SEntry& b) { return a.used < b.used; });
+    e.key.assign(key.begin(), key.end());
+    e.hash = hash;
+    e.used = ++m_clock;
+    return e;
+}
+
+void CListedBuilds::Clear()
+{
+    hits = 0;
+    for (SEntry& e : m_entries)
+        e.used = 0;
+}
+
+void CListedBuilds::Release()
+{
+    std::vector<SEntry>().swap(m_entries);
+}
+
+size_t CListedBuilds::Bytes() const
+{
+    size_t b = VecBytes(m_entries);
+    for (const SEntry& e : m_entries)
+        b += VecBytes(e.key) + VecBytes(e.tb) + VecBytes(e.tc) + VecBytes(e.nzb) + VecBytes(e.nzc) +
+             VecBytes(e.rows_b) + VecBytes(e.rows_c) + VecBytes(e.vb) + VecBytes(e.vc) + VecBytes(e.u) +
+             VecBytes(e.x_zero) + VecBytes(e.y_signal) + VecBytes(e.out_owner) + VecBytes(e.yz) +
+             VecBytes(e.yz_order);
+    return b;
+}
