@@ -7,7 +7,8 @@
 # Ideal switches are 1 mOhm / 1 GOhm SW models. The ideal (0 V) diodes are
 # SPICE diodes of emission coefficient 0.001: the forward drop stays below
 # 0.5 mV over the currents met. ngspice's time is its own "Transient
-# analysis time" (parsing and start-up excluded), the best of three runs.
+# analysis time" (parsing and start-up excluded), the best of three runs;
+# zq9's is its benchmark's mean time per run, the best of three repetitions.
 # A second table follows: how both grow with RC ladders of n sections and
 # with the buck whose output also feeds such a ladder, at fixed TMAX (no
 # exact figure to match there), and the fitted growth of zq9's time per
@@ -138,6 +139,23 @@ ngspice_best() {
   done
 }
 
+# zq9_run FILTER: the benchmark three times over, each time the mean of
+# its iterations, as CSV. zq9_val KEY BY: KEY of the one of the three with
+# the least BY: zq9's best of three, as ngspice's.
+zq9_run() {
+  "$top/$build/bench/zq9_bench" --benchmark_filter="$1" --benchmark_format=csv \
+      --benchmark_min_time=0.3 --benchmark_repetitions=3 2>/dev/null > "$work/zq9.csv"
+}
+zq9_val() {
+  awk -F, -v key="$1" -v by="$2" '
+    NR == 1 { for (i = 1; i <= NF; i++) { h = $i; gsub(/"/, "", h); col[h] = i }; next }
+    { name = $1; gsub(/"/, "", name) }
+    name ~ /_(mean|median|stddev|cv)$/ { next }
+    !(key in col) || !(by in col) { next }
+    best == "" || $col[by] + 0 < best { best = $col[by] + 0; v = $col[key] }
+    END { if (best != "") print v }' "$work/zq9.csv"
+}
+
 # case: zq9 benchmark, zq9 step (ns), figure arguments, ngspice TMAX list.
 cases="buck:BM_BuckConverter5ms:5000:last 0 0:1u 500n 200n 100n 50n 20n
 bridge:BM_BridgeRectifier60ms:200000:mean 40e-3 60e-3:100u 50u 20u 10u 5u 2u 1u 500n
@@ -147,9 +165,8 @@ ladder:BM_RcLadder100x2ms:20000:last 0 0:20u 10u 5u 2u 1u 500n 200n"
 echo "| case | zq9 time (ms) | zq9 steps | zq9 figure (error) | ngspice time (ms) | ngspice points | ngspice figure (error) | ratio |"
 echo "|---|---|---|---|---|---|---|---|"
 echo "$cases" | while IFS=: read -r name bench step fig tmaxes; do
-  "$top/$build/bench/zq9_bench" --benchmark_filter="$bench/$step\$" --benchmark_format=json \
-      --benchmark_min_time=0.5 2>/dev/null > "$work/zq9.json"
-  val() { grep "\"$1\"" "$work/zq9.json" | head -1 | sed 's/.*: *//; s/,$//'; }
+  zq9_run "$bench/$step\$"
+  val() { zq9_val "$1" real_time; }
   ztime=$(val real_time); zsteps=$(val steps); zfig=$(val figure); exact=$(val exact); zerr=$(val error_pct)
   best=""
   for tmax in $tmaxes; do
@@ -176,9 +193,8 @@ echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|"
 : > "$work/fit.txt"
 echo "$scaling" | while IFS=: read -r name bench tmax sizes; do
   for n in $sizes; do
-    "$top/$build/bench/zq9_bench" --benchmark_filter="$bench/$n\$" --benchmark_format=json \
-        --benchmark_min_time=0.5 2>/dev/null > "$work/zq9.json"
-    val() { v=$(grep "\"$1\"" "$work/zq9.json" | head -1 | sed 's/.*: *//; s/,$//'); echo "${v:--}"; }
+    zq9_run "$bench/$n\$"
+    val() { v=$(zq9_val "$1" run_ms); echo "${v:--}"; }
     ztime=$(val real_time); zsteps=$(val steps); zunk=$(val unknowns); zend=$(val v_end)
     zstep=$(val us_per_step); zsw=$(val us_per_switching); zopen=$(val open_ms); zrun=$(val run_ms)
     echo "$name $n $zstep $zsw" >> "$work/fit.txt"

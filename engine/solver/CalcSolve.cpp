@@ -628,7 +628,6 @@ int CCalc::SparseMatrix(double g, bool c2)
     if (m == 0)
         return 0;
     const bool with_c = g != 0;
-    const auto has_c = [&](int i, int j) { return with_c && C_nz[i][0] && C_nz[i][j]; };
     std::vector<int>& cp = m_sp_colptr;
     cp.assign(static_cast<size_t>(m) + 1, 0);
     // Every column of a row, or the listed ones of a large matrix.
@@ -648,36 +647,49 @@ int CCalc::SparseMatrix(double g, bool c2)
     // One pass by rows into m_sp_tmp, counted by columns; then in place by
     // columns, each column's rows ascending as they came.
     std::vector<SSparseEntry>& tmp = m_sp_tmp;
-    tmp.clear();
+    tmp.resize(m_track ? m_nzb.size() + m_nzc.size() : static_cast<size_t>(m) * static_cast<size_t>(m));
+    SSparseEntry* out = tmp.data();
+    size_t count = 0;
+    int* cpp = cp.data();
+    const int* act = m_act.data();
+    const unsigned char* xz = x_zero.data();
     size_t a = 0, b = 0;
     for (int i = 1; i < n; ++i) {
-        if (x_zero[i])
+        if (xz[i])
             continue;
-        const int r = m_act[static_cast<size_t>(i)];
+        const int r = act[i];
         if (c2)
             m_u2[static_cast<size_t>(r)] = 2 * U[i];
+        // The row's storage once: the members could be any of them.
+        const double* bi = B[i];
+        const unsigned char* bf = B_nz[i];
+        const double* ci = C[i];
+        const unsigned char* cf = C_nz[i];
+        const bool row_c = with_c && cf[0];
+        const bool signal = y_signal[i] != 0;
         row(i, a, b, [&](int j) {
-            if (x_zero[j])
+            if (xz[j])
                 return;
-            const bool c = has_c(i, j);
-            if (!B_nz[i][j] && !c)
+            const bool c = row_c && cf[j];
+            const bool in_b = bf[j] != 0;
+            if (!in_b && !c)
                 return;
-            double v = B_nz[i][j] ? B[i][j] : 0.0;
+            double v = in_b ? bi[j] : 0.0;
             if (c) {
-                const double tt = C[i][j] * g;
+                const double tt = ci[j] * g;
                 if (tt != 0)
                     SumNew(v, tt, zero);
-                if (c2 && !(y_signal[i] && j == i)) {
+                if (c2 && !(signal && j == i)) {
                     m_c2_col.push_back(j);
                     m_c2_val.push_back(-2 * tt);
                 }
             }
-            const int k = m_act[static_cast<size_t>(j)];
-            ++cp[static_cast<size_t>(k) + 1];
-            tmp.push_back({k, r, v});
+            const int k = act[j];
+            ++cpp[k + 1];
+            out[count++] = {k, r, v};
         });
         if (c2) {
-            if (y_signal[i]) {
+            if (signal) {
                 m_c2_col.push_back(i);
                 m_c2_val.push_back(1);
             }
@@ -690,7 +702,8 @@ int CCalc::SparseMatrix(double g, bool c2)
     m_sp_rowind.resize(nnz);
     m_sp_val.resize(nnz);
     m_sp_fill.assign(cp.begin(), cp.end() - 1);
-    for (const SSparseEntry& e : tmp) {
+    for (size_t t = 0; t < count; ++t) {
+        const SSparseEntry& e = out[t];
         const size_t at = static_cast<size_t>(m_sp_fill[static_cast<size_t>(e.col)]++);
         m_sp_rowind[at] = e.row;
         m_sp_val[at] = e.val;
