@@ -8,6 +8,7 @@
 #include "DocBase.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <cmath>
 
@@ -446,11 +447,16 @@ bool CCalc::AdjustX()
             break;
         }
     }
-    for (int i = 0; i < size; ++i) {
-        if (!std::isfinite(Y[i])) {
-            SetError("Infinite or invalid solution");
-            return false;
-        }
+    // An infinite or NaN value has every exponent bit set, and its exponent
+    // plus one carries into the top bit: one pass of integer operations
+    // that vectorises, without a branch per value.
+    constexpr uint64_t kExponent = 0x7ff0000000000000ull, kExponentOne = 0x0010000000000000ull;
+    uint64_t carry = 0;
+    for (int i = 0; i < size; ++i)
+        carry |= (std::bit_cast<uint64_t>(Y[i]) & kExponent) + kExponentOne;
+    if (carry >> 63) {
+        SetError("Infinite or invalid solution");
+        return false;
     }
     return true;
 }

@@ -10,6 +10,7 @@
 #include "globals.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <limits>
 
@@ -546,14 +547,31 @@ void CCalc::calc_new_lin_step()
         h = next_step = hard;
 }
 
+namespace {
+
+// The vectors of a run keep their sizes: a plain copy, without the
+// assignment's size checks, which cost a small circuit's step more than
+// the copy itself.
+void CopyInto(std::vector<double>& to, const std::vector<double>& from)
+{
+    if (to.size() == from.size()) {
+        if (!from.empty())
+            std::memcpy(to.data(), from.data(), from.size() * sizeof(double));
+    } else {
+        to = from;
+    }
+}
+
+}  // namespace
+
 void CCalc::ToPrev()
 {
-    Y_prev = Y;
-    X_prev = X;
+    CopyInto(Y_prev, Y);
+    CopyInto(X_prev, X);
 }
 
 void CCalc::FromPrev()
 {
-    Y = Y_prev;
-    X = X_prev;
+    CopyInto(Y, Y_prev);
+    CopyInto(X, X_prev);
 }

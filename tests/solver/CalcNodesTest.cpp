@@ -10,6 +10,7 @@
 #include <climits>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <thread>
 #include <type_traits>
 
@@ -329,10 +330,18 @@ TEST_F(CalcYz, ReversedChainGivesExactValues)
     EXPECT_EQ(calc.Y[2], 1.5);
     EXPECT_EQ(calc.Y[1], 1.5);
     EXPECT_EQ(calc.Y[3], 1.25);
-    calc.Y[1] = NAN;
     calc.yz_order.clear();
-    EXPECT_FALSE(calc.AdjustX());
-    EXPECT_EQ(calc.error, AnsiString("Infinite or invalid solution"));
+    // Only values without a finite number are refused, whatever their sign.
+    const double inf = std::numeric_limits<double>::infinity();
+    const double max = std::numeric_limits<double>::max();
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    for (const double v : {double(NAN), -double(NAN), inf, -inf, max, -max, tiny, -0.0}) {
+        SCOPED_TRACE(v);
+        calc.error = "";
+        calc.Y[1] = v;
+        EXPECT_EQ(calc.AdjustX(), std::isfinite(v));
+        EXPECT_EQ(calc.error, AnsiString(std::isfinite(v) ? "" : "Infinite or invalid solution"));
+    }
 }
 
 // Two capacitors joined only through themselves float in a static
