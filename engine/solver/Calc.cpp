@@ -277,23 +277,28 @@ void CCalc::CreateNodes()
             if (node < 0 && lowest > INT32_MIN)
                 node = static_cast<int>(--lowest);
         }
-    for (CCmp* cmp : run_list) {
-        for (int k = 0; k < cmp->m_node_count; ++k) {
-            int node = cmp->m_nodes[static_cast<size_t>(k)];
-            if (node == 0)
-                continue;
-            auto it = std::lower_bound(node_list.begin(), node_list.end(), node, NodeLess);
-            if (it != node_list.end() && it->node == node) {
-                it->type |= cmp->GetCmpPinType(k);
-                continue;
-            }
-            try {
-                node_list.insert(it, SNodeRecord{node, 0, cmp->GetCmpPinType(k)});
-            } catch (const std::bad_alloc&) {
-                break;
-            }
-        }
+    // Every pin's node, then sorted and merged: inserting each new node in
+    // order would move the list once per node.
+    bool lost = false;
+    try {
+        for (CCmp* cmp : run_list)
+            for (int k = 0; k < cmp->m_node_count; ++k)
+                if (const int node = cmp->m_nodes[static_cast<size_t>(k)]; node != 0)
+                    node_list.push_back(SNodeRecord{node, 0, cmp->GetCmpPinType(k)});
+    } catch (const std::bad_alloc&) {
+        // Too many pins to number: refused as too big below.
+        lost = true;
     }
+    std::sort(node_list.begin(), node_list.end(),
+        [](const SNodeRecord& a, const SNodeRecord& b) { return a.node < b.node; });
+    size_t kept = 0;
+    for (size_t r = 0; r < node_list.size(); ++r) {
+        if (kept > 0 && node_list[kept - 1].node == node_list[r].node)
+            node_list[kept - 1].type |= node_list[r].type;
+        else
+            node_list[kept++] = node_list[r];
+    }
+    node_list.resize(kept);
     for (const SNodeRecord& r : node_list) {
         if (transient && !(r.type & 1))
             ++func_count;
@@ -309,7 +314,7 @@ void CCalc::CreateNodes()
             next += n;
     }
     const int64_t n64 = next;  // N = node_count + extra_count + 1
-    m_oversize = n64 + func_count > INT32_MAX;
+    m_oversize = lost || n64 + func_count > INT32_MAX;
     if (m_oversize) {
         extra_count = size = total = 0;
     } else {
