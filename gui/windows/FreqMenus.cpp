@@ -113,22 +113,13 @@ void TFreqWinForm::TableGridDrawCell(TTableGrid*, ui::TCanvas* canvas, int col, 
 
 bool TFreqWinForm::TableGridKeyDown(TTableGrid*, int& key, ui::TShiftState shift)
 {
-    if (InputBlocked())
-        return false;
-    m_gridKey = true;
-    FormKeyDown(key, shift);
-    key = 0;
-    return true;
+    return graphwin::GridKeyToForm(this, true, key, shift, m_gridKey);
 }
 
+// The held keys change the pointer over the plot.
 bool TFreqWinForm::TableGridKeyUp(TTableGrid*, int& key, ui::TShiftState shift)
 {
-    if (InputBlocked())
-        return false;
-    // The held keys change the pointer over the plot.
-    FormKeyUp(key, shift);
-    key = 0;
-    return true;
+    return graphwin::GridKeyToForm(this, false, key, shift, m_gridKey);
 }
 
 void TFreqWinForm::TableGridMouseWheel(TTableGrid*, ui::TShiftState, int, TPoint, bool& handled)

@@ -183,18 +183,35 @@ bool TFreqWinForm::PlottedRange(bool phase, double& lo, double& hi)
 void TFreqWinForm::VertFitScreen()
 {
     m_calls.Record("VertFitScreen");
+    FitPlotted(false);
+}
+
+void TFreqWinForm::VertPhaseFitScreen()
+{
+    m_calls.Record("VertPhaseFitScreen");
+    FitPlotted(true);
+}
+
+void TFreqWinForm::FitPlotted(bool phase)
+{
     if (m_mouseDown || !m_scale || !m_traces || !m_guiTran)
         return;
     {
         const CStoreLock lock(m_tran);
         double lo = NAN, hi = NAN;
-        if (!PlottedRange(false, lo, hi))
+        if (!PlottedRange(phase, lo, hi))
             return;
         m_scale->PushScale(0);
         double top = hi, bottom = lo;
-        // A flat result keeps the present span about its value.
-        if (std::abs(hi - lo) <= std::abs(lo) * 1e-9) {
-            const double c = (lo + hi) / 2;
+        const double c = (lo + hi) / 2;
+        if (phase) {
+            // A phase range below 10 degrees is shown 10 degrees wide.
+            if (std::abs(hi - lo) <= 10) {
+                top = c + 5;
+                bottom = c - 5;
+            }
+        } else if (std::abs(hi - lo) <= std::abs(lo) * 1e-9) {
+            // A flat result keeps the present span about its value.
             if (m_scale->m_vlog && c > 0 && m_scale->m_top > 0 && m_scale->m_bot > 0) {
                 const double h = (std::log(m_scale->m_top) - std::log(m_scale->m_bot)) / 2;
                 top = std::exp(std::log(c) + h);
@@ -205,30 +222,10 @@ void TFreqWinForm::VertFitScreen()
                 bottom = c - h;
             }
         }
-        m_scale->SetFreqVert(top, bottom);
-        Repaint();
-    }
-    m_guiTran->ScreenChanged(-1);
-}
-
-void TFreqWinForm::VertPhaseFitScreen()
-{
-    m_calls.Record("VertPhaseFitScreen");
-    if (m_mouseDown || !m_scale || !m_traces || !m_guiTran)
-        return;
-    {
-        const CStoreLock lock(m_tran);
-        double lo = NAN, hi = NAN;
-        if (!PlottedRange(true, lo, hi))
-            return;
-        m_scale->PushScale(0);
-        double top = hi, bottom = lo;
-        if (std::abs(hi - lo) <= 10) {
-            const double c = (hi + lo) / 2;
-            top = c + 5;
-            bottom = c - 5;
-        }
-        m_scale->SetFreqPhase(top, bottom);
+        if (phase)
+            m_scale->SetFreqPhase(top, bottom);
+        else
+            m_scale->SetFreqVert(top, bottom);
         Repaint();
     }
     m_guiTran->ScreenChanged(-1);

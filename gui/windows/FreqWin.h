@@ -384,6 +384,8 @@ private:
     // The extremes of the plotted traces on screen, of the magnitude or of
     // the phase; false when there are none. Under the run-data lock.
     bool PlottedRange(bool phase, double& lo, double& hi);
+    // The magnitude's or the phase's range fitted to what is plotted.
+    void FitPlotted(bool phase);
     // One curve of a data set: the magnitude (phase false) or the phase.
     void DrawCurve(ui::TCanvas* canvas, CTrace* trace, CData* data, int start, bool phase);
 

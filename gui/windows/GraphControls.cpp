@@ -90,6 +90,26 @@ bool ControlEvent(QObject* watched, QEvent* event, TTableGrid* grid, QTabBar* ta
     return false;
 }
 
+bool FormEvent(QWidget* form, QWidget* plot, QObject* watched, QEvent* event, TTableGrid* grid, QTabBar* tabs,
+               const SControlHandlers& handlers, bool& handled)
+{
+    if (ControlEvent(watched, event, grid, tabs, handlers, handled))
+        return true;
+    if (ui::PreviewKey(form, watched, event, handlers.formKeyDown, handlers.formKeyUp, handled))
+        return true;
+    int delta = 0;
+    ui::TShiftState shift = 0;
+    if (watched == plot && ui::WheelTurn(event, delta, shift)) {
+        handled = false;
+        if (handlers.plotWheel)
+            ui::Guard([&] { handled = handlers.plotWheel(shift, delta); });
+        if (handled)
+            event->accept();
+        return true;
+    }
+    return false;
+}
+
 void StorageTabDown(ui::TDocForm* form, CGuiTran* view, QTabBar* tabs, QMenu* menu, ui::TMouseButton button, int x,
                     int y)
 {

@@ -41,6 +41,10 @@ struct SControlHandlers {
     std::function<void()> gridDblClick;  // may be empty
     std::function<void(ui::TShiftState, int delta, TPoint, bool& handled)> gridWheel;
     std::function<void(ui::TMouseButton, ui::TShiftState, int x, int y)> tabMouseDown;
+    // The form's own key handlers and the plot's wheel.
+    std::function<bool(int& key, ui::TShiftState shift)> formKeyDown;
+    std::function<void(int& key, ui::TShiftState shift)> formKeyUp;
+    std::function<bool(ui::TShiftState shift, int delta)> plotWheel;
 };
 
 // The grid's and the tabs' handlers of a graph window.
@@ -61,7 +65,28 @@ SControlHandlers ControlHandlers(W* w)
     h.tabMouseDown = [w](ui::TMouseButton b, ui::TShiftState s, int x, int y) {
         w->StorageTabControlMouseDown(w->StorageTabControl, b, s, x, y);
     };
+    h.formKeyDown = [w](int& key, ui::TShiftState shift) { return w->FormKeyDown(key, shift); };
+    h.formKeyUp = [w](int& key, ui::TShiftState shift) { w->FormKeyUp(key, shift); };
+    h.plotWheel = [w](ui::TShiftState shift, int delta) { return w->FormMouseWheel(shift, delta); };
     return h;
+}
+
+// A key typed into a graph window's value table goes to the window's key
+// handlers (a key down also marks the grid keyed, which gives it the
+// wheel); false, leaving the key to the grid, while input is blocked.
+template <class W>
+bool GridKeyToForm(W* w, bool down, int& key, ui::TShiftState shift, bool& keyed)
+{
+    if (w->InputBlocked())
+        return false;
+    if (down) {
+        keyed = true;
+        w->FormKeyDown(key, shift);
+    } else {
+        w->FormKeyUp(key, shift);
+    }
+    key = 0;
+    return true;
 }
 
 // An event of the grid, its viewport or the tab bar into its handler; true
@@ -69,6 +94,13 @@ SControlHandlers ControlHandlers(W* w)
 // (presses always pass on to the control).
 bool ControlEvent(QObject* watched, QEvent* event, TTableGrid* grid, QTabBar* tabs, const SControlHandlers& handlers,
                   bool& handled);
+
+// The events a graph window's filter takes first: the grid's and the
+// tabs' (ControlEvent), keys meant for the form or its controls, and the
+// wheel over the plot. True when the event was one of them, with handled
+// what the filter answers.
+bool FormEvent(QWidget* form, QWidget* plot, QObject* watched, QEvent* event, TTableGrid* grid, QTabBar* tabs,
+               const SControlHandlers& handlers, bool& handled);
 
 // A press on a storage tab of form: the form shown, the tab's run
 // selected, and at a right click the storage menu.

@@ -520,21 +520,12 @@ void TTranWinForm::TableGridDrawCell(TTableGrid*, ui::TCanvas* canvas, int col, 
 
 bool TTranWinForm::TableGridKeyDown(TTableGrid*, int& key, ui::TShiftState shift)
 {
-    if (InputBlocked())
-        return false;
-    m_tableKeyed = true;
-    FormKeyDown(key, shift);
-    key = 0;
-    return true;
+    return graphwin::GridKeyToForm(this, true, key, shift, m_tableKeyed);
 }
 
 bool TTranWinForm::TableGridKeyUp(TTableGrid*, int& key, ui::TShiftState shift)
 {
-    if (InputBlocked())
-        return false;
-    FormKeyUp(key, shift);
-    key = 0;
-    return true;
+    return graphwin::GridKeyToForm(this, false, key, shift, m_tableKeyed);
 }
 
 void TTranWinForm::TableGridMouseWheel(TTableGrid*, ui::TShiftState, int, TPoint, bool& handled)

@@ -1267,23 +1267,10 @@ void TTranWinForm::ScrollBarEvent(QScrollBar* bar, int code)
 
 bool TTranWinForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (bool handled = false;
-        graphwin::ControlEvent(watched, event, TableGrid, StorageTabControl, m_controlHandlers, handled))
+    bool handled = false;
+    if (graphwin::FormEvent(this, PaintBox, watched, event, TableGrid, StorageTabControl, m_controlHandlers, handled))
         return handled;
     const QEvent::Type type = event->type();
-    bool handled = false;
-    if (ui::PreviewKey(
-            this, watched, event, [this](int& key, ui::TShiftState shift) { return FormKeyDown(key, shift); },
-            [this](int& key, ui::TShiftState shift) { FormKeyUp(key, shift); }, handled))
-        return handled;
-    int delta = 0;
-    ui::TShiftState wheelShift = 0;
-    if (watched == PaintBox && ui::WheelTurn(event, delta, wheelShift)) {
-        ui::Guard([&] { handled = FormMouseWheel(wheelShift, delta); });
-        if (handled)
-            event->accept();
-        return handled;
-    }
     // A gesture whose release will not reach the box.
     if ((watched == PaintBox || watched == HorScrollBar) && m_mouseDown && ui::GestureLost(event))
         ui::Guard([this] { EndLostGesture(); });
