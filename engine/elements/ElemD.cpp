@@ -487,11 +487,16 @@ bool CElemD::CheckState(CCalc* calc, bool apply)
         return calc->CheckDState(apply, m_state, n1, n2, x0, m_v.m_value, -m_v.m_value, true);
     case kBridge:
     case kRing: {
+        // Checked at every step: the pins' tables are looked up once.
+        const bool ring = Kind() == kRing;
+        const int* cathode = ring ? ring_cathode : br_cathode;
+        const int* anode = ring ? ring_anode : br_anode;
+        const int pin_node[4] = {Node(0), Node(1), Node(2), Node(3)};
         bool any = false;
         for (int k = 0; k < 4; ++k) {
             const int bit = 1 << k;
             int s = (m_state & bit) ? 1 : 0;
-            if (!calc->CheckDState(apply, s, Node(Cathode(k)), Node(Anode(k)), x0 + k, vd, 0, false))
+            if (!calc->CheckDState(apply, s, pin_node[cathode[k]], pin_node[anode[k]], x0 + k, vd, 0, false))
                 continue;
             if (apply)
                 m_state = s ? (m_state | bit) : (m_state & ~bit);

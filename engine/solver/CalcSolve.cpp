@@ -312,8 +312,10 @@ void CCalc::gauss()
     m_bc_from = nullptr;
     m_col0_dirty = true;
     const auto record = [&rec](int op, int a, int b, double f) {
-        if (rec)
-            rec->ops.push_back({op, a, b, f});
+        if (rec && !rec->ops.push_back({op, a, b, f})) {
+            CSolveCache::Drop(rec);
+            rec = nullptr;
+        }
     };
     for (int i = 1; i < n; ++i)
         B[i][0] = Y[i];
@@ -359,8 +361,7 @@ void CCalc::gauss()
     if (rec)
         for (int i = 1; i < n && rec; ++i)
             if (!x_zero[i] && !B_nz[i][i]) {
-                rec->kind = -1;
-                rec->used = 0;
+                CSolveCache::Drop(rec);
                 rec = nullptr;
             }
     GaussBack(
@@ -868,8 +869,10 @@ bool CCalc::calc_start_transient()
     }
     m_bc_from = nullptr;
     const auto record = [&rec](int op, int a, int b, double f) {
-        if (rec)
-            rec->ops.push_back({op, a, b, f});
+        if (rec && !rec->ops.push_back({op, a, b, f})) {
+            CSolveCache::Drop(rec);
+            rec = nullptr;
+        }
     };
     m_all_dirty = true;
     for (int i = 1; i < n; ++i) {
@@ -953,11 +956,10 @@ bool CCalc::calc_start_transient()
         }
     }
     PackPrepared();
-    if (rec) {
-        rec->prep_start.assign(m_prep_start.begin(), m_prep_start.end());
-        rec->prep_col.assign(m_prep_col.begin(), m_prep_col.end());
-        rec->prep_val.assign(m_prep_val.begin(), m_prep_val.end());
-    }
+    if (rec && !(rec->prep_start.assign(m_prep_start.begin(), m_prep_start.end()) &&
+                 rec->prep_col.assign(m_prep_col.begin(), m_prep_col.end()) &&
+                 rec->prep_val.assign(m_prep_val.begin(), m_prep_val.end())))
+        CSolveCache::Drop(rec);
     return true;
 }
 

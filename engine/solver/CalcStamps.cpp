@@ -484,51 +484,6 @@ bool CCalc::CheckOut(int n, CCmp* cmp, int pin)
     return false;
 }
 
-bool CCalc::CheckDState(bool apply, int& state, int a, int b, int k, double von, double vrev,
-                        bool reverse)
-{
-    const double zero = Zero();
-    double u = Y[b];
-    SumNew(u, -Y[a], zero);
-    if (state != 0) {
-        if ((state == 1 && Y[k] < 0) || (state == -1 && Y[k] > 0)) {
-            if (apply)
-                state = 0;
-            return true;
-        }
-    } else {
-        if (std::isfinite(von)) {
-            double w = u;
-            SumNew(w, -von, zero);
-            if (w > 0) {
-                if (apply)
-                    state = 1;
-                return true;
-            }
-        }
-        if (reverse && std::isfinite(vrev)) {
-            double w = u;
-            SumNew(w, -vrev, zero);
-            if (w < 0) {
-                if (apply)
-                    state = -1;
-                return true;
-            }
-        }
-    }
-    if (!apply)
-        return false;
-    if (state != 0 && status[k] != 0) {
-        state = 0;
-        return true;
-    }
-    if (state == 0 && status[a] != status[b]) {
-        state = 1;
-        return true;
-    }
-    return false;
-}
-
 // The matrix build
 
 void CCalc::FlagRows()

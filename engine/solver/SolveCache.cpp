@@ -24,6 +24,11 @@ void CSolveCache::Reset(int n)
     if (!m_enabled) {
         std::vector<SEntry>().swap(m_pool);
         std::vector<uint64_t>().swap(m_key);
+        m_keys.reset();
+        m_ops.reset();
+        m_ints.reset();
+        m_vals.reset();
+        m_block_n = 0;
         return;
     }
     // Worst cases: a key word per entry of B and C plus a word per row and
@@ -32,15 +37,25 @@ void CSolveCache::Reset(int n)
     // substitution; a packed entry per entry of C.
     const size_t nn = static_cast<size_t>(n) * static_cast<size_t>(n);
     const size_t un = static_cast<size_t>(n);
-    m_pool.resize(kEntries);
-    m_key.assign(4 * nn + 2 * un + 8, 0);
+    const size_t w_key = 4 * nn + 2 * un + 8, w_ops = 2 * nn + 4 * un, w_ints = un + 1 + nn;
+    m_key.assign(w_key, 0);
     m_key_size = 0;
-    for (SEntry& e : m_pool) {
-        e.key.reserve(m_key.size());
-        e.ops.reserve(2 * nn + 4 * un);
-        e.prep_start.reserve(un + 1);
-        e.prep_col.reserve(nn);
-        e.prep_val.reserve(nn);
+    if (m_block_n < n) {
+        // Left uninitialised: only what an elimination records is touched.
+        m_keys.reset(new uint64_t[w_key * kEntries]);
+        m_ops.reset(new SOp[w_ops * kEntries]);
+        m_ints.reset(new int[w_ints * kEntries]);
+        m_vals.reset(new double[nn * kEntries]);
+        m_block_n = n;
+    }
+    m_pool.resize(kEntries);
+    for (size_t i = 0; i < m_pool.size(); ++i) {
+        SEntry& e = m_pool[i];
+        e.key.Place(m_keys.get() + i * w_key, w_key);
+        e.ops.Place(m_ops.get() + i * w_ops, w_ops);
+        e.prep_start.Place(m_ints.get() + i * w_ints, un + 1);
+        e.prep_col.Place(m_ints.get() + i * w_ints + un + 1, nn);
+        e.prep_val.Place(m_vals.get() + i * nn, nn);
     }
 }
 
@@ -85,12 +100,18 @@ CSolveCache::SEntry* CSolveCache::Insert(int kind)
     victim->id = ++m_ids;
     victim->hash = m_hash;
     victim->used = ++m_clock;
-    victim->key.assign(m_key.begin(), m_key.begin() + static_cast<std::ptrdiff_t>(m_key_size));
+    victim->key.assign(m_key.begin(), m_key.begin() + static_cast<std::ptrdiff_t>(m_key_size));  // fits: m_key's size
     victim->ops.clear();
     victim->prep_start.clear();
     victim->prep_col.clear();
     victim->prep_val.clear();
     return victim;
+}
+
+void CSolveCache::Drop(SEntry* e)
+{
+    e->kind = -1;
+    e->used = 0;
 }
 
 const CSolveCache::SEntry* CSolveCache::Touch(SEntry* e)

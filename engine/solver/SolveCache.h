@@ -11,12 +11,14 @@
 // in the same order, on the new right-hand side alone, so its result is bit
 // for bit the one a full elimination gives.
 //
-// Entries live in a fixed pool whose storage is reserved when the matrices
-// are made, so that lookups, replays and replacements allocate nothing
-// during a run. Least recently used out.
+// Entries live in a fixed pool whose storage is one block taken when the
+// matrices are made, so that lookups, replays and replacements allocate
+// nothing during a run. Least recently used out.
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // The least recently used entry of a pool (an empty one, used 0, first).
@@ -46,17 +48,57 @@ public:
         int b;
         double f;
     };
+    // An array of fixed room in the pool's block. Filling past the room
+    // fails rather than grows: the caller then drops the entry.
+    template <class T>
+    class CRoom {
+    public:
+        void Place(T* at, size_t room)
+        {
+            m_data = at;
+            m_room = room;
+            m_size = 0;
+        }
+        bool push_back(const T& v)
+        {
+            if (m_size == m_room)
+                return false;
+            m_data[m_size++] = v;
+            return true;
+        }
+        template <class It>
+        bool assign(It first, It last)
+        {
+            const size_t count = static_cast<size_t>(last - first);
+            if (count > m_room)
+                return false;
+            std::copy(first, last, m_data);
+            m_size = count;
+            return true;
+        }
+        void clear() { m_size = 0; }
+        size_t size() const { return m_size; }
+        size_t capacity() const { return m_room; }
+        const T* data() const { return m_data; }
+        const T* begin() const { return m_data; }
+        const T* end() const { return m_data + m_size; }
+
+    private:
+        T* m_data = nullptr;
+        size_t m_size = 0;
+        size_t m_room = 0;
+    };
     struct SEntry {
         int kind = -1;
         uint64_t id = 0;  // new at every Insert
         uint64_t hash = 0;
         uint64_t used = 0;
-        std::vector<uint64_t> key;
-        std::vector<SOp> ops;
+        CRoom<uint64_t> key;
+        CRoom<SOp> ops;
         // k_prepare: the prepared matrix as packed rows.
-        std::vector<int> prep_start;
-        std::vector<int> prep_col;
-        std::vector<double> prep_val;
+        CRoom<int> prep_start;
+        CRoom<int> prep_col;
+        CRoom<double> prep_val;
     };
 
     // Caches only for matrices of at most this size: beyond it the key and
@@ -65,8 +107,8 @@ public:
     static constexpr int kMaxSize = 48;
     static constexpr int kEntries = 16;
 
-    // Empties the pool and reserves it for matrices of size n (0 or above
-    // kMaxSize: no caching).
+    // Empties the pool and sizes its block for matrices of size n (0 or
+    // above kMaxSize: no caching). A block already large enough is kept.
     void Reset(int n);
     void Clear();
     bool Enabled() const { return m_enabled; }
@@ -86,6 +128,8 @@ public:
     // The pool entry that takes Key() for kind (the least recently used
     // one); its operations and rows are emptied for the caller to fill.
     SEntry* Insert(int kind);
+    // Drops an entry whose filling failed.
+    static void Drop(SEntry* e);
 
     // e, found another way than by key (a link kept by the caller): counted
     // and kept as recently used as Find does.
@@ -103,4 +147,10 @@ private:
     size_t m_key_size = 0;
     std::vector<uint64_t> m_key;  // sized for the largest key
     std::vector<SEntry> m_pool;
+    // The entries' arrays, each type in one allocation.
+    int m_block_n = 0;
+    std::unique_ptr<uint64_t[]> m_keys;
+    std::unique_ptr<SOp[]> m_ops;
+    std::unique_ptr<int[]> m_ints;
+    std::unique_ptr<double[]> m_vals;
 };

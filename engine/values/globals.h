@@ -10,6 +10,7 @@
 #include "TStringList.h"
 #include "VarList.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -59,7 +60,9 @@ bool indig_number(const AnsiString& text, SNumber* out, bool prefixes);
 // step.
 inline int CompareValuesRes(double a, double b, double tolerance)
 {
-    if (std::fabs(a - b) <= std::fmin(std::fabs(a), std::fabs(b)) * tolerance)
+    // std::min, not the library's fmin: with a NaN, a - b is NaN and the
+    // test fails whichever magnitude is taken.
+    if (std::fabs(a - b) <= std::min(std::fabs(a), std::fabs(b)) * tolerance)
         return 0;
     return b > a ? -1 : 1;
 }
