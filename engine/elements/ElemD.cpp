@@ -492,15 +492,23 @@ bool CElemD::CheckState(CCalc* calc, bool apply)
         const int* cathode = ring ? ring_cathode : br_cathode;
         const int* anode = ring ? ring_anode : br_anode;
         const int pin_node[4] = {Node(0), Node(1), Node(2), Node(3)};
+        if (!apply) {
+            // A step's check: the first diode that would change answers.
+            for (int k = 0; k < 4; ++k) {
+                int s = (m_state >> k) & 1;
+                if (calc->CheckDState(false, s, pin_node[cathode[k]], pin_node[anode[k]], x0 + k, vd, 0, false))
+                    return true;
+            }
+            return false;
+        }
         bool any = false;
         for (int k = 0; k < 4; ++k) {
             const int bit = 1 << k;
             int s = (m_state & bit) ? 1 : 0;
-            if (!calc->CheckDState(apply, s, pin_node[cathode[k]], pin_node[anode[k]], x0 + k, vd, 0, false))
+            if (!calc->CheckDState(true, s, pin_node[cathode[k]], pin_node[anode[k]], x0 + k, vd, 0, false))
                 continue;
-            if (apply)
-                m_state = s ? (m_state | bit) : (m_state & ~bit);
-            if (!apply || calc->single_change)
+            m_state = s ? (m_state | bit) : (m_state & ~bit);
+            if (calc->single_change)
                 return true;
             any = true;
         }

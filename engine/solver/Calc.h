@@ -540,6 +540,7 @@ private:
     // Scratch lists of the eliminations, sized by CreateMatr.
     std::vector<int> m_cols;
     std::vector<int> m_open;
+    std::vector<int> m_rows;  // FindPivotRows' list
     std::vector<double> m_rhs;
     std::vector<int> m_depth_start;
     // The prepared C as compressed rows (entries with their flag set, in
@@ -665,9 +666,10 @@ private:
     double Zero() const { return doc ? doc->zero : 1e-12; }
     void SwapRows(int r, int c, bool with_c);
     void FlagRows();
-    template <class Rows>
-    int PivotAmong(int c, Rows&& rows) const;
-    int FindPivot(int c) const;
+    template <class Rows, class Taken>
+    int PivotAmong(int c, Rows&& rows, Taken&& taken) const;
+    int FindPivotRows(int c, int& count);
+    bool ClearsRow(int r, int c, int p_row) const;
 };
 
 inline bool CCalc::CheckDState(bool apply, int& state, int a, int b, int k, double von, double vrev,

@@ -93,15 +93,16 @@ void CCalc::ForRowCandidates(int i, size_t& a, size_t& b, F&& f) const
 
 // The largest |B[r][c]| among the rows that may take column c's pivot,
 // the first of equals; 0 when there is none. rows(f) calls f(r) for the
-// rows to search, ascending.
-template <class Rows>
-int CCalc::PivotAmong(int c, Rows&& rows) const
+// rows to search, ascending; taken(r) hears of each row that may.
+template <class Rows, class Taken>
+int CCalc::PivotAmong(int c, Rows&& rows, Taken&& taken) const
 {
     int best = 0;
     double best_value = -1;
     rows([&](int r) {
         if (x_zero[r] || !B_nz[r][c] || (r < c && B_nz[r][r]))
             return;
+        taken(r);
         double v = std::fabs(B[r][c]);
         if (best == 0 || v > best_value) {
             best = r;
@@ -111,12 +112,29 @@ int CCalc::PivotAmong(int c, Rows&& rows) const
     return (best != 0 && best_value != 0) ? best : 0;
 }
 
-int CCalc::FindPivot(int c) const
+// The pivot of column c among all rows, the rows that may take it listed
+// (ascending) in m_rows: once the pivot row is swapped into row c, only
+// these rows can hold column c for the elimination to clear. Their
+// count in count.
+int CCalc::FindPivotRows(int c, int& count)
 {
-    return PivotAmong(c, [this](auto&& f) {
-        for (int r = 1; r < size; ++r)
-            f(r);
-    });
+    int* rows = m_rows.data();
+    count = 0;
+    return PivotAmong(
+        c,
+        [this](auto&& f) {
+            for (int r = 1; r < size; ++r)
+                f(r);
+        },
+        [&](int r) { rows[count++] = r; });
+}
+
+// Whether row r of FindPivotRows' list is cleared in column c after the
+// swap of p_row and c: the pivot row is not, and p_row, which holds the
+// old row c now, is tested again.
+bool CCalc::ClearsRow(int r, int c, int p_row) const
+{
+    return r != c && (r != p_row || (B_nz[r][c] && !(r < c && B_nz[r][r])));
 }
 
 namespace {
@@ -229,10 +247,13 @@ void CCalc::GaussListed()
             continue;
         std::vector<int>& rows = col_rows[static_cast<size_t>(c)];
         distinct(rows, [&](int r) { return B_nz[r][c] != 0; });
-        const int p_row = PivotAmong(c, [&rows](auto&& f) {
-            for (int r : rows)
-                f(r);
-        });
+        const int p_row = PivotAmong(
+            c,
+            [&rows](auto&& f) {
+                for (int r : rows)
+                    f(r);
+            },
+            [](int) {});
         if (p_row == 0)
             continue;
         if (p_row != c) {
@@ -324,7 +345,8 @@ void CCalc::gauss()
     for (int c = 1; c < n; ++c) {
         if (x_zero[c])
             continue;
-        int p_row = FindPivot(c);
+        int count = 0;
+        const int p_row = FindPivotRows(c, count);
         if (p_row == 0)
             continue;
         SwapRows(p_row, c, false);
@@ -345,8 +367,9 @@ void CCalc::gauss()
         for (int j = c + 1; j < n; ++j)
             if (!x_zero[j] && fc[j])
                 cols.push_back(j);
-        for (int r = 1; r < n; ++r) {
-            if (r == c || x_zero[r] || !B_nz[r][c] || (r < c && B_nz[r][r]))
+        for (int k = 0; k < count; ++k) {
+            const int r = m_rows[static_cast<size_t>(k)];
+            if (!ClearsRow(r, c, p_row))
                 continue;
             double* pr = B[r];
             const double f = pr[c];
@@ -903,7 +926,8 @@ bool CCalc::calc_start_transient()
     for (int c = 1; c < n; ++c) {
         if (x_zero[c])
             continue;
-        int p_row = FindPivot(c);
+        int count = 0;
+        const int p_row = FindPivotRows(c, count);
         if (p_row == 0)
             continue;
         SwapRows(p_row, c, true);
@@ -924,8 +948,9 @@ bool CCalc::calc_start_transient()
         for (int j = c + 1; j < n; ++j)
             if (!x_zero[j] && B_nz[c][j])
                 cols.push_back(j);
-        for (int r = 1; r < n; ++r) {
-            if (r == c || x_zero[r] || !B_nz[r][c] || (r < c && B_nz[r][r]))
+        for (int k = 0; k < count; ++k) {
+            const int r = m_rows[static_cast<size_t>(k)];
+            if (!ClearsRow(r, c, p_row))
                 continue;
             double f = B[r][c];
             if (f == 0)
