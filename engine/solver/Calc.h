@@ -549,6 +549,10 @@ private:
     std::vector<int> m_prep_col;
     std::vector<double> m_prep_val;
     bool m_prep_valid = false;
+    // The rows a prepared step solves (not forced to 0, not given by
+    // AdjustX), made once per build.
+    std::vector<int> m_free_rows;
+    bool m_free_valid = false;
     void PackPrepared();
     CSolveCache m_cache;
     std::vector<CCmp*> m_calls[7];

@@ -1017,8 +1017,6 @@ void CCalc::PackPrepared()
 // Defined before its one caller, so that the short rows cost no call.
 inline void CCalc::_calc_transient(int i, double zero)
 {
-    if (x_zero[i] || Yz[i].kind != yz_free)
-        return;
     double s = Y_prev[i];
     SumNew(s, U[i], zero);
     const double* v = m_rhs.data();
@@ -1073,9 +1071,17 @@ bool CCalc::calc_transient()
     double* v = m_rhs.data();
     for (int i = 1; i < size; ++i)
         v[i] = y_signal[i] ? X[i] + X_prev[i] : Y_prev[i];
+    // The rows a step solves follow from the build alone.
+    if (!m_free_valid) {
+        m_free_rows.clear();
+        for (int i = 1; i < size; ++i)
+            if (!x_zero[i] && Yz[i].kind == yz_free)
+                m_free_rows.push_back(i);
+        m_free_valid = true;
+    }
     // Read once: a store into Y may alias the document's setting.
     const double zero = Zero();
-    for (int i = 1; i < size; ++i)
+    for (int i : m_free_rows)
         _calc_transient(i, zero);
     return AdjustX();
 }
@@ -1085,6 +1091,7 @@ void CCalc::gauss_complex(double* re, double* im)
 {
     m_bc_from = nullptr;
     m_prep_valid = false;
+    m_free_valid = false;
     m_sparse_valid = false;
     m_all_dirty = true;
     const int n = size;

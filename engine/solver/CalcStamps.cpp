@@ -712,6 +712,7 @@ void CCalc::RestoreBuild(const CBuildCache::SEntry& e)
 bool CCalc::FillMatr()
 {
     m_prep_valid = false;
+    m_free_valid = false;
     m_sparse_valid = false;
     m_build_entry = nullptr;
     const bool keyed = BuildKey();
