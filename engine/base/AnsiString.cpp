@@ -63,7 +63,18 @@ int AnsiString::LastDelimiter(const AnsiString& delims) const
 
 AnsiString AnsiString::Trim() const
 {
-    return TrimLeft().TrimRight();
+    return AnsiString(TrimView(m_s));
+}
+
+std::string_view AnsiString::TrimView(std::string_view s)
+{
+    size_t b = 0;
+    while (b < s.size() && is_trimmed_char(s[b]))
+        ++b;
+    size_t e = s.size();
+    while (e > b && is_trimmed_char(s[e - 1]))
+        --e;
+    return s.substr(b, e - b);
 }
 
 AnsiString AnsiString::TrimLeft() const

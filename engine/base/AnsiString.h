@@ -47,6 +47,8 @@ public:
     AnsiString Trim() const;
     AnsiString TrimLeft() const;
     AnsiString TrimRight() const;
+    // The part of s that Trim keeps, without a copy.
+    static std::string_view TrimView(std::string_view s);
     AnsiString UpperCase() const;
     AnsiString LowerCase() const;
 

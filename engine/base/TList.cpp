@@ -4,18 +4,6 @@
 #include <cstddef>
 #include <utility>
 
-void*& TList::_CItems::operator[](int i)
-{
-    assert(i >= 0 && static_cast<size_t>(i) < m_v.size());
-    return m_v[static_cast<size_t>(i)];
-}
-
-void* TList::_CItems::operator[](int i) const
-{
-    assert(i >= 0 && static_cast<size_t>(i) < m_v.size());
-    return m_v[static_cast<size_t>(i)];
-}
-
 int TList::Add(void* p)
 {
     Items.m_v.push_back(p);

@@ -2,14 +2,25 @@
 // A growable list of untyped pointers. The list never owns what its items
 // point to. Indexes must lie in range; they are asserted, not tested.
 
+#include <cassert>
+#include <cstddef>
 #include <vector>
 
 class TList {
 public:
     class _CItems {
     public:
-        void*& operator[](int i);
-        void* operator[](int i) const;
+        // Inline: the tree walks and registry lookups index in their loops.
+        void*& operator[](int i)
+        {
+            assert(i >= 0 && static_cast<size_t>(i) < m_v.size());
+            return m_v[static_cast<size_t>(i)];
+        }
+        void* operator[](int i) const
+        {
+            assert(i >= 0 && static_cast<size_t>(i) < m_v.size());
+            return m_v[static_cast<size_t>(i)];
+        }
     private:
         friend class TList;
         std::vector<void*> m_v;

@@ -4,21 +4,15 @@
 #include <cstdio>
 #include <utility>
 
-AnsiString& TStringList::_CStrings::operator[](int i)
-{
-    assert(i >= 0 && static_cast<size_t>(i) < m_v.size());
-    return m_v[static_cast<size_t>(i)];
-}
-
-const AnsiString& TStringList::_CStrings::operator[](int i) const
-{
-    assert(i >= 0 && static_cast<size_t>(i) < m_v.size());
-    return m_v[static_cast<size_t>(i)];
-}
-
 int TStringList::Add(const AnsiString& s)
 {
     Strings.m_v.push_back(s);
+    return Count() - 1;
+}
+
+int TStringList::Add(AnsiString&& s)
+{
+    Strings.m_v.push_back(std::move(s));
     return Count() - 1;
 }
 
@@ -42,6 +36,12 @@ void TStringList::Exchange(int i, int j)
 void TStringList::Clear()
 {
     Strings.m_v.clear();
+}
+
+void TStringList::Reserve(int count)
+{
+    if (count > 0)
+        Strings.m_v.reserve(static_cast<size_t>(count));
 }
 
 int TStringList::IndexOf(const AnsiString& s) const

@@ -14,14 +14,25 @@
 
 #include "AnsiString.h"
 
+#include <cassert>
+#include <cstddef>
 #include <vector>
 
 class TStringList {
 public:
     class _CStrings {
     public:
-        AnsiString& operator[](int i);
-        const AnsiString& operator[](int i) const;
+        // Inline: the XML lookups go through these in their inner loops.
+        AnsiString& operator[](int i)
+        {
+            assert(i >= 0 && static_cast<size_t>(i) < m_v.size());
+            return m_v[static_cast<size_t>(i)];
+        }
+        const AnsiString& operator[](int i) const
+        {
+            assert(i >= 0 && static_cast<size_t>(i) < m_v.size());
+            return m_v[static_cast<size_t>(i)];
+        }
     private:
         friend class TStringList;
         std::vector<AnsiString> m_v;
@@ -36,10 +47,13 @@ public:
 
     int Count() const { return static_cast<int>(Strings.m_v.size()); }
     int Add(const AnsiString& s);
+    int Add(AnsiString&& s);
     void Insert(int i, const AnsiString& s);
     void Delete(int i);
     void Exchange(int i, int j);
     void Clear();
+    // Room for count texts in all, so that adding up to there allocates no more.
+    void Reserve(int count);
     // Exact (case-sensitive) match; -1 when absent.
     int IndexOf(const AnsiString& s) const;
 

@@ -322,17 +322,17 @@ bool CCmp::SerializeCmpCore(CXMLNode* node, bool params_only)
         SerializeSafe(node, "descr", m_descr);
         if (store) {
             node->CreateAttributeInt("view", m_view);
-        } else if (node->AttributeExists("view")) {
+        } else if (const AnsiString* text = node->FindAttributeValue("view")) {
             // The view indexes the type's view table: an index outside it
             // becomes the first view (0 always stands, also for a table
             // without pins).
-            const int view = node->GetAttributeInt("view", m_view);
+            const int view = text->IsEmpty() ? m_view : text->ToInt();
             const int count = view_count(m_type->views);
             if (view == 0 || !m_type->views || (view > 0 && view < count)) {
                 m_view = view;
             } else {
                 if (!global_preview)
-                    AddNodeError(node, m_name + " : unknown view = " + node->GetAttribute("view", ""));
+                    AddNodeError(node, m_name + " : unknown view = " + *text);
                 m_view = 0;
             }
         }
@@ -362,13 +362,14 @@ bool CCmp::SerializeCmpCore(CXMLNode* node, bool params_only)
             // Subcircuits shift node numbers by the nodes before them: a
             // number near the int range would overflow there.
             const AnsiString pin = "node" + AnsiString(i);
-            if (!node->AttributeExists(pin))
+            const AnsiString* text = node->FindAttributeValue(pin);
+            if (!text)
                 continue;
-            const int v = node->GetAttributeInt(pin, n);
+            const int v = text->IsEmpty() ? n : text->ToInt();
             if (v >= -kMaxNodeNumber && v <= kMaxNodeNumber)
                 n = v;
             else if (!global_preview)
-                AddNodeError(node, m_name + " : " + pin + " out of range = " + node->GetAttribute(pin, ""));
+                AddNodeError(node, m_name + " : " + pin + " out of range = " + *text);
         }
     }
 

@@ -2,6 +2,7 @@
 // Attribute helpers of the component serializers.
 
 #include "Cmp.h"
+#include "globalsCipher.h"
 #include "xml.h"
 
 // A safe-form text attribute by the node's direction. Reading a missing
@@ -11,8 +12,8 @@ inline void SerializeSafe(CXMLNode* node, const AnsiString& name, AnsiString& me
 {
     if (node->m_store)
         node->CreateAttributeSafe(name, member);
-    else if (node->AttributeExists(name))
-        member = node->GetAttributeSafe(name, AnsiString());
+    else if (const AnsiString* value = node->FindAttributeValue(name))
+        member = SafeToStr(*value);
 }
 
 // Adds one line to a node's error text.
@@ -33,11 +34,12 @@ inline void SerializeIndex(CXMLNode* node, const char* name, int& member, int co
         node->CreateAttributeInt(name, member);
         return;
     }
-    if (!node->AttributeExists(name))
+    const AnsiString* text = node->FindAttributeValue(name);
+    if (!text)
         return;
-    const int v = node->GetAttributeInt(name, member);
+    const int v = text->IsEmpty() ? member : text->ToInt();
     if (v >= 0 && v < count)
         member = v;
     else if (!global_preview)
-        AddNodeError(node, who + " out of range = " + node->GetAttribute(name, ""));
+        AddNodeError(node, who + " out of range = " + *text);
 }

@@ -62,9 +62,14 @@ int CElemSet::IndexOf(const AnsiString& id) const
 {
     if (id.IsEmpty())
         return -1;
-    for (int i = 0; i < m_types->Count(); ++i)
-        if (id == GetElemType(i)->id)
+    // The first letter passes over most records without a full compare.
+    const char first = id[1];
+    const int count = m_types->Count();
+    for (int i = 0; i < count; ++i) {
+        const char* type_id = static_cast<const SElemType*>(m_types->Items[i])->id;
+        if (type_id && type_id[0] == first && id == type_id)
             return i;
+    }
     return -1;
 }
 

@@ -10,6 +10,7 @@
 #include "xml.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -140,10 +141,22 @@ bool CElemS::SerializeCmp(CXMLNode* node, bool params_only, bool)
 
 CParam* CElemS::GetParams()
 {
-    for (CParam* table : {m_param_step, m_param_single, m_param_pulse, m_param_clock, m_param_list, m_param_file})
-        for (CParam* p = table; p->m_name; ++p)
-            p->m_ptr = std::strcmp(p->m_name, "Active") == 0 ? static_cast<void*>(&m_active)
-                                                             : m_signal.SignalMember(p->m_name);
+    static CParam* const tables[] = {m_param_step, m_param_single, m_param_pulse,
+                                     m_param_clock, m_param_list,   m_param_file};
+    // The rows' names never change, so each is looked up once; a listing
+    // only binds the fields of this switch.
+    constexpr int kActive = -2;
+    static const std::vector<int> fields = [] {
+        std::vector<int> f;
+        for (const CParam* table : tables)
+            for (const CParam* p = table; p->m_name; ++p)
+                f.push_back(std::strcmp(p->m_name, "Active") == 0 ? kActive : CSignal::SignalMemberIndex(p->m_name));
+        return f;
+    }();
+    size_t i = 0;
+    for (CParam* table : tables)
+        for (CParam* p = table; p->m_name; ++p, ++i)
+            p->m_ptr = fields[i] == kActive ? static_cast<void*>(&m_active) : m_signal.SignalMemberAt(fields[i]);
     return GetModel()->params;
 }
 

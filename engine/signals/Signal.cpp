@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <string>
 
@@ -405,20 +406,54 @@ void CSignal::SignalCirTools(const SCirTools* tools, int model)
     }
 }
 
+namespace {
+
+// A waveform parameter's name and the field it stands for.
+struct SSignalMember {
+    const char* name;
+    void* (*field)(CSignal& signal);
+};
+
+const SSignalMember kSignalMembers[] = {
+    {"V1", [](CSignal& s) -> void* { return &s.m_u1; }},
+    {"I1", [](CSignal& s) -> void* { return &s.m_u1; }},
+    {"V0", [](CSignal& s) -> void* { return &s.m_u0; }},
+    {"I0", [](CSignal& s) -> void* { return &s.m_u0; }},
+    {"Width", [](CSignal& s) -> void* { return &s.m_width; }},
+    {"Period", [](CSignal& s) -> void* { return &s.m_period; }},
+    {"Step", [](CSignal& s) -> void* { return &s.m_step; }},
+    {"Rise", [](CSignal& s) -> void* { return &s.m_rise; }},
+    {"Fall", [](CSignal& s) -> void* { return &s.m_fall; }},
+    {"Delay", [](CSignal& s) -> void* { return &s.m_delay; }},
+    {"Phase", [](CSignal& s) -> void* { return &s.m_phase; }},
+    {"Decay", [](CSignal& s) -> void* { return &s.m_decay; }},
+    {"F0", [](CSignal& s) -> void* { return &s.m_f0; }},
+    {"F1", [](CSignal& s) -> void* { return &s.m_f1; }},
+    {"f", [](CSignal& s) -> void* { return &s.m_function; }},
+    {"List", [](CSignal& s) -> void* { return &s.m_list_text; }},
+    {"File", [](CSignal& s) -> void* { return &s.m_file; }},
+    {"Cycle", [](CSignal& s) -> void* { return &s.m_cycle; }},
+};
+
+}  // namespace
+
+int CSignal::SignalMemberIndex(const char* name)
+{
+    // The first letters sort out nearly every entry before a strcmp.
+    for (size_t i = 0; i < std::size(kSignalMembers); ++i)
+        if (kSignalMembers[i].name[0] == name[0] && std::strcmp(kSignalMembers[i].name, name) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void* CSignal::SignalMemberAt(int index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= std::size(kSignalMembers))
+        return nullptr;
+    return kSignalMembers[index].field(*this);
+}
+
 void* CSignal::SignalMember(const char* name)
 {
-    struct SEntry {
-        const char* name;
-        void* member;
-    };
-    const SEntry entries[] = {
-        {"V1", &m_u1},       {"I1", &m_u1},          {"V0", &m_u0},      {"I0", &m_u0},       {"Width", &m_width},
-        {"Period", &m_period}, {"Step", &m_step},    {"Rise", &m_rise},  {"Fall", &m_fall},   {"Delay", &m_delay},
-        {"Phase", &m_phase}, {"Decay", &m_decay},    {"F0", &m_f0},      {"F1", &m_f1},       {"f", &m_function},
-        {"List", &m_list_text}, {"File", &m_file},   {"Cycle", &m_cycle},
-    };
-    for (const SEntry& e : entries)
-        if (std::strcmp(e.name, name) == 0)
-            return e.member;
-    return nullptr;
+    return SignalMemberAt(SignalMemberIndex(name));
 }

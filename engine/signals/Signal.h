@@ -118,6 +118,10 @@ public:
     // The field behind a waveform parameter's name (V1 or I1, V0 or I0,
     // Width, ... Cycle); null for a name of no waveform field.
     void* SignalMember(const char* name);
+    // The same in two steps, for tables whose names are looked up once: the
+    // index of a name (-1 for none) and the field at an index (null outside).
+    static int SignalMemberIndex(const char* name);
+    void* SignalMemberAt(int index);
     // The period and initial-condition tools for a source of the model.
     void SignalCirTools(const SCirTools* tools, int model);
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 const char kBuiltInCipherKey[19] = "zq9:engine#key-v3!";
 
@@ -101,9 +102,15 @@ AnsiString StrToSafe(const AnsiString& text)
 AnsiString SafeToStr(const AnsiString& text)
 {
     const std::string& s = text.str();
+    // Most texts hold nothing to decode: up to the first such character
+    // the text stays as it is.
+    const size_t plain = s.find_first_of(std::string_view("%+\0", 3));
+    if (plain == std::string::npos)
+        return text;
     std::string r;
     r.reserve(s.size());
-    for (size_t i = 0; i < s.size(); ++i) {
+    r.assign(s, 0, plain);
+    for (size_t i = plain; i < s.size(); ++i) {
         char c = s[i];
         if (c == '%') {
             int v = 0;

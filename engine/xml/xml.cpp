@@ -7,6 +7,7 @@
 #include "globalsCipher.h"
 
 #include <cmath>
+#include <string_view>
 
 namespace {
 
@@ -31,6 +32,24 @@ void read_int_parts(const AnsiString& text, int* parts, int count)
         parts[k] = AnsiString(s.substr(start, comma - start)).ToInt();
         start = comma + 1;
     }
+}
+
+// GetAttributeInt of a value found (null: none).
+int read_int(const AnsiString* text, int def)
+{
+    return !text || text->IsEmpty() ? def : text->ToInt();
+}
+
+// GetAttributeDouble of a value found (null: none).
+double read_double(const AnsiString* text, double def)
+{
+    if (!text || text->IsEmpty())
+        return def;
+    // A unit in parentheses may follow the number.
+    const size_t paren = text->str().find('(');
+    if (paren == std::string::npos)
+        return StrToDouble(*text);
+    return StrToDouble(AnsiString(text->str().substr(0, paren)));
 }
 
 bool in_subtree(const CXMLNode* root, const CXMLNode* node)
@@ -209,10 +228,17 @@ int CXMLNode::FindAttribute(const AnsiString& name) const
 {
     if (!m_attributes)
         return -1;
-    for (int i = 0; i + 1 < m_attributes->Count(); i += 2)
+    const int count = m_attributes->Count();
+    for (int i = 0; i + 1 < count; i += 2)
         if (m_attributes->Strings[i] == name)
             return i;
     return -1;
+}
+
+const AnsiString* CXMLNode::FindAttributeValue(const AnsiString& name) const
+{
+    const int i = FindAttribute(name);
+    return i < 0 ? nullptr : &m_attributes->Strings[i + 1];
 }
 
 bool CXMLNode::CreateAttribute(const AnsiString& name, const AnsiString& value)
@@ -222,6 +248,14 @@ bool CXMLNode::CreateAttribute(const AnsiString& name, const AnsiString& value)
     m_attributes->Add(name);
     m_attributes->Add(value);
     return true;
+}
+
+void CXMLNode::AppendAttribute(std::string_view name, std::string_view value)
+{
+    if (!m_attributes)
+        m_attributes = new TStringList;
+    m_attributes->Add(AnsiString(name));
+    m_attributes->Add(AnsiString(value));
 }
 
 bool CXMLNode::SetAttribute(const AnsiString& name, const AnsiString& value)
@@ -271,7 +305,8 @@ bool CXMLNode::SetAttributeSafe(const AnsiString& name, const AnsiString& value)
 
 AnsiString CXMLNode::GetAttributeSafe(const AnsiString& name, const AnsiString& def) const
 {
-    return SafeToStr(GetAttribute(name, def));
+    const AnsiString* value = FindAttributeValue(name);
+    return SafeToStr(value ? *value : def);
 }
 
 AnsiString CXMLNode::AttributeSafe(const AnsiString& name, const AnsiString& value)
@@ -294,8 +329,7 @@ bool CXMLNode::SetAttributeInt(const AnsiString& name, int value)
 
 int CXMLNode::GetAttributeInt(const AnsiString& name, int def) const
 {
-    const AnsiString text = GetAttribute(name, AnsiString());
-    return text.IsEmpty() ? def : text.ToInt();
+    return read_int(FindAttributeValue(name), def);
 }
 
 int CXMLNode::AttributeInt(const AnsiString& name, int value)
@@ -318,8 +352,8 @@ bool CXMLNode::SetAttributeBool(const AnsiString& name, bool value)
 
 bool CXMLNode::GetAttributeBool(const AnsiString& name, bool def) const
 {
-    const AnsiString text = GetAttribute(name, AnsiString());
-    return text.IsEmpty() ? def : text == "true";
+    const AnsiString* text = FindAttributeValue(name);
+    return !text || text->IsEmpty() ? def : *text == "true";
 }
 
 bool CXMLNode::AttributeBool(const AnsiString& name, bool value)
@@ -342,14 +376,7 @@ bool CXMLNode::SetAttributeDouble(const AnsiString& name, double value)
 
 double CXMLNode::GetAttributeDouble(const AnsiString& name, double def) const
 {
-    AnsiString text = GetAttribute(name, AnsiString());
-    if (text.IsEmpty())
-        return def;
-    // A unit in parentheses may follow the number.
-    const int paren = text.Pos("(");
-    if (paren > 0)
-        text = text.SubString(1, paren - 1);
-    return StrToDouble(text);
+    return read_double(FindAttributeValue(name), def);
 }
 
 double CXMLNode::AttributeDouble(const AnsiString& name, double value)
@@ -420,16 +447,32 @@ bool CXMLNode::SerializeFormula(const AnsiString& name, CFormula* f)
         }
         return true;
     }
-    f->m_value = GetAttributeDouble(name, f->m_empty ? NAN : f->m_value);
-    f->m_formula = GetAttributeSafe(name + "_str", "");
-    f->m_text = GetAttributeSafe(name + "_txt", "");
+    // The five attributes are found in one pass; each is the first of its
+    // name, as a lookup of its own would give.
+    enum { kValue, kStr, kTxt, kFormat, kBit, kParts };
+    static constexpr std::string_view suffixes[kParts] = {"", "_str", "_txt", "_format", "_bit"};
+    const AnsiString* found[kParts] = {};
+    const std::string_view base = name.str();
+    const int count = m_attributes ? m_attributes->Count() : 0;
+    for (int i = 0; i + 1 < count; i += 2) {
+        std::string_view a = m_attributes->Strings[i].str();
+        if (!a.starts_with(base))
+            continue;
+        a.remove_prefix(base.size());
+        for (int k = 0; k < kParts; ++k)
+            if (!found[k] && a == suffixes[k])
+                found[k] = &m_attributes->Strings[i + 1];
+    }
+    const AnsiString none;
+    f->m_value = read_double(found[kValue], f->m_empty ? NAN : f->m_value);
+    f->m_formula = SafeToStr(found[kStr] ? *found[kStr] : none);
+    f->m_text = SafeToStr(found[kTxt] ? *found[kTxt] : none);
     f->m_format = 0;
-    f->m_bits = 32;
-    const AnsiString format = GetAttribute(name + "_format", "double");
-    for (int i = 1; i <= 4; ++i)
-        if (format == formats[i])
-            f->m_format = i;
-    f->m_bits = GetAttributeInt(name + "_bit", 32);
+    if (found[kFormat])
+        for (int i = 1; i <= 4; ++i)
+            if (*found[kFormat] == formats[i])
+                f->m_format = i;
+    f->m_bits = read_int(found[kBit], 32);
     return true;
 }
 

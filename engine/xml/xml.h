@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 
 class CFormula;
 
@@ -96,6 +97,9 @@ public:
     bool SetAttribute(const AnsiString& name, const AnsiString& value);
     AnsiString GetAttribute(const AnsiString& name, const AnsiString& def) const;
     bool AttributeExists(const AnsiString& name) const;
+    // The value of the first attribute of that name, null when there is
+    // none: AttributeExists and GetAttribute in one lookup.
+    const AnsiString* FindAttributeValue(const AnsiString& name) const;
     void RenameAttribute(const AnsiString& old_name, const AnsiString& new_name);
     AnsiString Attribute(const AnsiString& name, const AnsiString& value);
 
@@ -181,6 +185,8 @@ public:
 
 private:
     int FindAttribute(const AnsiString& name) const;
+    // CreateAttribute without the texts' copies.
+    void AppendAttribute(std::string_view name, std::string_view value);
     int ExecuteNodeAt(const AnsiString& text, int position, int depth);
     int ExecuteBodyAt(const AnsiString& text, int position, int depth);
     void AppendContent(CXMLNode& source);

@@ -13,10 +13,12 @@
 #include "globals.h"
 #include "globalsCipher.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -34,6 +36,9 @@ const char kDeclaration[] = "<?xml version=\"1.0\"?>";
 
 // Positions are ints; longer texts are refused rather than overflowed.
 constexpr int64_t kMaxText = INT_MAX - 64;
+
+// The most attributes a node's list is sized for before its first is added.
+constexpr std::ptrdiff_t kAttributeHint = 64;
 
 const CXMLNode* child_at(const TList* list, int i)
 {
@@ -248,20 +253,20 @@ EReadResult read_xml_text(const AnsiString& file_name, std::string& text)
         text.clear();
         return result;
     }
-    std::string out;
-    out.reserve(text.size() + 1);
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            continue;
-        out += text[i];
+    // CR LF to LF in place, from the first one on.
+    size_t w = text.find("\r\n");
+    if (w != std::string::npos) {
+        for (size_t r = w; r < text.size(); ++r)
+            if (text[r] != '\r' || r + 1 == text.size() || text[r + 1] != '\n')
+                text[w++] = text[r];
+        text.resize(w);
     }
-    if (!out.empty() && out.back() != '\n') {
-        if (out.back() == '\r')
-            out.back() = '\n';
+    if (!text.empty() && text.back() != '\n') {
+        if (text.back() == '\r')
+            text.back() = '\n';
         else
-            out += '\n';
+            text += '\n';
     }
-    text.swap(out);
     return EReadResult::ok;
 }
 
@@ -444,7 +449,7 @@ int CXMLNode::ExecuteNodeAt(const AnsiString& text, int p, int depth)
         ++i;
     if (i >= L)
         return -1;  // the start tag runs to the end of the text
-    m_name = AnsiString(s.substr(static_cast<size_t>(p), static_cast<size_t>(i - p - 1)));
+    m_name.str().assign(s, static_cast<size_t>(p), static_cast<size_t>(i - p - 1));
     if (s[i - 1] == '>')
         return ExecuteBodyAt(text, i + 1, depth);
     const int r = ExecuteAttributes(text, i + 1);
@@ -486,10 +491,17 @@ int CXMLNode::ExecuteAttributes(const AnsiString& text, int q)
         if (quote == std::string::npos)
             return -1;
         const int close = static_cast<int>(quote) + 1;
-        const AnsiString name = AnsiString(s.substr(static_cast<size_t>(q - 1), static_cast<size_t>(e - q))).Trim();
-        const AnsiString value =
-            AnsiString(s.substr(static_cast<size_t>(v - 1), static_cast<size_t>(close - v))).Trim();
-        CreateAttribute(name, value);
+        if (!m_attributes) {
+            // Sized once by the "=" up to the tag's first ">": a hint only,
+            // capped so that no text makes it large.
+            const size_t gt = std::min(s.find('>', static_cast<size_t>(q - 1)), s.size());
+            const auto equals = std::count(s.begin() + (q - 1), s.begin() + static_cast<std::ptrdiff_t>(gt), '=');
+            m_attributes = new TStringList;
+            m_attributes->Reserve(2 * static_cast<int>(std::min<std::ptrdiff_t>(equals, kAttributeHint)));
+        }
+        const std::string_view all(s);
+        AppendAttribute(AnsiString::TrimView(all.substr(static_cast<size_t>(q - 1), static_cast<size_t>(e - q))),
+                        AnsiString::TrimView(all.substr(static_cast<size_t>(v - 1), static_cast<size_t>(close - v))));
         q = close + 1;
     }
 }
@@ -510,7 +522,7 @@ int CXMLNode::ExecuteBodyAt(const AnsiString& text, int b, int depth)
         const size_t lt = s.find_first_of(std::string_view("<\0", 2), static_cast<size_t>(pos - 1));
         if (lt == std::string::npos || s[lt] == 0)
             return -1;
-        m_data = AnsiString(s.substr(static_cast<size_t>(pos - 1), lt - static_cast<size_t>(pos - 1)));
+        m_data.str().assign(s, static_cast<size_t>(pos - 1), lt - static_cast<size_t>(pos - 1));
         pos = static_cast<int>(lt) + 1;
     }
     while (pos <= L) {

@@ -79,3 +79,33 @@ TEST(XmlFormula, LoadRoundTripsAndResets)
     EXPECT_EQ(back.m_format, 0);
     EXPECT_EQ(back.m_value, 1.0);
 }
+
+TEST(XmlFormula, LoadTakesTheFirstOfEachExactName)
+{
+    CXMLNode n("Cmp");
+    n.CreateAttribute("gg", "9");
+    n.CreateAttribute("g_s", "9");
+    n.CreateAttribute("g_bit", "8");
+    n.CreateAttribute("g", "2(V)");
+    n.CreateAttribute("g_str", "a%2bb");
+    n.CreateAttribute("g_txt", "1+k");
+    n.CreateAttribute("g", "3");
+    n.CreateAttribute("g_bit", "4");
+    n.CreateAttribute("g_format", "hex");
+    n.CreateAttribute("g_format", "oct");
+    n.m_store = false;
+    CFormula f;
+    ASSERT_TRUE(n.SerializeFormula("g", &f));
+    EXPECT_EQ(f.m_value, 2.0);
+    EXPECT_EQ(f.m_formula, "a+b");
+    EXPECT_EQ(f.m_text, "1 k");
+    EXPECT_EQ(f.m_format, 4);
+    EXPECT_EQ(f.m_bits, 8);
+
+    // A holder whose name another's attributes begin with reads its own only.
+    ASSERT_TRUE(n.SerializeFormula("g_s", &f));
+    EXPECT_EQ(f.m_value, 9.0);
+    EXPECT_EQ(f.m_formula, "");
+    EXPECT_EQ(f.m_format, 0);
+    EXPECT_EQ(f.m_bits, 32);
+}

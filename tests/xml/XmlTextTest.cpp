@@ -253,6 +253,8 @@ TEST(XmlReader, ExecuteNodeResults)
         {"<A><B></C></D>", 15, "<A><B /></A>"},
         // Blanks around the attribute name and inside the quotes are trimmed.
         {"<A  x =\" 1 \"  y=\"2\" />", 23, "<A x=\"1\" y=\"2\" />"},
+        // Values may hold ">" and "=".
+        {"<A x=\"a>b=c\" y=\"=\" />", 22, "<A x=\"a>b=c\" y=\"=\" />"},
         // A blank between "=" and the quote stands in for the quote.
         {"<A x= \"1\" y=\"2\" />", 19, "<A x=\"\" 1\" y=\"2\" />"},
         // Truncated or malformed texts are refused.
