@@ -10,7 +10,7 @@ class TList {
 public:
     class _CItems {
     public:
-        // Inline: the tree walks and registry lookups index in their loops.
+        // Inline: tree walks, registry lookups and per-point paths index in loops.
         void*& operator[](int i)
         {
             assert(i >= 0 && static_cast<size_t>(i) < m_v.size());

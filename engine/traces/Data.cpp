@@ -135,11 +135,6 @@ void CData::ClearTranData()
 
 // ---- blocks -----------------------------------------------------------------
 
-CDataBlock* CData::GetBlock(int i) const
-{
-    return i >= 0 && i < m_blocks.Count() ? static_cast<CDataBlock*>(m_blocks.Items[i]) : nullptr;
-}
-
 unsigned char* CData::GetBlockData(int i) const
 {
     CDataBlock* b = GetBlock(i);
@@ -219,33 +214,6 @@ void CData::ReturnLastBlock()
     }
     delete b;
     m_blocks.Delete(n - 1);
-}
-
-int CData::Append(const double* values, bool recycle)
-{
-    int block = m_count >> 8;
-    int slot = m_count & (kBlockPoints - 1);
-    bool recycled = false;
-    CDataBlock* b;
-    if (block >= m_blocks.Count()) {
-        b = NewBlock(recycle, &recycled);
-        if (!b)
-            return 0;
-        if (recycled) {
-            block = m_count >> 8;
-            slot = m_count & (kBlockPoints - 1);
-        }
-    } else {
-        b = GetBlock(block);
-    }
-    double* p = b->Point(slot);
-    std::memcpy(p, values, sizeof(double) * static_cast<size_t>(m_stride));
-    // A point without x poisons the extent too: readers then walk the block.
-    b->Widen(slot, std::isnan(values[0]) ? kNaN : values[1]);
-    ++b->m_count;
-    ++m_count;
-    b->m_sumValid = false;
-    return recycled ? 2 : 1;
 }
 
 // ---- reading ----------------------------------------------------------------
@@ -552,11 +520,12 @@ bool CData::AddDataPoint(double x, double y)
     if (m_trace)
         ++m_trace->m_addedPoints;
     const double values[3] = {x, y, 0};
-    const int r = Append(values, true);
-    if (r == 0)
+    bool recycled;
+    double* p = Append(values, true, &recycled);
+    if (!p)
         return false;
-    m_lastPoint = GetBlock((m_count - 1) >> 8)->Point((m_count - 1) & (kBlockPoints - 1));
-    return r == 1;
+    m_lastPoint = p;
+    return !recycled;
 }
 
 bool CData::AddFreqDataPoint(double f, double mag, double phase)
@@ -567,7 +536,8 @@ bool CData::AddFreqDataPoint(double f, double mag, double phase)
     if (m_trace)
         ++m_trace->m_addedPoints;
     const double values[3] = {f, mag, phase};
-    return Append(values, true) == 1;
+    bool recycled;
+    return Append(values, true, &recycled) && !recycled;
 }
 
 void CData::MoveLastTo(int k)

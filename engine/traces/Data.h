@@ -24,8 +24,10 @@
 #include "TList.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 class CTrace;
@@ -127,7 +129,10 @@ public:
     // The blocks that hold points; blocks after them wait, empty, for the
     // next points.
     int UsedBlocks() const { return (m_count + kBlockPoints - 1) / kBlockPoints; }
-    CDataBlock* GetBlock(int i) const;
+    CDataBlock* GetBlock(int i) const
+    {
+        return i >= 0 && i < m_blocks.Count() ? static_cast<CDataBlock*>(m_blocks.Items[i]) : nullptr;
+    }
     unsigned char* GetBlockData(int i) const;
     // Transient or coded point i; logic gives digital and bus traces their
     // levels. Out of range: zeros and false.
@@ -230,11 +235,39 @@ private:
     // Gives back a last block that received no point.
     void ReturnLastBlock();
     void FreeChunk(unsigned char* chunk);
-    // Appends one plain point: 0 not stored, 1 stored, 2 stored after the
-    // oldest chunk was recycled.
-    int Append(const double* values, bool recycle);
+    // Appends one plain point: where it is stored, null when it could not
+    // be; recycled tells whether the oldest chunk was recycled for it.
+    double* Append(const double* values, bool recycle, bool* recycled = nullptr);
     // Appends a plain point and moves it to its place in x order.
     bool Insert(const double* values);
     // Moves the last point to index k, shifting the points from k up.
     void MoveLastTo(int k);
 };
+
+// Here, inline: every step appends one point per trace, and in the
+// position-independent library a call to an out-of-line member is never
+// inlined.
+inline double* CData::Append(const double* values, bool recycle, bool* recycled)
+{
+    CDataBlock* b = GetBlock(m_count >> 8);
+    if (!b) {
+        b = NewBlock(recycle, recycled);
+        if (!b)
+            return nullptr;
+    } else if (recycled) {
+        *recycled = false;
+    }
+    const int slot = m_count & (kBlockPoints - 1);
+    double* p = b->Point(slot);
+    // Two or three doubles: stored one by one, cheaper than a sized copy.
+    p[0] = values[0];
+    p[1] = values[1];
+    if (m_stride > 2)
+        p[2] = values[2];
+    // A point without x poisons the extent too: readers then walk the block.
+    b->Widen(slot, std::isnan(values[0]) ? std::numeric_limits<double>::quiet_NaN() : values[1]);
+    ++b->m_count;
+    ++m_count;
+    b->m_sumValid = false;
+    return p;
+}

@@ -59,20 +59,6 @@ double CDataBlock::Y(int slot) const
     return (raw - m_yOffset) * m_yScale + m_yZero;
 }
 
-void CDataBlock::Widen(int slot, double y)
-{
-    // A NaN sample leaves the extent NaN for good (NaN compares false), so
-    // that readers walk such a block point by point.
-    if (slot == 0 || std::isnan(y)) {
-        m_minY = m_maxY = y;
-        return;
-    }
-    if (y > m_maxY)
-        m_maxY = y;
-    if (y < m_minY)
-        m_minY = y;
-}
-
 void CDataBlock::CreateBlockFD()
 {
     for (int i = 0; i < m_count; ++i)

@@ -9,6 +9,7 @@
 // a linear x axis: x = m_xZero + slot * m_xScale, and the decoded y is
 // (raw - m_yOffset) * m_yScale + m_yZero.
 
+#include <cmath>
 #include <cstddef>
 
 class CTrace;
@@ -79,8 +80,20 @@ public:
     double X(int slot) const;
     double Y(int slot) const;
 
-    // Widens m_minY and m_maxY by y; slot 0 sets them.
-    void Widen(int slot, double y);
+    // Widens m_minY and m_maxY by y; slot 0 sets them. A NaN sample leaves
+    // the extent NaN for good (NaN compares false), so that readers walk
+    // such a block point by point.
+    void Widen(int slot, double y)
+    {
+        if (slot == 0 || std::isnan(y)) {
+            m_minY = m_maxY = y;
+            return;
+        }
+        if (y > m_maxY)
+            m_maxY = y;
+        if (y < m_minY)
+            m_minY = y;
+    }
     // Recomputes m_minY and m_maxY over the points held.
     void CreateBlockFD();
     // The summary over slots from..to, x moved by the trace's shift plus

@@ -286,7 +286,9 @@ public:
 
 private:
     bool m_onPath = false;  // while GetTraceCalculationOrder walks through it
-    CCalc* Calc() const;
+    // The bound run's solver, else the document's.
+    CCalc* Calc() const { return m_calc ? m_calc : DocumentCalc(); }
+    CCalc* DocumentCalc() const;
     // V, I, P, Var and Function values; record false when nothing is to be
     // stored, ok false after an error was given to the solver.
     double TranValue(bool dc, bool& record, bool& ok);

@@ -21,10 +21,55 @@ namespace {
 constexpr double kPi = 3.14159265358;
 constexpr double kFastDegrees = 57.295779513260925;
 
+// The solution of no solver.
+const std::vector<double> kNoValues;
+
 // A solver entry; indexes outside the vector read as 0.
 double at(const std::vector<double>& x, int i)
 {
     return i >= 0 && static_cast<size_t>(i) < x.size() ? x[static_cast<size_t>(i)] : 0.0;
+}
+
+// V, I and P from the bound nodes of the solution x, Var as bound. A DC
+// sweep takes the node difference whatever the voltage mode.
+double node_value(const CTrace& trace, const std::vector<double>& x, bool dc)
+{
+    const int first = trace.m_firstNode, second = trace.m_secondNode;
+    const bool nodes = dc ? first != -1 && second != -1 : first >= 0 && second >= 0;
+    const double u = at(x, second) - at(x, first);
+    switch (trace.m_type) {
+    case ttV:
+        if (!nodes)
+            return 0;
+        if (!dc && trace.m_voltageMode == vmFirst)
+            return at(x, first);
+        if (!dc && trace.m_voltageMode == vmSecond)
+            return at(x, second);
+        return u;
+    case ttI:
+        if (!nodes)
+            return 0;
+        if (trace.m_currentIndex > 0)
+            return at(x, trace.m_currentIndex);
+        return trace.m_resistance != 0 ? u / trace.m_resistance : 0;
+    case ttP:
+        if (!nodes)
+            return 0;
+        if (trace.m_currentIndex > 0)
+            return u * at(x, trace.m_currentIndex);
+        // Without a current or a resistance there is no power to record.
+        return trace.m_resistance != 0 ? u * u / trace.m_resistance : 0;
+    case ttVar:
+        return trace.m_resistance;
+    default:
+        return 0;
+    }
+}
+
+// The trace types that node_value answers.
+bool is_node_type(int type)
+{
+    return type == ttV || type == ttI || type == ttP || type == ttVar;
 }
 
 double number_to_double(const SNumber& n)
@@ -52,10 +97,8 @@ bool is_ref_char(char c)
 
 }  // namespace
 
-CCalc* CTrace::Calc() const
+CCalc* CTrace::DocumentCalc() const
 {
-    if (m_calc)
-        return m_calc;
     const CDocBase* doc = m_owner && m_owner->m_tran ? m_owner->m_tran->m_doc : nullptr;
     return doc ? doc->m_calc : nullptr;
 }
@@ -94,41 +137,15 @@ void CTrace::InitTrace(CCalc* calc, CCmp* cmp, bool acSource)
 
 // ---- recording ----------------------------------------------------------------
 
-// V, I, P and Var from the bound nodes. A DC sweep takes the node
-// difference whatever the voltage mode.
+// V, I, P, Var and Function values.
 double CTrace::TranValue(bool dc, bool& record, bool& ok)
 {
     record = true;
     ok = true;
     CCalc* calc = Calc();
-    static const std::vector<double> none;
-    const std::vector<double>& x = calc ? calc->Y : none;
-    const bool nodes = dc ? m_firstNode != -1 && m_secondNode != -1 : m_firstNode >= 0 && m_secondNode >= 0;
-    const double u = at(x, m_secondNode) - at(x, m_firstNode);
+    if (is_node_type(m_type))
+        return node_value(*this, calc ? calc->Y : kNoValues, dc);
     switch (m_type) {
-    case ttV:
-        if (!nodes)
-            return 0;
-        if (!dc && m_voltageMode == vmFirst)
-            return at(x, m_firstNode);
-        if (!dc && m_voltageMode == vmSecond)
-            return at(x, m_secondNode);
-        return u;
-    case ttI:
-        if (!nodes)
-            return 0;
-        if (m_currentIndex > 0)
-            return at(x, m_currentIndex);
-        return m_resistance != 0 ? u / m_resistance : 0;
-    case ttP:
-        if (!nodes)
-            return 0;
-        if (m_currentIndex > 0)
-            return u * at(x, m_currentIndex);
-        // Without a current or a resistance there is no power to record.
-        return m_resistance != 0 ? u * u / m_resistance : 0;
-    case ttVar:
-        return m_resistance;
     case ttFunction: {
         if (m_constant)
             return number_to_double(*m_constant);
@@ -178,6 +195,8 @@ bool CTrace::TraceAddTranPoint(bool replace)
     double value = 0;
     if (m_boundCmp) {
         value = BoundValue(calc);
+    } else if (is_node_type(m_type)) {
+        value = node_value(*this, calc ? calc->Y : kNoValues, false);
     } else {
         if (m_type == ttFunction) {
             const double last = m_data->GetLastTime();
@@ -224,9 +243,8 @@ bool CTrace::TraceAddFreqPoint(double f, bool& changed)
         return true;
     CCalc* calc = Calc();
     CDocBase* doc = m_owner && m_owner->m_tran ? m_owner->m_tran->m_doc : calc ? calc->doc : nullptr;
-    static const std::vector<double> none;
-    const std::vector<double>& xr = calc ? calc->X : none;
-    const std::vector<double>& xi = calc ? calc->X_im : none;
+    const std::vector<double>& xr = calc ? calc->X : kNoValues;
+    const std::vector<double>& xi = calc ? calc->X_im : kNoValues;
     const int driven = calc && calc->ac_source ? calc->ac_source->m_id : 0;
     const int source = doc ? doc->id : 0;
     double mag = 0, phase = 0;

@@ -35,11 +35,6 @@ CTraces::~CTraces()
 
 // ---- the list -------------------------------------------------------------------
 
-CTrace* CTraces::At(int i) const
-{
-    return i >= 0 && i < m_traces.Count() ? static_cast<CTrace*>(m_traces.Items[i]) : nullptr;
-}
-
 CTrace* CTraces::GetAt(int i)
 {
     return At(i);
@@ -409,13 +404,6 @@ AnsiString CTraces::CreateRecalcOrder()
     m_order = std::move(order);
     m_hasOrder = true;
     return AnsiString();
-}
-
-CTrace* CTraces::GetTraceAtCalcOrder(int j) const
-{
-    if (m_hasOrder && j >= 0 && static_cast<size_t>(j) < m_order.size())
-        return At(m_order[static_cast<size_t>(j)]);
-    return At(j);
 }
 
 namespace {

@@ -44,7 +44,10 @@ public:
     int GetSize() const { return m_traces.Count(); }
     bool IsEmpty() const { return m_traces.Count() == 0; }
     CTrace* GetAt(int i) override;
-    CTrace* At(int i) const;
+    CTrace* At(int i) const
+    {
+        return i >= 0 && i < m_traces.Count() ? static_cast<CTrace*>(m_traces.Items[i]) : nullptr;
+    }
     void Add(CTrace* trace);
     int InsertToTraces(int i, CTrace* trace);
     // Digital and bus traces go to pane 0, before the first analog trace.
@@ -85,7 +88,13 @@ public:
     void FillACSourceList(TList* list);
     // Empty on success, else the error text; the list then has no order.
     AnsiString CreateRecalcOrder();
-    CTrace* GetTraceAtCalcOrder(int j) const;
+    // Inline: every step walks the list in this order.
+    CTrace* GetTraceAtCalcOrder(int j) const
+    {
+        if (m_hasOrder && j >= 0 && static_cast<size_t>(j) < m_order.size())
+            return At(m_order[static_cast<size_t>(j)]);
+        return At(j);
+    }
     double GetMinT() const;
     double GetMaxT() const;
 

@@ -195,6 +195,11 @@ TEST(NumberText, Comparisons)
     EXPECT_EQ(CompareValues(-1e-300, 0), -1);
     EXPECT_EQ(CompareValuesRes(100, 101, 0.02), 0);
     EXPECT_EQ(CompareValuesRes(100, 103, 0.02), -1);
+    // A NaN or an infinite difference is never equal.
+    EXPECT_EQ(CompareValues(NAN, 0), 1);
+    EXPECT_EQ(CompareValues(0, NAN), 1);
+    EXPECT_EQ(CompareValues(INFINITY, INFINITY), 1);
+    EXPECT_EQ(CompareValues(1, INFINITY), -1);
 
     EXPECT_TRUE(CompareDouble(NAN, NAN));
     EXPECT_FALSE(CompareDouble(NAN, 1));
