@@ -550,8 +550,9 @@ private:
     std::vector<double> m_prep_val;
     bool m_prep_valid = false;
     // The rows a prepared step solves (not forced to 0, not given by
-    // AdjustX), made once per build.
+    // AdjustX) and its signal rows, made once per build.
     std::vector<int> m_free_rows;
+    std::vector<int> m_signal_rows;
     bool m_free_valid = false;
     void PackPrepared();
     CSolveCache m_cache;

@@ -1066,19 +1066,24 @@ bool CCalc::calc_transient()
         SparseStep();
         return AdjustX();
     }
+    // The rows a step solves and the signal rows follow from the build alone.
+    if (!m_free_valid) {
+        m_free_rows.clear();
+        m_signal_rows.clear();
+        for (int i = 1; i < size; ++i) {
+            if (!x_zero[i] && Yz[i].kind == yz_free)
+                m_free_rows.push_back(i);
+            if (y_signal[i])
+                m_signal_rows.push_back(i);
+        }
+        m_free_valid = true;
+    }
     // The right-hand side in one contiguous copy; B stays as built, so that
     // a kept build of the same states needs no copy back.
     double* v = m_rhs.data();
-    for (int i = 1; i < size; ++i)
-        v[i] = y_signal[i] ? X[i] + X_prev[i] : Y_prev[i];
-    // The rows a step solves follow from the build alone.
-    if (!m_free_valid) {
-        m_free_rows.clear();
-        for (int i = 1; i < size; ++i)
-            if (!x_zero[i] && Yz[i].kind == yz_free)
-                m_free_rows.push_back(i);
-        m_free_valid = true;
-    }
+    std::copy(Y_prev.begin() + 1, Y_prev.begin() + size, v + 1);
+    for (int i : m_signal_rows)
+        v[i] = X[i] + X_prev[i];
     // Read once: a store into Y may alias the document's setting.
     const double zero = Zero();
     for (int i : m_free_rows)
