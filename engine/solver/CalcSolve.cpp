@@ -355,18 +355,23 @@ void CCalc::gauss()
         double* pc = B[c];
         unsigned char* fc = B_nz[c];
         double p = pc[c];
+        // The pivot row's columns after c, listed while it is scaled.
+        cols.clear();
         if (p != 1) {
             for (int j = 1; j < n; ++j)
-                if (fc[j])
+                if (fc[j]) {
                     pc[j] /= p;
+                    if (j > c && !x_zero[j])
+                        cols.push_back(j);
+                }
             pc[c] = 1;
             pc[0] /= p;
             record(CSolveCache::op_div, c, 0, p);
+        } else {
+            for (int j = c + 1; j < n; ++j)
+                if (!x_zero[j] && fc[j])
+                    cols.push_back(j);
         }
-        cols.clear();
-        for (int j = c + 1; j < n; ++j)
-            if (!x_zero[j] && fc[j])
-                cols.push_back(j);
         for (int k = 0; k < count; ++k) {
             const int r = m_rows[static_cast<size_t>(k)];
             if (!ClearsRow(r, c, p_row))

@@ -549,16 +549,21 @@ void CCalc::calc_new_lin_step()
 
 namespace {
 
+[[gnu::noinline]] void Assign(std::vector<double>& to, const std::vector<double>& from)
+{
+    to = from;
+}
+
 // The vectors of a run keep their sizes: a plain copy, without the
 // assignment's size checks, which cost a small circuit's step more than
-// the copy itself.
-void CopyInto(std::vector<double>& to, const std::vector<double>& from)
+// the copy itself. Short enough to be inlined into every step.
+inline void CopyInto(std::vector<double>& to, const std::vector<double>& from)
 {
-    if (to.size() == from.size()) {
+    if (to.size() == from.size()) [[likely]] {
         if (!from.empty())
             std::memcpy(to.data(), from.data(), from.size() * sizeof(double));
     } else {
-        to = from;
+        Assign(to, from);
     }
 }
 
