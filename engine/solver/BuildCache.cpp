@@ -13,6 +13,7 @@ void CBuildCache::Reset(int n, int m)
 {
     hits = misses = 0;
     m_clock = 0;
+    m_last = nullptr;
     m_enabled = n > 1 && n <= kMaxSize;
     if (!m_enabled) {
         std::vector<SEntry>().swap(m_pool);
@@ -62,16 +63,24 @@ CBuildCache::SEntry* CBuildCache::Find()
 {
     if (!m_enabled || m_key.size() > kMaxKey)
         return nullptr;
-    for (SEntry& e : m_pool) {
-        if (!e.used || e.hash != m_hash || e.key_size != m_key.size() ||
-            std::memcmp(e.key, m_key.data(), m_key.size() * sizeof(uint64_t)) != 0)
-            continue;
-        e.used = ++m_clock;
-        ++hits;
-        return &e;
+    const auto matches = [this](const SEntry& e) {
+        return e.used && e.hash == m_hash && e.key_size == m_key.size() &&
+               std::memcmp(e.key, m_key.data(), m_key.size() * sizeof(uint64_t)) == 0;
+    };
+    // Keys are unique in the pool: the last entry, when it matches, is the
+    // one the walk would find.
+    SEntry* found = m_last && matches(*m_last) ? m_last : nullptr;
+    for (size_t i = 0; !found && i < m_pool.size(); ++i)
+        if (matches(m_pool[i]))
+            found = &m_pool[i];
+    if (!found) {
+        ++misses;
+        return nullptr;
     }
-    ++misses;
-    return nullptr;
+    found->used = ++m_clock;
+    ++hits;
+    m_last = found;
+    return found;
 }
 
 CBuildCache::SEntry* CBuildCache::Insert()
@@ -83,6 +92,7 @@ CBuildCache::SEntry* CBuildCache::Insert()
     victim->used = ++m_clock;
     std::copy(m_key.begin(), m_key.end(), victim->key);
     victim->key_size = m_key.size();
+    m_last = victim;
     for (SEntry::SLink& l : victim->links)
         l = {};
     victim->next_link = 0;

@@ -98,6 +98,7 @@ private:
     uint64_t m_hash = 0;
     std::vector<uint64_t> m_key;
     std::vector<SEntry> m_pool;
+    SEntry* m_last = nullptr;  // found or inserted last: the likeliest next
     // Every entry's storage in one allocation, left uninitialised: a run
     // pays one allocation for the pool and touches what it stores.
     std::unique_ptr<uint64_t[]> m_block;

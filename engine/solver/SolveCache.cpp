@@ -23,7 +23,8 @@ void CSolveCache::Reset(int n)
     m_enabled = n > 1 && n <= kMaxSize;
     if (!m_enabled) {
         std::vector<SEntry>().swap(m_pool);
-        std::vector<uint64_t>().swap(m_key);
+        m_key = nullptr;
+        m_key_room = 0;
         m_keys.reset();
         m_ops.reset();
         m_ints.reset();
@@ -38,16 +39,17 @@ void CSolveCache::Reset(int n)
     const size_t nn = static_cast<size_t>(n) * static_cast<size_t>(n);
     const size_t un = static_cast<size_t>(n);
     const size_t w_key = 4 * nn + 2 * un + 8, w_ops = 2 * nn + 4 * un, w_ints = un + 1 + nn;
-    m_key.assign(w_key, 0);
     m_key_size = 0;
     if (m_block_n < n) {
         // Left uninitialised: only what an elimination records is touched.
-        m_keys.reset(new uint64_t[w_key * kEntries]);
+        m_keys.reset(new uint64_t[w_key * (kEntries + 1)]);
         m_ops.reset(new SOp[w_ops * kEntries]);
         m_ints.reset(new int[w_ints * kEntries]);
         m_vals.reset(new double[nn * kEntries]);
         m_block_n = n;
     }
+    m_key = m_keys.get() + w_key * kEntries;
+    m_key_room = w_key;
     m_pool.resize(kEntries);
     for (size_t i = 0; i < m_pool.size(); ++i) {
         SEntry& e = m_pool[i];
@@ -70,8 +72,8 @@ void CSolveCache::Clear()
 
 void CSolveCache::KeyEnd(const uint64_t* end)
 {
-    m_key_size = static_cast<size_t>(end - m_key.data());
-    m_hash = Hash(m_key.data(), m_key_size);
+    m_key_size = static_cast<size_t>(end - m_key);
+    m_hash = Hash(m_key, m_key_size);
 }
 
 CSolveCache::SEntry* CSolveCache::Find(int kind)
@@ -81,7 +83,7 @@ CSolveCache::SEntry* CSolveCache::Find(int kind)
     for (SEntry& e : m_pool) {
         if (e.kind != kind || e.hash != m_hash || e.key.size() != m_key_size)
             continue;
-        if (std::memcmp(e.key.data(), m_key.data(), m_key_size * sizeof(uint64_t)) != 0)
+        if (std::memcmp(e.key.data(), m_key, m_key_size * sizeof(uint64_t)) != 0)
             continue;
         e.used = ++m_clock;
         ++hits;
@@ -100,7 +102,7 @@ CSolveCache::SEntry* CSolveCache::Insert(int kind)
     victim->id = ++m_ids;
     victim->hash = m_hash;
     victim->used = ++m_clock;
-    victim->key.assign(m_key.begin(), m_key.begin() + static_cast<std::ptrdiff_t>(m_key_size));  // fits: m_key's size
+    victim->key.assign(m_key, m_key + m_key_size);  // fits: the same room
     victim->ops.clear();
     victim->prep_start.clear();
     victim->prep_col.clear();
@@ -125,7 +127,7 @@ const CSolveCache::SEntry* CSolveCache::Touch(SEntry* e)
 
 size_t CSolveCache::Bytes() const
 {
-    size_t b = m_key.size() * sizeof(uint64_t);
+    size_t b = m_key_room * sizeof(uint64_t);
     for (const SEntry& e : m_pool)
         b += e.key.capacity() * sizeof(uint64_t) + e.ops.capacity() * sizeof(SOp) +
              (e.prep_start.capacity() + e.prep_col.capacity()) * sizeof(int) +

@@ -116,8 +116,8 @@ public:
     // The key is written by the caller as words of the matrix, from
     // KeyBegin() (room for the largest key of the size given to Reset) to
     // the end it passes to KeyEnd.
-    uint64_t* KeyBegin() { return m_key.data(); }
-    size_t KeyRoom() const { return m_key.size(); }
+    uint64_t* KeyBegin() { return m_key; }
+    size_t KeyRoom() const { return m_key_room; }
     void KeyEnd(const uint64_t* end);
     static uint64_t Bits(double v);
     // The hash that keys compare by first.
@@ -145,9 +145,11 @@ private:
     uint64_t m_ids = 0;
     uint64_t m_hash = 0;
     size_t m_key_size = 0;
-    std::vector<uint64_t> m_key;  // sized for the largest key
+    uint64_t* m_key = nullptr;  // in m_keys, after the entries' keys
+    size_t m_key_room = 0;      // the largest key
     std::vector<SEntry> m_pool;
-    // The entries' arrays, each type in one allocation.
+    // The entries' arrays and the key being made, each type in one
+    // allocation.
     int m_block_n = 0;
     std::unique_ptr<uint64_t[]> m_keys;
     std::unique_ptr<SOp[]> m_ops;
