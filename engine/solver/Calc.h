@@ -677,8 +677,10 @@ private:
     bool ClearsRow(int r, int c, int p_row) const;
 };
 
-inline bool CCalc::CheckDState(bool apply, int& state, int a, int b, int k, double von, double vrev,
-                               bool reverse)
+// Inlined at every call, whatever the link-time inliner would choose:
+// a bridge asks it four times a step.
+[[gnu::always_inline]] inline bool CCalc::CheckDState(bool apply, int& state, int a, int b, int k, double von,
+                                                      double vrev, bool reverse)
 {
     const double zero = Zero();
     double u = Y[b];
