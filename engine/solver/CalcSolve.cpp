@@ -354,23 +354,21 @@ void CCalc::gauss()
             record(CSolveCache::op_swap, p_row, c, 0);
         double* pc = B[c];
         unsigned char* fc = B_nz[c];
-        double p = pc[c];
+        const double p = pc[c];
+        const bool scale = p != 1;
         // The pivot row's columns after c, listed while it is scaled.
         cols.clear();
-        if (p != 1) {
-            for (int j = 1; j < n; ++j)
-                if (fc[j]) {
+        for (int j = 1; j < n; ++j)
+            if (fc[j]) {
+                if (scale)
                     pc[j] /= p;
-                    if (j > c && !x_zero[j])
-                        cols.push_back(j);
-                }
+                if (j > c && !x_zero[j])
+                    cols.push_back(j);
+            }
+        if (scale) {
             pc[c] = 1;
             pc[0] /= p;
             record(CSolveCache::op_div, c, 0, p);
-        } else {
-            for (int j = c + 1; j < n; ++j)
-                if (!x_zero[j] && fc[j])
-                    cols.push_back(j);
         }
         for (int k = 0; k < count; ++k) {
             const int r = m_rows[static_cast<size_t>(k)];

@@ -244,9 +244,7 @@ private:
     void MoveLastTo(int k);
 };
 
-// Here, inline: every step appends one point per trace, and in the
-// position-independent library a call to an out-of-line member is never
-// inlined.
+// Here, inline: every step appends one point per trace.
 inline double* CData::Append(const double* values, bool recycle, bool* recycled)
 {
     CDataBlock* b = GetBlock(m_count >> 8);
