@@ -384,6 +384,8 @@ bool CCalc::CreateMatr()
         m_cols.reserve(un);
         m_open.reserve(un);
         m_rows.assign(un, 0);
+        m_active.assign(2 * un, 0);
+        m_piv_cols.assign(un, 0);
         m_free_rows.reserve(un);
         m_signal_rows.reserve(un);
         m_rhs.assign(un, 0.0);
@@ -445,7 +447,7 @@ void CCalc::DeleteMatr()
         m_nz.Release();
     }
     release(m_bc_rows, m_nz_rows, U, Y, Y_prev, X, X_prev, X_im, status, x_zero, y_signal,
-            out_owner, Yz, yz_order, m_cols, m_open, m_rows, m_free_rows, m_signal_rows, m_rhs, m_depth_start, m_prep_start, m_prep_col,
+            out_owner, Yz, yz_order, m_cols, m_open, m_rows, m_active, m_piv_cols, m_free_rows, m_signal_rows, m_rhs, m_depth_start, m_prep_start, m_prep_col,
             m_prep_val, m_act, m_sp_colptr, m_sp_rowind, m_sp_fill, m_sp_tmp, m_sp_val, m_c2_start, m_c2_col, m_c2_val,
             m_u2, m_sp_z, m_ps_row, m_ps_start, m_ps_col, m_ps_out, m_ps_val, m_ps_u2, m_lu_colptr, m_lu_rowind, m_lu_val, m_tb, m_tc, m_nzb, m_nzc, m_list_start, m_list_fill);
     m_track = false;

@@ -541,6 +541,11 @@ private:
     std::vector<int> m_cols;
     std::vector<int> m_open;
     std::vector<int> m_rows;  // FindPivotRows' list
+    // The variables not fixed at 0, ascending, then each one's place in
+    // that list (ActiveRows): a switched circuit fixes many of its
+    // currents, and the dense loops skip them without a test.
+    std::vector<int> m_active;
+    std::vector<int> m_piv_cols;  // gauss' pivot row columns
     std::vector<double> m_rhs;
     std::vector<int> m_depth_start;
     // The prepared C as compressed rows (entries with their flag set, in
@@ -573,7 +578,9 @@ private:
     const CSolveCache::SEntry* CachedSolve(int kind, double g, CSolveCache::SEntry*& rec);
     // The elimination linked to the present keyed build, or null.
     const CSolveCache::SEntry* LinkedSolve(int kind, double g);
-    void ReplayGauss(const CSolveCache::SEntry& e);
+    bool ReplayGauss(const CSolveCache::SEntry& e);
+    bool ReplayChecked(const CSolveCache::SEntry& e);
+    void AddToB(double g, bool flagged_rows);
     // The build entries whose B and C (with flags and row order), U, and
     // the other vectors of the build are in place unchanged since the
     // build: a restore of that entry copies only what changed since.
@@ -649,7 +656,7 @@ private:
     void MatrixKey(bool prepare, double g);
     template <class Above, class OnFill, class Record>
     void GaussBack(Above&& above, OnFill&& on_fill, Record&& record);
-    void Replay(const CSolveCache::SEntry& e, double* x, double* y);
+    bool Replay(const CSolveCache::SEntry& e, size_t from, size_t to, double* x, double* y);
     AnsiString m_names;    // calc_infinity_error's buffers
     AnsiString m_message;
     AnsiString m_unsolved;  // the unsolved text while the elements are asked (mode 4)
@@ -673,7 +680,8 @@ private:
     void FlagRows();
     template <class Rows, class Taken>
     int PivotAmong(int c, Rows&& rows, Taken&& taken) const;
-    int FindPivotRows(int c, int& count);
+    int ActiveRows();
+    int FindPivotRows(int c, int& count, const int* active, int n_active);
     bool ClearsRow(int r, int c, int p_row) const;
 };
 

@@ -112,19 +112,34 @@ int CCalc::PivotAmong(int c, Rows&& rows, Taken&& taken) const
     return (best != 0 && best_value != 0) ? best : 0;
 }
 
-// The pivot of column c among all rows, the rows that may take it listed
-// (ascending) in m_rows: once the pivot row is swapped into row c, only
-// these rows can hold column c for the elimination to clear. Their
+// The variables not fixed at 0 into m_active, ascending, and each one's
+// place in that list after them; their count.
+int CCalc::ActiveRows()
+{
+    int* act = m_active.data();
+    int* place = act + size;
+    int na = 0;
+    for (int i = 1; i < size; ++i)
+        if (!x_zero[i]) {
+            place[i] = na;
+            act[na++] = i;
+        }
+    return na;
+}
+
+// The pivot of column c among the active rows, the rows that may take it
+// listed (ascending) in m_rows: once the pivot row is swapped into row c,
+// only these rows can hold column c for the elimination to clear. Their
 // count in count.
-int CCalc::FindPivotRows(int c, int& count)
+int CCalc::FindPivotRows(int c, int& count, const int* active, int n_active)
 {
     int* rows = m_rows.data();
     count = 0;
     return PivotAmong(
         c,
-        [this](auto&& f) {
-            for (int r = 1; r < size; ++r)
-                f(r);
+        [active, n_active](auto&& f) {
+            for (int k = 0; k < n_active; ++k)
+                f(active[k]);
         },
         [&](int r) { rows[count++] = r; });
 }
@@ -142,10 +157,11 @@ namespace {
 // Row pr -= f · pivot row pc over the pivot row's columns cols, then
 // column c of the row cleared; on_fill(j) for each entry the update adds.
 template <class OnFill>
-void EliminateRow(double* pr, unsigned char* fr, const double* pc, double f, int c,
-                  const std::vector<int>& cols, double zero, OnFill&& on_fill)
+void EliminateRow(double* pr, unsigned char* fr, const double* pc, double f, int c, const int* cols, int n_cols,
+                  double zero, OnFill&& on_fill)
 {
-    for (int j : cols) {
+    for (int k = 0; k < n_cols; ++k) {
+        const int j = cols[k];
         if (fr[j]) {
             fr[j] = ZeroSum(pr[j], -pc[j] * f, zero);
         } else {
@@ -173,20 +189,62 @@ void CCalc::SwapRows(int r, int c, bool with_c)
     }
 }
 
-// The recorded operations on the right-hand side alone: the same sums in
-// the same order as the elimination that recorded them.
-void CCalc::Replay(const CSolveCache::SEntry& e, double* x, double* y)
+// The recorded operations from..to on the right-hand side alone: the same
+// sums in the same order as the elimination that recorded them. False at
+// a variable taken as 0 whose right-hand side is not 0 now.
+bool CCalc::Replay(const CSolveCache::SEntry& e, size_t from, size_t to, double* x, double* y)
 {
     const double zero = Zero();
-    for (const CSolveCache::SOp& op : e.ops) {
-        switch (op.op) {
-        case CSolveCache::op_swap: std::swap(x[op.a], x[op.b]); break;
-        case CSolveCache::op_div: x[op.a] /= op.f; break;
-        case CSolveCache::op_mul: x[op.a] *= op.f; break;
-        case CSolveCache::op_elim: SumNew(x[op.a], -x[op.b] * op.f, zero); break;
-        default: y[op.a] = -x[op.a]; break;
+    for (const CSolveCache::SOp *op = e.ops.begin() + from, *end = e.ops.begin() + to; op != end; ++op) {
+        switch (op->op) {
+        case CSolveCache::op_swap: std::swap(x[op->a], x[op->b]); break;
+        case CSolveCache::op_div: x[op->a] /= op->f; break;
+        case CSolveCache::op_mul: x[op->a] *= op->f; break;
+        case CSolveCache::op_elim: SumNew(x[op->a], -x[op->b] * op->f, zero); break;
+        case CSolveCache::op_zero:
+            if (x[op->a] != 0)
+                return false;
+            break;
+        default: y[op->a] = -x[op->a]; break;
         }
     }
+    return true;
+}
+
+// gauss by a kept elimination: the right-hand side in Y, the solution
+// into Y, every status 0. Defined before its callers, so that a plain
+// replay costs no call.
+inline bool CCalc::ReplayGauss(const CSolveCache::SEntry& e)
+{
+    if (e.back > 0)
+        return ReplayChecked(e);
+    double* x = m_rhs.data();
+    for (int i = 0; i < size; ++i) {
+        x[i] = Y[i];
+        Y[i] = 0;
+        status[i] = 0;
+    }
+    Replay(e, 0, e.ops.size(), x, Y.data());
+    return true;
+}
+
+// ReplayGauss of an elimination that took variables as 0: its checks come
+// before the back substitution's first output. False, with Y as it was,
+// where a right-hand side taken as 0 is not 0 now.
+bool CCalc::ReplayChecked(const CSolveCache::SEntry& e)
+{
+    double* x = m_rhs.data();
+    std::copy(Y.begin(), Y.begin() + size, x);
+    if (!Replay(e, 0, e.back, x, Y.data())) {
+        ++m_cache.refused;
+        return false;
+    }
+    for (int i = 0; i < size; ++i) {
+        Y[i] = 0;
+        status[i] = 0;
+    }
+    Replay(e, e.back, e.ops.size(), x, Y.data());
+    return true;
 }
 
 // gauss for a large matrix: the same pivots, sums and statuses, with the
@@ -292,7 +350,7 @@ void CCalc::GaussListed()
                 continue;
             double* pr = B[r];
             const double f = pr[c];
-            EliminateRow(pr, B_nz[r], pc, f, c, cols, zero, [&](int j) {
+            EliminateRow(pr, B_nz[r], pc, f, c, cols.data(), static_cast<int>(cols.size()), zero, [&](int j) {
                 fill(pr + j);
                 add(r, j);
             });
@@ -326,10 +384,9 @@ void CCalc::gauss()
     }
     const double zero = Zero();
     CSolveCache::SEntry* rec = nullptr;
-    if (const CSolveCache::SEntry* e = CachedSolve(CSolveCache::k_gauss, m_solve_g, rec)) {
-        ReplayGauss(*e);
-        return;
-    }
+    if (const CSolveCache::SEntry* e = CachedSolve(CSolveCache::k_gauss, m_solve_g, rec))
+        if (ReplayGauss(*e))
+            return;
     m_bc_from = nullptr;
     m_col0_dirty = true;
     const auto record = [&rec](int op, int a, int b, double f) {
@@ -341,12 +398,14 @@ void CCalc::gauss()
     for (int i = 1; i < n; ++i)
         B[i][0] = Y[i];
 
-    std::vector<int>& cols = m_cols;
-    for (int c = 1; c < n; ++c) {
-        if (x_zero[c])
-            continue;
+    const int na = ActiveRows();
+    const int* act = m_active.data();
+    const int* place = act + n;
+    int* cols = m_piv_cols.data();
+    for (int a = 0; a < na; ++a) {
+        const int c = act[a];
         int count = 0;
-        const int p_row = FindPivotRows(c, count);
+        const int p_row = FindPivotRows(c, count, act, na);
         if (p_row == 0)
             continue;
         SwapRows(p_row, c, false);
@@ -357,13 +416,13 @@ void CCalc::gauss()
         const double p = pc[c];
         const bool scale = p != 1;
         // The pivot row's columns after c, listed while it is scaled.
-        cols.clear();
+        int n_cols = 0;
         for (int j = 1; j < n; ++j)
             if (fc[j]) {
                 if (scale)
                     pc[j] /= p;
                 if (j > c && !x_zero[j])
-                    cols.push_back(j);
+                    cols[n_cols++] = j;
             }
         if (scale) {
             pc[c] = 1;
@@ -376,24 +435,35 @@ void CCalc::gauss()
                 continue;
             double* pr = B[r];
             const double f = pr[c];
-            EliminateRow(pr, B_nz[r], pc, f, c, cols, zero, [](int) {});
+            EliminateRow(pr, B_nz[r], pc, f, c, cols, n_cols, zero, [](int) {});
             SumNew(pr[0], -pc[0] * f, zero);
             record(CSolveCache::op_elim, r, c, f);
         }
     }
 
-    // Only a matrix with a pivot in every row is replayed: otherwise the
-    // statuses below depend on the right-hand side.
-    if (rec)
-        for (int i = 1; i < n && rec; ++i)
-            if (!x_zero[i] && !B_nz[i][i]) {
-                CSolveCache::Drop(rec);
-                rec = nullptr;
-            }
+    // A row without pivot makes the statuses below depend on the
+    // right-hand side. Where it is 0 the variable is taken as 0, as every
+    // replay that finds it 0 again would take it: the replay checks that
+    // before its first output. Otherwise the elimination is not kept.
+    bool checks = false;
+    for (int a = 0; a < na && rec; ++a) {
+        const int i = act[a];
+        if (B_nz[i][i])
+            continue;
+        if (B[i][0] == 0) {
+            record(CSolveCache::op_zero, i, 0, 0);
+            checks = true;
+        } else {
+            CSolveCache::Drop(rec);
+            rec = nullptr;
+        }
+    }
+    if (rec && checks)
+        rec->back = rec->ops.size();
     GaussBack(
-        [](int i, auto&& f) {
-            for (int r = i - 1; r >= 1; --r)
-                f(r);
+        [act, place](int i, auto&& f) {
+            for (int k = place[i]; k-- > 0;)
+                f(act[k]);
         },
         [](int, int) {}, record);
 }
@@ -518,10 +588,11 @@ bool CCalc::calc_back()
         }
         Y[i] = r;
     }
-    if (kept)
-        ReplayGauss(*kept);
-    else
+    if (!kept || !ReplayGauss(*kept)) {
+        if (kept)
+            AddToB(g, true);
         gauss();
+    }
     return AdjustX();
 }
 
@@ -561,24 +632,28 @@ bool CCalc::calc_1_transient()
                 entry(j);
         Y[i] = sum.Join(zero);
     }
-    if (kept)
-        ReplayGauss(*kept);
-    else
+    if (!kept || !ReplayGauss(*kept)) {
+        if (kept)
+            AddToB(g, false);
         gauss();
+    }
     return AdjustX();
 }
 
-// gauss by a kept elimination: the right-hand side in Y, the solution
-// into Y, every status 0.
-void CCalc::ReplayGauss(const CSolveCache::SEntry& e)
+// B += g·C as calc_back (rows flagged as holding C) or calc_1_transient
+// (every row) add it, for a kept elimination that did not apply: the same
+// sums, each entry once. Kept eliminations are of small dense builds only.
+void CCalc::AddToB(double g, bool flagged_rows)
 {
-    double* x = m_rhs.data();
-    for (int i = 0; i < size; ++i) {
-        x[i] = Y[i];
-        Y[i] = 0;
-        status[i] = 0;
+    m_bc_from = nullptr;
+    const double zero = Zero();
+    for (int i = 1; i < size; ++i) {
+        if (x_zero[i] || (flagged_rows && !C_nz[i][0]))
+            continue;
+        for (int j = 1; j < size; ++j)
+            if (!x_zero[j] && C_nz[i][j])
+                B_nz[i][j] = SumNew(Bw(i, j), g * C[i][j], zero);
     }
-    Replay(e, x, Y.data());
 }
 
 const CSolveCache::SEntry* CCalc::LinkedSolve(int kind, double g)
@@ -886,7 +961,7 @@ bool CCalc::calc_start_transient()
     CSolveCache::SEntry* rec = nullptr;
     m_u_from = nullptr;
     if (const CSolveCache::SEntry* e = CachedSolve(CSolveCache::k_prepare, g, rec)) {
-        Replay(*e, U.data(), Y.data());
+        Replay(*e, 0, e->ops.size(), U.data(), Y.data());
         m_prep_start.assign(e->prep_start.begin(), e->prep_start.end());
         m_prep_col.assign(e->prep_col.begin(), e->prep_col.end());
         m_prep_val.assign(e->prep_val.begin(), e->prep_val.end());
@@ -925,12 +1000,13 @@ bool CCalc::calc_start_transient()
         }
     }
 
-    std::vector<int>& cols = m_cols;
-    for (int c = 1; c < n; ++c) {
-        if (x_zero[c])
-            continue;
+    const int na = ActiveRows();
+    const int* act = m_active.data();
+    int* cols = m_piv_cols.data();
+    for (int a = 0; a < na; ++a) {
+        const int c = act[a];
         int count = 0;
-        const int p_row = FindPivotRows(c, count);
+        const int p_row = FindPivotRows(c, count, act, na);
         if (p_row == 0)
             continue;
         SwapRows(p_row, c, true);
@@ -947,10 +1023,10 @@ bool CCalc::calc_start_transient()
         U[c] *= inv;
         record(CSolveCache::op_mul, c, 0, inv);
         B[c][c] = 1;
-        cols.clear();
+        int n_cols = 0;
         for (int j = c + 1; j < n; ++j)
             if (!x_zero[j] && B_nz[c][j])
-                cols.push_back(j);
+                cols[n_cols++] = j;
         for (int k = 0; k < count; ++k) {
             const int r = m_rows[static_cast<size_t>(k)];
             if (!ClearsRow(r, c, p_row))
@@ -958,7 +1034,7 @@ bool CCalc::calc_start_transient()
             double f = B[r][c];
             if (f == 0)
                 continue;
-            EliminateRow(B[r], B_nz[r], B[c], f, c, cols, zero, [](int) {});
+            EliminateRow(B[r], B_nz[r], B[c], f, c, cols, n_cols, zero, [](int) {});
             if (C_nz[c][0])
                 sum_A(C, C_nz, -f, c, r);
             SumNew(U[r], -U[c] * f, zero);

@@ -1,5 +1,6 @@
 #include "SolveCache.h"
 
+#include <algorithm>
 #include <cstring>
 
 uint64_t CSolveCache::Bits(double v)
@@ -17,6 +18,49 @@ uint64_t CSolveCache::Hash(const uint64_t* w, size_t n)
     return h ^ (h >> 31);
 }
 
+namespace {
+
+// Words of one entry's arrays (and of the key being made) for matrices of
+// size n. Worst cases: a key word per entry of B and C plus a word per row
+// and a few scalars; an operation per entry of B, one per row for swaps,
+// scalings, outputs and checks, and as many again for the prepared back
+// substitution; a packed entry per entry of C.
+struct SRooms {
+    size_t key, ops, ints, vals;
+    explicit SRooms(int n)
+    {
+        const size_t un = static_cast<size_t>(n), nn = un * un;
+        key = 4 * nn + 2 * un + 8;
+        ops = 2 * nn + 4 * un;
+        ints = un + 1 + nn;
+        vals = nn;
+    }
+    size_t Bytes() const
+    {
+        return key * sizeof(uint64_t) + ops * sizeof(CSolveCache::SOp) + ints * sizeof(int) + vals * sizeof(double);
+    }
+};
+
+// Grows a block to room elements, left uninitialised: only what an
+// elimination records is touched.
+template <class T>
+void Ensure(std::unique_ptr<T[]>& block, size_t& held, size_t room)
+{
+    if (held >= room)
+        return;
+    block.reset(new T[room]);
+    held = room;
+}
+
+}  // namespace
+
+int CSolveCache::EntriesFor(int n)
+{
+    const size_t budget = SRooms(kMaxSize).Bytes() * kEntries;
+    const size_t fit = budget / SRooms(n).Bytes();
+    return static_cast<int>(std::clamp<size_t>(fit, kEntries, kMaxEntries));
+}
+
 void CSolveCache::Reset(int n)
 {
     Clear();
@@ -29,35 +73,27 @@ void CSolveCache::Reset(int n)
         m_ops.reset();
         m_ints.reset();
         m_vals.reset();
-        m_block_n = 0;
+        m_keys_room = m_ops_room = m_ints_room = m_vals_room = 0;
         return;
     }
-    // Worst cases: a key word per entry of B and C plus a word per row and
-    // a few scalars; an operation per entry of B, one per row for swaps,
-    // scalings and outputs, and as many again for the prepared back
-    // substitution; a packed entry per entry of C.
-    const size_t nn = static_cast<size_t>(n) * static_cast<size_t>(n);
-    const size_t un = static_cast<size_t>(n);
-    const size_t w_key = 4 * nn + 2 * un + 8, w_ops = 2 * nn + 4 * un, w_ints = un + 1 + nn;
+    const SRooms w(n);
+    const size_t un = static_cast<size_t>(n), nn = un * un;
+    const size_t entries = static_cast<size_t>(EntriesFor(n));
     m_key_size = 0;
-    if (m_block_n < n) {
-        // Left uninitialised: only what an elimination records is touched.
-        m_keys.reset(new uint64_t[w_key * (kEntries + 1)]);
-        m_ops.reset(new SOp[w_ops * kEntries]);
-        m_ints.reset(new int[w_ints * kEntries]);
-        m_vals.reset(new double[nn * kEntries]);
-        m_block_n = n;
-    }
-    m_key = m_keys.get() + w_key * kEntries;
-    m_key_room = w_key;
-    m_pool.resize(kEntries);
+    Ensure(m_keys, m_keys_room, w.key * (entries + 1));
+    Ensure(m_ops, m_ops_room, w.ops * entries);
+    Ensure(m_ints, m_ints_room, w.ints * entries);
+    Ensure(m_vals, m_vals_room, w.vals * entries);
+    m_key = m_keys.get() + w.key * entries;
+    m_key_room = w.key;
+    m_pool.resize(entries);
     for (size_t i = 0; i < m_pool.size(); ++i) {
         SEntry& e = m_pool[i];
-        e.key.Place(m_keys.get() + i * w_key, w_key);
-        e.ops.Place(m_ops.get() + i * w_ops, w_ops);
-        e.prep_start.Place(m_ints.get() + i * w_ints, un + 1);
-        e.prep_col.Place(m_ints.get() + i * w_ints + un + 1, nn);
-        e.prep_val.Place(m_vals.get() + i * nn, nn);
+        e.key.Place(m_keys.get() + i * w.key, w.key);
+        e.ops.Place(m_ops.get() + i * w.ops, w.ops);
+        e.prep_start.Place(m_ints.get() + i * w.ints, un + 1);
+        e.prep_col.Place(m_ints.get() + i * w.ints + un + 1, nn);
+        e.prep_val.Place(m_vals.get() + i * w.vals, nn);
     }
 }
 
@@ -67,7 +103,7 @@ void CSolveCache::Clear()
         e.kind = -1;
         e.used = 0;
     }
-    hits = misses = 0;
+    hits = misses = refused = 0;
 }
 
 void CSolveCache::KeyEnd(const uint64_t* end)
@@ -104,6 +140,7 @@ CSolveCache::SEntry* CSolveCache::Insert(int kind)
     victim->used = ++m_clock;
     victim->key.assign(m_key, m_key + m_key_size);  // fits: the same room
     victim->ops.clear();
+    victim->back = 0;
     victim->prep_start.clear();
     victim->prep_col.clear();
     victim->prep_val.clear();

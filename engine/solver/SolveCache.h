@@ -41,6 +41,7 @@ public:
         op_mul = 2,   // x[a] *= f
         op_elim = 3,  // x[a] -= x[b]·f, summed with the zero rule
         op_out = 4,   // (gauss) y[a] = -x[a]
+        op_zero = 5,  // (gauss) x[a] is 0, or the elimination does not apply
     };
     struct SOp {
         int op;
@@ -95,6 +96,7 @@ public:
         uint64_t used = 0;
         CRoom<uint64_t> key;
         CRoom<SOp> ops;
+        size_t back = 0;  // (gauss) the first operation of the back substitution
         // k_prepare: the prepared matrix as packed rows.
         CRoom<int> prep_start;
         CRoom<int> prep_col;
@@ -105,7 +107,14 @@ public:
     // the operations of one entry grow as n², and a dense elimination is
     // no longer what a step costs most.
     static constexpr int kMaxSize = 48;
+    // Entries at kMaxSize; smaller matrices get as many as the same bytes
+    // hold, up to kMaxEntries: a converter whose states and step lengths
+    // cycle through more eliminations than the pool holds would find none
+    // of them again, least recently used out.
     static constexpr int kEntries = 16;
+    static constexpr int kMaxEntries = 32;
+    // The entries of the pool for matrices of size n.
+    static int EntriesFor(int n);
 
     // Empties the pool and sizes its block for matrices of size n (0 or
     // above kMaxSize: no caching). A block already large enough is kept.
@@ -138,6 +147,7 @@ public:
     size_t Bytes() const;
     int64_t hits = 0;
     int64_t misses = 0;
+    int64_t refused = 0;  // replays that found a variable taken as 0 not 0
 
 private:
     bool m_enabled = false;
@@ -150,7 +160,7 @@ private:
     std::vector<SEntry> m_pool;
     // The entries' arrays and the key being made, each type in one
     // allocation.
-    int m_block_n = 0;
+    size_t m_keys_room = 0, m_ops_room = 0, m_ints_room = 0, m_vals_room = 0;
     std::unique_ptr<uint64_t[]> m_keys;
     std::unique_ptr<SOp[]> m_ops;
     std::unique_ptr<int[]> m_ints;

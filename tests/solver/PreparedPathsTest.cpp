@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -28,6 +29,7 @@ struct SRun {
     std::vector<std::vector<double>> points;  // Y at every accepted point
     bool sparse_used = false;
     int64_t hits = 0;
+    int64_t refused = 0;
     int64_t build_hits = 0;
     int64_t listed_hits = 0;
 };
@@ -60,6 +62,7 @@ SRun run_file(const std::string& file, double t_end, bool cache, int sparse_min,
         out.points.push_back(b.calc.Y);
         out.sparse_used = out.sparse_used || b.calc.SparsePrepared();
         out.hits = b.calc.SolveCache().hits;
+        out.refused = b.calc.SolveCache().refused;
         out.build_hits = b.calc.BuildCache().hits;
         out.listed_hits = b.calc.ListedBuilds().hits;
     }, out.error);
@@ -113,6 +116,26 @@ TEST(SolveCache, ReplaysGiveTheSameRunBitForBit)
     // the first periods is a replay.
     const SRun buck = run_file(ZQ9_TEST_DATA "/Lib_buck.zq9", 5e-3, true, INT_MAX, SIZE_MAX);
     EXPECT_GT(buck.hits, 4000);
+}
+
+// A floating node (the bridge with every diode off, the pulsed source
+// between its pulses) leaves a variable without pivot. Where its
+// right-hand side is 0 the elimination takes it as 0 and is kept; a replay
+// first checks that it is 0 again, and one that finds it is not gives way
+// to a fresh elimination, whose statuses send the search on.
+TEST(SolveCache, FloatingVariablesReplayOnlyWhileTheyAreZero)
+{
+    for (const auto& [name, t_end] : {std::pair{"Bench_bridge.zq9", 60e-3}, {"Lib_pulse_float.zq9", 5e-3}}) {
+        SCOPED_TRACE(name);
+        const std::string file = std::string(ZQ9_TEST_DATA "/") + name;
+        const SRun fresh = run_file(file, t_end, false, INT_MAX, SIZE_MAX);
+        const SRun cached = run_file(file, t_end, true, INT_MAX, SIZE_MAX);
+        ASSERT_TRUE(fresh.ok) << fresh.error;
+        expect_same_run(fresh, cached);
+        EXPECT_GT(cached.hits, 0);
+        if (name == std::string("Lib_pulse_float.zq9"))
+            EXPECT_GT(cached.refused, 0);
+    }
 }
 
 // Builds copied back from the build cache, keyed by the elements' stamp
