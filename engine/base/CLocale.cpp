@@ -1,8 +1,10 @@
 #include "CLocale.h"
 
+#include <charconv>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <locale.h>
 
 namespace zq9 {
@@ -30,6 +32,19 @@ private:
 
 double c_strtod(const char* s, char** end)
 {
+    // A plain decimal number reads the same through from_chars (both round
+    // correctly) at a fraction of the cost; blanks, "+", hex, inf, nan and
+    // values out of range take the full path.
+    const char c = s[0] == '-' ? s[1] : s[0];
+    if ((c >= '0' && c <= '9') || c == '.') {
+        double v = 0;
+        const auto [ptr, ec] = std::from_chars(s, s + std::strlen(s), v);
+        if (ec == std::errc() && *ptr != 'x' && *ptr != 'X') {
+            if (end)
+                *end = const_cast<char*>(ptr);
+            return v;
+        }
+    }
     if (locale_t loc = c_locale())
         return strtod_l(s, end, loc);
     return std::strtod(s, end);

@@ -223,36 +223,40 @@ EReadResult read_xml_text(const AnsiString& file_name, std::string& text)
         ::close(fd);
         return EReadResult::not_regular;
     }
-    FILE* f = ::fdopen(fd, "rb");
-    if (!f) {
-        ::close(fd);
-        return EReadResult::cannot_open;
-    }
-    char buf[65536];
-    bool found_nul = false;
+    // Sized by the file, one byte more for the read that meets its end;
+    // read in bounded pieces, so that run data after the NUL stays unread.
+    constexpr size_t kPiece = size_t{1} << 20;
+    const size_t limit = static_cast<size_t>(kMaxText) + 1;
+    size_t want = std::min(static_cast<size_t>(st.st_size > 0 ? st.st_size : 0), limit - 1) + 1;
+    size_t size = 0;
     EReadResult result = EReadResult::ok;
-    while (!found_nul) {
-        const size_t n = std::fread(buf, 1, sizeof buf, f);
+    while (size < limit) {
+        // A file that grew since fstat is read on to its end.
+        const size_t room = std::min({size < want ? want - size : kPiece, kPiece, limit - size});
+        text.resize(size + room);
+        const ssize_t n = ::read(fd, text.data() + size, room);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            result = EReadResult::read_error;
+            break;
+        }
         if (n == 0)
             break;
-        size_t take = n;
-        if (const void* z = std::memchr(buf, 0, n)) {
-            take = static_cast<size_t>(static_cast<const char*>(z) - buf);
-            found_nul = true;
-        }
-        if (static_cast<uint64_t>(text.size()) + take > static_cast<uint64_t>(kMaxText)) {
-            result = EReadResult::too_large;
+        if (const void* z = std::memchr(text.data() + size, 0, static_cast<size_t>(n))) {
+            size = static_cast<size_t>(static_cast<const char*>(z) - text.data());
             break;
         }
-        text.append(buf, take);
+        size += static_cast<size_t>(n);
     }
-    if (result == EReadResult::ok && !found_nul && std::ferror(f))
-        result = EReadResult::read_error;
-    std::fclose(f);
+    ::close(fd);
+    if (result == EReadResult::ok && size >= limit)
+        result = EReadResult::too_large;
     if (result != EReadResult::ok) {
         text.clear();
         return result;
     }
+    text.resize(size);
     // CR LF to LF in place, from the first one on.
     size_t w = text.find("\r\n");
     if (w != std::string::npos) {
@@ -393,22 +397,17 @@ bool CXMLNode::ReadFromFile(const AnsiString& file_name)
         m_error = file_name + " : file too large";
         return false;
     }
-    const AnsiString wrong = file_name + " : wrong file format";
+    bool parsed = false;
     if (!m_name.IsEmpty()) {
         const AnsiString body(std::move(text));
         const int p = FindNode(body, m_name);
-        if (p < 1 || ExecuteNode(body, p) < 0) {
-            m_error = wrong;
-            return false;
-        }
-        return true;
+        parsed = p >= 1 && ExecuteNode(body, p) >= 0;
+    } else {
+        parsed = ExecuteNode(AnsiString("<top>" + text + "</top>"), 1) >= 0;
     }
-    const AnsiString wrapped("<top>" + text + "</top>");
-    if (ExecuteNode(wrapped, 1) < 0) {
-        m_error = wrong;
-        return false;
-    }
-    return true;
+    if (!parsed)
+        m_error = file_name + " : wrong file format";
+    return parsed;
 }
 
 int CXMLNode::FindNode(const AnsiString& text, const AnsiString& name)

@@ -239,6 +239,53 @@ TEST(XmlReader, FileErrors)
     EXPECT_EQ(root.m_error.str(), dir.file("empty.zq9") + " : wrong file format");
 }
 
+// Files of several megabytes are read in pieces: the data text, the line
+// ends and the cut at the first NUL must not depend on where a piece ends.
+TEST(XmlReader, LargeFilesReadWhole)
+{
+    TempDir dir;
+    const std::string big(3 << 20, 'x');
+    std::string crlf_data = big;
+    crlf_data.insert(1 << 20, "\r\n");  // a CR LF across the first piece's end
+    std::string lf_data = big;
+    lf_data.insert(1 << 20, "\n");
+    const std::string garbage(2 << 20, 'y');
+    struct { const char* name; std::string bytes; std::string data; } cases[] = {
+        {"plain", "<ZQ9><c>" + big + "</c></ZQ9>", big},
+        {"crlf", "<ZQ9><c>" + crlf_data + "</c></ZQ9>\r\n", lf_data},
+        {"run_data", "<ZQ9><c>" + big + "</c></ZQ9>" + std::string(1, '\0') + garbage, big},
+        {"nul_in_element", "<ZQ9><c>" + big + std::string(1, '\0') + "</c></ZQ9>", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.file(c.name);
+        ASSERT_TRUE(write_bytes(path, c.bytes));
+        CXMLNode root("ZQ9");
+        const bool ok = root.ReadFromFile(path.c_str());
+        EXPECT_EQ(ok, !c.data.empty()) << c.name;
+        if (!ok) {
+            EXPECT_EQ(root.m_error.str(), path + " : wrong file format") << c.name;
+            continue;
+        }
+        const CXMLNode* data = root.GetNode("c", 0);
+        ASSERT_NE(data, nullptr) << c.name;
+        EXPECT_TRUE(data->m_data.str() == c.data) << c.name << ": " << data->m_data.Length() << " bytes";
+    }
+}
+
+// Nothing but a regular file is read: a pipe without a writer or a device
+// is refused at once instead of waiting or streaming.
+TEST(XmlReader, OnlyRegularFilesAreRead)
+{
+    TempDir dir;
+    const std::string fifo = dir.file("pipe.zq9");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/null"), std::string("/dev/zero")}) {
+        CXMLNode root("ZQ9");
+        EXPECT_FALSE(root.ReadFromFile(path.c_str())) << path;
+        EXPECT_EQ(root.m_error.str(), path + " : not a regular file");
+    }
+}
+
 // Each row is a text parsed from position 1 and the result expected.
 TEST(XmlReader, ExecuteNodeResults)
 {
