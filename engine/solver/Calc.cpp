@@ -361,6 +361,7 @@ bool CCalc::CreateMatr()
         SetError("Schematic too big");
         return false;
     }
+    m_matr_made = true;
     try {
         const size_t nn = static_cast<size_t>(n * n);
         const size_t un = static_cast<size_t>(n);
@@ -435,6 +436,24 @@ bool CCalc::CreateMatr()
 
 void CCalc::DeleteMatr()
 {
+    // A run's set-up calls this twice before anything is made.
+    if (m_matr_made)
+        ReleaseMatr();
+    m_track = false;
+    m_lu_kept = false;
+    m_sparse_valid = false;
+    m_build_entry = nullptr;
+    m_bc_from = m_u_from = m_vec_from = nullptr;
+    B = C = nullptr;
+    B_nz = C_nz = nullptr;
+    m_prep_valid = false;
+    m_free_valid = false;
+    size = 0;
+    total = 0;
+}
+
+void CCalc::ReleaseMatr()
+{
     // Swapping with an empty vector frees the storage; clear would keep it.
     auto release = [](auto&... v) { (std::remove_reference_t<decltype(v)>().swap(v), ...); };
     // Storage known to be all zero again goes back for the next run.
@@ -450,22 +469,12 @@ void CCalc::DeleteMatr()
             out_owner, Yz, yz_order, m_cols, m_open, m_rows, m_active, m_piv_cols, m_free_rows, m_signal_rows, m_rhs, m_depth_start, m_prep_start, m_prep_col,
             m_prep_val, m_act, m_sp_colptr, m_sp_rowind, m_sp_fill, m_sp_tmp, m_sp_val, m_c2_start, m_c2_col, m_c2_val,
             m_u2, m_sp_z, m_ps_row, m_ps_start, m_ps_col, m_ps_out, m_ps_val, m_ps_u2, m_lu_colptr, m_lu_rowind, m_lu_val, m_tb, m_tc, m_nzb, m_nzc, m_list_start, m_list_fill);
-    m_track = false;
     m_lu = CSparseLU();
-    m_lu_kept = false;
-    m_sparse_valid = false;
     m_cache.Reset(0);
     m_bcache.Reset(0, 0);
     m_lbuilds.Release();
     std::vector<uint64_t>().swap(m_lkey);
-    m_build_entry = nullptr;
-    m_bc_from = m_u_from = m_vec_from = nullptr;
-    B = C = nullptr;
-    B_nz = C_nz = nullptr;
-    m_prep_valid = false;
-    m_free_valid = false;
-    size = 0;
-    total = 0;
+    m_matr_made = false;
 }
 
 // Only what the last build and its solutions wrote is non-zero, with

@@ -520,6 +520,9 @@ public:
 
 private:
     void KeepTopNodes(CCmp* cmp);
+    // Frees what CreateMatr allocated; m_matr_made while it may hold any.
+    void ReleaseMatr();
+    bool m_matr_made = false;
     // Typed views of zeroed storage (ZeroedMemory.h).
     template <class T>
     class CZeroed {
