@@ -131,6 +131,17 @@ bool CCalc::InitCmps(CCmps* list)
         return false;
     }
     bool ok = true;
+    try {
+        // Room for the whole list at once; doubled at least, so that many
+        // subcircuits, each adding its list, still copy the run list
+        // only a few times.
+        const size_t room = run_list.size() + static_cast<size_t>(std::max(list->GetCount(), 0));
+        if (room > run_list.capacity())
+            run_list.reserve(std::max(room, 2 * run_list.capacity()));
+    } catch (const std::bad_alloc&) {
+        SetError("No enough memory");
+        return false;
+    }
     for (int i = 0; i < list->GetCount(); ++i) {
         CCmp* cmp = list->GetAt(i);
         if (cmp->IsDisabled())
