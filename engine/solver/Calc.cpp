@@ -459,6 +459,7 @@ void CCalc::DeleteMatr()
     B_nz = C_nz = nullptr;
     m_prep_valid = false;
     m_free_valid = false;
+    m_active_valid = false;
     size = 0;
     total = 0;
 }
@@ -542,6 +543,7 @@ void CCalc::ZeroMatr()
     std::fill(U.begin(), U.end(), 0.0);
     std::fill(status.begin(), status.end(), 0);
     std::fill(x_zero.begin(), x_zero.end(), 0);
+    m_active_valid = false;
     std::fill(y_signal.begin(), y_signal.end(), 0);
     std::fill(out_owner.begin(), out_owner.end(), SOutOwner{});
     std::fill(Yz.begin(), Yz.end(), SYz{});

@@ -339,7 +339,11 @@ public:
     // The known value of a signal row: X[i] = -v.
     void SetY(int i, double v) override { X[i] = -v; }
     void ClearB(int i);
-    void SetXzero(int i) { x_zero[i] = 1; }
+    void SetXzero(int i)
+    {
+        x_zero[i] = 1;
+        m_active_valid = false;
+    }
     void SetYsignal(int i) { y_signal[i] = 1; }
     void SetOut(int i, CCmp* cmp, int pin) { out_owner[i] = {cmp, pin}; }
 
@@ -548,6 +552,8 @@ private:
     // that list (ActiveRows): a switched circuit fixes many of its
     // currents, and the dense loops skip them without a test.
     std::vector<int> m_active;
+    int m_n_active = 0;
+    bool m_active_valid = false;
     std::vector<int> m_piv_cols;  // gauss' pivot row columns
     std::vector<double> m_rhs;
     std::vector<int> m_depth_start;
@@ -693,9 +699,6 @@ private:
 [[gnu::always_inline]] inline bool CCalc::CheckDState(bool apply, int& state, int a, int b, int k, double von,
                                                       double vrev, bool reverse)
 {
-    const double zero = Zero();
-    double u = Y[b];
-    SumNew(u, -Y[a], zero);
     if (state != 0) {
         if ((state == 1 && Y[k] < 0) || (state == -1 && Y[k] > 0)) {
             if (apply)
@@ -703,6 +706,11 @@ private:
             return true;
         }
     } else {
+        // The voltage only where it decides: a conducting diode is checked
+        // by its current.
+        const double zero = Zero();
+        double u = Y[b];
+        SumNew(u, -Y[a], zero);
         if (std::isfinite(von)) {
             double w = u;
             SumNew(w, -von, zero);

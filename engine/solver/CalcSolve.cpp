@@ -113,9 +113,12 @@ int CCalc::PivotAmong(int c, Rows&& rows, Taken&& taken) const
 }
 
 // The variables not fixed at 0 into m_active, ascending, and each one's
-// place in that list after them; their count.
+// place in that list after them; their count. Kept until a build or a
+// stamp changes which are fixed.
 int CCalc::ActiveRows()
 {
+    if (m_active_valid)
+        return m_n_active;
     int* act = m_active.data();
     int* place = act + size;
     int na = 0;
@@ -124,6 +127,8 @@ int CCalc::ActiveRows()
             place[i] = na;
             act[na++] = i;
         }
+    m_n_active = na;
+    m_active_valid = true;
     return na;
 }
 
@@ -565,13 +570,15 @@ bool CCalc::calc_back()
         m_bc_from = nullptr;
     // One row's C entries, in ascending column order either way.
     const auto entry = [&](int i, int j, double& r) {
-        if (x_zero[j] || !C_nz[i][j])
+        if (!C_nz[i][j])
             return;
         double c = g * C[i][j];
         SumNew(r, -c * Y_prev[j], zero);
         if (!kept)
             B_nz[i][j] = SumNew(Bw(i, j), c, zero);
     };
+    const int na = m_track ? 0 : ActiveRows();
+    const int* act = m_active.data();
     size_t b = 0;  // m_nzc is by rows: one pass over it
     for (int i = 1; i < size; ++i) {
         if (x_zero[i])
@@ -580,11 +587,11 @@ bool CCalc::calc_back()
         SumNew(r, U[i], zero);
         if (m_track) {
             for (; b < m_nzc.size() && m_nzc[b] < Pos(i + 1, 0); ++b)
-                if (m_nzc[b] > Pos(i, 0))
+                if (m_nzc[b] > Pos(i, 0) && !x_zero[m_nzc[b] - Pos(i, 0)])
                     entry(i, static_cast<int>(m_nzc[b] - Pos(i, 0)), r);
         } else if (C_nz[i][0]) {
-            for (int j = 1; j < size; ++j)
-                entry(i, j, r);
+            for (int k = 0; k < na; ++k)
+                entry(i, act[k], r);
         }
         Y[i] = r;
     }
@@ -608,14 +615,15 @@ bool CCalc::calc_1_transient()
     const CSolveCache::SEntry* kept = LinkedSolve(CSolveCache::k_gauss, g);
     if (!kept)
         m_bc_from = nullptr;
+    const int na = m_track ? 0 : ActiveRows();
+    const int* act = m_active.data();
     size_t a = 0, b = 0;
     for (int i = 1; i < size; ++i) {
         if (x_zero[i])
             continue;
         SSplitSum sum((X[i] + X_prev[i]) + 2 * U[i]);
+        // Column j of row i, j not fixed at 0.
         const auto entry = [&](int j) {
-            if (x_zero[j])
-                return;
             if (C_nz[i][j]) {
                 double c = g * C[i][j];
                 sum.Add(Y_prev[j] * (B[i][j] - c));
@@ -626,10 +634,13 @@ bool CCalc::calc_1_transient()
             }
         };
         if (m_track)
-            ForRowCandidates(i, a, b, entry);
+            ForRowCandidates(i, a, b, [&](int j) {
+                if (!x_zero[j])
+                    entry(j);
+            });
         else
-            for (int j = 1; j < size; ++j)
-                entry(j);
+            for (int k = 0; k < na; ++k)
+                entry(act[k]);
         Y[i] = sum.Join(zero);
     }
     if (!kept || !ReplayGauss(*kept)) {

@@ -713,6 +713,7 @@ bool CCalc::FillMatr()
 {
     m_prep_valid = false;
     m_free_valid = false;
+    m_active_valid = false;
     m_sparse_valid = false;
     m_build_entry = nullptr;
     const bool keyed = BuildKey();

@@ -133,8 +133,9 @@ TEST(SolveCache, FloatingVariablesReplayOnlyWhileTheyAreZero)
         ASSERT_TRUE(fresh.ok) << fresh.error;
         expect_same_run(fresh, cached);
         EXPECT_GT(cached.hits, 0);
-        if (name == std::string("Lib_pulse_float.zq9"))
+        if (name == std::string("Lib_pulse_float.zq9")) {
             EXPECT_GT(cached.refused, 0);
+        }
     }
 }
 
