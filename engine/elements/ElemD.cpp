@@ -493,13 +493,9 @@ bool CElemD::CheckState(CCalc* calc, bool apply)
         const int* anode = ring ? ring_anode : br_anode;
         const int pin_node[4] = {Node(0), Node(1), Node(2), Node(3)};
         if (!apply) {
-            // A step's check: the first diode that would change answers.
-            for (int k = 0; k < 4; ++k) {
-                int s = (m_state >> k) & 1;
-                if (calc->CheckDState(false, s, pin_node[cathode[k]], pin_node[anode[k]], x0 + k, vd, 0, false))
-                    return true;
-            }
-            return false;
+            const int c[4] = {pin_node[cathode[0]], pin_node[cathode[1]], pin_node[cathode[2]], pin_node[cathode[3]]};
+            const int a[4] = {pin_node[anode[0]], pin_node[anode[1]], pin_node[anode[2]], pin_node[anode[3]]};
+            return calc->DiodesChange(m_state, c, a, x0, 4, vd);
         }
         bool any = false;
         for (int k = 0; k < 4; ++k) {

@@ -384,6 +384,11 @@ public:
     // Asked of every diode at every step: defined below, inline.
     bool CheckDState(bool apply, int& state, int a, int b, int k, double von, double vrev,
                      bool reverse);
+    // The step check of count diodes without reverse threshold, diode i
+    // between cathode[i] and anode[i] with current k0 + i and on as bit i
+    // of on: whether one would change, as CheckDState with nothing to
+    // apply tells it for each in turn.
+    bool DiodesChange(int on, const int* cathode, const int* anode, int k0, int count, double von) const;
     // x += v with cancellation within the document's "zero"; the result
     // tells whether x is non-zero.
     bool sum_new(double& x, double v) const;
@@ -693,6 +698,28 @@ private:
     int FindPivotRows(int c, int& count, const int* active, int n_active);
     bool ClearsRow(int r, int c, int p_row) const;
 };
+
+inline bool CCalc::DiodesChange(int on, const int* cathode, const int* anode, int k0, int count, double von) const
+{
+    const double zero = Zero();
+    const bool forward = std::isfinite(von);
+    const double* y = Y.data();
+    for (int i = 0; i < count; ++i) {
+        if ((on >> i) & 1) {
+            if (y[k0 + i] < 0)
+                return true;
+            continue;
+        }
+        if (!forward)
+            continue;
+        double w = y[anode[i]];
+        SumNew(w, -y[cathode[i]], zero);
+        SumNew(w, -von, zero);
+        if (w > 0)
+            return true;
+    }
+    return false;
+}
 
 // Inlined at every call, whatever the link-time inliner would choose:
 // a bridge asks it four times a step.
