@@ -594,7 +594,7 @@ private:
     const CSolveCache::SEntry* LinkedSolve(int kind, double g);
     bool ReplayGauss(const CSolveCache::SEntry& e);
     bool ReplayChecked(const CSolveCache::SEntry& e);
-    void AddToB(double g, bool flagged_rows);
+    bool KeptSolve(const CSolveCache::SEntry*& kept);
     // The build entries whose B and C (with flags and row order), U, and
     // the other vectors of the build are in place unchanged since the
     // build: a restore of that entry copies only what changed since.

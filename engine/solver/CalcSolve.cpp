@@ -561,45 +561,43 @@ bool CCalc::calc_back()
     if (!FillMatr() || !FillY(h))
         return false;
     const double zero = Zero();
-    for (int i = 0; i < size; ++i)
-        Y[i] = 0;
     const double g = 1 / h;
-    // A kept elimination of this build and step needs no B + C/h.
+    // A kept elimination of this build and step needs no B + C/h; one that
+    // does not apply (KeptSolve) sends the step round again without it.
     const CSolveCache::SEntry* kept = LinkedSolve(CSolveCache::k_gauss, g);
-    if (!kept)
-        m_bc_from = nullptr;
-    // One row's C entries, in ascending column order either way.
-    const auto entry = [&](int i, int j, double& r) {
-        if (!C_nz[i][j])
-            return;
-        double c = g * C[i][j];
-        SumNew(r, -c * Y_prev[j], zero);
+    do {
+        for (int i = 0; i < size; ++i)
+            Y[i] = 0;
         if (!kept)
-            B_nz[i][j] = SumNew(Bw(i, j), c, zero);
-    };
-    const int na = m_track ? 0 : ActiveRows();
-    const int* act = m_active.data();
-    size_t b = 0;  // m_nzc is by rows: one pass over it
-    for (int i = 1; i < size; ++i) {
-        if (x_zero[i])
-            continue;
-        double r = X[i];
-        SumNew(r, U[i], zero);
-        if (m_track) {
-            for (; b < m_nzc.size() && m_nzc[b] < Pos(i + 1, 0); ++b)
-                if (m_nzc[b] > Pos(i, 0) && !x_zero[m_nzc[b] - Pos(i, 0)])
-                    entry(i, static_cast<int>(m_nzc[b] - Pos(i, 0)), r);
-        } else if (C_nz[i][0]) {
-            for (int k = 0; k < na; ++k)
-                entry(i, act[k], r);
+            m_bc_from = nullptr;
+        // One row's C entries, in ascending column order either way.
+        const auto entry = [&](int i, int j, double& r) {
+            if (!C_nz[i][j])
+                return;
+            double c = g * C[i][j];
+            SumNew(r, -c * Y_prev[j], zero);
+            if (!kept)
+                B_nz[i][j] = SumNew(Bw(i, j), c, zero);
+        };
+        const int na = m_track ? 0 : ActiveRows();
+        const int* act = m_active.data();
+        size_t b = 0;  // m_nzc is by rows: one pass over it
+        for (int i = 1; i < size; ++i) {
+            if (x_zero[i])
+                continue;
+            double r = X[i];
+            SumNew(r, U[i], zero);
+            if (m_track) {
+                for (; b < m_nzc.size() && m_nzc[b] < Pos(i + 1, 0); ++b)
+                    if (m_nzc[b] > Pos(i, 0) && !x_zero[m_nzc[b] - Pos(i, 0)])
+                        entry(i, static_cast<int>(m_nzc[b] - Pos(i, 0)), r);
+            } else if (C_nz[i][0]) {
+                for (int k = 0; k < na; ++k)
+                    entry(i, act[k], r);
+            }
+            Y[i] = r;
         }
-        Y[i] = r;
-    }
-    if (!kept || !ReplayGauss(*kept)) {
-        if (kept)
-            AddToB(g, true);
-        gauss();
-    }
+    } while (!KeptSolve(kept));
     return AdjustX();
 }
 
@@ -613,58 +611,55 @@ bool CCalc::calc_1_transient()
     const double zero = Zero();
     const double g = 2 / h;
     const CSolveCache::SEntry* kept = LinkedSolve(CSolveCache::k_gauss, g);
-    if (!kept)
-        m_bc_from = nullptr;
     const int na = m_track ? 0 : ActiveRows();
     const int* act = m_active.data();
-    size_t a = 0, b = 0;
-    for (int i = 1; i < size; ++i) {
-        if (x_zero[i])
-            continue;
-        SSplitSum sum((X[i] + X_prev[i]) + 2 * U[i]);
-        // Column j of row i, j not fixed at 0.
-        const auto entry = [&](int j) {
-            if (C_nz[i][j]) {
-                double c = g * C[i][j];
-                sum.Add(Y_prev[j] * (B[i][j] - c));
-                if (!kept)
-                    B_nz[i][j] = SumNew(Bw(i, j), c, zero);
-            } else if (B_nz[i][j]) {
-                sum.Add(Y_prev[j] * B[i][j]);
-            }
-        };
-        if (m_track)
-            ForRowCandidates(i, a, b, [&](int j) {
-                if (!x_zero[j])
-                    entry(j);
-            });
-        else
-            for (int k = 0; k < na; ++k)
-                entry(act[k]);
-        Y[i] = sum.Join(zero);
-    }
-    if (!kept || !ReplayGauss(*kept)) {
-        if (kept)
-            AddToB(g, false);
-        gauss();
-    }
+    do {
+        if (!kept)
+            m_bc_from = nullptr;
+        size_t a = 0, b = 0;
+        for (int i = 1; i < size; ++i) {
+            if (x_zero[i])
+                continue;
+            SSplitSum sum((X[i] + X_prev[i]) + 2 * U[i]);
+            // Column j of row i, j not fixed at 0.
+            const auto entry = [&](int j) {
+                if (C_nz[i][j]) {
+                    double c = g * C[i][j];
+                    sum.Add(Y_prev[j] * (B[i][j] - c));
+                    if (!kept)
+                        B_nz[i][j] = SumNew(Bw(i, j), c, zero);
+                } else if (B_nz[i][j]) {
+                    sum.Add(Y_prev[j] * B[i][j]);
+                }
+            };
+            if (m_track)
+                ForRowCandidates(i, a, b, [&](int j) {
+                    if (!x_zero[j])
+                        entry(j);
+                });
+            else
+                for (int k = 0; k < na; ++k)
+                    entry(act[k]);
+            Y[i] = sum.Join(zero);
+        }
+    } while (!KeptSolve(kept));
     return AdjustX();
 }
 
-// B += g·C as calc_back (rows flagged as holding C) or calc_1_transient
-// (every row) add it, for a kept elimination that did not apply: the same
-// sums, each entry once. Kept eliminations are of small dense builds only.
-void CCalc::AddToB(double g, bool flagged_rows)
+// The solution of a step whose right-hand side is in Y: by the kept
+// elimination, or else by gauss on the B the step formed. False, with kept
+// made null, where the kept one took a variable as 0 that is not 0 now:
+// the step then forms B and its right-hand side again and comes back.
+bool CCalc::KeptSolve(const CSolveCache::SEntry*& kept)
 {
-    m_bc_from = nullptr;
-    const double zero = Zero();
-    for (int i = 1; i < size; ++i) {
-        if (x_zero[i] || (flagged_rows && !C_nz[i][0]))
-            continue;
-        for (int j = 1; j < size; ++j)
-            if (!x_zero[j] && C_nz[i][j])
-                B_nz[i][j] = SumNew(Bw(i, j), g * C[i][j], zero);
+    if (!kept) {
+        gauss();
+        return true;
     }
+    if (ReplayGauss(*kept))
+        return true;
+    kept = nullptr;
+    return false;
 }
 
 const CSolveCache::SEntry* CCalc::LinkedSolve(int kind, double g)
