@@ -855,7 +855,7 @@ void CCalc::ListFlagged(const std::vector<uint32_t>& written, unsigned char** fl
         uint32_t* b = out.data() + start[r + 1];
         if (b - a > 32) {
             std::sort(a, b);
-        } else {
+        } else if (b - a > 1) {  // an empty list may start at a null pointer
             for (uint32_t* x = a + 1; x < b; ++x)
                 for (uint32_t* y = x; y > a && y[-1] > *y; --y)
                     std::swap(y[-1], *y);

@@ -518,7 +518,7 @@ void CGuiDoc::SerializeToolNodes(CXMLNode* node)
 {
     const bool store = node->m_store;
     // A window without a command of its own: made for this document and shown.
-    auto showTool = [this](auto*& win, CWinSettings* settings, auto make) {
+    auto showTool = [](auto*& win, CWinSettings* settings, auto make) {
         if (!win)
             win = make(settings);
         win->show();

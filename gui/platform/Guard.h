@@ -24,19 +24,24 @@ void ShowErrorText(const QString& text);
 // the event loop right after. False when one was thrown.
 bool Guard(const std::function<void()>& fn);
 
+// Calls a slot with the signal's arguments, or with none when it takes
+// none.
+template <typename Fn, typename... Args>
+void CallSlot(const Fn& fn, Args&... args)
+{
+    if constexpr (std::is_invocable_v<const Fn&, Args&...>)
+        fn(args...);
+    else
+        fn();
+}
+
 // connect() with the slot inside Guard; a slot may take the signal's
 // arguments or none.
 template <typename Sender, typename Signal, typename Fn>
 QMetaObject::Connection Connect(Sender* sender, Signal signal, QObject* context, Fn fn)
 {
-    return QObject::connect(sender, signal, context, [fn](auto&&... args) {
-        Guard([&]() {
-            if constexpr (std::is_invocable_v<const Fn&, decltype(args)...>)
-                fn(args...);
-            else
-                fn();
-        });
-    });
+    return QObject::connect(sender, signal, context,
+                            [fn](auto&&... args) -> void { Guard([&]() { CallSlot(fn, args...); }); });
 }
 
 // The button's click handler, guarded.

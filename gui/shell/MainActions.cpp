@@ -143,7 +143,7 @@ void TMainForm::CreateActions()
     add(FileMenu, "FileCloseDocAction", "Close", {}, enabledBy([this] { return FileClose(false); }),
         [this](ui::TAction*) { FileClose(true); });
     FileMenu->addSeparator();
-    add(FileMenu, "FilePreferencesAction", "Preferences...", {}, enabledBy(NoScript), [this](ui::TAction*) {
+    add(FileMenu, "FilePreferencesAction", "Preferences...", {}, enabledBy(NoScript), [](ui::TAction*) {
         if (!NoScript())
             return;
         EditPreferences();
@@ -282,7 +282,7 @@ void TMainForm::CreateActions()
     ui::Connect(WindowMenu, &QMenu::aboutToShow, this, [this] { CreateWindowList(); });
 
     // ---- Help
-    add(HelpMenu, "HelpHelpAction", "Help", QKeySequence(Qt::Key_F1), always, [this](ui::TAction*) {
+    add(HelpMenu, "HelpHelpAction", "Help", QKeySequence(Qt::Key_F1), always, [](ui::TAction*) {
         if (!NoScript())
             return;
         ShowHelp(2);

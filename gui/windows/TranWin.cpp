@@ -676,7 +676,7 @@ void TTranWinForm::CreateMenus()
         if (name)
             a->setObjectName(QString::fromLatin1(name));
         a->setData(tag);
-        ui::Connect(a, &QAction::triggered, this, [this, a, handler] { handler(a); });
+        ui::Connect(a, &QAction::triggered, this, [a, handler] { handler(a); });
         return a;
     };
     TranStatusPopupMenu = newMenu("TranStatusPopupMenu");

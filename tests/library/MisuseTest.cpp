@@ -171,7 +171,7 @@ TEST(Misuse, SweepsBeyondTheLimitAreRefused)
 // sanitizers reserve address space of their own.)
 TEST(Misuse, MemoryRunningOutFailsTheCall)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(ZQ9_ASAN) || defined(ZQ9_TSAN)
     GTEST_SKIP() << "the sanitizers need the address space this test takes away";
 #else
     const pid_t pid = fork();

@@ -18,7 +18,7 @@ long g_allocations = 0;
 
 }  // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZQ9_ASAN)
 namespace {
 void* raw_malloc(std::size_t size)
 {
@@ -107,7 +107,7 @@ struct SCase {
     double interval;  // each measured call
 };
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(ZQ9_ASAN)
 // The counter sees allocations made inside other libraries: strdup's
 // malloc comes from the C library itself.
 TEST(StepAllocation, TheCounterSeesTheCLibrarysAllocations)

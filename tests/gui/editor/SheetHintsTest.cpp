@@ -32,7 +32,6 @@ using guitest::WithProgram;
 
 namespace {
 
-constexpr EUnderMouse kNothing = EUnderMouse::Nothing;
 constexpr EUnderMouse kUnselected = EUnderMouse::Unselected;
 constexpr EUnderMouse kSelected = EUnderMouse::Selected;
 

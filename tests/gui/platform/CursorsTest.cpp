@@ -31,6 +31,8 @@ TEST(Cursors, UnknownIdsSetTheArrow)
     EXPECT_FALSE(ui::RegisterCursor(41, picture, QPoint()));
     ASSERT_TRUE(ui::RegisterCursor(20, picture, QPoint()));
     ASSERT_TRUE(ui::RegisterCursor(20, QPixmap(), QPoint()));
+    // 39 is unknown whatever an earlier test of the process registered.
+    ASSERT_TRUE(ui::RegisterCursor(39, QPixmap(), QPoint()));
     QWidget widget;
     for (int id : {5, 41, 20, 39, 99, -1000}) {
         ui::SetCursor(&widget, ui::crHourGlass);

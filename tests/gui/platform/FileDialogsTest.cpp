@@ -121,7 +121,9 @@ TEST_F(FileDialogsIn, ANameTypedInTheHookIsChosenWithTheSuffixAddedWhenMissing)
 {
     const std::vector<std::pair<QString, QString>> cases = {
         {"picture", "picture.bmp"}, {"picture.png", "picture.png"}, {"pic.ture", "pic.ture"}};
-    for (const auto& [typed, chosen] : cases) {
+    for (const auto& named : cases) {
+        const QString& typed = named.first;
+        const QString& chosen = named.second;
         ui::TSavePictureDialog dialog;
         dialog.Title = "Save picture";
         dialog.DefaultExt = "*.bmp";
