@@ -36,7 +36,8 @@ void CallSlot(const Fn& fn, Args&... args)
 }
 
 // connect() with the slot inside Guard; a slot may take the signal's
-// arguments or none.
+// arguments or none. The lambda's return type is given, so that Qt's count
+// of the arguments it accepts instantiates no body.
 template <typename Sender, typename Signal, typename Fn>
 QMetaObject::Connection Connect(Sender* sender, Signal signal, QObject* context, Fn fn)
 {
