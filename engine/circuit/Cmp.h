@@ -101,11 +101,8 @@ protected:
 // How table texts split into items. The program splits at commas, blanks
 // and line ends and groups with double quotes; the library only at commas.
 enum class ETableSplit { commas, commas_blanks_quotes };
-#ifdef ZQ9_PROGRAM_BUILD
-constexpr ETableSplit kTableSplit = ETableSplit::commas_blanks_quotes;
-#else
-constexpr ETableSplit kTableSplit = ETableSplit::commas;
-#endif
+// The build's rule (TableSplit.cpp).
+extern const ETableSplit kTableSplit;
 void SplitTableText(const AnsiString& text, TStringList* items, ETableSplit rule = kTableSplit);
 
 // True while a schematic is read only to be shown as a preview: readers then

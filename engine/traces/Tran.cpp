@@ -50,6 +50,24 @@ AnsiString CTran::BindTraces(CCalc* calc)
     return text;
 }
 
+void CTran::Lock()
+{
+#ifdef ZQ9_PROGRAM_BUILD
+    m_lock.Acquire();
+    if (m_depth++ == 0)
+        m_owner.store(std::this_thread::get_id(), std::memory_order_relaxed);
+#endif
+}
+
+void CTran::Unlock()
+{
+#ifdef ZQ9_PROGRAM_BUILD
+    if (--m_depth == 0)
+        m_owner.store(std::thread::id(), std::memory_order_relaxed);
+    m_lock.Release();
+#endif
+}
+
 int CTran::LockDepth() const
 {
 #ifdef ZQ9_PROGRAM_BUILD

@@ -47,23 +47,10 @@ public:
     CTran& operator=(const CTran&) = delete;
     ~CTran() override;
 
-    // Inline: taken once per step, and a no-op in the library build.
-    void Lock()
-    {
-#ifdef ZQ9_PROGRAM_BUILD
-        m_lock.Acquire();
-        if (m_depth++ == 0)
-            m_owner.store(std::this_thread::get_id(), std::memory_order_relaxed);
-#endif
-    }
-    void Unlock()
-    {
-#ifdef ZQ9_PROGRAM_BUILD
-        if (--m_depth == 0)
-            m_owner.store(std::thread::id(), std::memory_order_relaxed);
-        m_lock.Release();
-#endif
-    }
+    // Taken once per step; a no-op in the library build. Out of line, so
+    // that only this unit differs between the two builds.
+    void Lock();
+    void Unlock();
     // How many holds of the lock the calling thread has (0 in the library
     // build, whose lock does nothing).
     int LockDepth() const;

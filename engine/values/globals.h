@@ -16,6 +16,9 @@
 
 // ---- globals -------------------------------------------------------------
 
+// The engine's truncated pi: phases, angles and stored results depend on it.
+constexpr double kEnginePi = 3.14159265358;
+
 // Per thread, so that a simulation thread and the GUI never race on it.
 extern thread_local AnsiString m_global_errstr;
 extern thread_local bool random_function_used;

@@ -2,12 +2,11 @@
 
 #include "Data.h"
 #include "Globals.h"
+#include "globals.h"
 
 #include <cmath>
 
 namespace {
-
-constexpr double kPi = 3.14159265358;
 
 bool ValidFrequency(double f)
 {
@@ -149,7 +148,7 @@ int CalcACSweep(CData* d, double t0, double t1, double f, int N, bool first, boo
         });
         if (S != 0 || C != 0) {
             d->m_passMag[p] = std::sqrt(S * S + C * C);
-            d->m_passPhase[p] = std::atan2(S, C) * (-180) / kPi;
+            d->m_passPhase[p] = std::atan2(S, C) * (-180) / kEnginePi;
         }
     }
     d->m_acMag = d->m_passMag[1];

@@ -3,13 +3,13 @@
 #include "ACSweepMeasure.h"
 #include "Data.h"
 #include "Globals.h"
+#include "globals.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr double kPi = 3.14159265358;
 // The analysis asks for 256 periods at most; far longer windows would run
 // for minutes at 128 steps a period.
 constexpr double kMaxPeriods = 65536;
@@ -116,6 +116,6 @@ void CalcACChirp(CData* d, double t0, double t1, double f)
     }
     if (S != 0 || C != 0) {
         d->m_acMag = std::sqrt(S * S + C * C);
-        d->m_acPhase = std::atan2(S, C) * (-180) / kPi;
+        d->m_acPhase = std::atan2(S, C) * (-180) / kEnginePi;
     }
 }

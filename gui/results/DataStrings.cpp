@@ -13,8 +13,6 @@ namespace datastrings {
 
 namespace {
 
-constexpr double kPi = 3.14159265358;
-
 bool IsBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
@@ -326,7 +324,7 @@ bool GenerateAC(const std::string& function, double from, double to, int64_t poi
         ConvertNumber(&number, nkComplex);
         const double re = number.value.d, im = number.im;
         const double m = std::sqrt(re * re + im * im);
-        double p = m == 0 ? 0 : std::atan2(im, re) * 180 / kPi;
+        double p = m == 0 ? 0 : std::atan2(im, re) * 180 / kEnginePi;
         if (continuousPhase)
             p = unwrap.Next(p);
         const double sample[3] = {f, m, p};

@@ -142,6 +142,13 @@ inline const SElemType* const test_registry[] = {
     &type_F_S, &type_L_CUSTOM, &type_F_CUSTOM, &type_Y_2_AND, &type_Y_2_NAND, &type_O_O, &type_O_O_COMP,
     &type_X_C, &type_X_DLL, nullptr};
 
+// One element set of the records, shared by the documents of a test program.
+inline const CElemSet& test_types()
+{
+    static CElemSet set(test_registry);
+    return set;
+}
+
 // Records every component error; resolves names inside one folder.
 class CFakeSolver : public CCmpSolver {
 public:

@@ -14,15 +14,10 @@
 
 #include <string>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace cmps_command_test {
+
 using namespace cmptest;
-
-namespace {
-
-const CElemSet& test_types()
-{
-    static CElemSet set(test_registry);
-    return set;
-}
 
 // A code component with the variable table commands reach.
 class CVarsCmp : public CTestCmp, public CCmpVars {
@@ -278,4 +273,4 @@ TEST(CmpsCommand, LoadedSubcircuitTakesTheCommand)
     EXPECT_EQ(missing.text, "R7 not found");
 }
 
-}  // namespace
+}  // namespace cmps_command_test

@@ -23,15 +23,10 @@
 #include <string>
 #include <vector>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace cmps_test {
+
 using namespace cmptest;
-
-namespace {
-
-const CElemSet& test_types()
-{
-    static CElemSet set(test_registry);
-    return set;
-}
 
 // A document whose list creates the test element types.
 struct Fixture {
@@ -401,4 +396,4 @@ TEST(Cmps, InitialConditionTextKeepsOneItemPerComponent)
     EXPECT_EQ(cmps[3]->m_saves, 0);
 }
 
-}  // namespace
+}  // namespace cmps_test

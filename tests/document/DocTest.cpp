@@ -21,12 +21,6 @@ using namespace cmptest;
 
 namespace {
 
-const CElemSet& test_types()
-{
-    static CElemSet set(test_registry);
-    return set;
-}
-
 // The "Doc" node of a schematic file, in load mode.
 std::unique_ptr<CXMLNode> doc_node_of(const std::string& file)
 {

@@ -16,7 +16,8 @@
 #include <limits>
 #include <string>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace delay_test {
 
 const double kInf = std::numeric_limits<double>::infinity();
 
@@ -701,4 +702,4 @@ TEST(LossyLineWaves, LadderAndShuntDependenceSettleToThePlainLosses)
     EXPECT_GT(std::fabs(full.Out1() - plain.Out1()), 1e-6);
 }
 
-}  // namespace
+}  // namespace delay_test

@@ -18,13 +18,13 @@
 #include <string>
 #include <vector>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace elem_ac_test {
+
+using elemtest::kTwoPi;
 using elemtest::model_names;
 using elemtest::param_rows;
 using elemtest::set_param;
-
-namespace {
-
-constexpr double kTwoPi = 6.28318530716;  // the engine's 2 pi
 
 const CElemSet& registry()
 {
@@ -432,4 +432,4 @@ TEST(ElemAC, FixtureRunsAndRoundTrips)
     EXPECT_FALSE(plain.AttributeExists("ic"));
 }
 
-}  // namespace
+}  // namespace elem_ac_test

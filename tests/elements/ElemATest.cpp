@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace elem_a_test {
+
+using elemtest::kTwoPi;
 using elemtest::set_param;
-
-namespace {
-
-constexpr double kTwoPi = 6.28318530716;  // the engine's 2 pi
 
 const CElemSet& registry()
 {
@@ -241,4 +241,4 @@ TEST(ElemAFile, RoundTripKeepsTheCommonPart)
     EXPECT_FALSE(r->SerializeCmp(nullptr, false, true));
 }
 
-}  // namespace
+}  // namespace elem_a_test

@@ -17,15 +17,17 @@
 #include <string>
 #include <vector>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace elem_cs_test {
+
+using elemtest::kInf;
+using elemtest::kPi;
 using elemtest::model_names;
+using elemtest::model_rows;
 using elemtest::param_rows;
 using elemtest::param_texts;
 using elemtest::set_param;
-
-namespace {
-
-constexpr double kPi = 3.14159265358979;
-const double kInf = std::numeric_limits<double>::infinity();
+using elemtest::view_count;
 
 // The switches with the resistor and the sources their circuits need.
 const CElemSet& registry()
@@ -67,24 +69,6 @@ public:
 };
 
 // ---- rows -------------------------------------------------------------------------
-
-// The models of a table as "name:number:main:extra:traces" lines.
-std::string model_rows(const SElemModel* m)
-{
-    std::string r;
-    for (int i = 0; m[i].name; ++i)
-        r += std::string(m[i].name) + ":" + std::to_string(m[i].number) + ":" + std::to_string(m[i].main_param) +
-             ":" + std::to_string(m[i].extra) + ":" + std::to_string(m[i].trace_flags) + "\n";
-    return r;
-}
-
-int view_count(const SElemType& t)
-{
-    int n = 0;
-    while (t.views && t.views[n].pins)
-        ++n;
-    return n;
-}
 
 TEST(ElemCSTypes, RowsModelsAndViews)
 {
@@ -777,4 +761,4 @@ TEST(ElemCSRun, StepsRampBothThrowsBetweenRoffAndRon)
     EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4, 5, 4, 3, 2, 1, 0}));
 }
 
-}  // namespace
+}  // namespace elem_cs_test

@@ -15,11 +15,13 @@
 #include <string>
 #include <vector>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace elem_c_test {
+
 using namespace cltest;
+using elemtest::kInf;
 using elemtest::param_texts;
 using elemtest::set_param;
-
-namespace {
 
 // ---- records ------------------------------------------------------------------
 
@@ -390,7 +392,6 @@ TEST_P(ElemCStamps, WriteExactlyTheirCells)
 // Open: x0 = 0 in its own row, entering pin 1's node and leaving pin 2's.
 // Dynamic: x0 = C·(dV2 − dV1)/dt, times omega in AC. A recorded voltage is
 // a source V2 − V1 = V; statically with −1/C on the diagonal of C.
-const double kInf = INFINITY;
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ElemCStamps,
     ::testing::Values(
@@ -581,4 +582,4 @@ TEST(ElemCZone, ControlledCapacitorKeepsItsCharge)
     }
 }
 
-}  // namespace
+}  // namespace elem_c_test

@@ -20,10 +20,11 @@
 #include <string>
 #include <vector>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace elem_code_test {
+
 using elemtest::param_rows;
 using elemtest::set_param;
-
-namespace {
 
 const CElemSet& registry()
 {
@@ -494,4 +495,4 @@ TEST(ElemCode, CommandIndexIsChecked)
     }
 }
 
-}  // namespace
+}  // namespace elem_code_test

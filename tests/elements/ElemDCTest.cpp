@@ -12,9 +12,10 @@
 #include <memory>
 #include <string>
 
-using elemtest::set_param;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace elem_dc_test {
 
-namespace {
+using elemtest::set_param;
 
 const CElemSet& registry()
 {
@@ -91,4 +92,4 @@ TEST(ElemDCChecks, Messages)
     }
 }
 
-}  // namespace
+}  // namespace elem_dc_test

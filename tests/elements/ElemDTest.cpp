@@ -22,14 +22,14 @@
 #include <string>
 #include <vector>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace elem_d_test {
+
+using elemtest::kPi;
 using elemtest::model_names;
 using elemtest::param_rows;
 using elemtest::set_param;
 using elemtest::set_params;
-
-namespace {
-
-constexpr double kPi = 3.14159265358979;
 
 // The diode records are not in the global registry yet: the tests make
 // components from a registry of their own with the elements around them.
@@ -1002,4 +1002,4 @@ TEST(ElemDStatic, PwlDiodeAndRing)
     }
 }
 
-}  // namespace
+}  // namespace elem_d_test

@@ -17,15 +17,15 @@
 #include <string>
 #include <vector>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace elem_delay_test {
+
 using elemtest::add;
 using elemtest::CBench;
+using elemtest::kInf;
+using elemtest::kTwoPi;
 using elemtest::make;
 using elemtest::set_param;
-
-namespace {
-
-constexpr double kTwoPi = 6.28318530716;  // the engine's 2 pi
-const double kInf = std::numeric_limits<double>::infinity();
 
 CElemDelay* delay_of(CCmp* c)
 {
@@ -560,4 +560,4 @@ TEST(ElemDelayFile, ReadsAndReplays)
     EXPECT_NEAR(out_end, 2, 1e-9);
 }
 
-}  // namespace
+}  // namespace elem_delay_test

@@ -26,12 +26,13 @@
 #include <string>
 #include <vector>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace elem_dll_test {
+
 using elemtest::param_rows;
 using elemtest::set_param;
 
 namespace fs = std::filesystem;
-
-namespace {
 
 const CElemSet& registry()
 {
@@ -169,8 +170,6 @@ void adder_params(CElemDll* d, const char* dll = ZQ9_TEST_DLL_ADDER)
     for (int i = 0; i < 8; i += 2)
         set_param(*d, kAdderEntries[i], kAdderEntries[i + 1]);
 }
-
-}  // namespace
 
 // ---- record and file form ---------------------------------------------------------
 
@@ -668,3 +667,5 @@ TEST(ElemDll, ARefusedDocumentFailsEveryRunBeforeALibraryIsLoaded)
     EXPECT_TRUE(b.Run(1e-3, 10e-3, [](double) {}, err)) << err;
     EXPECT_EQ(*lib.Int("add_calls_init"), 1);
 }
+
+}  // namespace elem_dll_test

@@ -25,13 +25,14 @@
 #include <string>
 #include <vector>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace elem_fet_test {
+
 using elemtest::model_names;
 using elemtest::param_rows;
 using elemtest::param_texts;
 using elemtest::set_param;
 using elemtest::set_params;
-
-namespace {
 
 // The FET records are not in the global registry yet: the tests make
 // components from a registry of their own with the elements around them.
@@ -891,4 +892,4 @@ TEST(ElemFETTran, BuckConverterMeanIsDutyTimesInput)
     }
 }
 
-}  // namespace
+}  // namespace elem_fet_test

@@ -20,13 +20,13 @@
 #include <string>
 #include <vector>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace elem_f_test {
+
+using elemtest::kTwoPi;
 using elemtest::model_names;
 using elemtest::param_rows;
 using elemtest::set_param;
-
-namespace {
-
-constexpr double kTwoPi = 6.28318530716;
 
 const CElemSet& registry()
 {
@@ -476,4 +476,4 @@ TEST(ElemF, FixtureRunsAndRoundTrips)
     EXPECT_EQ(back.GetNodeError().str(), "B1 : Format out of range = 2");
 }
 
-}  // namespace
+}  // namespace elem_f_test

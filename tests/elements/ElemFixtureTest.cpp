@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-using namespace elemtest;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace elem_fixture_test {
 
-namespace {
+using namespace elemtest;
 
 struct SFixture {
     const char* file;
@@ -50,4 +51,4 @@ INSTANTIATE_TEST_SUITE_P(
                                {{"R1", 0, 10}, {"R1", 1, 7.5}, {"P1", 2, kWiper}, {"R3", 1, kWiper}}},
                       SFixture{"ElemV_sources.zq9", {{"I1", 1, 9.4}, {"V1", 1, 3}, {"V2", 1, -1.5}}}));
 
-}  // namespace
+}  // namespace elem_fixture_test

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace elem_integral_test {
+
+using elemtest::kInf;
 using elemtest::set_param;
-
-namespace {
-
-const double kInf = std::numeric_limits<double>::infinity();
 
 const CElemSet& registry()
 {
@@ -409,4 +409,4 @@ TEST(ElemIntegralXml, SchematicFileReadsAndWritesBackTheSame)
     EXPECT_EQ(f2->m_k.m_value, -1e3);
 }
 
-}  // namespace
+}  // namespace elem_integral_test

@@ -17,14 +17,15 @@
 #include <string>
 #include <vector>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace elem_lg_test {
+
+using elemtest::kInf;
 using elemtest::model_names;
+using elemtest::model_rows;
 using elemtest::param_rows;
 using elemtest::param_texts;
 using elemtest::set_param;
-
-namespace {
-
-const double kInf = std::numeric_limits<double>::infinity();
 
 // The generators with the resistor and the sources their circuits need.
 const CElemSet& registry()
@@ -65,15 +66,6 @@ public:
 
 // ---- rows -------------------------------------------------------------------------
 
-std::string model_rows(const SElemModel* m)
-{
-    std::string r;
-    for (int i = 0; m[i].name; ++i)
-        r += std::string(m[i].name) + ":" + std::to_string(m[i].number) + ":" + std::to_string(m[i].extra) + ":" +
-             std::to_string(m[i].trace_flags) + "\n";
-    return r;
-}
-
 TEST(ElemLGTypes, RowsModelsAndTables)
 {
     struct SRow {
@@ -104,9 +96,9 @@ TEST(ElemLGTypes, RowsModelsAndTables)
         EXPECT_EQ(t.views[0].pins, t.views[1].pins) << "the same pins";
     }
     // Every model offers V only; the current type reserves its short's current.
-    EXPECT_EQ(model_rows(CElemLG::m_models_vclg), "Gate:16:0:1\nHigh:70:0:1\nLow:71:0:1\nOne-shot:68:0:1\n");
-    EXPECT_EQ(model_rows(CElemLG::m_models_cclg), "Gate:16:1:1\nHigh:70:1:1\nLow:71:1:1\nOne-shot:68:1:1\n");
-    EXPECT_EQ(model_rows(CElemLG::m_models_lg),
+    EXPECT_EQ(model_rows(CElemLG::m_models_vclg, false), "Gate:16:0:1\nHigh:70:0:1\nLow:71:0:1\nOne-shot:68:0:1\n");
+    EXPECT_EQ(model_rows(CElemLG::m_models_cclg, false), "Gate:16:1:1\nHigh:70:1:1\nLow:71:1:1\nOne-shot:68:1:1\n");
+    EXPECT_EQ(model_rows(CElemLG::m_models_lg, false),
               "Low:71:0:1\nHigh:70:0:1\nStep:5:0:1\nSingle:3:0:1\nPulse:4:0:1\nClock:62:0:1\nList:9:0:1\nFile:8:0:1\n");
 
     struct SCase {
@@ -585,4 +577,4 @@ TEST_P(ElemLGRunCase, SwitchesAtTheCrossings)
 INSTANTIATE_TEST_SUITE_P(ElemLG, ElemLGRunCase, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<SCase>& i) { return std::string(i.param.name); });
 
-}  // namespace
+}  // namespace elem_lg_test

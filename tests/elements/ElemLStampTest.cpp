@@ -13,10 +13,12 @@
 #include <string>
 #include <vector>
 
-using namespace cltest;
-using elemtest::set_param;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace elem_l_stamp_test {
 
-namespace {
+using namespace cltest;
+using elemtest::kInf;
+using elemtest::set_param;
 
 struct SStampCase {
     const char* name;
@@ -106,8 +108,6 @@ void triple(CElemL& l, std::vector<double> currents)
         static_cast<CFormula*>(l.GetParameter(names[i])->m_ptr)->SetFormulaVal(values[i]);
     l.m_custom_currents = currents;
 }
-
-const double kInf = INFINITY;
 
 INSTANTIATE_TEST_SUITE_P(
     Plain, ElemLStamps,
@@ -382,4 +382,4 @@ TEST(ElemLZone, PlainInductorFollowsItsCurrent)
     EXPECT_EQ(l->m_state, -1);
 }
 
-}  // namespace
+}  // namespace elem_l_stamp_test

@@ -17,12 +17,13 @@
 #include <string>
 #include <vector>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace elem_l_test {
+
 using namespace cltest;
 using elemtest::param_rows;
 using elemtest::param_texts;
 using elemtest::set_param;
-
-namespace {
 
 // ---- records ------------------------------------------------------------------
 
@@ -617,4 +618,4 @@ TEST(ElemLCustom, SymbolDrawsCoreCoilsDotsAndNumbers)
     EXPECT_EQ(std::vector<int>(one.end() - 5, one.end()), (std::vector<int>{'e', 17, -6, 2, 0}));
 }
 
-}  // namespace
+}  // namespace elem_l_test

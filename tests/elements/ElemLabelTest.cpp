@@ -14,9 +14,11 @@
 #include <string>
 #include <vector>
 
-using elemtest::set_param;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace elem_label_test {
 
-namespace {
+using elemtest::ramp;
+using elemtest::set_param;
 
 using CBench = cltest::CBench;
 
@@ -229,12 +231,6 @@ TEST(ElemLabel, ConflictingInitialConditionIsRemoved)
     EXPECT_NEAR(b.Volt(l, 0), 5, 5 * kRel);
 }
 
-// 0 before t0, 1 after t0 + r, linear between.
-double ramp(double t, double t0, double r)
-{
-    return t <= t0 ? 0 : t >= t0 + r ? 1 : (t - t0) / r;
-}
-
 bool has_time(const std::vector<double>& times, double t)
 {
     for (double x : times)
@@ -430,4 +426,4 @@ TEST(ElemLabel, SaveICNamesTheDelayOfWaveforms)
     EXPECT_NEAR(l->m_signal.m_delay.m_value, -0.3, 1e-15);
 }
 
-}  // namespace
+}  // namespace elem_label_test

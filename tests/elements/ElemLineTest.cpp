@@ -17,25 +17,22 @@
 #include <string>
 #include <vector>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace elem_line_test {
+
 using elemtest::add;
 using elemtest::CBench;
+using elemtest::kInf;
 using elemtest::make;
+using elemtest::ramp;
 using elemtest::set_param;
 
-namespace {
-
 constexpr double kPi = 3.14159265358;  // the engine's pi
-const double kInf = std::numeric_limits<double>::infinity();
 using Params = std::initializer_list<std::pair<const char*, const char*>>;
 
 CElemLine* line_of(CCmp* c)
 {
     return dynamic_cast<CElemLine*>(c);
-}
-
-double ramp(double t, double t0, double r)
-{
-    return t <= t0 ? 0 : t >= t0 + r ? 1 : (t - t0) / r;
 }
 
 // A source V1 on node 1 of the model and parameters, its resistance RS
@@ -930,4 +927,4 @@ TEST(ElemLineFile, ReadsAndReflects)
     EXPECT_NEAR(out2[k0 + 100] / in2[k0], std::pow(2 / (2 + rho), 99), 1e-10);
 }
 
-}  // namespace
+}  // namespace elem_line_test

@@ -8,9 +8,10 @@
 #include <limits>
 #include <vector>
 
-using namespace elemtest;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace elem_nan_check_test {
 
-namespace {
+using namespace elemtest;
 
 // Gives the named formula parameter of the present model a quiet NaN.
 std::function<void(CCmp&)> nan_in(const char* name)
@@ -58,4 +59,4 @@ TEST(ElemNaNCheck, NaNFailsTheFirstBound)
     expect_checks<CCmp>(cases);
 }
 
-}  // namespace
+}  // namespace elem_nan_check_test

@@ -17,14 +17,14 @@
 #include <string>
 #include <vector>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace elem_o_test {
+
+using elemtest::kInf;
+using elemtest::kPi;
 using elemtest::model_names;
 using elemtest::param_rows;
 using elemtest::set_param;
-
-namespace {
-
-constexpr double kPi = 3.14159265358979;
-const double kInf = std::numeric_limits<double>::infinity();
 
 // The amplifiers with the resistor and the sources their circuits need.
 const CElemSet& registry()
@@ -813,4 +813,4 @@ TEST(ElemOXml, OutOfRangeComparatorStateIsRefused)
     EXPECT_EQ(node->GetNodeError(), AnsiString("O1 : IC out of range = 2"));
 }
 
-}  // namespace
+}  // namespace elem_o_test

@@ -12,9 +12,10 @@
 #include <string>
 #include <vector>
 
-using namespace elemtest;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace elem_r_test {
 
-namespace {
+using namespace elemtest;
 
 TEST(ElemRTypes, RowsInTheirOrder)
 {
@@ -445,4 +446,4 @@ TEST(ElemRRun, PotentiometerOutOfRangeStopsTheRun)
     EXPECT_NE(bench.Error().find("P1 : Position > 1\n"), std::string::npos) << bench.Error();
 }
 
-}  // namespace
+}  // namespace elem_r_test

@@ -21,7 +21,8 @@
 #include <utility>
 #include <vector>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace elem_registry_test {
 
 std::string saved(CCmp* cmp)
 {
@@ -85,8 +86,6 @@ CShapes drawn(const SElemType* t, int view, bool on = false)
     }
     return s;
 }
-
-}  // namespace
 
 TEST(ElemRegistry, EveryTypeSavesAndReadsBack)
 {
@@ -255,3 +254,5 @@ TEST(ElemRegistry, LabelSourceModelsHaveTheirOwnMark)
         EXPECT_TRUE(marks.insert(s.calls).second) << name << " has another kind's mark";
     }
 }
+
+}  // namespace elem_registry_test

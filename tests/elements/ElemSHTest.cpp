@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace elem_sh_test {
+
+using elemtest::kInf;
+using elemtest::kTwoPi;
 using elemtest::set_param;
-
-namespace {
-
-const double kInf = std::numeric_limits<double>::infinity();
-constexpr double kTwoPi = 6.28318530716;  // the engine's 2 pi
 
 const CElemSet& registry()
 {
@@ -460,4 +460,4 @@ TEST(ElemSHXml, ComponentAndFileReadBackEqual)
     EXPECT_EQ(x2->m_ic.m_value, -0.5);
 }
 
-}  // namespace
+}  // namespace elem_sh_test

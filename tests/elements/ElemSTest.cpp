@@ -15,19 +15,10 @@
 #include <string>
 #include <vector>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace elem_s_test {
+
 using namespace elemtest;
-
-namespace {
-
-// The models of a table as "name:number:extra:traces" lines.
-std::string model_rows(const SElemModel* m)
-{
-    std::string r;
-    for (int i = 0; m[i].name; ++i)
-        r += std::string(m[i].name) + ":" + std::to_string(m[i].number) + ":" + std::to_string(m[i].extra) + ":" +
-             std::to_string(m[i].trace_flags) + "\n";
-    return r;
-}
 
 CElemS* as_switch(CCmp* c)
 {
@@ -95,10 +86,10 @@ TEST(ElemSTypes, ModelTables)
 {
     // Every stamping model of S_S carries the contact current (a Clock
     // offers V and S only); the SPDT one variable per contact and its state.
-    EXPECT_EQ(model_rows(CElemS::m_models_s), "Off:71:1:15\nOn:70:1:15\nStep:5:1:15\nSingle:3:1:15\n"
+    EXPECT_EQ(model_rows(CElemS::m_models_s, false), "Off:71:1:15\nOn:70:1:15\nStep:5:1:15\nSingle:3:1:15\n"
                                               "Pulse:4:1:15\nClock:62:1:9\nList:9:1:15\nFile:8:1:15\n"
                                               "SubCir:10:0:1\n");
-    EXPECT_EQ(model_rows(CElemS::m_models_s3), "Off:71:2:8\nOn:70:2:8\nStep:5:2:8\nSingle:3:2:8\n"
+    EXPECT_EQ(model_rows(CElemS::m_models_s3, false), "Off:71:2:8\nOn:70:2:8\nStep:5:2:8\nSingle:3:2:8\n"
                                                "Pulse:4:2:8\nClock:62:2:8\nList:9:2:8\nFile:8:2:8\n"
                                                "SubCir:10:0:0\n");
     for (const SElemModel* m : {CElemS::m_models_s, CElemS::m_models_s3})
@@ -1022,4 +1013,4 @@ TEST(ElemSFile, SchematicReadsSolvesAndWritesBack)
     }
 }
 
-}  // namespace
+}  // namespace elem_s_test

@@ -22,14 +22,14 @@
 #include <string>
 #include <vector>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace elem_t_test {
+
+using elemtest::kTwoPi;
 using elemtest::model_names;
 using elemtest::param_rows;
 using elemtest::set_param;
 using elemtest::set_params;
-
-namespace {
-
-constexpr double kTwoPi = 6.28318530716;  // the engine's 2 pi
 
 // The transistor records are not in the global registry yet: the tests use
 // a registry of their own with the elements around them.
@@ -612,4 +612,4 @@ TEST(ElemTState, UnsolvableICIsRemoved)
     EXPECT_TRUE(t->CalcFunc(&b.calc, 4, 0));
 }
 
-}  // namespace
+}  // namespace elem_t_test

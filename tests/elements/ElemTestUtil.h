@@ -20,12 +20,32 @@
 #include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace elemtest {
+
+constexpr double kPi = 3.14159265358979;
+constexpr double kTwoPi = 6.28318530716;  // the engine's 2 pi
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// 0 before t0, 1 after t0 + r, linear between.
+inline double ramp(double t, double t0, double r)
+{
+    return t <= t0 ? 0 : t >= t0 + r ? 1 : (t - t0) / r;
+}
+
+// The number of the type's views.
+inline int view_count(const SElemType& t)
+{
+    int n = 0;
+    while (t.views && t.views[n].pins)
+        ++n;
+    return n;
+}
 
 // A component of the registry type, not in any list.
 template <class T>
@@ -200,6 +220,20 @@ inline void fixture_round_trip(CDoc& doc, const CElemSet& set, const std::string
     AnsiString written;
     out.WriteToString(written);
     EXPECT_EQ(written.str(), text.str());
+}
+
+// The models of a table as "name:number:main:extra:traces" lines, or
+// without the main parameter as "name:number:extra:traces" lines.
+inline std::string model_rows(const SElemModel* m, bool with_main = true)
+{
+    std::string r;
+    for (int i = 0; m[i].name; ++i) {
+        r += std::string(m[i].name) + ":" + std::to_string(m[i].number) + ":";
+        if (with_main)
+            r += std::to_string(m[i].main_param) + ":";
+        r += std::to_string(m[i].extra) + ":" + std::to_string(m[i].trace_flags) + "\n";
+    }
+    return r;
 }
 
 // The model names of a table, in order, joined by commas.

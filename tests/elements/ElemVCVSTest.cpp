@@ -18,13 +18,14 @@
 #include <string>
 #include <vector>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace elem_vcvs_test {
+
+using elemtest::kInf;
 using elemtest::model_names;
 using elemtest::param_rows;
 using elemtest::set_param;
 
-namespace {
-
-const double kInf = std::numeric_limits<double>::infinity();
 constexpr double kPi = 3.14159265358;  // the engine's pi
 
 // The controlled sources are not in the global registry yet: a registry of
@@ -479,4 +480,4 @@ TEST(ElemVCVSFile, FixtureReadsWritesBackAndSolves)
     EXPECT_NEAR(volt("R3"), -2, kTol);
 }
 
-}  // namespace
+}  // namespace elem_vcvs_test

@@ -14,21 +14,12 @@
 #include <string>
 #include <vector>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace elem_v_test {
+
 using namespace elemtest;
 
-namespace {
-
 const double kNan = std::nan("");
-
-// The models of a table as "name:number:main:extra:traces" lines.
-std::string model_rows(const SElemModel* m)
-{
-    std::string r;
-    for (int i = 0; m[i].name; ++i)
-        r += std::string(m[i].name) + ":" + std::to_string(m[i].number) + ":" + std::to_string(m[i].main_param) +
-             ":" + std::to_string(m[i].extra) + ":" + std::to_string(m[i].trace_flags) + "\n";
-    return r;
-}
 
 TEST(ElemVTypes, RowsInTheirOrder)
 {
@@ -670,4 +661,4 @@ TEST(ElemVRun, TwoGroundedVoltageSourcesOnOneNode)
     EXPECT_TRUE(currents.calc.FillMatr()) << "current sources drive no ideal output";
 }
 
-}  // namespace
+}  // namespace elem_v_test

@@ -17,10 +17,11 @@
 #include <string>
 #include <vector>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace elem_w_test {
+
 using elemtest::model_names;
 using elemtest::set_param;
-
-namespace {
 
 // The transformers are not in the global registry yet: a registry of their
 // own with the elements their circuits need.
@@ -404,4 +405,4 @@ TEST(ElemWFile, RoundTripOfEachType)
     EXPECT_FALSE(make("W_W")->SerializeCmp(nullptr, false, true));
 }
 
-}  // namespace
+}  // namespace elem_w_test

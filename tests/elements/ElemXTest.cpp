@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace elem_x_test {
 
 // The drawing commands by their codes.
 constexpr int pcFill = 102, pcMove = 109, pcLine = 108, pcRect = 114, pcEnd = 0;
@@ -241,4 +242,4 @@ TEST(ElemXXml, SchematicFileReadsAndWritesBackTheSame)
     EXPECT_EQ(pin_names(*z), (std::vector<std::string>{"a", "b", "q"}));
 }
 
-}  // namespace
+}  // namespace elem_x_test

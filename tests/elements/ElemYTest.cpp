@@ -21,10 +21,12 @@
 #include <string>
 #include <vector>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace elem_y_test {
+
 using elemtest::model_names;
 using elemtest::set_param;
-
-namespace {
+using elemtest::view_count;
 
 // The digital records with the resistor and the source their circuits need.
 const CElemSet& registry()
@@ -86,14 +88,6 @@ public:
              {"Delay", delay}});
     }
 };
-
-int view_count(const SElemType& t)
-{
-    int n = 0;
-    while (t.views && t.views[n].pins)
-        ++n;
-    return n;
-}
 
 // ---- records ------------------------------------------------------------------
 
@@ -587,4 +581,4 @@ TEST(ElemYXml, OutOfRangeValuesAreRefused)
     EXPECT_EQ(fresh->m_ic, 0);
 }
 
-}  // namespace
+}  // namespace elem_y_test

@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace elem_z_test {
+
+using elemtest::kTwoPi;
 using elemtest::set_param;
-
-namespace {
-
-constexpr double kTwoPi = 6.28318530716;  // the engine's 2 pi
 
 const CElemSet& registry()
 {
@@ -164,8 +164,6 @@ TEST(ElemZChecks, Messages)
     }
 }
 
-}  // namespace
-
 // The same 1 mH as Poly1 and as an inductor, each behind 10 ohm on a 1 V
 // source that starts at 0.1 ms: both currents rise as (1 - exp(-t R/L)) / R.
 TEST(ElemZTran, PolynomialInductorMatchesTheInductor)
@@ -219,3 +217,5 @@ TEST(ElemZAC, TableIsExactAtItsRowsAndMarksPointsOutside)
     EXPECT_EQ(b.calc.CalcFreq(0.5, v1), 1);
     b.calc.ClearCalc();
 }
+
+}  // namespace elem_z_test

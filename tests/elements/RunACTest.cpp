@@ -6,9 +6,10 @@
 #include <cmath>
 #include <complex>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace run_ac_test {
 
-constexpr double kTwoPi = 6.28318530716;  // the engine's 2 pi
+using elemtest::kTwoPi;
 
 struct SAcPoint {
     double f_ratio;  // f / fc
@@ -61,4 +62,4 @@ TEST(RunAC, RcLowPass)
     c.ClearCalc();
 }
 
-}  // namespace
+}  // namespace run_ac_test

@@ -13,13 +13,16 @@
 #include <unistd.h>
 #include <vector>
 
-using elemtest::set_param;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace run_source_test {
 
-namespace {
+using elemtest::kPi;
+using elemtest::kTwoPi;
+using elemtest::ramp;
+using elemtest::set_param;
 
 using CBench = cltest::CBench;
 
-constexpr double kPi = 3.14159265358979;
 constexpr double kRc = 1e-3;  // 1k and 1u
 
 // Runs to t_end from the static point and records every accepted time;
@@ -53,12 +56,6 @@ struct SRc {
     double Vs() const { return b.Volt(v1, 1); }
     double Vc() const { return b.Volt(c1, 0); }
 };
-
-// 0 before t0, 1 after t0 + r, linear between.
-double ramp(double t, double t0, double r)
-{
-    return t <= t0 ? 0 : t >= t0 + r ? 1 : (t - t0) / r;
-}
 
 bool has_time(const std::vector<double>& times, double t)
 {
@@ -213,10 +210,6 @@ TEST(RunSource, StepEdgeChargesRc)
     EXPECT_GT(last_vc, 0.99);
 }
 
-}  // namespace
-
-namespace {
-
 // Constant steps with a DC source: from the static point at 0 every
 // accepted step is the setting; the stop time is no multiple of it, and the
 // run cuts the last step short to end on it exactly.
@@ -240,12 +233,6 @@ TEST(RunSource, ConstantStepWithDcSource)
     EXPECT_LT(times.back() - times[times.size() - 2], step);
     EXPECT_LT(worst, 5e-3);
 }
-
-}  // namespace
-
-namespace {
-
-constexpr double kTwoPi = 6.28318530716;  // the engine's 2 pi
 
 // 1k and 1u: |H| = 1/sqrt(1 + (f/fc)^2), so from 100 fc to 1000 fc the
 // magnitude falls by 10 to 5e-5 relative, and the phase -atan(f/fc) is
@@ -286,4 +273,4 @@ TEST(RunSource, AcRcLowPassRollOff)
     c.ClearCalc();
 }
 
-}  // namespace
+}  // namespace run_source_test

@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
-using elemtest::set_param;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace run_tran_test {
 
-namespace {
+using elemtest::kPi;
+using elemtest::set_param;
 
 // The capacitors and inductors are not in the global registry yet: the
 // bench's document reads and makes components from the test registry.
@@ -29,8 +31,6 @@ CCmp* add(CBench& b, const char* id, const char* name, std::initializer_list<int
             set_param(*c, p, text);
     return c;
 }
-
-constexpr double kPi = 3.14159265358979;
 
 std::vector<std::string> notes(const CCalc& c)
 {
@@ -398,10 +398,6 @@ TEST(RunPwl, TransientCrossesBreakpoint)
     }
 }
 
-}  // namespace
-
-namespace {
-
 CTrace* add_trace(CBench& b, int type, int cmp_id, const char* expr, const char* name)
 {
     CTraces* traces = b.doc->m_tran->m_traces;
@@ -448,10 +444,6 @@ TEST(RunTran, TracesRecordDuringTheRun)
     }
 }
 
-}  // namespace
-
-namespace {
-
 // A large zero tolerance still solves the initial state: the search runs
 // its strategies once at that tolerance instead of giving up untried.
 TEST(RunTran, LargeZeroToleranceStillSolves)
@@ -468,10 +460,6 @@ TEST(RunTran, LargeZeroToleranceStillSolves)
     }, err)) << err;
     EXPECT_LT(worst, 1e-3);
 }
-
-}  // namespace
-
-namespace {
 
 // What reading a subcircuit's file reported is noted at every run, the
 // reused components' too, and once a run: setting the run up again after
@@ -501,4 +489,4 @@ TEST(RunNotes, SubcircuitReadErrorsAreNotedOnceEveryRun)
     }
 }
 
-}  // namespace
+}  // namespace run_tran_test

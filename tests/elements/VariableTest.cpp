@@ -14,9 +14,10 @@
 
 #include <gtest/gtest.h>
 
-using namespace cmptest;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace variable_test {
 
-namespace {
+using namespace cmptest;
 
 CVariable* add_var(CDoc& doc, const char* name, const char* formula)
 {
@@ -104,10 +105,6 @@ TEST(Variable, KeepsFormulaAndValueInTheSchematic)
     EXPECT_FALSE(read.SerializeCmp(nullptr, false, true));
 }
 
-}  // namespace
-
-namespace {
-
 TEST(Variable, HasNoVoltageTrace)
 {
     CDoc doc;
@@ -117,4 +114,4 @@ TEST(Variable, HasNoVoltageTrace)
     EXPECT_EQ(m_global_errstr, AnsiString("V trace not supported by k"));
 }
 
-}  // namespace
+}  // namespace variable_test

@@ -5,8 +5,12 @@
 
 #include "Form.h"
 #include "Modal.h"
+#include "Types.h"
 
 #include <QString>
+#include <QWidget>
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
@@ -15,6 +19,7 @@
 
 class CGuiDoc;
 class CTrace;
+class QComboBox;
 
 namespace guitest {
 
@@ -78,6 +83,38 @@ CTrace* OpenRlcWithVC1(CGuiDoc*& doc);
 
 // Answers a file dialog with path, or cancels it when path is empty.
 int ChooseFile(const ui::ModalRequest& r, const std::string& path);
+
+// The form's child of that object name, with a failed expectation when
+// there is none.
+template <class T>
+T* Child(QWidget* form, const char* name)
+{
+    T* child = form->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+}
+
+// As the user picks an item of a drop-down list by its text.
+void Pick(QComboBox* list, const char* text);
+
+// The calls recorded on a canvas that are of that kind ("LineTo", say).
+inline std::vector<std::string> Starting(const std::vector<std::string>& calls, const std::string& kind)
+{
+    std::vector<std::string> found;
+    for (const std::string& c : calls)
+        if (c.rfind(kind + " ", 0) == 0)
+            found.push_back(c);
+    return found;
+}
+
+inline TPoint Centre(const TRect& r)
+{
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// The document's transient run paused, not ended: a thread that ended
+// stays until its notice is handled.
+bool Paused(CGuiDoc& doc);
 
 // Stands in for a run thread where the document only tests its pointer.
 template <class T>

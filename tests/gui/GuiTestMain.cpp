@@ -12,9 +12,11 @@
 #include "Preferences.h"
 #include "Trace.h"
 #include "Traces.h"
+#include "TranThread.h"
 #include "xml.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTest>
@@ -90,6 +92,18 @@ bool ReadEngine(CGuiDoc& doc, const std::string& path)
     EXPECT_TRUE(ok) << path;
     doc.m_doc->m_cmps->CalculateFormulas();
     return ok;
+}
+
+void Pick(QComboBox* list, const char* text)
+{
+    const int i = list->findText(QString::fromLatin1(text));
+    ASSERT_GE(i, 0) << text;
+    list->setCurrentIndex(i);
+}
+
+bool Paused(CGuiDoc& doc)
+{
+    return doc.m_tranThread && !doc.m_tranRunning && !doc.m_tranThread->Finished();
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace guitest {
@@ -45,6 +46,18 @@ inline std::vector<double> Values(const CData* d)
     d->Copy(v.data());
     v.resize(static_cast<size_t>(d->m_count) * static_cast<size_t>(d->m_coding == dcPlain ? d->m_stride : 2));
     return v;
+}
+
+// The (x, y) points of a transient curve.
+inline std::vector<std::pair<double, double>> Samples(const CData* d)
+{
+    std::vector<std::pair<double, double>> p;
+    for (int i = 0; d && i < d->m_count; ++i) {
+        double x, y;
+        d->GetDataAt(i, &x, &y, false);
+        p.emplace_back(x, y);
+    }
+    return p;
 }
 
 inline std::vector<double> Doubles(const std::string& bytes)

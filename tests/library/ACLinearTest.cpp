@@ -7,9 +7,9 @@
 
 #include <string>
 
-using namespace libtest;
-
 namespace {
+
+using libtest::SDoc;
 
 struct SGain {
     const char* trace;

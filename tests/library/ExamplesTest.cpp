@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace examples_test {
 
+using libtest::kPi;
 using libtest::points;
 using libtest::SDoc;
 using libtest::SPoint;
-
-constexpr double kPi = 3.14159265358979323846;
 
 enum class ETrace { V, I, AC };
 // How a trace becomes one figure: the value at time a, over [a, b] the
@@ -254,4 +254,4 @@ TEST(Examples, EveryExampleIsCheckedAndDescribed)
     EXPECT_EQ(found, static_cast<int>(checked.size()));
 }
 
-}  // namespace
+}  // namespace examples_test

@@ -1,6 +1,7 @@
 #pragma once
-// What the library tests share: a document that closes itself, the points
-// of a trace and a private folder for written files.
+// What the library tests share: the fixtures, the last error, a file's
+// bytes, a document that closes itself, the points of a trace and a private
+// folder for written files.
 
 #include "zq9_dll.h"
 
@@ -11,10 +12,28 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace libtest {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// The test data folder with its separator, and the RC fixture in it.
+inline const std::string kData = ZQ9_TEST_DATA "/";
+inline const std::string kRc = ZQ9_TEST_DATA "/Lib_rc.zq9";
+
+inline std::string error_text()
+{
+    return ZQ9_GetError();
+}
+
+inline std::string read_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 // A document opened from a file, closed at the end.
 struct SDoc {

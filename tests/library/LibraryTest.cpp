@@ -17,28 +17,20 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace library_test {
 
-const std::string kRc = ZQ9_TEST_DATA "/Lib_rc.zq9";
 constexpr double kRC = 1e-3;
 
 using libtest::CTempDir;
+using libtest::error_text;
+using libtest::kRc;
+using libtest::read_file;
 
 // A document opened from a fixture (the RC by default).
 struct SDoc : libtest::SDoc {
     explicit SDoc(const std::string& file = kRc) : libtest::SDoc(file) {}
 };
-
-std::string error_text()
-{
-    return ZQ9_GetError();
-}
-
-std::string read_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::string fixture_text()
 {
@@ -51,8 +43,6 @@ double value_at(int doc, int trace, double t)
     EXPECT_EQ(ZQ9_GetData(doc, trace, t, &y), 0) << error_text();
     return y;
 }
-
-}  // namespace
 
 // ---- frame ------------------------------------------------------------------------------
 
@@ -677,3 +667,5 @@ TEST(LibraryFiles, AcSamplesFollowTheTransientOnes)
     ASSERT_EQ(ZQ9_GetACDataAt(back.h, ac, 60, &f, &mag, &phase), 0);
     EXPECT_DOUBLE_EQ(f, 1e6);
 }
+
+}  // namespace library_test

@@ -15,16 +15,11 @@
 #include <limits>
 #include <string>
 
-using libtest::SDoc;
-
 namespace {
 
-const std::string kData = ZQ9_TEST_DATA "/";
-
-std::string error_text()
-{
-    return ZQ9_GetError();
-}
+using libtest::error_text;
+using libtest::kData;
+using libtest::SDoc;
 
 double param_value(int doc, int param)
 {

@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace model_run_test {
 
 using libtest::CTempDir;
 using libtest::points;
@@ -306,8 +307,6 @@ TEST_P(ModelRunAC, MatchesTheHandValue)
 INSTANTIATE_TEST_SUITE_P(ModelRun, ModelRunAC, ::testing::ValuesIn(kACCases),
                          [](const ::testing::TestParamInfo<SACCase>& i) { return std::string(i.param.name); });
 
-}  // namespace
-
 // ---- saved initial conditions -------------------------------------------------------------------
 
 // The impedance 1/(s 1 uF) as the polynomial ratio b0 / (a1 s) behind
@@ -355,3 +354,5 @@ TEST(ModelRun, ImpedanceStartsFromSavedStates)
     ASSERT_EQ(ZQ9_GetData(d.h, v, 1e-3, &y), 0) << ZQ9_GetError();
     EXPECT_NEAR(y, 1 - std::exp(-2.0), 1e-5);
 }
+
+}  // namespace model_run_test

@@ -17,22 +17,12 @@
 namespace {
 
 using libtest::CTempDir;
+using libtest::error_text;
+using libtest::kData;
 using libtest::points;
+using libtest::read_file;
 using libtest::SDoc;
 using libtest::SPoint;
-
-const std::string kData = ZQ9_TEST_DATA "/";
-
-std::string read_file(const std::string& name)
-{
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string error_text()
-{
-    return ZQ9_GetError();
-}
 
 double value(int doc, const char* name)
 {

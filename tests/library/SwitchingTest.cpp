@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace switching_test {
 
+using libtest::kPi;
 using libtest::points;
 using libtest::SDoc;
 using libtest::SPoint;
-
-constexpr double kPi = 3.14159265358979323846;
 
 // The mean of the piecewise-linear curve over [a, b].
 double mean_over(const std::vector<SPoint>& p, double a, double b)
@@ -35,8 +35,6 @@ double mean_over(const std::vector<SPoint>& p, double a, double b)
     }
     return sum / (b - a);
 }
-
-}  // namespace
 
 TEST(Switching, HalfWaveRectifier)
 {
@@ -169,3 +167,5 @@ TEST(Switching, BuckConverter)
         EXPECT_LT(worst, 1e-12);
     }
 }
+
+}  // namespace switching_test

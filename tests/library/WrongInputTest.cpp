@@ -19,26 +19,16 @@
 #include <limits>
 #include <string>
 
-using libtest::CTempDir;
-using libtest::SDoc;
-
 namespace {
 
-const std::string kRc = ZQ9_TEST_DATA "/Lib_rc.zq9";
+using libtest::CTempDir;
+using libtest::error_text;
+using libtest::kRc;
+using libtest::read_file;
+using libtest::SDoc;
 
 // 1 V through 1 kOhm into 1 uF from 0 V: 1 - exp(-1) at t = tau = 1 ms.
 const double kRcAtTau = 1.0 - std::exp(-1.0);
-
-std::string error_text()
-{
-    return ZQ9_GetError();
-}
-
-std::string read_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // V(C1) of the document after 1 ms from the start.
 double rc_at_tau(int doc)

@@ -9,9 +9,10 @@
 #include <fstream>
 #include <sstream>
 
-using namespace tracetest;
+// Named: a fixture in an unnamed namespace warns in a combined build.
+namespace data_file_test {
 
-namespace {
+using namespace tracetest;
 
 std::string raw_bytes(const CData& d)
 {
@@ -73,8 +74,6 @@ struct SCoding {
 };
 
 class DataDump : public ::testing::TestWithParam<SCoding> {};
-
-}  // namespace
 
 TEST_P(DataDump, SaveThenOpenReproducesEveryByte)
 {
@@ -174,8 +173,6 @@ TEST(DataDump, ShortDataKeepsWhatWasThereAndFails)
 
 // ---- trace lists in a schematic file -----------------------------------------------
 
-namespace {
-
 // A schematic file as the program writes it: the XML text, a NUL byte, the
 // transient samples, then the AC samples.
 std::string save_file(SDocFixture& f, const std::string& path)
@@ -212,8 +209,6 @@ void add_points(CData* d, int n, double k)
     for (int i = 0; i < n; ++i)
         d->AddDataPoint(i * 1e-3, k * i);
 }
-
-}  // namespace
 
 TEST(TraceFile, SamplesOfEveryTraceComeBackInPlace)
 {
@@ -359,3 +354,5 @@ TEST(TraceFile, AnEmptyListReadsNothingAndAMissingFileFails)
     g.AddTrace(g.tran(), ttV, 1, "V(R1)");
     EXPECT_FALSE(g.tran()->m_traces->OpenTraceData("/nonexistent/zq9", &offset));
 }
+
+}  // namespace data_file_test

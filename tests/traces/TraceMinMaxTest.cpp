@@ -10,9 +10,10 @@
 #include <limits>
 #include <random>
 
-using namespace tracetest;
+// Named: a fixture in an unnamed namespace warns in a combined build.
+namespace trace_min_max_test {
 
-namespace {
+using namespace tracetest;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -309,8 +310,6 @@ std::vector<std::pair<double, double>> bounds_of(const CData& d, std::mt19937& r
     return r;
 }
 
-}  // namespace
-
 // The extents agree with the point walk's.
 TEST_P(TraceMinMax, EqualsThePointWalk)
 {
@@ -382,3 +381,5 @@ INSTANTIATE_TEST_SUITE_P(
         SCase{"compressed", fMerge, tmAnalog, true, false, 10, 0, 0, false, dcPlain, 0, false},
         SCase{"recycled", fRecycle, tmAnalog, true, true, 2, 0, 0, false, dcPlain, 0, false}),
     [](const testing::TestParamInfo<SCase>& info) { return std::string(info.param.name); });
+
+}  // namespace trace_min_max_test

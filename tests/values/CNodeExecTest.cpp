@@ -9,9 +9,10 @@
 #include <sstream>
 #include <string>
 
-using namespace cnode_test;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace cnode_exec_test {
 
-namespace {
+using namespace cnode_test;
 
 struct RunCase {
     const char* program;
@@ -412,4 +413,4 @@ TEST(CNodeExec, LfAndCrLfFilesRunAlike)
     EXPECT_NE(results[0].find("steps=50"), std::string::npos) << results[0];
 }
 
-}  // namespace
+}  // namespace cnode_exec_test

@@ -12,9 +12,10 @@
 #include <string>
 #include <vector>
 
-using namespace cnode_test;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace cnode_fuzz_test {
 
-namespace {
+using namespace cnode_test;
 
 class Random {
 public:
@@ -134,4 +135,4 @@ TEST(CNodeFuzz, RandomTokenSoupNeitherCrashesNorHangs)
         check(soup(rnd));
 }
 
-}  // namespace
+}  // namespace cnode_fuzz_test

@@ -9,9 +9,10 @@
 #include <sstream>
 #include <string>
 
-using namespace cnode_test;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace cnode_parse_test {
 
-namespace {
+using namespace cnode_test;
 
 struct CommentCase {
     const char* text;
@@ -345,4 +346,4 @@ TEST(CNodeParse, NestingIsBoundedAt500)
     EXPECT_EQ(huge.error, "Syntax error: nesting too deep\nLine 1 : " + nested_blocks(20000));
 }
 
-}  // namespace
+}  // namespace cnode_parse_test

@@ -13,7 +13,8 @@
 #include <cstring>
 #include <string>
 
-namespace {
+// Named: a fixture in an unnamed namespace warns in a combined build.
+namespace cipher_test {
 
 AnsiString all_bytes_1_to_255()
 {
@@ -49,8 +50,6 @@ protected:
     void SetUp() override { unsetenv("ZQ9_DEFAULT_KEY"); SetDefaultCipherKey(""); }
     void TearDown() override { unsetenv("ZQ9_DEFAULT_KEY"); SetDefaultCipherKey(""); }
 };
-
-}  // namespace
 
 // ---- safe form --------------------------------------------------------------
 
@@ -399,3 +398,5 @@ TEST_F(DefaultKey, EnvironmentVariable)
     EXPECT_EQ(std::memcmp(k, kBuiltInCipherKey, 16), 0);
 #endif
 }
+
+}  // namespace cipher_test

@@ -5,9 +5,10 @@
 
 #include <climits>
 
-using namespace formula_test;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace formula_assign_test {
 
-namespace {
+using namespace formula_test;
 
 SNumber D(double v)
 {
@@ -63,8 +64,6 @@ void expect_number(const SNumber& got, const SNumber& want, const std::string& w
     default: EXPECT_EQ(got.value.b != 0, want.value.b != 0) << what; break;
     }
 }
-
-}  // namespace
 
 TEST(FormulaAssign, AssignmentOperators)
 {
@@ -248,3 +247,5 @@ TEST(FormulaAssign, LongChainLeadsBack)
     EXPECT_FALSE(check_circular_ref(as_formula(last), "=P0.v", &cmps));
     EXPECT_EQ(error_text(), "Circular reference");
 }
+
+}  // namespace formula_assign_test

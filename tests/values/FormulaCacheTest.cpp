@@ -14,9 +14,10 @@
 #include <string>
 #include <vector>
 
-using namespace formula_test;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace formula_cache_test {
 
-namespace {
+using namespace formula_test;
 
 struct Outcome {
     bool ok;
@@ -66,8 +67,6 @@ void expect_same_vars(FormulaWorld& a, FormulaWorld& b, const std::string& what)
                 << what << " " << x->name << "[" << k << "]";
     }
 }
-
-}  // namespace
 
 TEST(FormulaCache, ReplaysGiveWhatAFreshReadingGives)
 {
@@ -134,3 +133,5 @@ TEST(FormulaCache, FollowsItsText)
     ASSERT_TRUE(formula(cache, "x*3", r, nullptr, &other, nullptr, true, nullptr, nullptr, false, 0, false, nullptr));
     EXPECT_EQ(r, 30);
 }
+
+}  // namespace formula_cache_test

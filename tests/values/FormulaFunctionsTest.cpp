@@ -3,9 +3,10 @@
 
 #include "FormulaTestUtil.h"
 
-using namespace formula_test;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace formula_functions_test {
 
-namespace {
+using namespace formula_test;
 
 struct FuncCase {
     const char* text;
@@ -14,8 +15,6 @@ struct FuncCase {
 };
 
 constexpr double kEps = 1e-12;
-
-}  // namespace
 
 TEST(FormulaFunctions, Table)
 {
@@ -212,8 +211,6 @@ TEST(FormulaFunctions, RandomNumbers)
     EXPECT_NEAR(sum / 2000, 10.0, 0.15);     // 0.15 is about 7 standard errors
 }
 
-namespace {
-
 // A small circuit: node voltages y = {0, 5, 2, 0.25} in a transient run;
 // AC solution x + j x_im = {0, 1+2j, 0.5+1j, 0.2+0.1j}. A component's
 // voltage is its second node against its first, as its traces read it.
@@ -240,8 +237,6 @@ struct Circuit {
         w.circuit.x_im = {0, 2, 1, 0.1};
     }
 };
-
-}  // namespace
 
 TEST(FormulaFunctions, CircuitFunctions)
 {
@@ -309,3 +304,5 @@ TEST(FormulaFunctions, CircuitFunctions)
     check_result(evaluate(w, "sin(1)", kRun, 0, &uses), {nkDouble, std::sin(1.0)}, "no circuit function");
     EXPECT_FALSE(uses);
 }
+
+}  // namespace formula_functions_test

@@ -2,6 +2,9 @@
 
 #include "FormulaTestUtil.h"
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace formula_operators_test {
+
 using namespace formula_test;
 
 TEST(FormulaOperators, Table)
@@ -133,3 +136,5 @@ TEST(FormulaOperators, NegativeComplexKeepsPositiveZero)
     const FormulaResult d = evaluate(w, "-(0*x)", 0);
     EXPECT_TRUE(std::signbit(d.n.value.d));  // a double is plainly negated
 }
+
+}  // namespace formula_operators_test

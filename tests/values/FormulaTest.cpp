@@ -7,9 +7,10 @@
 #include <cstring>
 #include <thread>
 
-using namespace formula_test;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace formula_eval_test {
 
-namespace {
+using namespace formula_test;
 
 struct EvalCase {
     const char* text;
@@ -26,8 +27,6 @@ void run_table(const EvalCase* cases, size_t count)
         check_result(evaluate(w, cases[i].text, cases[i].parts), cases[i].want, cases[i].text);
     }
 }
-
-}  // namespace
 
 TEST(Formula, Evaluator)
 {
@@ -257,8 +256,6 @@ TEST(Formula, IncrementsAndSideEffects)
     }
 }
 
-namespace {
-
 // A reference for texts of digits, "?", ":" and parentheses, read by
 // recursive descent with C's grouping.
 struct ConditionalReference {
@@ -307,8 +304,6 @@ std::string random_conditional(unsigned& seed, int depth)
                     random_conditional(seed, depth - 1);
     return paren ? "(" + t + ")" : t;
 }
-
-}  // namespace
 
 TEST(Formula, NestedConditionalsGroupAsInC)
 {
@@ -545,3 +540,5 @@ TEST(Formula, TwoThreads)
     b.join();
     EXPECT_EQ(wrong, 0);
 }
+
+}  // namespace formula_eval_test

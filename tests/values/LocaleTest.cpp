@@ -10,7 +10,8 @@
 #include <clocale>
 #include <cstdlib>
 
-namespace {
+// Named: a fixture in an unnamed namespace warns in a combined build.
+namespace locale_test {
 
 class CommaLocale : public ::testing::Test {
 protected:
@@ -26,8 +27,6 @@ protected:
     }
     void TearDown() override { std::setlocale(LC_ALL, "C"); }
 };
-
-}  // namespace
 
 TEST_F(CommaLocale, NumberTextsKeepThePoint)
 {
@@ -46,3 +45,5 @@ TEST_F(CommaLocale, NumberTextsKeepThePoint)
     SetComplexNumber(&n, 0.5, -0.25);
     EXPECT_EQ(OutNumber(&n), "500e-3-250e-3j");
 }
+
+}  // namespace locale_test

@@ -14,7 +14,8 @@
 #include <map>
 #include <string>
 
-namespace {
+// Named: a fixture in an unnamed namespace warns in a combined build.
+namespace param_test {
 
 // Components reduced to named value-or-formula parameters ("R1.R").
 class HolderCmps : public CExprCmps {
@@ -78,8 +79,6 @@ struct ParamFixture : ::testing::Test {
 };
 
 const char* const kModels[] = {"Linear", "Switch", "Device", nullptr};
-
-}  // namespace
 
 TEST(FormulaValue, OutFormulaValFormats)
 {
@@ -348,3 +347,5 @@ TEST_F(ParamFixture, LibraryForms)
     EXPECT_EQ(c.DLLSetParamText("1", &doc), -1);  // no expressions here
     dll_clear_error();
 }
+
+}  // namespace param_test

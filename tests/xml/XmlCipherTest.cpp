@@ -18,13 +18,6 @@ const unsigned char kKey[16] = {0x9e, 0x10, 0x00, 0xff, 0x42, 0x42, 0x01, 0x80,
 const unsigned char kOtherKey[16] = {0x9e, 0x10, 0x00, 0xff, 0x42, 0x42, 0x01, 0x80,
                                      0x7f, 0x33, 0xc4, 0x0d, 0x0a, 0x22, 0x3c, 0x3f};
 
-AnsiString to_string(const CXMLNode& n)
-{
-    AnsiString s;
-    n.WriteToString(s);
-    return s;
-}
-
 // A component node with attributes, a safe free text and nested children.
 void fill_component(CXMLNode& n)
 {

@@ -88,3 +88,11 @@ inline std::unique_ptr<CXMLNode> parsed(const std::string& text)
     EXPECT_GT(node->ExecuteNode(AnsiString(text), 1), 0) << text;
     return node;
 }
+
+// The node's text form.
+inline AnsiString to_string(const CXMLNode& n)
+{
+    AnsiString s;
+    n.WriteToString(s);
+    return s;
+}

@@ -16,13 +16,6 @@ namespace {
 
 const char kDecl[] = "<?xml version=\"1.0\"?>\n";
 
-AnsiString to_string(const CXMLNode& n)
-{
-    AnsiString s;
-    n.WriteToString(s);
-    return s;
-}
-
 // Parses text from position 1 into a fresh node; returns the result.
 int parse(const AnsiString& text, CXMLNode& n)
 {

@@ -3,6 +3,7 @@
 
 #include "ACSweepMeasure.h"
 
+#include "../TestNumbers.h"
 #include "Data.h"
 #include "Globals.h"
 
@@ -11,9 +12,12 @@
 #include <cmath>
 #include <numbers>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace ac_sweep_measure_test {
 
-constexpr double kPi = std::numbers::pi;
+using guitest::kPi;
+using guitest::Wrap;
+
 constexpr int kPerPeriod = 400;
 constexpr int kSettle = 20;  // periods: the filters' transient is down to 1e-7
 
@@ -27,15 +31,6 @@ void FillSine(CData* d, double f, double a, double phaseDeg, double offset, int 
     }
 }
 
-double Wrap(double deg)
-{
-    while (deg > 180)
-        deg -= 360;
-    while (deg <= -180)
-        deg += 360;
-    return deg;
-}
-
 // Settles the filters, then measures the next N periods, as the method does
 // with a frequency's settling stretch and first window.
 int Measure(CData* d, double f, int N, bool notLast)
@@ -43,8 +38,6 @@ int Measure(CData* d, double f, int N, bool notLast)
     EXPECT_TRUE(CalcACSweepFilters(d, 0, kSettle / f, f));
     return CalcACSweep(d, kSettle / f, (kSettle + N) / f, f, N, true, notLast);
 }
-
-}  // namespace
 
 TEST(ACSweepMeasure, SineAgainstReference)
 {
@@ -128,3 +121,5 @@ TEST(ACSweepMeasure, WindowsItCannotMeasure)
     EXPECT_EQ(CalcACSweep(&late, 0, 3e-3, 1e3, 2, true, false), 0);
     EXPECT_GT(late.m_acMag, 0);
 }
+
+}  // namespace ac_sweep_measure_test

@@ -33,7 +33,9 @@ inline void RcDoc(CGuiDoc& doc, int alg)
     ASSERT_NE(doc.HTTPAddTrace("V", "C1", false), nullptr);
 }
 
-inline bool RunToTheEnd(CGuiDoc& doc, int mode, bool show = false)
+// Starts the AC run (by default as a script over the link would) and
+// waits until it ends; false when it does not end within a minute.
+inline bool RunToTheEnd(CGuiDoc& doc, int mode = 3, bool show = false)
 {
     doc.StartFreq(mode, show);
     return QTest::qWaitFor([&] { return !doc.IsFreqRunning(); }, 60000);

@@ -4,6 +4,7 @@
 
 #include "ChirpMeasure.h"
 
+#include "../TestNumbers.h"
 #include "Data.h"
 #include "Globals.h"
 
@@ -12,9 +13,11 @@
 #include <cmath>
 #include <numbers>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace chirp_measure_test {
 
-constexpr double kPi = std::numbers::pi;
+using guitest::kPi;
+using guitest::Wrap;
 
 double SweepFrequency(const SChirpConstants& c, double t)
 {
@@ -32,17 +35,6 @@ void FillSine(CData* d, double f, double t0, double a, double phaseDeg, double o
         d->AddDataPoint(t, offset + a * std::sin(2 * kPi * f * (t - t0) + phaseDeg * kPi / 180));
     }
 }
-
-double Wrap(double deg)
-{
-    while (deg > 180)
-        deg -= 360;
-    while (deg <= -180)
-        deg += 360;
-    return deg;
-}
-
-}  // namespace
 
 TEST(ChirpMeasure, Constants)
 {
@@ -182,3 +174,5 @@ TEST(ChirpMeasure, LeavesZeroWithoutAWindow)
         EXPECT_EQ(c.d->m_acPhase, 0);
     }
 }
+
+}  // namespace chirp_measure_test

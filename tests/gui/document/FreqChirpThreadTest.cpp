@@ -27,25 +27,21 @@
 #include <string>
 #include <vector>
 
-using guitest::WithProgram;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace freq_chirp_thread_test {
 
-namespace {
+using guitest::WithProgram;
 
 using actest::kFc;
 using actest::kPi;
 using actest::Points;
+using actest::RunToTheEnd;
 using actest::SPoint;
 
 void RcDoc(CGuiDoc& doc)
 {
     actest::RcDoc(doc, 2);
 }
-
-bool RunToTheEnd(CGuiDoc& doc, int mode = 3)
-{
-    return actest::RunToTheEnd(doc, mode);
-}
-
 
 TEST(FreqChirp, TheRcLowPassAgreesWithTheLinearisedResult)
 {
@@ -207,4 +203,4 @@ TEST(FreqChirp, ALoopTraceWithTheSourceAtTheWrongPlace)
     });
 }
 
-}  // namespace
+}  // namespace freq_chirp_thread_test

@@ -28,25 +28,21 @@
 #include <string>
 #include <vector>
 
-using guitest::WithProgram;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace freq_sweep_thread_test {
 
-namespace {
+using guitest::WithProgram;
 
 using actest::kFc;
 using actest::kPi;
 using actest::Points;
+using actest::RunToTheEnd;
 using actest::SPoint;
 
 void RcDoc(CGuiDoc& doc)
 {
     actest::RcDoc(doc, 1);
 }
-
-bool RunToTheEnd(CGuiDoc& doc, int mode = 3)
-{
-    return actest::RunToTheEnd(doc, mode);
-}
-
 
 double LastTime(CData* d)
 {
@@ -330,4 +326,4 @@ TEST(FreqSweep, APulseSourceKeepsItsOffset)
     });
 }
 
-}  // namespace
+}  // namespace freq_sweep_thread_test

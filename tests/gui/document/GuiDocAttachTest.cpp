@@ -26,11 +26,12 @@
 #include <string>
 #include <vector>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace gui_doc_attach_test {
+
 using guitest::ReadAll;
 using guitest::WithProgram;
 using guitest::WriteAll;
-
-namespace {
 
 CCmp* AddCmp(CGuiDoc& doc, const char* type, const char* name, int model = 0)
 {
@@ -108,8 +109,6 @@ AnsiString AttachmentOf(const std::function<void(CGuiDoc&)>& fill)
     root.WriteToString(text);
     return text;
 }
-
-}  // namespace
 
 TEST(GuiDocAttach, TextFilesAttachAsLinesAndNoFileAsOneBlank)
 {
@@ -403,3 +402,5 @@ TEST(GuiDocAttach, DllComponentsAreAskedAboutOnce)
         EXPECT_TRUE(plain.m_doc->m_dllAllowed);
     });
 }
+
+}  // namespace gui_doc_attach_test

@@ -30,9 +30,10 @@
 #include <string>
 #include <vector>
 
-using guitest::WithProgram;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace gui_doc_commands_test {
 
-namespace {
+using guitest::WithProgram;
 
 enum TState { sIdle, sPaused, sStepping, sAC, sDCSweep, sScript };
 
@@ -256,4 +257,4 @@ TEST(GuiDocCommands, TheSweepPage)
     });
 }
 
-}  // namespace
+}  // namespace gui_doc_commands_test

@@ -20,7 +20,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace gui_doc_drawn_test {
 
 // Every pin's node, renumbered in the order nets first appear (ground
 // stays 0), so that two numberings of one connectivity compare equal.
@@ -81,8 +82,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(GuiDocDrawn, TheExamplesOpenDrawnAndConnectedAsTheirComponents)
 {
     for (const char* name : {"rc_step.zq9", "buck_converter.zq9", "rlc.zq9"}) {
@@ -132,3 +131,5 @@ TEST_F(GuiDocDrawn, AnUndrawnFileRunsAsBeforeOnceSaved)
     EXPECT_EQ(after, before);
     EXPECT_NEAR(before[2], 1 - std::exp(-1.0), 2e-3);
 }
+
+}  // namespace gui_doc_drawn_test

@@ -37,16 +37,13 @@
 #include <utility>
 #include <vector>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace gui_doc_file_test {
+
+using guitest::Fixture;
 using guitest::ReadAll;
 using guitest::WithProgram;
 using guitest::WriteAll;
-
-namespace {
-
-std::string Fixture(const char* name)
-{
-    return std::string(ZQ9_TEST_DATA) + "/" + name;
-}
 
 // A schematic file around a "Doc" body.
 std::string Schematic(const std::string& doc)
@@ -90,8 +87,6 @@ void AddV1(CGuiDoc& doc)
 {
     doc.m_doc->m_cmps->AddCmp("V_V");
 }
-
-}  // namespace
 
 TEST(GuiDocFile, EveryNodeSurvivesOpenAndSave)
 {
@@ -502,3 +497,5 @@ TEST(GuiDocFile, AVersionTwoSchematicIsConvertedWithANotice)
         EXPECT_EQ(boxes.Shown()[0].text.toStdString(), "Wrong file format");
     });
 }
+
+}  // namespace gui_doc_file_test

@@ -34,9 +34,10 @@
 #include <thread>
 #include <vector>
 
-using guitest::WithProgram;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace gui_doc_freq_test {
 
-namespace {
+using guitest::WithProgram;
 
 using actest::kFc;
 using actest::kPi;
@@ -362,4 +363,4 @@ TEST(GuiDocFreq, TheSweptSineAsksBeforeClosingTheTransientTools)
     });
 }
 
-}  // namespace
+}  // namespace gui_doc_freq_test

@@ -6,6 +6,7 @@
 #include "Preferences.h"
 #include "RecordingCanvas.h"
 #include "Scale.h"
+#include "TestNumbers.h"
 #include "Tran.h"
 #include "Traces.h"
 #include "WinSettings.h"
@@ -20,9 +21,12 @@
 #include <tuple>
 #include <vector>
 
-using guitest::WithProgram;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace gui_doc_grids_test {
 
-namespace {
+using guitest::kInf;
+using guitest::kNaN;
+using guitest::WithProgram;
 
 using Golden = std::vector<std::string>;
 
@@ -79,9 +83,6 @@ CTrace* AddTrace(CGuiDoc& doc, double scale, double mid)
     traces->Add(t);
     return t;
 }
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // A pane 200 pixels high whose band spans it: lines every half unit of a
 // scale of 1, labels under their lines and none in the last two font
@@ -484,4 +485,4 @@ TEST(GuiDocGrids, ACNonFiniteRangesDrawNothing)
     });
 }
 
-}  // namespace
+}  // namespace gui_doc_grids_test

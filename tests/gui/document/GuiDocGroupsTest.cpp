@@ -18,9 +18,10 @@
 #include <string>
 #include <utility>
 
-using guitest::WithProgram;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace gui_doc_groups_test {
 
-namespace {
+using guitest::WithProgram;
 
 std::string R(CCmp* cmp)
 {
@@ -50,8 +51,6 @@ struct GroupAnswer {
         return result;
     }};
 };
-
-}  // namespace
 
 TEST(GuiDocGroups, TheDialogProposesAndJoins)
 {
@@ -140,3 +139,5 @@ TEST(GuiDocGroups, AGroupHoldsOneTypeOfComponent)
         EXPECT_EQ(doc.GetGroupCount(""), 0);
     });
 }
+
+}  // namespace gui_doc_groups_test

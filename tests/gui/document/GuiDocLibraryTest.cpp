@@ -17,11 +17,12 @@
 
 #include <string>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace gui_doc_library_test {
+
 using guitest::ReadAll;
 using guitest::WithProgram;
 using guitest::WriteAll;
-
-namespace {
 
 // A component with a selected symbol on the active sheet.
 CCmp* Placed(CGuiDoc& doc, const char* type)
@@ -43,8 +44,6 @@ CCmp* SelectedCmp(CGuiDoc& doc)
     const int i = sheet->m_pcts->GetSelectedElemLabel();
     return i >= 0 ? sheet->GetPct(i)->m_cmp : nullptr;
 }
-
-}  // namespace
 
 TEST(GuiDocLibrary, AComponentGoesToAFileAndIntoASchematic)
 {
@@ -122,3 +121,5 @@ TEST(GuiDocLibrary, BadFilesAreReported)
         EXPECT_NE(boxes.Shown()[0].text.toStdString().find(unwritable + " : error saving file"), std::string::npos);
     });
 }
+
+}  // namespace gui_doc_library_test

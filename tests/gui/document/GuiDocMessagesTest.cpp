@@ -19,9 +19,10 @@
 
 #include <gtest/gtest.h>
 
-using guitest::WithProgram;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace gui_doc_messages_test {
 
-namespace {
+using guitest::WithProgram;
 
 TEST(GuiDocMessages, TheListShowsOnlyWithMessagesUnlessForced)
 {
@@ -136,4 +137,4 @@ TEST(GuiDocMessages, TheStatusPanel)
     });
 }
 
-}  // namespace
+}  // namespace gui_doc_messages_test

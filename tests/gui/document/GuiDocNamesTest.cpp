@@ -24,9 +24,10 @@
 #include <string>
 #include <vector>
 
-using guitest::WithProgram;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace gui_doc_names_test {
 
-namespace {
+using guitest::WithProgram;
 
 CFormula* FirstFormula(CCmp* cmp)
 {
@@ -192,4 +193,4 @@ TEST(GuiDocNames, RenumberingByPosition)
     });
 }
 
-}  // namespace
+}  // namespace gui_doc_names_test

@@ -15,9 +15,10 @@
 #include <string>
 #include <vector>
 
-using guitest::WithProgram;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace gui_doc_panes_test {
 
-namespace {
+using guitest::WithProgram;
 
 CTrace* AddTrace(CGuiDoc& doc, int pane, int mode)
 {
@@ -196,4 +197,4 @@ TEST(GuiDocPanes, TheZoomHistory)
     });
 }
 
-}  // namespace
+}  // namespace gui_doc_panes_test

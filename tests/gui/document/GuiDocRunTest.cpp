@@ -39,9 +39,11 @@
 #include <string>
 #include <vector>
 
-using guitest::WithProgram;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace gui_doc_run_test {
 
-namespace {
+using guitest::Paused;
+using guitest::WithProgram;
 
 void ReadEngine(CGuiDoc& doc, const std::string& path)
 {
@@ -55,12 +57,6 @@ void RcDoc(CGuiDoc& doc)
 {
     ReadEngine(doc, Fixture("Lib_rc.zq9"));
     ASSERT_NE(doc.HTTPAddTrace("V", "C1", true), nullptr);
-}
-
-// Paused, not ended: a thread that ended stays until its notice is handled.
-bool Paused(CGuiDoc& doc)
-{
-    return doc.m_tranThread && !doc.m_tranRunning && !doc.m_tranThread->Finished();
 }
 
 bool WaitUntil(const std::function<bool()>& done)
@@ -93,8 +89,6 @@ CParam* Param(CCmp* cmp, const char* name)
 {
     return cmp->GetParameter(name);
 }
-
-}  // namespace
 
 // Qt's warnings of widgets or timers touched from a worker thread.
 std::vector<std::string> g_threadWarnings;
@@ -561,3 +555,5 @@ TEST(GuiDocRun, ADocumentGoingStopsItsRun)
         }
     });
 }
+
+}  // namespace gui_doc_run_test

@@ -24,9 +24,10 @@
 #include <string>
 #include <vector>
 
-using guitest::WithProgram;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace gui_doc_sheets_test {
 
-namespace {
+using guitest::WithProgram;
 
 // The document with a schematic window whose calls the test reads.
 struct WindowedDoc {
@@ -54,8 +55,6 @@ std::vector<std::string> SheetNames(CGuiDoc& doc)
         names.push_back(doc.GetSheet(i)->m_name.str());
     return names;
 }
-
-}  // namespace
 
 TEST(GuiDocSheets, Variables)
 {
@@ -237,3 +236,5 @@ TEST(GuiDocSheets, DisplayModesToolsAndRemoteEnable)
         EXPECT_FALSE(doc.Undo(false, true));
     });
 }
+
+}  // namespace gui_doc_sheets_test

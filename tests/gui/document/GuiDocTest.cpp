@@ -40,9 +40,10 @@
 
 #include <stdexcept>
 
-using guitest::WithProgram;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace gui_doc_test {
 
-namespace {
+using guitest::WithProgram;
 
 CCmp* AddVariable(CGuiDoc& doc, const char* name, const char* value)
 {
@@ -478,4 +479,4 @@ TEST(GuiDoc, SweepNames)
     });
 }
 
-}  // namespace
+}  // namespace gui_doc_test

@@ -7,9 +7,10 @@
 
 #include <gtest/gtest.h>
 
-using guitest::WithProgram;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace gui_doc_tools_test {
 
-namespace {
+using guitest::WithProgram;
 
 TEST(GuiDocTools, SettingsGoThroughTheFileWithTheWindowsVisibility)
 {
@@ -48,8 +49,6 @@ TEST(GuiDocTools, SettingsGoThroughTheFileWithTheWindowsVisibility)
     });
 }
 
-}  // namespace
-
 // Without doIt every tool can open except the tables of a graph window
 // that is not open; with doIt the window of the kind opens.
 TEST(GuiDocTools, ToolExecuteOpensTheWindowOfAKind)
@@ -71,3 +70,5 @@ TEST(GuiDocTools, ToolExecuteOpensTheWindowOfAKind)
         EXPECT_TRUE(doc.ToolExecute(false, 2));
     });
 }
+
+}  // namespace gui_doc_tools_test

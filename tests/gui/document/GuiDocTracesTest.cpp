@@ -17,9 +17,10 @@
 #include <chrono>
 #include <thread>
 
-using guitest::WithProgram;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace gui_doc_traces_test {
 
-namespace {
+using guitest::WithProgram;
 
 CTrace* AddColoured(CGuiDoc& doc, TColor colour)
 {
@@ -239,4 +240,4 @@ TEST(GuiDocTraces, AddingWaitsForTheStoresLock)
     });
 }
 
-}  // namespace
+}  // namespace gui_doc_traces_test

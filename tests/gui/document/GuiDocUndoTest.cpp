@@ -23,9 +23,10 @@
 #include <functional>
 #include <string>
 
-using guitest::WithProgram;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace gui_doc_undo_test {
 
-namespace {
+using guitest::WithProgram;
 
 // Everything an undo may touch outside the drawing objects.
 std::string Snapshot(CGuiDoc& doc)
@@ -288,4 +289,4 @@ TEST(GuiDocUndo, ARestoredSheetComesBackLastWithItsIdentity)
     });
 }
 
-}  // namespace
+}  // namespace gui_doc_undo_test

@@ -12,9 +12,10 @@
 #include <map>
 #include <string>
 
-using guitest::WithProgram;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace gui_doc_values_test {
 
-namespace {
+using guitest::WithProgram;
 
 enum Call { kName, kValue, kMainWithModel };
 
@@ -132,4 +133,4 @@ TEST(GuiDocValues, TheTextsBesideASymbol)
     });
 }
 
-}  // namespace
+}  // namespace gui_doc_values_test

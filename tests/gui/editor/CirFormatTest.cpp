@@ -1,5 +1,6 @@
 #include "CirFormat.h"
 #include "CirFormatModel.h"
+#include "GuiTest.h"
 
 #include "CirWin.h"
 #include "Cmp.h"
@@ -43,7 +44,10 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace cir_format_test {
+
+using guitest::Child;
 
 class CirFormatModel : public pcttest::DefaultPreferences {};
 class CirFormatDialog : public pcttest::DefaultPreferences {};
@@ -428,14 +432,6 @@ TEST_F(CirFormatModel, TheParameterListFollowsTheParameterFormat)
 
 // ---- the dialog -------------------------------------------------------------
 
-template <class T>
-T* Child(QWidget* form, const char* name)
-{
-    T* child = form->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(child, nullptr) << name;
-    return child;
-}
-
 bool TabShown(TCirFormatForm& form, QWidget* page)
 {
     return form.FormatPageControl->isTabVisible(form.FormatPageControl->indexOf(page));
@@ -712,5 +708,4 @@ TEST_F(CirFormatDialog, TheFontDialogsApplyGivesEveryTextTheFontAtOnceKeepingIts
     EXPECT_FALSE(form.ApplyBtn->isEnabled());
 }
 
-}  // namespace
-
+}  // namespace cir_format_test

@@ -28,9 +28,10 @@
 #include <string>
 #include <vector>
 
-using guitest::WithProgram;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace cir_settings_groups_test {
 
-namespace {
+using guitest::WithProgram;
 
 using Texts = std::vector<std::string>;
 
@@ -155,8 +156,6 @@ double Value(CCmp* cmp, const char* param)
     EXPECT_NE(p, nullptr) << param;
     return p ? static_cast<CFormula*>(p->m_ptr)->m_value : 0;
 }
-
-}  // namespace
 
 TEST(CirSettingsGroups, EachNameIsListedOnceAsFirstSpelled)
 {
@@ -425,3 +424,5 @@ TEST(CirSettingsGroups, RemoveAndDeleteAllAskAndAreUndoneInOneStep)
         }
     });
 }
+
+}  // namespace cir_settings_groups_test

@@ -36,11 +36,12 @@
 #include <string>
 #include <vector>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace cir_settings_test {
+
 using guitest::ModalRecorder;
 using guitest::ShowAnd;
 using guitest::WithProgram;
-
-namespace {
 
 std::string Str(const QString& s)
 {
@@ -85,8 +86,6 @@ struct Circuit {
     CCmp* out = cmps->GetCmp(cmps->AddLabel("OUT"));
     CCmp* var = cmps->GetCmp(cmps->AddVariable("Var1"));
 };
-
-}  // namespace
 
 TEST(CirSettings, TheTreeListsFourteenPagesAndAGroupNodeKeepsThePage)
 {
@@ -582,3 +581,5 @@ TEST(CirSettings, AddingASheetAsksItsNameAndListsIt)
         EXPECT_EQ(doc.m_sheets->GetCount(), 2);
     });
 }
+
+}  // namespace cir_settings_test

@@ -40,9 +40,10 @@
 #include <string>
 #include <vector>
 
-using guitest::WithProgram;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace cir_settings_tools_test {
 
-namespace {
+using guitest::WithProgram;
 
 using Texts = std::vector<std::string>;
 
@@ -169,8 +170,6 @@ const char* const kRCL =
     "<Cmp type=\"C_C\" id=\"3\" name=\"C1\" model=\"C\" c=\"1e-6\" ic=\"0\" />\n"
     "<Cmp type=\"L_L\" id=\"4\" name=\"L1\" model=\"L\" l=\"1e-3\" ic=\"0\" />\n"
     "<Cmp type=\"V_V\" id=\"5\" name=\"V1\" model=\"V\" v=\"5\" />\n";
-
-}  // namespace
 
 TEST(CirSettingsTools, TheRenumberExampleFollowsTheChoices)
 {
@@ -526,8 +525,6 @@ TEST(CirSettingsTools, AttachmentsListOnlyComponentsThatCanHoldOne)
     });
 }
 
-namespace {
-
 // |V(trace)| at f of file through the library, the AC source as saved.
 double LibraryACMagnitude(const std::string& file, const char* trace, double f)
 {
@@ -557,8 +554,6 @@ double LibraryACMagnitude(const std::string& file, const char* trace, double f)
     }
     return magnitude;
 }
-
-}  // namespace
 
 TEST(CirSettingsTools, ATransformedLowPassHasItsCornerAtTheNewFrequency)
 {
@@ -596,3 +591,5 @@ TEST(CirSettingsTools, ATransformedLowPassHasItsCornerAtTheNewFrequency)
         EXPECT_NEAR(LibraryACMagnitude(saved.path, "C1", 318.3), 0.70711, 0.70711e-3);
     });
 }
+
+}  // namespace cir_settings_tools_test

@@ -47,10 +47,11 @@
 #include <string>
 #include <vector>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace cir_win_actions_test {
+
 using guitest::WithProgram;
 using pcttest::ShownWin;
-
-namespace {
 
 class CirWinActions : public pcttest::DefaultPreferences {
 protected:
@@ -77,8 +78,6 @@ void SelectAll(ShownWin& w)
 {
     ASSERT_TRUE(w.win->SelectAll(true));
 }
-
-}  // namespace
 
 TEST_F(CirWinActions, EachActionFollowsTheScriptAndRunRules)
 {
@@ -395,3 +394,5 @@ TEST_F(CirWinActions, SettingsItemsOpenTheirPageOfTheRightWindow)
         }
     });
 }
+
+}  // namespace cir_win_actions_test

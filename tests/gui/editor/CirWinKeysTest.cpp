@@ -12,6 +12,7 @@
 #include "Pct.h"
 #include "PctTestSupport.h"
 #include "Pcts.h"
+#include "Pixels.h"
 #include "Preferences.h"
 #include "QtColor.h"
 #include "Sheet.h"
@@ -29,12 +30,14 @@
 #include <functional>
 #include <string>
 
-using guitest::WithProgram;
-using pcttest::Text;
-
 class CFreqThread;
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace cir_win_keys_test {
+
+using guitest::Rgb;
+using guitest::WithProgram;
+using pcttest::Text;
 
 class CirWinKeys : public pcttest::DefaultPreferences {
 protected:
@@ -63,11 +66,6 @@ struct ShownWin : pcttest::ShownWin {
     bool Highlighted() { return win->CirStatusPanel->palette().color(QPalette::Window) == QColor(255, 255, 0); }
 };
 
-QRgb Rgb(TColor c)
-{
-    return ui::qcolor(c).rgb() & 0xFFFFFFu;
-}
-
 std::string Wires(CSheet* sheet)
 {
     std::string s;
@@ -76,8 +74,6 @@ std::string Wires(CSheet* sheet)
             s += (s.empty() ? "" : " ") + Text(w->m_p) + "-" + Text(w->m_p1);
     return s;
 }
-
-}  // namespace
 
 TEST_F(CirWinKeys, AResistorIsPickedByItsLetterAndPlacedWithEnter)
 {
@@ -188,3 +184,5 @@ TEST_F(CirWinKeys, WhileAnAnalysisRunsChangingKeysAreRefused)
         }
     });
 }
+
+}  // namespace cir_win_keys_test

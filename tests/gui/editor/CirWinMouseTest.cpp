@@ -12,6 +12,7 @@
 #include "PaintBox.h"
 #include "PctTestSupport.h"
 #include "Pcts.h"
+#include "Pixels.h"
 #include "Preferences.h"
 #include "QtColor.h"
 #include "Sheet.h"
@@ -35,12 +36,14 @@
 #include <thread>
 #include <vector>
 
-using guitest::WithProgram;
-using pcttest::Text;
-
 class CFreqThread;
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace cir_win_mouse_test {
+
+using guitest::Rgb;
+using guitest::WithProgram;
+using pcttest::Text;
 
 class CirWinMouse : public pcttest::DefaultPreferences {
 protected:
@@ -84,11 +87,6 @@ struct ShownWin : pcttest::ShownWin {
     }
 };
 
-QRgb Rgb(TColor c)
-{
-    return ui::qcolor(c).rgb() & 0xFFFFFFu;
-}
-
 // Whether a run could take the store's lock now, between two events.
 bool RunLockFree(CGuiDoc& doc)
 {
@@ -114,8 +112,6 @@ std::vector<std::string> WireTexts(CSheet* sheet)
     std::sort(v.begin(), v.end());
     return v;
 }
-
-}  // namespace
 
 TEST_F(CirWinMouse, AWireIsDrawnWithTheMouse)
 {
@@ -335,3 +331,5 @@ TEST_F(CirWinMouse, NoRunLockIsHeldBetweenTheEventsOfAGesture)
         EXPECT_TRUE(ElemWinForm->m_calls.Has("EditElemWin " + std::to_string(r1->m_id)));
     });
 }
+
+}  // namespace cir_win_mouse_test

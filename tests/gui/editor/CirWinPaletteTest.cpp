@@ -43,10 +43,11 @@
 #include <string>
 #include <vector>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace cir_win_palette_test {
+
 using guitest::WithProgram;
 using Item = TCirWinForm::SSelectCmpItem;
-
-namespace {
 
 class CirWinPalette : public pcttest::DefaultPreferences {
 protected:
@@ -143,8 +144,6 @@ const SElemType* Record(const char* id, const TPoint* body = nullptr)
         SElemType{id, 0, nullptr, 0, body, nullptr, nullptr, nullptr, 0, id, STextPos{}, 0}));
     return kept.back().get();
 }
-
-}  // namespace
 
 // ---- tabs and layout, without a window -----------------------------------------------------------
 
@@ -586,8 +585,6 @@ TEST_F(CirWinPalette, TheHintIsTheDescriptionOfTheEntryUnderTheMouse)
     });
 }
 
-namespace {
-
 // Answers the open dialog with file and records the message boxes.
 struct LoadAnswers {
     explicit LoadAnswers(const std::string& file)
@@ -611,8 +608,6 @@ struct LoadAnswers {
     std::string folder;
     ui::ScopedModalHandler handler;
 };
-
-}  // namespace
 
 TEST_F(CirWinPalette, FileLoadsASavedComponentAtTheCursor)
 {
@@ -695,3 +690,5 @@ TEST_F(CirWinPalette, TheOpenDialogStartsInTheSavedComponentsFolderElseTheDocume
         }
     });
 }
+
+}  // namespace cir_win_palette_test

@@ -12,6 +12,7 @@
 #include "PaintBox.h"
 #include "PctTestSupport.h"
 #include "Pcts.h"
+#include "Pixels.h"
 #include "Preferences.h"
 #include "QtColor.h"
 #include "Screens.h"
@@ -40,9 +41,11 @@
 #include <functional>
 #include <string>
 
-using guitest::WithProgram;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace cir_win_test {
 
-namespace {
+using guitest::Rgb;
+using guitest::WithProgram;
 
 class CirWin : public pcttest::DefaultPreferences {
 protected:
@@ -57,11 +60,6 @@ protected:
 // A document with a shown schematic window of its own, floating.
 using pcttest::ShownWin;
 
-QRgb Rgb(TColor c)
-{
-    return ui::qcolor(c).rgb() & 0xFFFFFFu;
-}
-
 // A wheel notch (120 up, -120 down) at the widget's centre; whether it
 // was taken.
 bool Wheel(QWidget* w, int delta, Qt::KeyboardModifiers mods)
@@ -71,8 +69,6 @@ bool Wheel(QWidget* w, int delta, Qt::KeyboardModifiers mods)
     QApplication::sendEvent(w, &e);
     return e.isAccepted();
 }
-
-}  // namespace
 
 TEST_F(CirWin, TheGridAppearsFromPitch13AtTheViewsGridPoints)
 {
@@ -576,3 +572,5 @@ TEST_F(CirWin, ErasingAnObjectLeavesItsNeighboursWhole)
         EXPECT_EQ(erased.pixel(cross.x, cross.y), box->Image().pixel(cross.x + 8, cross.y));
     });
 }
+
+}  // namespace cir_win_test

@@ -42,7 +42,8 @@
 #include <utility>
 #include <vector>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace cir_win_user_test {
 
 using CirWinUser = pcttest::DefaultPreferences;
 
@@ -117,8 +118,6 @@ void Pick(TCirWinForm* w, const char* id)
     }
     ADD_FAILURE() << id << " is not in the palette";
 }
-
-}  // namespace
 
 TEST_F(CirWinUser, AnRcOverTwoSheetsJoinedByALabelRunsAsAnRc)
 {
@@ -280,3 +279,5 @@ TEST_F(CirWinUser, AnRcLowPassMadeWithKeysAndTheMouseRunsAsAnRc)
         guitest::ExpectRcCharge(file.path);
     });
 }
+
+}  // namespace cir_win_user_test

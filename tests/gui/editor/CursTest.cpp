@@ -17,7 +17,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace curs_test {
 
 using pcttest::Calls;
 using pcttest::Same;
@@ -521,4 +522,4 @@ TEST_F(CursDraw, DrawingTwiceCancels)
     }
 }
 
-}  // namespace
+}  // namespace curs_test

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace dot_test {
 
 using pcttest::Calls;
 using pcttest::Drawn;
@@ -152,4 +153,4 @@ TEST_F(DotXml, AFarPointIsLimitedAndDraws)
     EXPECT_EQ(Drawn(dot, vc).size(), 1u);
 }
 
-}  // namespace
+}  // namespace dot_test

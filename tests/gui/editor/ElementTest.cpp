@@ -27,7 +27,8 @@
 #include <utility>
 #include <vector>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace element_test {
 
 using pcttest::Calls;
 using pcttest::Empty;
@@ -679,4 +680,4 @@ TEST_F(ElementPictures, NameAndValueStandBesideTheBodyInEveryDirection)
     }
 }
 
-}  // namespace
+}  // namespace element_test

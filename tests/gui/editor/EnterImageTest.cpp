@@ -36,7 +36,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace enter_image_test {
 
 class EnterImage : public pcttest::DefaultPreferences {};
 
@@ -425,4 +426,4 @@ TEST_F(EnterImage, ThePreviewShowsTheWorkingImageCentredOnWhite)
     b.form.hide();
 }
 
-}  // namespace
+}  // namespace enter_image_test

@@ -29,7 +29,8 @@
 #include <memory>
 #include <string>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace enter_text_test {
 
 class EnterText : public pcttest::DefaultPreferences {};
 
@@ -241,4 +242,4 @@ TEST_F(EnterText, AGraphTextPointerStartsBelowItAndAnEmptiedTextGoes)
     EXPECT_EQ(ws.m_texts.GetSize(), 0);
 }
 
-}  // namespace
+}  // namespace enter_text_test

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace ground_test {
 
 using pcttest::Calls;
 using pcttest::Drawn;
@@ -162,4 +163,4 @@ TEST_F(GroundXml, FarPointsAndStrayDirectionsAreLimited)
     EXPECT_FALSE(gnd.SerializePct(nullptr, nullptr, false));
 }
 
-}  // namespace
+}  // namespace ground_test

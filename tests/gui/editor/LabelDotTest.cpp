@@ -17,7 +17,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace label_dot_test {
 
 using pcttest::Calls;
 using pcttest::Drawn;
@@ -282,4 +283,4 @@ TEST_F(LabelDotDraw, TheModelsPictureIsDrawnTurnedAndMirrored)
     EXPECT_NE(lines[0].find("/2/Solid"), std::string::npos) << lines[0];
 }
 
-}  // namespace
+}  // namespace label_dot_test

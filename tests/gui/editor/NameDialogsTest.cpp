@@ -23,22 +23,16 @@
 
 #include <string>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace name_dialogs_test {
+
+using guitest::Child;
 using guitest::ShowAnd;
 using guitest::WithProgram;
-
-namespace {
 
 constexpr unsigned kRed = 0x0000FF;
 constexpr unsigned kPurple = 0x800080;
 constexpr unsigned kBlack = 0;
-
-template <class T>
-T* Child(QWidget* form, const char* name)
-{
-    T* child = form->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(child, nullptr) << name;
-    return child;
-}
 
 // Replaces the edit's text key by key, as a person would.
 void Type(QLineEdit* edit, const QString& text)
@@ -74,8 +68,6 @@ unsigned MessageColor(QWidget* form)
 {
     return ui::tcolor(Child<QLabel>(form, "ErrorLabel")->palette().color(QPalette::WindowText)) & 0xFFFFFF;
 }
-
-}  // namespace
 
 TEST(NameDialogs, TheNameIsCheckedAtEveryKeystroke)
 {
@@ -292,3 +284,5 @@ TEST(NameDialogs, TheRenamePromptShowsTheCallersTexts)
         EXPECT_EQ(form.height(), 144);
     });
 }
+
+}  // namespace name_dialogs_test

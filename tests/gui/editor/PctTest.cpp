@@ -12,7 +12,8 @@
 
 #include <string>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace pct_test {
 
 using pcttest::Text;
 
@@ -50,8 +51,6 @@ CVC CentredView()
     vc.UpdateVC({-320, -240, 320, 240});
     return vc;
 }
-
-}  // namespace
 
 TEST(Pct, ColourOrder)
 {
@@ -216,3 +215,5 @@ TEST(Pct, TheDefaultRectangleTestIsInclusive)
     for (const auto& c : cases)
         EXPECT_EQ(p.IsRectPct(nullptr, c.r), c.hit) << Text(c.r);
 }
+
+}  // namespace pct_test

@@ -7,6 +7,7 @@
 #include "LabelDot.h"
 #include "PctTestSupport.h"
 #include "Pict.h"
+#include "Pixels.h"
 #include "Preferences.h"
 #include "RecordingCanvas.h"
 #include "VC.h"
@@ -22,7 +23,10 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace pcts_move_test {
+
+using guitest::Hex;
 
 using pcttest::Text;
 using pcttest::View;
@@ -371,13 +375,6 @@ std::vector<std::string> Pixels(const pcttest::Calls& calls, std::vector<std::st
     return pixels;
 }
 
-std::string Hex(TColor c)
-{
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%06X", static_cast<unsigned>(c));
-    return buf;
-}
-
 TEST_F(PctsMove, HandlesAreSquaresAndAnOvalsFrameIsDotted)
 {
     CPcts pcts(nullptr);
@@ -450,4 +447,4 @@ TEST_F(PctsMove, AHugeOvalDotsOnlyTheViewInStep)
     }
 }
 
-}  // namespace
+}  // namespace pcts_move_test

@@ -28,7 +28,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace pcts_rc_test {
 
 class PctsRc : public pcttest::DefaultPreferences {};
 
@@ -74,8 +75,6 @@ bool Covered(const std::vector<CWire*>& wires, TPoint p)
 {
     return std::any_of(wires.begin(), wires.end(), [&](CWire* w) { return OnWire(w, p); });
 }
-
-}  // namespace
 
 TEST_F(PctsRc, TheDrawnLowPassNumbersLikeItsNetlistAndRunsAsAnRc)
 {
@@ -156,3 +155,5 @@ TEST_F(PctsRc, TheDrawnLowPassNumbersLikeItsNetlistAndRunsAsAnRc)
     }
     guitest::ExpectRcCharge(file.path);
 }
+
+}  // namespace pcts_rc_test

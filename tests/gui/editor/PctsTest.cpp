@@ -30,7 +30,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace pcts_test {
 
 using pcttest::Plus;
 using pcttest::Text;
@@ -64,8 +65,6 @@ private:
     std::vector<int>& m_drawn;
     int m_tag;
 };
-
-}  // namespace
 
 // A hand-written RC sheet read against its components and drawn as the
 // user sees it: pins, grounds, the label's ring and the three texts.
@@ -341,3 +340,5 @@ TEST_F(PctsList, ANetSelectionStopsAtPinsAndCrossesSheetsByGrounds)
     pict->m_selected = true;
     EXPECT_TRUE(one->PictSelected());
 }
+
+}  // namespace pcts_test

@@ -20,7 +20,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace pcts_wires_test {
 
 using pcttest::Text;
 
@@ -519,4 +520,4 @@ TEST_F(PctsWires, RubberBandsStretchOrGrowAndVanishWhenUnused)
     EXPECT_EQ(Wires(), "2,2-2,4 4,2-6,2");
 }
 
-}  // namespace
+}  // namespace pcts_wires_test

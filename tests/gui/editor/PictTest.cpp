@@ -18,7 +18,8 @@
 #include <memory>
 #include <string>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace pict_test {
 
 using pcttest::Calls;
 using pcttest::Drawn;
@@ -61,8 +62,6 @@ std::string BmpHex(const std::string& bytes)
 {
     return StrToHex(AnsiString(bytes)).str();
 }
-
-}  // namespace
 
 TEST(Pict, TypeNames)
 {
@@ -371,3 +370,5 @@ TEST_F(PictDraw, OnAnImage)
     EXPECT_EQ(rgb(40, 30), 0xFFFFC0u);  // inside the solid rectangle
     EXPECT_NE(rgb(10, 12), 0xFFFFFFu);  // a dash of the left edge
 }
+
+}  // namespace pict_test

@@ -22,9 +22,10 @@
 #include <string>
 #include <vector>
 
-using guitest::WithProgram;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace sheet_clipboard_test {
 
-namespace {
+using guitest::WithProgram;
 
 // A resistor R1 at (2,2) with a wire to its right, selected.
 CCmp* PlaceResistor(CGuiDoc& doc)
@@ -47,8 +48,6 @@ std::vector<std::string> CmpNames(CGuiDoc& doc)
         names.push_back(doc.m_doc->m_cmps->GetAt(i)->m_name.str());
     return names;
 }
-
-}  // namespace
 
 TEST(SheetClipboard, APastedCopyTakesAFreeNameAndIdWhereTheyClash)
 {
@@ -213,3 +212,5 @@ TEST(SheetClipboard, AForeignTextWithADllComponentAsksFirst)
         EXPECT_EQ(there.m_doc->m_cmps->GetCount(), 0);
     });
 }
+
+}  // namespace sheet_clipboard_test

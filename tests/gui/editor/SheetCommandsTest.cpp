@@ -41,9 +41,10 @@
 #include <string>
 #include <vector>
 
-using guitest::WithProgram;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace sheet_commands_test {
 
-namespace {
+using guitest::WithProgram;
 
 class SheetCommands : public pcttest::DefaultPreferences {
 protected:
@@ -124,8 +125,6 @@ AnsiString FirstParamText(CCmp* cmp, int k = 0)
 }
 
 using pcttest::ShownWin;
-
-}  // namespace
 
 TEST_F(SheetCommands, PlacingTakesTheDefaultValueOfItsType)
 {
@@ -660,3 +659,5 @@ TEST_F(SheetCommands, ZoomingFitsTheSheetOrTheSelectionRectangle)
         EXPECT_EQ(sheet->m_vc->m_center_y, 13);
     });
 }
+
+}  // namespace sheet_commands_test

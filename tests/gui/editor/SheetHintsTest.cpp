@@ -28,9 +28,10 @@
 
 #include <string>
 
-using guitest::WithProgram;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace sheet_hints_test {
 
-namespace {
+using guitest::WithProgram;
 
 constexpr EUnderMouse kUnselected = EUnderMouse::Unselected;
 constexpr EUnderMouse kSelected = EUnderMouse::Selected;
@@ -298,4 +299,4 @@ TEST_F(SheetHintsWin, TheTipStaysFiveSeconds)
     });
 }
 
-}  // namespace
+}  // namespace sheet_hints_test

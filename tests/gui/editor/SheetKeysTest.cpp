@@ -27,10 +27,11 @@
 #include <string>
 #include <vector>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace sheet_keys_test {
+
 using guitest::WithProgram;
 using pcttest::Text;
-
-namespace {
 
 class SheetKeys : public pcttest::DefaultPreferences {
 protected:
@@ -112,8 +113,6 @@ int Code(int key, Qt::KeyboardModifiers mods)
     const QKeyEvent e(QEvent::KeyPress, key, mods);
     return ui::KeyCode(&e);
 }
-
-}  // namespace
 
 TEST_F(SheetKeys, LettersCycleThroughTheTypesKeepingWhereTheElementStands)
 {
@@ -508,3 +507,5 @@ TEST_F(SheetKeys, EnterEditsTheComponentAtTheCursorOrHidesTheRectangle)
         }
     });
 }
+
+}  // namespace sheet_keys_test

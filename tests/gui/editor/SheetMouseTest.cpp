@@ -25,12 +25,13 @@
 #include <type_traits>
 #include <vector>
 
-using guitest::WithProgram;
-using pcttest::Text;
-
 class CFreqThread;
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace sheet_mouse_test {
+
+using guitest::WithProgram;
+using pcttest::Text;
 
 class SheetMouse : public pcttest::DefaultPreferences {
 protected:
@@ -102,8 +103,6 @@ struct Desk {
 };
 
 using pcttest::PctsXml;
-
-}  // namespace
 
 TEST(SheetMouseConstraint, CtrlSnapsLinesToRightAnglesAndFramesToSquares)
 {
@@ -570,8 +569,6 @@ TEST_F(SheetMouse, PicturesAreDraggedInPctUnits)
     });
 }
 
-namespace {
-
 // The two points of a wire or a picture; a wire's in text order.
 template <class T>
 std::string Ends(CPct* p)
@@ -587,8 +584,6 @@ std::vector<std::string> Sorted(std::vector<std::string> v)
     std::sort(v.begin(), v.end());
     return v;
 }
-
-}  // namespace
 
 // The wire (2,2)-(6,2) is the one selected object: its ends are handles.
 TEST_F(SheetMouse, DraggingAWireEndHandleStretchesOnlyThatEnd)
@@ -689,3 +684,5 @@ TEST_F(SheetMouse, DraggingACornerHandleStretchesAPicture)
         }
     });
 }
+
+}  // namespace sheet_mouse_test

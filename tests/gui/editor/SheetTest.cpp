@@ -22,9 +22,10 @@
 #include <string>
 #include <vector>
 
-using guitest::WithProgram;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace sheet_test {
 
-namespace {
+using guitest::WithProgram;
 
 CCmp* Resistor(CGuiDoc& doc, int sheet, TPoint p)
 {
@@ -51,8 +52,6 @@ std::string Wires(CSheet* sheet)
         s += (s.empty() ? "" : " ") + x;
     return s;
 }
-
-}  // namespace
 
 // R1 on the first sheet and R2 on the second, joined by the net OUT and
 // grounded on the first: one node for OUT across both sheets.
@@ -158,3 +157,5 @@ TEST(Sheet, TheToolModeSwitchesUnlessARunForbidsWires)
         EXPECT_TRUE(sheet->SetSheetCursMode(false, nullptr, {0, 0}, 0));
     });
 }
+
+}  // namespace sheet_test

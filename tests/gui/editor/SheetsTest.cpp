@@ -17,7 +17,8 @@
 
 #include <string>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace sheets_test {
 
 using SheetList = pcttest::DefaultPreferences;
 
@@ -36,8 +37,6 @@ bool Read(CSheets& sheets, const std::string& text)
     node.m_store = false;
     return sheets.SerializeSheets(&node);
 }
-
-}  // namespace
 
 TEST_F(SheetList, ReadingReplacesTheFirstSheetAndKeepsTheActiveOneInRange)
 {
@@ -146,3 +145,5 @@ TEST_F(SheetList, AStoredSheetReadsBackTheSame)
     second.WriteToString(again);
     EXPECT_EQ(again, text);
 }
+
+}  // namespace sheets_test

@@ -13,7 +13,8 @@
 #include <utility>
 #include <vector>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace vc_test {
 
 using Calls = std::vector<std::string>;
 
@@ -580,4 +581,4 @@ TEST(VC, TextCellsStayAtLeastOnePixelHigh)
     }
 }
 
-}  // namespace
+}  // namespace vc_test

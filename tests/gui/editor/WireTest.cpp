@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace wire_test {
 
 using pcttest::Calls;
 using pcttest::Drawn;
@@ -207,4 +208,4 @@ TEST_F(WireXml, ReadEndsAreLimitedAndOrderedWithTheirRubberEnd)
     EXPECT_FALSE(CWire().SerializePct(nullptr, nullptr, false));
 }
 
-}  // namespace
+}  // namespace wire_test

@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace file_dialogs_test {
 
 struct FilterCase {
     const char* filter;
@@ -311,4 +312,4 @@ TEST_F(FileDialogsIn, TheFolderDialogGivesTheFolderChosen)
     EXPECT_EQ(dialog.Folder.str(), Path("sub").toStdString());
 }
 
-}  // namespace
+}  // namespace file_dialogs_test

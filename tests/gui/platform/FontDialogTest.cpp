@@ -10,7 +10,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace font_dialog_test {
 
 ui::FontSpec Start()
 {
@@ -85,4 +86,4 @@ TEST(FontDialog, OkTakesTheChosenFamilyAndCancelChangesNothing)
     EXPECT_EQ(dialog.Font.color, 0x123456u);
 }
 
-}  // namespace
+}  // namespace font_dialog_test

@@ -10,7 +10,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace hint_test {
 
 QLabel* VisibleTip()
 {
@@ -48,4 +49,4 @@ TEST(Hint, ShowsTheTextAsTypedAtTheMousePosition)
     ui::Mouse::ClearPos();
 }
 
-}  // namespace
+}  // namespace hint_test

@@ -1,6 +1,7 @@
 #include "PaintBox.h"
 
 #include "GuiTest.h"
+#include "Pixels.h"
 #include "QtColor.h"
 
 #include <QCoreApplication>
@@ -12,16 +13,14 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace paint_box_test {
+
+using guitest::Pixel;
 
 constexpr TColor background = 0xC0C0C0;
 constexpr TColor cursor = 0x0000FF;
 constexpr TColor white = 0xFFFFFF;
-
-TColor At(const QImage& image, int x, int y)
-{
-    return ui::tcolor(QColor(image.pixel(x, y)));
-}
 
 // Qt's warnings (a second painter on the image, say) fail the test.
 class NoWarnings {
@@ -82,7 +81,7 @@ TEST_F(PaintBoxTest, RubberBandShowsTheCursorColourAndLeavesThePictureAlone)
 {
     const QImage picture = box.Image().copy();
     const QImage before = Shown();
-    ASSERT_EQ(At(before, 10, 20), background);
+    ASSERT_EQ(Pixel(before, 10, 20), background);
     Band();
     EXPECT_EQ(box.Image(), picture);
     const QImage shown = Shown();
@@ -101,7 +100,7 @@ TEST_F(PaintBoxTest, RubberBandShowsTheCursorColourAndLeavesThePictureAlone)
         {9, 20, background},
     };
     for (const auto& p : probes)
-        EXPECT_EQ(At(shown, p.x, p.y), p.color) << p.x << "," << p.y;
+        EXPECT_EQ(Pixel(shown, p.x, p.y), p.color) << p.x << "," << p.y;
     Band();
     EXPECT_EQ(box.Image(), picture);
     EXPECT_EQ(Shown(), before);
@@ -117,11 +116,11 @@ TEST_F(PaintBoxTest, RedrawingUnderAShownBandKeepsIt)
         d.Canvas().FillRect({0, 0, 20, 60});
     }
     const QImage shown = Shown();
-    EXPECT_EQ(At(shown, 10, 20), 0x00FF00 ^ background ^ cursor);
-    EXPECT_EQ(At(shown, 5, 20), 0x00FF00u);
-    EXPECT_EQ(At(shown, 19, 10), 0x00FF00 ^ background ^ cursor);
-    EXPECT_EQ(At(shown, 20, 10), cursor);
-    EXPECT_EQ(At(box.Image(), 10, 20), 0x00FF00u);
+    EXPECT_EQ(Pixel(shown, 10, 20), 0x00FF00 ^ background ^ cursor);
+    EXPECT_EQ(Pixel(shown, 5, 20), 0x00FF00u);
+    EXPECT_EQ(Pixel(shown, 19, 10), 0x00FF00 ^ background ^ cursor);
+    EXPECT_EQ(Pixel(shown, 20, 10), cursor);
+    EXPECT_EQ(Pixel(box.Image(), 10, 20), 0x00FF00u);
 }
 
 TEST_F(PaintBoxTest, CrossingPrimitivesCancelWhereTheyMeet)
@@ -134,9 +133,9 @@ TEST_F(PaintBoxTest, CrossingPrimitivesCancelWhereTheyMeet)
         d.Canvas().LineTo(30, 20);
     }
     const QImage shown = Shown();
-    EXPECT_EQ(At(shown, 10, 20), background);  // both XORed in: as it was
-    EXPECT_EQ(At(shown, 5, 20), cursor);
-    EXPECT_EQ(At(shown, 10, 25), cursor);
+    EXPECT_EQ(Pixel(shown, 10, 20), background);  // both XORed in: as it was
+    EXPECT_EQ(Pixel(shown, 5, 20), cursor);
+    EXPECT_EQ(Pixel(shown, 10, 25), cursor);
 }
 
 TEST_F(PaintBoxTest, PartOfTheBoxPaintedShowsTheBandThere)
@@ -144,8 +143,8 @@ TEST_F(PaintBoxTest, PartOfTheBoxPaintedShowsTheBandThere)
     Band();
     const QImage part = box.Composed(QRect(5, 15, 10, 10));
     ASSERT_EQ(part.size(), QSize(10, 10));
-    EXPECT_EQ(At(part, 5, 5), cursor);   // (10, 20)
-    EXPECT_EQ(At(part, 6, 5), background);
+    EXPECT_EQ(Pixel(part, 5, 5), cursor);   // (10, 20)
+    EXPECT_EQ(Pixel(part, 6, 5), background);
     EXPECT_TRUE(box.Composed(QRect(200, 200, 5, 5)).isNull());
 }
 
@@ -158,14 +157,14 @@ TEST_F(PaintBoxTest, GrowingKeepsThePictureAndFillsTheNewPart)
     const QImage& image = box.Image();
     ASSERT_EQ(image.size(), QSize(120, 90));
     EXPECT_EQ(image.format(), QImage::Format_RGB32);
-    EXPECT_EQ(At(image, 40, 10), white);
-    EXPECT_EQ(At(image, 5, 30), 0x000000u);
-    EXPECT_EQ(At(image, 100, 10), background);
-    EXPECT_EQ(At(image, 40, 80), background);
+    EXPECT_EQ(Pixel(image, 40, 10), white);
+    EXPECT_EQ(Pixel(image, 5, 30), 0x000000u);
+    EXPECT_EQ(Pixel(image, 100, 10), background);
+    EXPECT_EQ(Pixel(image, 40, 80), background);
     box.resize(20, 20);
     box.resize(120, 90);
-    EXPECT_EQ(At(box.Image(), 40, 10), background);  // cut off while small
-    EXPECT_EQ(At(box.Image(), 5, 5), background);
+    EXPECT_EQ(Pixel(box.Image(), 40, 10), background);  // cut off while small
+    EXPECT_EQ(Pixel(box.Image(), 5, 5), background);
 }
 
 TEST_F(PaintBoxTest, NestedDrawingAndResizingWhileDrawingAreSafe)
@@ -180,16 +179,16 @@ TEST_F(PaintBoxTest, NestedDrawingAndResizingWhileDrawingAreSafe)
         }
         // Painting while a painter is on the picture reads it as it is.
         const QImage shown = Shown();
-        EXPECT_EQ(At(shown, 1, 1), 0x123456u);
-        EXPECT_EQ(At(shown, 2, 2), 0x654321u);
+        EXPECT_EQ(Pixel(shown, 1, 1), 0x123456u);
+        EXPECT_EQ(Pixel(shown, 2, 2), 0x654321u);
         box.resize(100, 70);
-        EXPECT_EQ(At(Shown(), 90, 65), background);
+        EXPECT_EQ(Pixel(Shown(), 90, 65), background);
         outer.Canvas().SetPixel(3, 3, 0x111111);
     }
     const QImage& image = box.Image();
     EXPECT_EQ(image.size(), QSize(100, 70));
-    EXPECT_EQ(At(image, 3, 3), 0x111111u);
-    EXPECT_EQ(At(image, 90, 65), background);
+    EXPECT_EQ(Pixel(image, 3, 3), 0x111111u);
+    EXPECT_EQ(Pixel(image, 90, 65), background);
 }
 
 TEST_F(PaintBoxTest, OnPaintDrawsBeforeThePictureIsShown)
@@ -201,7 +200,7 @@ TEST_F(PaintBoxTest, OnPaintDrawsBeforeThePictureIsShown)
         ui::TPaintBox::Drawing d(box);
         d.Canvas().SetPixel(4, 4, 0x00FF00);
     };
-    EXPECT_EQ(At(Shown(), 4, 4), 0x00FF00u);
+    EXPECT_EQ(Pixel(Shown(), 4, 4), 0x00FF00u);
     EXPECT_EQ(painted, 1);
     // Drawing inside a paint asks for no other paint.
     QCoreApplication::processEvents();
@@ -263,7 +262,7 @@ TEST_F(PaintBoxTest, AHandlersExceptionIsShownAndTheBoxGoesOn)
     box.OnPaint = []() { throw std::runtime_error("cannot draw"); };
     QTest::mouseClick(&box, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     const QImage shown = Shown();
-    EXPECT_EQ(At(shown, 40, 10), white);
+    EXPECT_EQ(Pixel(shown, 40, 10), white);
     EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.Shown().size() >= 2; }, 2000));
     ASSERT_GE(boxes.Shown().size(), 2u);
     EXPECT_EQ(boxes.Shown()[0].text, "no point here");
@@ -273,4 +272,4 @@ TEST_F(PaintBoxTest, AHandlersExceptionIsShownAndTheBoxGoesOn)
     QCoreApplication::sendPostedEvents();
 }
 
-}  // namespace
+}  // namespace paint_box_test

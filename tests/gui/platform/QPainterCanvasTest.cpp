@@ -1,6 +1,7 @@
 #include "QPainterCanvas.h"
 
 #include "Overlay.h"
+#include "Pixels.h"
 #include "QtColor.h"
 
 #include <QDir>
@@ -14,7 +15,10 @@
 #include <functional>
 #include <string>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace qpainter_canvas_test {
+
+using guitest::Pixel;
 
 constexpr TColor white = 0xFFFFFF;
 constexpr TColor red = 0x0000FF;
@@ -28,11 +32,6 @@ QImage Blank(int w = 64, int h = 64)
     return image;
 }
 
-TColor At(const QImage& image, int x, int y)
-{
-    return ui::tcolor(QColor(image.pixel(x, y)));
-}
-
 // The image as characters, for failure messages: '.' white, '#' the colour
 // given, '?' anything else.
 std::string Picture(const QImage& image, TColor ink)
@@ -40,7 +39,7 @@ std::string Picture(const QImage& image, TColor ink)
     std::string s = "\n";
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            const TColor c = At(image, x, y);
+            const TColor c = Pixel(image, x, y);
             s += c == white ? '.' : c == ink ? '#' : '?';
         }
         s += '\n';
@@ -54,7 +53,7 @@ int InkWhere(const QImage& image, const std::function<bool(int, int)>& where)
     int n = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            if (At(image, x, y) != white && where(x, y))
+            if (Pixel(image, x, y) != white && where(x, y))
                 ++n;
     return n;
 }
@@ -85,11 +84,11 @@ TEST(QPainterCanvas, LinesLeaveOutTheirEndPixelAndAddOnlyThePenColour)
             EXPECT_EQ(canvas.PenPos().y, c.y1);
         }
         const std::string picture = Picture(image, red);
-        EXPECT_EQ(At(image, c.x0, c.y0), red) << c.name << picture;
-        EXPECT_EQ(At(image, c.x1, c.y1), white) << c.name << picture;
+        EXPECT_EQ(Pixel(image, c.x0, c.y0), red) << c.name << picture;
+        EXPECT_EQ(Pixel(image, c.x1, c.y1), white) << c.name << picture;
         // One pixel per step of the longer axis, the end one left out.
         EXPECT_EQ(InkCount(image), std::max(std::abs(c.x1 - c.x0), std::abs(c.y1 - c.y0))) << c.name << picture;
-        EXPECT_EQ(InkWhere(image, [&](int x, int y) { return At(image, x, y) != red; }), 0) << c.name << picture;
+        EXPECT_EQ(InkWhere(image, [&](int x, int y) { return Pixel(image, x, y) != red; }), 0) << c.name << picture;
     }
 }
 
@@ -103,10 +102,10 @@ TEST(QPainterCanvas, PolylineJoinsItsPointsAndLeavesOutTheLastPixel)
         canvas.Polyline(points, 3);
     }
     const std::string picture = Picture(image, red);
-    EXPECT_EQ(At(image, 5, 5), red) << picture;
-    EXPECT_EQ(At(image, 20, 5), red) << picture;
-    EXPECT_EQ(At(image, 20, 19), red) << picture;
-    EXPECT_EQ(At(image, 20, 20), white) << picture;
+    EXPECT_EQ(Pixel(image, 5, 5), red) << picture;
+    EXPECT_EQ(Pixel(image, 20, 5), red) << picture;
+    EXPECT_EQ(Pixel(image, 20, 19), red) << picture;
+    EXPECT_EQ(Pixel(image, 20, 20), white) << picture;
     EXPECT_EQ(InkCount(image), 30) << picture;
 }
 
@@ -138,11 +137,11 @@ TEST(QPainterCanvas, PenStylesAndWidths)
         }
         const std::string picture = Picture(image, blue);
         for (int x : c.inked)
-            EXPECT_EQ(At(image, x, 10), blue) << c.name << " x=" << x << picture;
+            EXPECT_EQ(Pixel(image, x, 10), blue) << c.name << " x=" << x << picture;
         for (int x : c.blank)
-            EXPECT_EQ(At(image, x, 10), white) << c.name << " x=" << x << picture;
+            EXPECT_EQ(Pixel(image, x, 10), white) << c.name << " x=" << x << picture;
         for (int y = 0; y < 20; ++y)
-            EXPECT_EQ(At(image, 2, y), y >= c.rowFrom && y <= c.rowTo ? blue : white)
+            EXPECT_EQ(Pixel(image, 2, y), y >= c.rowFrom && y <= c.rowTo ? blue : white)
                 << c.name << " y=" << y << picture;
     }
 }
@@ -187,7 +186,7 @@ TEST(QPainterCanvas, RectanglesAndFills)
                 const bool in = x >= 10 && x <= 19 && y >= 12 && y <= 17;
                 const bool edge = in && (x == 10 || x == 19 || y == 12 || y == 17);
                 const TColor want = !in ? white : edge ? colour[c.border] : colour[c.inside];
-                ASSERT_EQ(At(image, x, y), want) << c.name << " at " << x << "," << y << Picture(image, red);
+                ASSERT_EQ(Pixel(image, x, y), want) << c.name << " at " << x << "," << y << Picture(image, red);
             }
         }
     }
@@ -205,12 +204,12 @@ TEST(QPainterCanvas, EllipseStaysInsideItsCells)
     const std::string picture = Picture(image, red);
     EXPECT_EQ(InkWhere(image, [](int x, int y) { return x < 5 || x > 34 || y < 8 || y > 27; }), 0) << picture;
     // Each side of the box is touched.
-    EXPECT_EQ(At(image, 5, 18), red) << picture;
-    EXPECT_EQ(At(image, 34, 18), red) << picture;
-    EXPECT_EQ(At(image, 20, 8), red) << picture;
-    EXPECT_EQ(At(image, 20, 27), red) << picture;
-    EXPECT_EQ(At(image, 20, 18), blue) << picture;
-    EXPECT_EQ(At(image, 6, 9), white) << picture;
+    EXPECT_EQ(Pixel(image, 5, 18), red) << picture;
+    EXPECT_EQ(Pixel(image, 34, 18), red) << picture;
+    EXPECT_EQ(Pixel(image, 20, 8), red) << picture;
+    EXPECT_EQ(Pixel(image, 20, 27), red) << picture;
+    EXPECT_EQ(Pixel(image, 20, 18), blue) << picture;
+    EXPECT_EQ(Pixel(image, 6, 9), white) << picture;
 }
 
 // The circle of radius 20 about (30, 30); rays to its east and north.
@@ -264,11 +263,11 @@ TEST(QPainterCanvas, PieAndChordFillTheirPart)
         else
             canvas.Chord(10, 10, 51, 51, 60, 30, 30, 0);
     }
-    EXPECT_EQ(At(pie, 36, 24), blue) << Picture(pie, red);
-    EXPECT_EQ(At(pie, 24, 36), white) << Picture(pie, red);
-    EXPECT_EQ(At(pie, 30, 20), red) << Picture(pie, red);  // the north radius
-    EXPECT_EQ(At(chord, 42, 18), blue) << Picture(chord, red);
-    EXPECT_EQ(At(chord, 34, 26), white) << Picture(chord, red);  // beyond the chord
+    EXPECT_EQ(Pixel(pie, 36, 24), blue) << Picture(pie, red);
+    EXPECT_EQ(Pixel(pie, 24, 36), white) << Picture(pie, red);
+    EXPECT_EQ(Pixel(pie, 30, 20), red) << Picture(pie, red);  // the north radius
+    EXPECT_EQ(Pixel(chord, 42, 18), blue) << Picture(chord, red);
+    EXPECT_EQ(Pixel(chord, 34, 26), white) << Picture(chord, red);  // beyond the chord
 }
 
 TEST(QPainterCanvas, TextCellStartsAtItsPoint)
@@ -288,10 +287,10 @@ TEST(QPainterCanvas, TextCellStartsAtItsPoint)
     const std::string picture = Picture(image, red);
     EXPECT_EQ(height, 16);
     EXPECT_GT(width, 20);
-    EXPECT_EQ(At(image, 20, 20), green) << picture;
+    EXPECT_EQ(Pixel(image, 20, 20), green) << picture;
     EXPECT_EQ(InkWhere(image, [](int x, int y) { return x < 20 || y < 20; }), 0) << picture;
     EXPECT_EQ(InkWhere(image, [&](int x, int y) { return x >= 20 + width || y >= 20 + height; }), 0) << picture;
-    EXPECT_GT(InkWhere(image, [&](int x, int y) { return At(image, x, y) == red; }), 20) << picture;
+    EXPECT_GT(InkWhere(image, [&](int x, int y) { return Pixel(image, x, y) == red; }), 20) << picture;
 }
 
 TEST(QPainterCanvas, TransparentTextLeavesTheCell)
@@ -306,7 +305,7 @@ TEST(QPainterCanvas, TransparentTextLeavesTheCell)
         canvas.TextOut(20, 20, "Hg");
     }
     EXPECT_GT(InkCount(image), 20);
-    EXPECT_EQ(InkWhere(image, [&](int x, int y) { return At(image, x, y) == green; }), 0);
+    EXPECT_EQ(InkWhere(image, [&](int x, int y) { return Pixel(image, x, y) == green; }), 0);
 }
 
 TEST(QPainterCanvas, TurnedTextRunsUpward)
@@ -355,7 +354,7 @@ TEST(QPainterCanvas, NestedClipsRestoreTheOuterOne)
         for (int x = 0; x < 64; ++x) {
             const bool outer = x >= 10 && x < 40 && y >= 10 && y < 40;
             const TColor want = x == 1 && y == 1 ? green : outer ? red : white;
-            ASSERT_EQ(At(image, x, y), want) << x << "," << y << picture;
+            ASSERT_EQ(Pixel(image, x, y), want) << x << "," << y << picture;
         }
     }
 }
@@ -419,10 +418,10 @@ TEST(QPainterCanvas, DrawsInDevicePixels)
         canvas.LineTo(20, 20);
     }
     const std::string picture = Picture(image, red);
-    EXPECT_EQ(At(image, 9, 9), blue) << picture;
-    EXPECT_EQ(At(image, 10, 9), white) << picture;
-    EXPECT_EQ(At(image, 19, 20), red) << picture;
-    EXPECT_EQ(At(image, 20, 20), white) << picture;
+    EXPECT_EQ(Pixel(image, 9, 9), blue) << picture;
+    EXPECT_EQ(Pixel(image, 10, 9), white) << picture;
+    EXPECT_EQ(Pixel(image, 19, 20), red) << picture;
+    EXPECT_EQ(Pixel(image, 20, 20), white) << picture;
     EXPECT_EQ(InkCount(image), 120) << picture;
 }
 
@@ -482,4 +481,4 @@ TEST(QPainterCanvas, BadInputDrawsWhatFits)
     EXPECT_EQ(canvas.GetPixel(5, 9), red);
 }
 
-}  // namespace
+}  // namespace qpainter_canvas_test

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace recording_canvas_test {
 
 using Calls = std::vector<std::string>;
 
@@ -142,4 +143,4 @@ TEST(FakeMetrics, SizesAsDocumented)
     }
 }
 
-}  // namespace
+}  // namespace recording_canvas_test

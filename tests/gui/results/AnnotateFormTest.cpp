@@ -20,10 +20,11 @@
 #include <functional>
 #include <string>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace annotate_form_test {
+
 using guitest::AddTrace;
 using guitest::WithProgram;
-
-namespace {
 
 template <class T>
 T* Find(const char* name)
@@ -88,8 +89,6 @@ struct Edited {
     CAnnotation* a;
     CAnnotation* b;
 };
-
-}  // namespace
 
 // The dialog shows the annotation, and every control changes it at once
 // and repaints the graph; the other annotation stays as it was.
@@ -192,3 +191,5 @@ TEST(AnnotateForm, ClosingAnEmptyLabelDeletesIt)
         }
     });
 }
+
+}  // namespace annotate_form_test

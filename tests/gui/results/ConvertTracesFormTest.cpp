@@ -22,9 +22,10 @@
 #include <string>
 #include <vector>
 
-using guitest::WithProgram;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace convert_traces_form_test {
 
-namespace {
+using guitest::WithProgram;
 
 template <class T>
 T* Find(QWidget* form, const char* name)
@@ -90,8 +91,6 @@ int Execute(TConvertTracesForm* form, const std::function<void()>& setup, std::v
             QTest::mouseClick(Find<QPushButton>(form, "CloseBtn"), Qt::LeftButton);
     });
 }
-
-}  // namespace
 
 TEST(ConvertTracesForm, RefusedEntriesShowTheirMessageAndKeepTheDialogOpen)
 {
@@ -293,3 +292,5 @@ TEST(ConvertTracesForm, ResetShowsAllDataAndClearsTheTransforms)
         });
     });
 }
+
+}  // namespace convert_traces_form_test

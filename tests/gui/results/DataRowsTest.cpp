@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
-using namespace datarows;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace data_rows_test {
 
-namespace {
+using namespace datarows;
 
 using Cells = std::vector<std::vector<std::string>>;
 
@@ -35,8 +36,6 @@ STable TranTable(CData* d, double left, double right, double step)
     t.columns.push_back({"V(a)", ckTran, d, nullptr, false});
     return t;
 }
-
-}  // namespace
 
 TEST(DataRows, TransientRowCountsKeepTheLastRowAndRefuseHugeCounts)
 {
@@ -253,3 +252,5 @@ TEST(DataRows, ToolTables)
     dc.columns = {{"V(a)", ckValues, nullptr, &sweep, false}, {"V(b)", ckValues, nullptr, nullptr, false}};
     EXPECT_EQ(TableText(dc, ','), "\"R1\",\"V(a)\",\"V(b)\"\r\n100,500e-3,\r\n200,1.5,\r\n300,2.5,\r\n");
 }
+
+}  // namespace data_rows_test

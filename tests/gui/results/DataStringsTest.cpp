@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-using namespace datastrings;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace data_strings_test {
 
-namespace {
+using namespace datastrings;
 
 using Lines = std::vector<std::string>;
 
@@ -31,8 +32,6 @@ std::vector<double> Numbers(const std::string& line)
     }
     return v;
 }
-
-}  // namespace
 
 TEST(DataStrings, TextLinesReadOnlyInTheirFormats)
 {
@@ -268,3 +267,5 @@ TEST(DataStrings, ValuesOfTheRangeEdits)
     EXPECT_EQ(error.rfind("Invalid value\n", 0), 0u) << error;
     EXPECT_GT(error.size(), 14u);
 }
+
+}  // namespace data_strings_test

@@ -8,6 +8,7 @@
 #include "Modal.h"
 #include "Settings.h"
 #include "Trace.h"
+#include "TraceSamples.h"
 #include "Tran.h"
 #include "Traces.h"
 
@@ -31,9 +32,11 @@
 #include <utility>
 #include <vector>
 
-using guitest::WithProgram;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace edit_data_strings_test {
 
-namespace {
+using guitest::Samples;
+using guitest::WithProgram;
 
 using Lines = std::vector<std::string>;
 
@@ -97,18 +100,6 @@ CTrace* AddAC(CGuiDoc& doc, const std::vector<std::vector<double>>& points)
         d->AddFreqDataPoint(p[0], p[1], p[2]);
     doc.m_freqGuiTran->CreateRun();
     return t;
-}
-
-// The samples of a data set as the trace shows them.
-std::vector<std::pair<double, double>> Points(const CData* d)
-{
-    std::vector<std::pair<double, double>> v;
-    for (int i = 0; d && i < d->m_count; ++i) {
-        double x = 0, y = 0;
-        d->GetDataAt(i, &x, &y, false);
-        v.emplace_back(x, y);
-    }
-    return v;
 }
 
 TEditDataStringsForm* Form()
@@ -175,8 +166,6 @@ void Type(QLineEdit* edit, const char* text)
     edit->clear();
     QTest::keyClicks(edit, QString::fromLatin1(text));
 }
-
-}  // namespace
 
 TEST(EditDataStrings, BindsTheOnlySelectedTrace)
 {
@@ -306,8 +295,8 @@ TEST(EditDataStrings, ApplyNoLeavesTheTraceYesMakesItData)
         }
         EXPECT_EQ(t->m_type, ttV);
         EXPECT_EQ(t->GetDataSize(), 2);
-        EXPECT_EQ(Points(t->GetData(0)).size(), 3u);
-        EXPECT_EQ(Points(t->GetData(1)).size(), 1u);
+        EXPECT_EQ(Samples(t->GetData(0)).size(), 3u);
+        EXPECT_EQ(Samples(t->GetData(1)).size(), 1u);
         EXPECT_EQ(MemoLines(f), (Lines{"0,1", "1,2", "2,3"}));
 
         SetMemo(f, "0.5,4\n0.25,5");
@@ -321,7 +310,7 @@ TEST(EditDataStrings, ApplyNoLeavesTheTraceYesMakesItData)
         EXPECT_TRUE(SettingsForm->m_calls.Has("UpdateActive"));
         ASSERT_EQ(t->GetDataSize(), 1);
         EXPECT_EQ(t->GetData(-1), t->GetDataAt(0));
-        EXPECT_EQ(Points(t->GetData(-1)), (std::vector<std::pair<double, double>>{{0.25, 5}, {0.5, 4}}));
+        EXPECT_EQ(Samples(t->GetData(-1)), (std::vector<std::pair<double, double>>{{0.25, 5}, {0.5, 4}}));
         EXPECT_EQ(MemoLines(f), (Lines{"0.25,5", "0.5,4"}));
 
         // A Data trace is applied without a question and keeps its edits
@@ -334,7 +323,7 @@ TEST(EditDataStrings, ApplyNoLeavesTheTraceYesMakesItData)
             QTest::mouseClick(f->UpdateBtn, Qt::LeftButton);
             EXPECT_TRUE(boxes.Shown().empty());
         }
-        EXPECT_EQ(Points(t->GetData(-1)), (std::vector<std::pair<double, double>>{{1, 1}}));
+        EXPECT_EQ(Samples(t->GetData(-1)), (std::vector<std::pair<double, double>>{{1, 1}}));
         f->close();
     });
 }
@@ -352,14 +341,14 @@ TEST(EditDataStrings, ApplyKeepsShiftedAndDigitalTraces)
             CTrace* t = AddTran(doc, {{0, 0.25}, {1, 3.5}, {2, 17}});
             t->m_shift = c.shift;
             t->m_mode = c.mode;
-            const auto before = Points(t->GetData(0));
+            const auto before = Samples(t->GetData(0));
             TEditDataStringsForm* f = Open(doc.m_tranGuiTran);
             {
                 Boxes boxes(ui::mrYes);
                 QTest::mouseClick(f->UpdateBtn, Qt::LeftButton);
             }
             EXPECT_EQ(t->m_type, ttData) << c.what;
-            EXPECT_EQ(Points(t->GetData(-1)), before) << c.what;
+            EXPECT_EQ(Samples(t->GetData(-1)), before) << c.what;
             // Stored without the shift.
             double x = 0, y = 0;
             t->m_shift = 0;
@@ -392,7 +381,7 @@ TEST(EditDataStrings, ApplyIsRefusedWhileAnAnalysisRuns)
                 EXPECT_EQ(boxes.Shown()[0].text, "Cannot apply the data while an analysis is running");
             }
             EXPECT_EQ(t->m_type, ttV);
-            EXPECT_EQ(Points(t->GetData(0)).size(), 2u);
+            EXPECT_EQ(Samples(t->GetData(0)).size(), 2u);
             // The edit stays for a later Apply.
             EXPECT_EQ(MemoLines(f), Lines{"5,5"});
             doc.m_tranThread = nullptr;
@@ -551,7 +540,7 @@ TEST(EditDataStrings, AnEditedValueOfARunBecomesADataTrace)
         doc.StartTran(3, false);
         ASSERT_TRUE(QTest::qWaitFor([&] { return doc.m_tranThread && !doc.m_tranRunning; }, 20000));
         doc.StopTran(true);
-        const auto run = Points(t->m_data);
+        const auto run = Samples(t->m_data);
         ASSERT_GT(run.size(), 900u);
 
         TEditDataStringsForm* f = Open(doc.m_tranGuiTran);
@@ -570,7 +559,7 @@ TEST(EditDataStrings, AnEditedValueOfARunBecomesADataTrace)
         }
         EXPECT_EQ(t->m_type, ttData);
         ASSERT_EQ(t->GetDataSize(), 1);
-        const auto data = Points(t->GetData(-1));
+        const auto data = Samples(t->GetData(-1));
         ASSERT_EQ(data.size(), run.size());
         // Eight significant digits reach the trace.
         for (size_t i = 0; i < run.size(); ++i) {
@@ -608,3 +597,5 @@ TEST(EditDataStrings, ApplyWritesACSamplesWithLinearMagnitudes)
         f->close();
     });
 }
+
+}  // namespace edit_data_strings_test

@@ -2,6 +2,7 @@
 
 #include "GuiTest.h"
 #include "PaintBox.h"
+#include "Pixels.h"
 #include "Preferences.h"
 #include "QPainterCanvas.h"
 #include "QtColor.h"
@@ -12,12 +13,10 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace graph_draw_box_test {
 
-TColor At(const QImage& image, int x, int y)
-{
-    return ui::tcolor(QColor(image.pixel(x, y)));
-}
+using guitest::Pixel;
 
 QImage Blank()
 {
@@ -54,8 +53,8 @@ TEST(GraphDrawBoxTest, DashesRunAcrossShortPieces)
             }
             int dashPixels = 0;
             for (int x = 0; x < 400; ++x) {
-                EXPECT_EQ(At(pieces, x, 10), At(whole, x, 10)) << x;
-                dashPixels += At(whole, x, 10) == 0x000000;
+                EXPECT_EQ(Pixel(pieces, x, 10), Pixel(whole, x, 10)) << x;
+                dashPixels += Pixel(whole, x, 10) == 0x000000;
             }
             // A dash of every period over 380 pixels, give or take the last.
             SDrawStyle probe;
@@ -100,8 +99,8 @@ TEST_F(GraphDrawBoxFixture, SelectionShowsAndSecondDrawingTakesItAway)
         const QImage before = box.grab().toImage();
         Select(c.mode);
         const QImage shown = box.grab().toImage();
-        EXPECT_EQ(At(shown, c.onX, c.onY), TranSelColor);
-        EXPECT_EQ(At(shown, c.offX, c.offY), TranBckColor);
+        EXPECT_EQ(Pixel(shown, c.onX, c.onY), TranSelColor);
+        EXPECT_EQ(Pixel(shown, c.offX, c.offY), TranBckColor);
         EXPECT_EQ(box.Image(), picture);
         Select(c.mode);
         EXPECT_TRUE(box.Overlays().Empty());
@@ -110,4 +109,4 @@ TEST_F(GraphDrawBoxFixture, SelectionShowsAndSecondDrawingTakesItAway)
     }
 }
 
-}  // namespace
+}  // namespace graph_draw_box_test

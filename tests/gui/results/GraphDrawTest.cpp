@@ -1,5 +1,6 @@
 #include "GraphDraw.h"
 
+#include "../TestNumbers.h"
 #include "Globals.h"
 #include "Preferences.h"
 #include "RecordingCanvas.h"
@@ -13,12 +14,13 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace graph_draw_test {
+
+using guitest::kInf;
+using guitest::kNaN;
 
 using Calls = std::vector<std::string>;
-
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 struct Point {
     int x, y;
@@ -364,4 +366,4 @@ TEST(GraphDrawTest, EditorAxesDrawNothingForEmptyOrNonFiniteRange)
     }
 }
 
-}  // namespace
+}  // namespace graph_draw_test

@@ -1,4 +1,5 @@
 #include "GuiTest.h"
+#include "Pixels.h"
 #include "TraceSamples.h"
 
 #include "AW.h"
@@ -34,10 +35,13 @@
 #include <string>
 #include <vector>
 
-using guitest::AddTrace;
-using guitest::WithProgram;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace gui_tran_annotate_test {
 
-namespace {
+using guitest::AddTrace;
+using guitest::Centre;
+using guitest::Hex;
+using guitest::WithProgram;
 
 constexpr TColor kTrace = 0x00A000;
 constexpr TColor kLine = 0x0000FF;
@@ -45,13 +49,6 @@ constexpr TColor kFont = 0x000080;
 constexpr TColor kBack = 0xE0FFFF;
 constexpr TColor kDimmed = 0x808080;
 constexpr TColor kGraphBack = 0x202020;
-
-std::string Hex(TColor c)
-{
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%06X", static_cast<unsigned>(c));
-    return buf;
-}
 
 // The annotation preferences of these tests, and the drawing limits of an
 // 800 x 600 desktop; both put back afterwards.
@@ -114,11 +111,6 @@ struct Views {
     CGuiTran* freq = doc.m_freqGuiTran;
 };
 
-TPoint Centre(const TRect& r)
-{
-    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
 std::vector<std::string> Starting(const ui::RecordingCanvas& canvas, const std::string& name)
 {
     std::vector<std::string> out;
@@ -133,8 +125,6 @@ CAnnotation* Only(CData* d)
     EXPECT_EQ(d->m_annotations->GetAnnotationsSize(), 1);
     return d->m_annotations->GetAnnotationsSize() ? d->m_annotations->GetAnnotationAt(0) : nullptr;
 }
-
-}  // namespace
 
 // A new label sits up and left of an analog trace's point, below and left
 // of a digital or bus one.
@@ -702,3 +692,5 @@ TEST(GuiTranAnnotateProgram, AnEditedAnnotationComesBackWithTheSchematic)
         EXPECT_DOUBLE_EQ(settings->m_legendY, 0.6);
     });
 }
+
+}  // namespace gui_tran_annotate_test

@@ -21,10 +21,11 @@
 #include <string>
 #include <vector>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace gui_tran_clip_test {
+
 using guitest::WithProgram;
 using namespace guitest;
-
-namespace {
 
 // A transient document with "V(a)" (300 points, two annotations) and
 // "V(b)" (7 points), both of the current run.
@@ -46,8 +47,6 @@ struct Source {
     CTrace* a;
     CTrace* b;
 };
-
-}  // namespace
 
 // The clipboard holds the XML as text and the samples alone; another
 // document pastes the same bits and annotations.
@@ -313,3 +312,5 @@ TEST(GuiTranClip, DeletingOnlyDataTracesLeavesTheDocumentUnmodified)
         EXPECT_TRUE(source.doc.m_modified);
     });
 }
+
+}  // namespace gui_tran_clip_test

@@ -31,11 +31,12 @@
 #include <thread>
 #include <vector>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace gui_tran_commands_test {
+
 using guitest::AddTrace;
 using guitest::ModalRecorder;
 using guitest::WithProgram;
-
-namespace {
 
 enum TState { sIdle, sRunning, sPaused, sSweep, sScript };
 
@@ -109,8 +110,6 @@ std::vector<std::string> Lines(const std::string& text)
         lines.push_back(line);
     return lines;
 }
-
-}  // namespace
 
 TEST(GuiTranCommands, WhatEachStateAllows)
 {
@@ -424,3 +423,4 @@ TEST(GuiTranLog, ThreadsAppendWhileTheGuiThreadReadsAndClears)
     });
 }
 
+}  // namespace gui_tran_commands_test

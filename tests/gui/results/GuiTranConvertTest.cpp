@@ -11,6 +11,7 @@
 #include "GuiTran.h"
 #include "Modal.h"
 #include "Trace.h"
+#include "TraceSamples.h"
 #include "TranCurs.h"
 #include "Tran.h"
 #include "Traces.h"
@@ -28,9 +29,11 @@
 #include <utility>
 #include <vector>
 
-using guitest::WithProgram;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace gui_tran_convert_test {
 
-namespace {
+using guitest::Samples;
+using guitest::WithProgram;
 
 using Points = std::vector<std::pair<double, double>>;
 
@@ -51,17 +54,6 @@ CTrace* AddTrace(CGuiDoc& doc, const Points& points, int mode = tmAnalog)
         d->AddDataPoint(x, y);
     doc.m_tranGuiTran->CreateRun();
     return t;
-}
-
-Points Samples(const CData* d)
-{
-    Points p;
-    for (int i = 0; d && i < d->m_count; ++i) {
-        double x, y;
-        d->GetDataAt(i, &x, &y, false);
-        p.emplace_back(x, y);
-    }
-    return p;
 }
 
 // Converts with the dialog filled by fill and Execute clicked.
@@ -95,8 +87,6 @@ Points Ramp()
         p.emplace_back(i * 0.25e-3, i);
     return p;
 }
-
-}  // namespace
 
 TEST(GuiTranConvert, TheCursorIntervalKeepsTheSamplesBetweenThem)
 {
@@ -231,3 +221,5 @@ TEST(GuiTranConvert, RefusedWithoutDataOrForAC)
         EXPECT_FALSE(doc.m_freqGuiTran->ConvertTraces(false));
     });
 }
+
+}  // namespace gui_tran_convert_test

@@ -6,6 +6,7 @@
 #include "GuiDoc.h"
 #include "GuiTran.h"
 #include "PaintBox.h"
+#include "Pixels.h"
 #include "Preferences.h"
 #include "QPainterCanvas.h"
 #include "QtColor.h"
@@ -27,9 +28,11 @@
 #include <string>
 #include <vector>
 
-using guitest::WithProgram;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace gui_tran_cursors_test {
 
-namespace {
+using guitest::Pixel;
+using guitest::WithProgram;
 
 using Calls = std::vector<std::string>;
 
@@ -409,11 +412,6 @@ TEST(GuiTranCursors, TheIntervalFollowsItsMode)
     });
 }
 
-TColor At(const QImage& image, int x, int y)
-{
-    return ui::tcolor(QColor(image.pixel(x, y)));
-}
-
 TEST(GuiTranCursors, DrawnCursorsShowInTheCursorColourAndGoWhenDrawnAgain)
 {
     WithProgram([] {
@@ -451,11 +449,11 @@ TEST(GuiTranCursors, DrawnCursorsShowInTheCursorColourAndGoWhenDrawnAgain)
             {40, 30, false},
         };
         for (const auto& p : probes)
-            EXPECT_EQ(At(shown, p.x, p.y), p.cursor ? TranCursColor : TranBckColor) << p.x << "," << p.y;
+            EXPECT_EQ(Pixel(shown, p.x, p.y), p.cursor ? TranCursColor : TranBckColor) << p.x << "," << p.y;
         draw();
         EXPECT_TRUE(box.Overlays().Empty());
         EXPECT_EQ(box.grab().toImage(), before);
     });
 }
 
-}  // namespace
+}  // namespace gui_tran_cursors_test

@@ -24,13 +24,14 @@
 #include <string>
 #include <vector>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace gui_tran_files_test {
+
 using guitest::ReadAll;
 using guitest::TempFile;
 using guitest::WithProgram;
 using guitest::WriteAll;
 using namespace guitest;
-
-namespace {
 
 void AddRecord(CTran* tran, int id, const char* name)
 {
@@ -69,8 +70,6 @@ std::vector<int> Sizes(const std::string& text, const char* rootName)
     }
     return sizes;
 }
-
-}  // namespace
 
 // A file of each kind holds its text, one 0 and the blocks of 16 or 24
 // bytes per point, and reads back as Data traces with the same bits.
@@ -452,3 +451,5 @@ TEST(GuiTranFiles, AFailedWriteKeepsTheOldFile)
         EXPECT_EQ(present, (std::vector<std::string>{"old.zqt"}));
     });
 }
+
+}  // namespace gui_tran_files_test

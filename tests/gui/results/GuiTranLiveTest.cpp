@@ -16,6 +16,7 @@
 #include "GuiTran.h"
 #include "Main.h"
 #include "PaintBox.h"
+#include "Pixels.h"
 #include "Preferences.h"
 #include "QtColor.h"
 #include "QPainterCanvas.h"
@@ -45,10 +46,13 @@
 #include <string>
 #include <vector>
 
-using guitest::Keep;
-using guitest::WithProgram;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace gui_tran_live_test {
 
-namespace {
+using guitest::Keep;
+using guitest::Paused;
+using guitest::Rgb;
+using guitest::WithProgram;
 
 // A window that is not shown, laid out by hand: pane 0 spans columns
 // 100 .. 599 and rows 50 .. 350 with a grid of 300 rows, the screen t = 0 .. 1.
@@ -98,11 +102,6 @@ struct Live {
     }
     const CFastDisplay& Buffer(CTrace* t) const { return t->m_data->m_fastDisplay; }
 };
-
-QRgb Rgb(TColor c)
-{
-    return ui::qcolor(c).rgb() & 0xFFFFFFu;
-}
 
 // Whether a pixel within d of (x, y) has the colour.
 bool Near(const QImage& image, int x, int y, TColor colour, int d = 2)
@@ -164,11 +163,6 @@ bool WaitUntil(const std::function<bool()>& done)
     return QTest::qWaitFor(done, 30000);
 }
 
-bool Paused(CGuiDoc& doc)
-{
-    return doc.m_tranThread && !doc.m_tranRunning && !doc.m_tranThread->Finished();
-}
-
 // The GUI thread holds none of the store's lock whenever its event loop
 // takes the next queued call or timer, nor when it goes to sleep: no
 // handler keeps the lock past its own work. (Events sent from inside a
@@ -208,8 +202,6 @@ private:
     CTran* m_tran;
     QMetaObject::Connection m_sleep;
 };
-
-}  // namespace
 
 // The view decides whether the newest points are drawn: a stored run shown
 // alone keeps them without drawing, the current run or all runs draw them.
@@ -590,3 +582,5 @@ TEST(GuiTranLive, TheExampleRLCCircuitDrawsItsRinging)
         doc->StopTran(true);
     });
 }
+
+}  // namespace gui_tran_live_test

@@ -13,6 +13,7 @@
 #include "Modal.h"
 #include "Rename.h"
 #include "Trace.h"
+#include "TraceSamples.h"
 #include "TranCurs.h"
 #include "Tran.h"
 #include "TranWin.h"
@@ -35,10 +36,12 @@
 #include <utility>
 #include <vector>
 
-using guitest::ModalRecorder;
-using guitest::WithProgram;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace gui_tran_math_test {
 
-namespace {
+using guitest::ModalRecorder;
+using guitest::Samples;
+using guitest::WithProgram;
 
 using Points = std::vector<std::pair<double, double>>;
 constexpr double kPi = 3.14159265358979;
@@ -119,17 +122,6 @@ struct MathDoc {
     }
 };
 
-Points Samples(const CData* d)
-{
-    Points p;
-    for (int i = 0; d && i < d->m_count; ++i) {
-        double x, y;
-        d->GetDataAt(i, &x, &y, false);
-        p.emplace_back(x, y);
-    }
-    return p;
-}
-
 Points Sampled(double from, double to, double step, const std::function<double(double)>& f)
 {
     Points p;
@@ -155,8 +147,6 @@ Points Square(double period, int periods, double low, double high)
     p.emplace_back(periods * period + period / 4, low);
     return p;
 }
-
-}  // namespace
 
 TEST(GuiTranMath, BuiltInFunctionsAgreeWithHandWorkedValues)
 {
@@ -719,3 +709,5 @@ TEST(GuiTranMath, AComponentTraceAddedAgainShowsItsTwinsRun)
         EXPECT_EQ(current->GetDataSize(), 0);
     });
 }
+
+}  // namespace gui_tran_math_test

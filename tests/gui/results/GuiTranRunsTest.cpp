@@ -20,9 +20,10 @@
 #include <string>
 #include <vector>
 
-using guitest::WithProgram;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace gui_tran_runs_test {
 
-namespace {
+using guitest::WithProgram;
 
 // A record of the run list.
 void AddRecord(CTran* tran, int id, const char* name, bool shown = true)
@@ -363,4 +364,4 @@ TEST(GuiTranRuns, DeleteAllAnswersWhetherStoredRunsExist)
     });
 }
 
-}  // namespace
+}  // namespace gui_tran_runs_test

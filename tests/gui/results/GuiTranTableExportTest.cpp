@@ -27,10 +27,11 @@
 #include <string>
 #include <vector>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace gui_tran_table_export_test {
+
 using guitest::Keep;
 using guitest::WithProgram;
-
-namespace {
 
 // The transient view of a document with its window open and the table
 // shown, the cursors at 0.3 and 0.6; only the columns of kinds enabled.
@@ -75,8 +76,6 @@ public:
     CGuiTran* view;
     std::unique_ptr<TTranWinForm> win;
 };
-
-}  // namespace
 
 TEST(GuiTranTableExport, TabCopyStartsWithTheHeaderRowsAndEndsEveryRowWithCrLf)
 {
@@ -261,3 +260,5 @@ TEST(GuiTranTableExport, CancelOfTheFileDialogWritesNothing)
         EXPECT_EQ(asked, 1);
     });
 }
+
+}  // namespace gui_tran_table_export_test

@@ -24,10 +24,11 @@
 #include <string>
 #include <vector>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace gui_tran_table_test {
+
 using guitest::Keep;
 using guitest::WithProgram;
-
-namespace {
 
 // TableFont is 10 points: the fake metrics give a 14 pixel font, 7 pixels a
 // character, and rows int(14 * 1.2 + 6) = 22 high.
@@ -518,4 +519,4 @@ TEST(GuiTranTable, CursorColumnsOnTheGraph)
     });
 }
 
-}  // namespace
+}  // namespace gui_tran_table_test

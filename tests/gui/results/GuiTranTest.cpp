@@ -34,9 +34,12 @@
 #include <string>
 #include <vector>
 
-using guitest::WithProgram;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace gui_tran_test {
 
-namespace {
+using guitest::Paused;
+using guitest::Pick;
+using guitest::WithProgram;
 
 std::vector<std::string> ItemNames(const CGuiTran* view)
 {
@@ -76,8 +79,6 @@ void Load(CGuiTran* view, const std::string& children)
 const std::vector<std::string> kTranColumns{"left", "right", "delta", "min",  "max",    "pp",
                                             "mean", "rms",   "sd",    "freq", "period", "integral"};
 const std::vector<std::string> kACColumns{"left", "right", "delta", "min", "max", "pp", "slope", "margin", "margin_f"};
-
-}  // namespace
 
 TEST(GuiTran, ANewDocumentHasItsDefaultViews)
 {
@@ -271,13 +272,6 @@ TEST(GuiTran, NewPrefsRecoloursTracesByTheirPlace)
     });
 }
 
-namespace {
-
-bool Paused(CGuiDoc& doc)
-{
-    return doc.m_tranThread && !doc.m_tranRunning && !doc.m_tranThread->Finished();
-}
-
 // One single-screen run of the document, stopped at its end.
 void RunOnce(CGuiDoc& doc)
 {
@@ -346,15 +340,6 @@ CTrace* AddMathTrace(CGuiDoc& doc, const std::function<void(TTraceOperEditForm&)
     doc.AddTrace(t, ttMath, 0, form.m_expression);
     return t;
 }
-
-void Pick(QComboBox* list, const char* text)
-{
-    const int i = list->findText(QString::fromLatin1(text));
-    ASSERT_GE(i, 0) << text;
-    list->setCurrentIndex(i);
-}
-
-}  // namespace
 
 TEST(GuiTranProgram, AStoredRunComparesWithTheNextAndSurvivesASave)
 {
@@ -543,3 +528,5 @@ TEST(GuiTranProgram, SavedDataOpensFromTheCommandLine)
         EXPECT_EQ(got, expected);  // bit for bit
     });
 }
+
+}  // namespace gui_tran_test

@@ -14,7 +14,10 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace legend_test {
+
+using guitest::Starting;
 
 using Calls = std::vector<std::string>;
 
@@ -45,15 +48,6 @@ std::vector<Seg> Pieces(const Calls& calls, const std::string& hex, int x0, int 
         }
     }
     return pieces;
-}
-
-std::vector<std::string> Starting(const Calls& calls, const std::string& kind)
-{
-    std::vector<std::string> found;
-    for (const std::string& c : calls)
-        if (c.rfind(kind + " ", 0) == 0)
-            found.push_back(c);
-    return found;
 }
 
 // x, y of the TextOut of text.
@@ -395,4 +389,4 @@ TEST_F(LegendTest, SelectedRowsAndColourTextTakeTheirColours)
     }
 }
 
-}  // namespace
+}  // namespace legend_test

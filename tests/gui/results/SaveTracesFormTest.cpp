@@ -22,9 +22,10 @@
 #include <string>
 #include <vector>
 
-using guitest::WithProgram;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace save_traces_form_test {
 
-namespace {
+using guitest::WithProgram;
 
 const std::vector<const char*> kNames = {"V(a)", "V(b)", "I(R1)"};
 
@@ -55,8 +56,6 @@ void SetChecks(QListWidget* list, const std::vector<Qt::CheckState>& checks)
     for (int i = 0; i < list->count(); ++i)
         list->item(i)->setCheckState(checks[i]);
 }
-
-}  // namespace
 
 TEST(SaveTracesForm, CheckAllIsGreyWhileSomeAreCheckedAndOkNeedsOneChecked)
 {
@@ -244,3 +243,5 @@ TEST(SaveTracesForm, AClickOnTheFreeAreaActsAsOkButNotThroughADisabledOk)
         EXPECT_EQ(asked, std::vector<QString>{QStringLiteral("TSaveDialog")});
     });
 }
+
+}  // namespace save_traces_form_test

@@ -1,14 +1,18 @@
 #include "ScaleSteps.h"
 
+#include "../TestNumbers.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace scale_steps_test {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using guitest::kInf;
+using guitest::kNaN;
+
 // The steps are a few products of powers of ten: a few ulps of slack.
 constexpr double kRel = 1e-12;
 
@@ -101,4 +105,4 @@ TEST(ScaleStepsTest, NoDecadeGivesNaN)
     EXPECT_TRUE(std::isnan(GetScaleStep1(10, 100, 0, 20)));
 }
 
-}  // namespace
+}  // namespace scale_steps_test

@@ -1,5 +1,6 @@
 #include "Scale.h"
 
+#include "../TestNumbers.h"
 #include "Traces.h"
 #include "xml.h"
 
@@ -11,10 +12,11 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace scale_test {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using guitest::kInf;
+using guitest::kNaN;
 
 // Every value a scale shows, for "nothing changed" checks.
 std::vector<double> Values(const CScale& s)
@@ -464,4 +466,4 @@ TEST(ScaleXml, DamagedValuesReadFiniteAndLimited)
     }
 }
 
-}  // namespace
+}  // namespace scale_test

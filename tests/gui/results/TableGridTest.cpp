@@ -13,9 +13,10 @@
 
 #include <vector>
 
-using guitest::WithProgram;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace table_grid_test {
 
-namespace {
+using guitest::WithProgram;
 
 TEST(TableGrid, SizeRowHeightsAndColumnWidths)
 {
@@ -110,4 +111,4 @@ TEST(TableGrid, CellsArePaintedByTheirOwner)
     });
 }
 
-}  // namespace
+}  // namespace table_grid_test

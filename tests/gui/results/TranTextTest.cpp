@@ -5,6 +5,7 @@
 #include "GuiDoc.h"
 #include "GuiTest.h"
 #include "PaintBox.h"
+#include "Pixels.h"
 #include "Preferences.h"
 #include "QtColor.h"
 #include "RecordingCanvas.h"
@@ -21,7 +22,11 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace tran_text_test {
+
+using guitest::Pixel;
+using guitest::Starting;
 
 using Calls = std::vector<std::string>;
 
@@ -45,15 +50,6 @@ std::vector<Point> At(const Calls& calls, const std::string& kind)
             points.push_back(p);
     }
     return points;
-}
-
-std::vector<std::string> Starting(const Calls& calls, const std::string& kind)
-{
-    std::vector<std::string> found;
-    for (const std::string& c : calls)
-        if (c.rfind(kind + " ", 0) == 0)
-            found.push_back(c);
-    return found;
 }
 
 // Fixed metrics (16-pixel cells, 8 pixels a character at size 8), screen
@@ -442,11 +438,6 @@ protected:
     TColor m_tranBck = 0, m_sel = 0;
 };
 
-TColor Pixel(const QImage& image, int x, int y)
-{
-    return ui::tcolor(QColor(image.pixel(x, y)));
-}
-
 TEST_F(TranTextBoxTest, DragFramesShowOverThePictureAndASecondDrawingTakesThemAway)
 {
     CWinSettings ws(1);
@@ -478,4 +469,4 @@ TEST_F(TranTextBoxTest, DragFramesShowOverThePictureAndASecondDrawingTakesThemAw
     }
 }
 
-}  // namespace
+}  // namespace tran_text_test

@@ -27,10 +27,11 @@
 #include <memory>
 #include <string>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace view_export_table_test {
+
 using guitest::Keep;
 using guitest::WithProgram;
-
-namespace {
 
 // A transient view with its window open and a table of the columns left,
 // right and mean over all data, with one trace.
@@ -104,8 +105,6 @@ std::string GridText(const QTableWidget* grid)
 }
 
 const char kTabTable[] = "\tleft\tright\tmean\r\nAll data\t0\t2\t\r\nV(a)\t1\t2\t1.5\r\n";
-
-}  // namespace
 
 TEST(ViewExportTableForm, ControlsByTheirNames)
 {
@@ -207,3 +206,5 @@ TEST(ViewExportTableForm, ExportWritesTheFileClosesAndLeavesTheTableOnTheClipboa
         EXPECT_EQ(ui::GetClipboardText().str(), kTabTable);
     });
 }
+
+}  // namespace view_export_table_test

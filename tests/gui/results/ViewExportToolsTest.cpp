@@ -23,9 +23,10 @@
 #include <string>
 #include <vector>
 
-using guitest::WithProgram;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace view_export_tools_test {
 
-namespace {
+using guitest::WithProgram;
 
 constexpr int kHistogram = 5;
 constexpr int kFft = 6;
@@ -81,8 +82,6 @@ int Show(exporttest::Showing& s, CGuiTran* view, int kind, const std::function<v
     form->m_kind = kind;
     return s.Run(form, [form] { return form->ShowModal(); }, user);
 }
-
-}  // namespace
 
 TEST(ViewExportTools, RowsOfEachToolAndEmptyColumnsForDataWithoutResults)
 {
@@ -168,3 +167,5 @@ TEST(ViewExportTools, ExportWritesTheCopiedBytes)
                   "\"f(Hz)\"\t\"V(a)\"\t\"\"\r\n0\t0\t\r\n50\t\t\r\n100\t-20\t\r\n");
     });
 }
+
+}  // namespace view_export_tools_test

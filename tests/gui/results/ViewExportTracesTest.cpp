@@ -31,9 +31,10 @@
 #include <string>
 #include <vector>
 
-using guitest::WithProgram;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace view_export_traces_test {
 
-namespace {
+using guitest::WithProgram;
 
 // Transient traces of one run: the first y = 2t, the second y = 1 - t, at
 // t = 0, 0.1, ... 1.
@@ -85,8 +86,6 @@ void SetChecks(const std::vector<bool>& checks)
     for (size_t i = 0; i < checks.size(); ++i)
         Form().TraceCheckListBox->item(static_cast<int>(i))->setCheckState(checks[i] ? Qt::Checked : Qt::Unchecked);
 }
-
-}  // namespace
 
 TEST(ViewExportTraces, ActualPointsNeedOneCheckedTraceAndCountThePointsInTheInterval)
 {
@@ -436,3 +435,5 @@ TEST(ViewExportTraces, ThePageBarShowsOnlyWithMoreThanOnePageAndClampsThePage)
         });
     });
 }
+
+}  // namespace view_export_traces_test

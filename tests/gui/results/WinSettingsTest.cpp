@@ -23,7 +23,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace win_settings_test {
 
 std::string Text(const CXMLNode& node)
 {
@@ -105,8 +106,6 @@ void Fill(CWinSettings& ws)
 
 constexpr bool kStored[15] = {false, true, false, true, true, true, true, true,
                               false, true, false, true, true, true, true};
-
-}  // namespace
 
 TEST(WinSettings, EveryKindWritesReadsAndWritesTheSameText)
 {
@@ -391,8 +390,6 @@ TEST(WinSettings, ADockedWindowKeepsItsRestoredSubWindowBounds)
     });
 }
 
-namespace {
-
 // The settings nodes of a schematic file, each as text.
 std::vector<std::string> SettingsNodes(const std::string& path)
 {
@@ -414,8 +411,6 @@ std::vector<std::string> SettingsNodes(const std::string& path)
     }
     return nodes;
 }
-
-}  // namespace
 
 TEST(WinSettingsProgram, OpenAndSaveAsKeepEverySettingsNode)
 {
@@ -464,3 +459,5 @@ TEST(WinSettingsProgram, OpenAndSaveAsKeepEverySettingsNode)
         EXPECT_EQ(SettingsNodes(second), nodes);
     });
 }
+
+}  // namespace win_settings_test

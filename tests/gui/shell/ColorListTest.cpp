@@ -2,6 +2,7 @@
 
 #include "Drawing.h"
 #include "Modal.h"
+#include "Pixels.h"
 #include "Preferences.h"
 #include "QPainterCanvas.h"
 
@@ -11,15 +12,12 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace color_list_test {
+
+using guitest::Pixel;
 
 constexpr TColor kBack = 0x00FFFF;  // yellow, so white and black frames show
-
-TColor Pixel(const QImage& image, int x, int y)
-{
-    const QRgb p = image.pixel(x, y);
-    return RGB(qRed(p), qGreen(p), qBlue(p));
-}
 
 QImage DrawItem(TColor item_color)
 {
@@ -122,4 +120,4 @@ TEST(ColorList, EditColorCancelledChangesNothingAcceptedUpdatesBoth)
     CustomColors = saved;
 }
 
-}  // namespace
+}  // namespace color_list_test

@@ -17,7 +17,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace debug_test {
 
 QAction* Item(TDebugForm& form, const char* name)
 {
@@ -113,4 +114,4 @@ TEST(DebugForm, AFileThatCannotBeWrittenIsReported)
     EXPECT_EQ(guitest::ReadAll(file.path), "x");
 }
 
-}  // namespace
+}  // namespace debug_test

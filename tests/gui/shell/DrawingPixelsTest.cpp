@@ -1,6 +1,7 @@
 #include "Drawing.h"
 
 #include "Globals.h"
+#include "Pixels.h"
 #include "QPainterCanvas.h"
 
 #include <QImage>
@@ -9,15 +10,12 @@
 
 #include <functional>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace drawing_pixels_test {
+
+using guitest::Pixel;
 
 constexpr TColor kBack = 0x00FF00;
-
-TColor Pixel(const QImage& image, int x, int y)
-{
-    const QRgb p = image.pixel(x, y);
-    return RGB(qRed(p), qGreen(p), qBlue(p));
-}
 
 QImage Draw(int w, int h, const std::function<void(ui::TCanvas*)>& fn)
 {
@@ -130,4 +128,4 @@ TEST(ClipRegion, AnInnerGuardRestoresTheOuterClip)
         EXPECT_EQ(Pixel(image, p.x, p.y), kBack) << p.x << "," << p.y;
 }
 
-}  // namespace
+}  // namespace drawing_pixels_test

@@ -35,9 +35,10 @@
 #include <variant>
 #include <vector>
 
-using guitest::WithProgram;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace edit_preferences_test {
 
-namespace {
+using guitest::WithProgram;
 
 using Answer = std::function<int(const ui::ModalRequest&)>;
 
@@ -868,4 +869,4 @@ TEST(EditPreferences, TheStartUpLinkAnswersFourAndCancelAppliesNothing)
     });
 }
 
-}  // namespace
+}  // namespace edit_preferences_test

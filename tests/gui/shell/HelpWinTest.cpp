@@ -20,7 +20,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace help_win_test {
 
 // A help folder of index.html, 211.html and nothing else.
 struct HelpPages {
@@ -177,8 +178,6 @@ TEST(HelpWin, HelpAskedFromAModalDialogBelongsToIt)
     });
 }
 
-}  // namespace
-
 TEST(HelpWin, F1InTheMainWindowOpensTheMainWindowsPage)
 {
     guitest::WithProgram([] {
@@ -225,3 +224,5 @@ TEST(HelpWin, F1InADialogOpensItsOwnTopic)
         SupportForm->HelpContext = 1;
     });
 }
+
+}  // namespace help_win_test

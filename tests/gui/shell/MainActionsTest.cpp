@@ -28,9 +28,10 @@
 #include <string>
 #include <vector>
 
-using guitest::WithProgram;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace main_actions_test {
 
-namespace {
+using guitest::WithProgram;
 
 
 ui::TAction* Action(const char* name)
@@ -216,4 +217,4 @@ TEST(MainActions, ADockedWindowsMenusMergeIntoTheBar)
     });
 }
 
-}  // namespace
+}  // namespace main_actions_test

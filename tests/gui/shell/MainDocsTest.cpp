@@ -27,9 +27,10 @@
 #include <string>
 #include <vector>
 
-using guitest::WithProgram;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace main_docs_test {
 
-namespace {
+using guitest::WithProgram;
 
 
 std::vector<std::string> DocNames()
@@ -336,4 +337,4 @@ TEST(MainDocs, EveryExampleOpensWithoutAWord)
     });
 }
 
-}  // namespace
+}  // namespace main_docs_test

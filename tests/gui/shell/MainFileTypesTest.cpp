@@ -19,7 +19,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace main_file_types_test {
 
 namespace fs = std::filesystem;
 using guitest::WithProgram;
@@ -328,4 +329,4 @@ TEST(MainFileTypes, TheDataFolderDefaultsToTheHomeFolder)
     }
 }
 
-}  // namespace
+}  // namespace main_file_types_test

@@ -22,9 +22,10 @@
 #include <string>
 #include <vector>
 
-using guitest::WithProgram;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace main_prefs_test {
 
-namespace {
+using guitest::WithProgram;
 
 std::string Saved(const std::string& path)
 {
@@ -366,10 +367,6 @@ TEST(PrefsFile, AFailedSaveLeavesTheOldFile)
     });
 }
 
-}  // namespace
-
-namespace {
-
 struct SMonitors {
     explicit SMonitors(std::vector<TRect> list) { ui::SetMonitorsForTest(std::move(list)); }
     ~SMonitors() { ui::SetMonitorsForTest({}); }
@@ -456,4 +453,4 @@ TEST(PrefsFile, TheProgramRemembersBetweenRuns)
     });
 }
 
-}  // namespace
+}  // namespace main_prefs_test

@@ -43,7 +43,8 @@
 #include <filesystem>
 #include <fstream>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace main_test {
 
 constexpr int kToday = 46000;
 
@@ -390,4 +391,4 @@ TEST(MainWindow, APreferencesFolderThatCannotBeMadeIsReportedOnce)
     EXPECT_EQ(boxes.Shown()[0].text.toStdString(), "Cannot create folder:\n" + blocked + "/zq9");
 }
 
-}  // namespace
+}  // namespace main_test

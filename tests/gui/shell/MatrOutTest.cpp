@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace matr_out_test {
 
 // The dump goes to the current folder: a fresh one for the test.
 class MatrOutDump : public testing::Test {
@@ -70,4 +71,4 @@ TEST_F(MatrOutDump, AFileThatCannotBeWrittenIsReported)
     EXPECT_TRUE(boxes.Shown()[0].text.contains(QStringLiteral("__matr__.csv")));
 }
 
-}  // namespace
+}  // namespace matr_out_test

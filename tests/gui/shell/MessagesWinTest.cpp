@@ -21,9 +21,10 @@
 #include <string>
 #include <vector>
 
-using guitest::WithProgram;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace messages_win_test {
 
-namespace {
+using guitest::WithProgram;
 
 struct Row {
     std::string first;
@@ -220,4 +221,4 @@ TEST(MessagesWin, ThePlacementIsStoredAndLoaded)
     EXPECT_EQ(loaded.frameGeometry(), QRect(120, 90, 420, 210));
 }
 
-}  // namespace
+}  // namespace messages_win_test

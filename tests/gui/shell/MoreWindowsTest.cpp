@@ -18,7 +18,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace more_windows_test {
 
 using guitest::ShowAnd;
 
@@ -169,4 +170,4 @@ TEST(MoreWindows, TheMainWindowsDocumentWindowsAreListedAndTheChosenOneComesForw
     });
 }
 
-}  // namespace
+}  // namespace more_windows_test

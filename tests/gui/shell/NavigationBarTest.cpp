@@ -27,7 +27,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace navigation_bar_test {
 
 using guitest::WithProgram;
 
@@ -334,5 +335,4 @@ TEST(NavigationBar, TheScrollButtonsMoveTheViewByOneItem)
     });
 }
 
-}  // namespace
-
+}  // namespace navigation_bar_test

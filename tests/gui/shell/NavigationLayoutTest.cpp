@@ -5,7 +5,8 @@
 #include <initializer_list>
 #include <vector>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace navigation_layout_test {
 
 constexpr int kHeight = 28;
 
@@ -136,4 +137,4 @@ TEST(NavigationLayout, TheScrollButtonsMoveByOneItem)
     EXPECT_EQ(nav::ScrollOffset(fits, w, false), 0);
 }
 
-}  // namespace
+}  // namespace navigation_layout_test

@@ -12,7 +12,8 @@
 
 #include <functional>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace password_test {
 
 using guitest::ShowAnd;
 
@@ -100,4 +101,4 @@ TEST(PasswordForm, APasswordShownInClearIsHiddenAndGoneAtTheNextShowing)
     });
 }
 
-}  // namespace
+}  // namespace password_test

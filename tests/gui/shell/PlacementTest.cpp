@@ -7,7 +7,8 @@
 #include <climits>
 #include <string>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace placement_test {
 
 // A node as the reader gives it: in load mode.
 void Parse(CXMLNode& node, const std::string& text)
@@ -130,4 +131,4 @@ TEST(Placement, AWindowIsKeptReachableOnItsMonitor)
     }
 }
 
-}  // namespace
+}  // namespace placement_test

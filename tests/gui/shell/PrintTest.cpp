@@ -34,9 +34,10 @@
 #include <string>
 #include <vector>
 
-using guitest::WithProgram;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace print_test {
 
-namespace {
+using guitest::WithProgram;
 
 constexpr TColor kFill = 0x00FFFF;   // yellow
 constexpr TColor kGrid = 0x00C000;   // green
@@ -593,4 +594,4 @@ TEST(Print, SetupShowsThePageDialogAndKeepsThePrinterList)
     });
 }
 
-}  // namespace
+}  // namespace print_test

@@ -9,7 +9,8 @@
 
 #include <vector>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace program_cursors_test {
 
 // What the hot spot of each kind of picture must be.
 enum class Spot {
@@ -163,4 +164,4 @@ TEST(ProgramCursors, SpotFaultSeesAMisplacedHotSpot)
     EXPECT_NE(SpotFault(Picture(13), ui::CursorFor(13).hotSpot() + QPoint(0, 1), Spot::FingerTip), "");
 }
 
-}  // namespace
+}  // namespace program_cursors_test

@@ -15,9 +15,10 @@
 #include <stdexcept>
 #include <string>
 
-using guitest::WithProgram;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace save_image_test {
 
-namespace {
+using guitest::WithProgram;
 
 // 40 by 30, white with a red square on one 8-pixel JPEG block, so the
 // lossy format keeps its colour too.
@@ -126,4 +127,4 @@ TEST(SaveImage, AFailedSaveNamesTheFile)
     });
 }
 
-}  // namespace
+}  // namespace save_image_test

@@ -30,7 +30,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace start_up_test {
 
 using guitest::ShowAnd;
 
@@ -425,4 +426,4 @@ TEST(StartUpPictures, ThePalettesAreThePreferenceSchemes)
     SetDefaultPreferences(2, 1);
 }
 
-}  // namespace
+}  // namespace start_up_test

@@ -13,7 +13,8 @@
 
 #include <stdexcept>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace utils_test {
 
 struct SeenBox {
     QString caption;
@@ -171,4 +172,4 @@ TEST(ScriptQuestion, FollowsTheFlag)
     EXPECT_FALSE(IsScriptRunning());
 }
 
-}  // namespace
+}  // namespace utils_test

@@ -11,7 +11,8 @@
 
 #include <string>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace win_placement_test {
 
 // Two monitors side by side, the second larger.
 const TRect kFirst{0, 0, 800, 600};
@@ -120,4 +121,4 @@ TEST_F(WinPlacement, ANullNodeOrWindowDoesNothing)
     EXPECT_EQ(node.GetNodeCount(), 0);
 }
 
-}  // namespace
+}  // namespace win_placement_test

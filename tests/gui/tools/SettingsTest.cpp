@@ -14,9 +14,10 @@
 #include <string>
 #include <vector>
 
-using guitest::WithProgram;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace settings_test {
 
-namespace {
+using guitest::WithProgram;
 
 // Traces 0 … 5: analog of pane 0, analog of pane 1, digital, analog of
 // pane 0, bus, analog of pane 0.
@@ -50,8 +51,6 @@ void Select(std::vector<CTrace*>& list, const std::string& bits)
     for (size_t i = 0; i < list.size(); ++i)
         list[i]->m_selected = bits[i] == '1';
 }
-
-}  // namespace
 
 // One trace alone among all or among its pane's, a toggle, and ranges of
 // a group from the nearest selected member.
@@ -209,3 +208,5 @@ TEST(Settings, TracesMinusDeletesTheSelectedTraces)
         EXPECT_FALSE(SettingsForm->TracesMinus(false));
     });
 }
+
+}  // namespace settings_test

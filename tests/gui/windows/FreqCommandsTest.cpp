@@ -19,13 +19,12 @@
 #include <map>
 #include <string>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace freq_commands_test {
+
 using guitest::WithProgram;
 
-namespace {
-
 enum TState { sIdle, sAC, sSweep, sTran, sScript, kStates };
-
-}  // namespace
 
 // Every action's enabled and checked state after an update pass, in the
 // states: idle with a run, small-signal AC running, AC sweep running,
@@ -154,3 +153,5 @@ TEST(FreqCommands, TabCyclesThePhaseModes)
         doc.OpenFreq(false);
     });
 }
+
+}  // namespace freq_commands_test

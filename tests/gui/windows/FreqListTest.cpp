@@ -19,11 +19,12 @@
 #include <cmath>
 #include <string>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace freq_list_test {
+
 using guitest::ModalRecorder;
 using guitest::ShowAnd;
 using guitest::WithProgram;
-
-namespace {
 
 template <class W>
 W* Find(const char* name)
@@ -45,8 +46,6 @@ std::string Memo()
 {
     return Find<QPlainTextEdit>("FreqListMemo")->toPlainText().toStdString();
 }
-
-}  // namespace
 
 TEST(FreqList, ButtonsOnTheColumn)
 {
@@ -200,3 +199,5 @@ TEST(FreqList, AcRunOverTheListOnly)
         }
     });
 }
+
+}  // namespace freq_list_test

@@ -30,9 +30,10 @@
 #include <string>
 #include <vector>
 
-using namespace guitest;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace freq_menus_test {
 
-namespace {
+using namespace guitest;
 
 // A floating AC window over the two traces of gui/ac_rc.zqf (V(C1) and
 // V(R1) of an RC filter, 10 Hz to 100 kHz), their samples made the current
@@ -118,8 +119,6 @@ struct Boxes {
         return answer;
     }};
 };
-
-}  // namespace
 
 // A right click on the name cell of a stored run's row selects the trace,
 // shows that run and opens the table menu for a trace's name: "Hide " and
@@ -383,3 +382,5 @@ TEST(FreqMenus, TextAndAnnotationItemsFindTheirObjectAgain)
         EXPECT_EQ(w->m_popupText, nullptr);
     });
 }
+
+}  // namespace freq_menus_test

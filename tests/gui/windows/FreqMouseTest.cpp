@@ -35,10 +35,11 @@
 #include <thread>
 #include <vector>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace freq_mouse_test {
+
 using guitest::Keep;
 using guitest::WithProgram;
-
-namespace {
 
 constexpr ui::TShiftState kLeft = ui::ssLeft;
 
@@ -594,4 +595,4 @@ TEST(FreqMouse, PointsArriveWhileTheButtonIsHeld)
     });
 }
 
-}  // namespace
+}  // namespace freq_mouse_test

@@ -24,10 +24,11 @@
 #include <string>
 #include <vector>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace freq_plot_test {
+
 using guitest::Keep;
 using guitest::WithProgram;
-
-namespace {
 
 constexpr TColor kBack = 0x101010, kGrid = 0x808080, kDimmed = 0x505050;
 
@@ -352,8 +353,6 @@ TEST(FreqPlot, RunsAndOrder)
     });
 }
 
-}  // namespace
-
 // In every phase mode the magnitude labels keep clear of the frequency
 // labels at the magnitude area's foot (above the divider in mode 2).
 TEST(FreqPlot, MagnitudeLabelsKeepClearOfTheFrequencyLabels)
@@ -392,3 +391,5 @@ TEST(FreqPlot, MagnitudeLabelsKeepClearOfTheFrequencyLabels)
         }
     });
 }
+
+}  // namespace freq_plot_test

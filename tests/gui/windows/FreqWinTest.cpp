@@ -37,10 +37,11 @@
 #include <string>
 #include <vector>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace freq_win_test {
+
 using guitest::Keep;
 using guitest::WithProgram;
-
-namespace {
 
 constexpr double kPi = 3.14159265358979;
 
@@ -104,8 +105,6 @@ CTrace* Resonance(CGuiDoc& doc, TColor color)
     view->m_shownRun = 0;
     return t;
 }
-
-}  // namespace
 
 TEST(FreqWin, ActionsAreListedWithTheirKeys)
 {
@@ -378,3 +377,5 @@ TEST(FreqWin, TheRcCornerOnTheDefaultAxes)
         EXPECT_TRUE(Near(image, x, yp, t->m_color)) << x << "," << yp;
     });
 }
+
+}  // namespace freq_win_test

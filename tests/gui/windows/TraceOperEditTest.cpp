@@ -35,11 +35,13 @@
 #include <string>
 #include <vector>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace trace_oper_edit_test {
+
 using guitest::ModalRecorder;
+using guitest::Pick;
 using guitest::ShowAnd;
 using guitest::WithProgram;
-
-namespace {
 
 // A trace of the view's store named name, with a few samples.
 CTrace* AddTrace(CTraces* traces, const char* name, int type = ttV)
@@ -87,14 +89,6 @@ QStringList Items(const QComboBox* list)
     return items;
 }
 
-// As the user picks an item of a drop-down list by its text.
-void Pick(QComboBox* list, const char* text)
-{
-    const int i = list->findText(QString::fromLatin1(text));
-    ASSERT_GE(i, 0) << text;
-    list->setCurrentIndex(i);
-}
-
 bool Shown(const QWidget* w)
 {
     return w->isVisibleTo(&Form());
@@ -110,8 +104,6 @@ void ClickOk()
     ui::UpdateActionsNow();
     QTest::mouseClick(Form().OkBtn, Qt::LeftButton);
 }
-
-}  // namespace
 
 TEST(TraceOperEdit, EachFunctionShowsItsSourceAndOnePanel)
 {
@@ -423,3 +415,5 @@ TEST(TraceOperEdit, ANumberThatDoesNotParseIsReportedAndKeepsTheDialogOpen)
         }
     });
 }
+
+}  // namespace trace_oper_edit_test

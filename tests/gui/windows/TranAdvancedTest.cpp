@@ -17,11 +17,12 @@
 
 #include <string>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace tran_advanced_test {
+
 using guitest::ModalRecorder;
 using guitest::ShowAnd;
 using guitest::WithProgram;
-
-namespace {
 
 template <class W>
 W* Find(const char* name)
@@ -54,8 +55,6 @@ std::string Snapshot(const CDoc& d)
         s += b ? "1" : "0";
     return s + " " + d.zparam.str();
 }
-
-}  // namespace
 
 TEST(TranAdvanced, OkChecksEveryFieldFirst)
 {
@@ -192,3 +191,5 @@ TEST(TranAdvanced, OkDisabledWhileARunIsActive)
         TranAdvancedForm->m_doc = nullptr;
     });
 }
+
+}  // namespace tran_advanced_test

@@ -28,10 +28,11 @@
 #include <map>
 #include <string>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace tran_commands_test {
+
 using guitest::TranFixture;
 using guitest::WithProgram;
-
-namespace {
 
 enum TState { sEmpty, sTraces, sRunning, sPaused, sSweep, sScript, kStates };
 
@@ -70,8 +71,6 @@ void Populate(TranFixture& f)
     f.doc.m_awMaximized = true;
     f.Pass();
 }
-
-}  // namespace
 
 // Every action's enabled and checked state after an update pass, in the
 // states: idle without traces, idle with traces, running, paused, an AC
@@ -457,3 +456,5 @@ TEST(TranCommands, DeleteStorageAsksFirst)
         }
     });
 }
+
+}  // namespace tran_commands_test

@@ -14,10 +14,12 @@
 #include <string>
 #include <thread>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace tran_drag_test {
+
+using guitest::Centre;
 using guitest::TranFixture;
 using guitest::WithProgram;
-
-namespace {
 
 constexpr double kMs = 1e-3;
 
@@ -52,11 +54,6 @@ std::vector<ui::OverlayPrimitive> Overlay(const TranFixture& f)
     return {f.win->PaintBox->Overlays().begin(), f.win->PaintBox->Overlays().end()};
 }
 
-TPoint Centre(const TRect& r)
-{
-    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
 CAnnotation* Annotate(CTrace* trace, double t)
 {
     auto* a = new CAnnotation(trace->m_data);
@@ -70,8 +67,6 @@ double Pixel(const TranFixture& f)
 {
     return f.scale->m_screen.load() / f.win->m_plotWidth;
 }
-
-}  // namespace
 
 // One scene holding every kind of drag: the press picks the state, the
 // release at the same point ends it.
@@ -746,3 +741,5 @@ TEST(TranDrag, PressesTheDoubleClickTook)
         });
     }
 }
+
+}  // namespace tran_drag_test

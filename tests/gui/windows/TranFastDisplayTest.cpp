@@ -29,7 +29,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace tran_fast_display_test {
 
 // Pane 0 spans columns 100 .. 599 (500 pixels) and rows 50 .. 350 with a
 // grid of 300 rows; the screen shows t = 0 .. 1. An analog trace of scale
@@ -153,8 +154,6 @@ int LivePass(FD& f, CTrace* t)
     }
     return n;
 }
-
-}  // namespace
 
 // Buffers built from data sets of many points: what the records hold.
 TEST(TranFastDisplay, BuffersFromDataSets)
@@ -469,3 +468,5 @@ TEST(TranFastDisplay, MarkersOfDenseDataAreThinned)
     EXPECT_EQ(fd.m_markers[0].y, 185);
     EXPECT_EQ(fd.m_recordCount, 500);
 }
+
+}  // namespace tran_fast_display_test

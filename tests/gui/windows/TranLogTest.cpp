@@ -16,9 +16,10 @@
 #include <functional>
 #include <string>
 
-using guitest::WithProgram;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace tran_log_test {
 
-namespace {
+using guitest::WithProgram;
 
 // Runs a log command whose window the user sees: it is shown, user acts on
 // it and closes it; the answer is the window's modal result.
@@ -160,4 +161,4 @@ TEST(TranLog, KeepWindowOpenLeavesItModelessUntilTheNextCommand)
     });
 }
 
-}  // namespace
+}  // namespace tran_log_test

@@ -21,9 +21,10 @@
 #include <string>
 #include <vector>
 
-using namespace guitest;
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace tran_menus_test {
 
-namespace {
+using namespace guitest;
 
 bool Shown(QMenu* menu, const char* text)
 {
@@ -74,8 +75,6 @@ std::vector<QWidgetAction*> PreviewItems(QMenu* menu)
             list.push_back(w);
     return list;
 }
-
-}  // namespace
 
 // The hide and remove items name the selected trace under the pointer, or
 // say "selected" for several, and act on every selected trace shown.
@@ -624,3 +623,5 @@ TEST(TranMenus, StorageTabsSelectTheirRun)
         EXPECT_FALSE(menu->isVisible());
     });
 }
+
+}  // namespace tran_menus_test

@@ -24,11 +24,12 @@
 #include <string>
 #include <thread>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace tran_mouse_test {
+
 using guitest::Keep;
 using guitest::TranFixture;
 using guitest::WithProgram;
-
-namespace {
 
 constexpr int kArrow = 10, kArrowSelect = 12, kHand = 14, kGrab = 15, kShowText = 25;
 
@@ -67,8 +68,6 @@ struct Cursors {
         f.Pass();
     }
 };
-
-}  // namespace
 
 // What the pointer and the status line say over each region, first match
 // first: the legend, a text, the dividers, the label column, the preview's
@@ -711,3 +710,5 @@ TEST(TranMouse, ZoomFitAndUndoOnTheRlcExample)
         doc->StopTran(true);
     });
 }
+
+}  // namespace tran_mouse_test

@@ -29,10 +29,11 @@
 #include <string>
 #include <vector>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace tran_plot_test {
+
 using guitest::Keep;
 using guitest::WithProgram;
-
-namespace {
 
 constexpr TColor kBack = 0x101010, kSelected = 0x404040, kGrid = 0x808080;
 
@@ -660,4 +661,4 @@ TEST(TranPlot, ScrollBarPositionsFollowTheScreenInTheData)
     });
 }
 
-}  // namespace
+}  // namespace tran_plot_test

@@ -29,10 +29,11 @@
 #include <string>
 #include <vector>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace tran_table_test {
+
 using guitest::Keep;
 using guitest::WithProgram;
-
-namespace {
 
 // A document with its transient window shown floating and its AC window
 // open.
@@ -315,4 +316,4 @@ TEST(TranTable, TheWheelScrollsOnlyAfterAKeyInTheGrid)
     });
 }
 
-}  // namespace
+}  // namespace tran_table_test

@@ -44,10 +44,11 @@
 #include <string>
 #include <vector>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace tran_win_test {
+
 using guitest::Keep;
 using guitest::WithProgram;
-
-namespace {
 
 // The transient window of a document, floating, so that it is shown on
 // its own and sized.
@@ -82,8 +83,6 @@ std::vector<TTranWinForm*> WindowsOf(const CGuiDoc* doc)
             found.push_back(t);
     return found;
 }
-
-}  // namespace
 
 // The action list by name: caption, hint, tag, key and category.
 TEST(TranWin, ActionsCarryTheirCaptionsTagsKeysAndCategories)
@@ -683,3 +682,5 @@ TEST(TranWin, PixelsOfTracesDividersAndCursors)
         }
     });
 }
+
+}  // namespace tran_win_test

@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace tran_zoom_test {
+
 using guitest::TranFixture;
 using guitest::WithProgram;
-
-namespace {
 
 constexpr double kT = 1e-15;  // times, of a 1 ms screen
 constexpr double kV = 1e-12;  // values and scales of order 1 to 10
@@ -47,8 +48,6 @@ struct Case {
     int entries;  // history entries made
     bool repaints;
 };
-
-}  // namespace
 
 TEST(TranZoom, OperationsChangeWhatTheyShouldAndRecordTheirHistory)
 {
@@ -390,15 +389,11 @@ TEST(TranZoom, OperationsChangeWhatTheyShouldAndRecordTheirHistory)
     });
 }
 
-namespace {
-
 // The value an analog trace shows at a paint-box row, by the last pass.
 double ValueAt(const CTrace* t, int y)
 {
     return (y - t->m_yOffset) / t->m_yGain;
 }
-
-}  // namespace
 
 TEST(TranZoom, PointZoomsScaleBy2PowStepsAndKeepThePointsTimeAndValue)
 {
@@ -486,3 +481,5 @@ TEST(TranZoom, AVerticalChangeIsPaintedOnce)
         });
     }
 }
+
+}  // namespace tran_zoom_test
