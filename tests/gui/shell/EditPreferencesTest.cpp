@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -487,6 +488,10 @@ TEST(EditPreferences, EveryColorItemShowsItsPreferenceAndApplyStoresIt)
         };
         for (int i = 0; i < 8; ++i)
             items.push_back({"TracesColorsListBox", nullptr, &TranTraceColor[static_cast<size_t>(i)]});
+        // The colours go back when the test ends, whatever it changed.
+        std::deque<guitest::Keep<TColor>> kept;
+        for (const Item& it : items)
+            kept.emplace_back(*it.pref);
         for (size_t i = 0; i < items.size(); ++i)
             *items[i].pref = TColor(0x010000 + i);
         TColor chosen = 0;

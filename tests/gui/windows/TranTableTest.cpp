@@ -221,6 +221,8 @@ TEST(TranTable, PlacementSurvivesClosingAndReopening)
             EXPECT_TRUE(view->m_tableShown);
             EXPECT_EQ(table->geometry(), c.expected);
             table->close();
+            // Freed before the document goes, not in a later test.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     });
 }
