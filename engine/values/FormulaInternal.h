@@ -3,11 +3,12 @@
 // operator and function kernels. Not for use outside the evaluator.
 
 #include "Formula.h"
+#include "globals.h"
 
 namespace formula_detail {
 
 // The engine's pi and half pi (stored results depend on these values).
-constexpr double kPi = 3.14159265358;
+constexpr double kPi = kEnginePi;
 constexpr double kHalfPi = 1.57079632679;
 
 enum OpId {
