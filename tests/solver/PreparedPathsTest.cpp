@@ -35,9 +35,10 @@ struct SRun {
 };
 
 // Opens file as the library does (text part only) and runs it from its
-// initial point for at most `steps` points or until t_end.
+// initial point for at most `steps` points or until t_end, and for at most
+// `run_steps` steps of the schematic's step.
 SRun run_file(const std::string& file, double t_end, bool cache, int sparse_min, size_t steps = 400,
-              bool build_cache = true, bool call_lists = true)
+              bool build_cache = true, bool call_lists = true, double run_steps = HUGE_VAL)
 {
     SRun out;
     CRunBench b;
@@ -55,6 +56,7 @@ SRun run_file(const std::string& file, double t_end, bool cache, int sparse_min,
     b.calc.call_lists = call_lists;
     b.calc.sparse_min = sparse_min;
     const double step = b.doc->step > 0 ? b.doc->step : t_end / 100;
+    t_end = std::min(t_end, step * run_steps);
     out.ok = b.Run(step, t_end, [&](double t) {
         if (out.times.size() >= steps)
             return;
@@ -79,6 +81,11 @@ void expect_same_run(const SRun& a, const SRun& b)
         ASSERT_EQ(0, std::memcmp(a.points[k].data(), b.points[k].data(), a.points[k].size() * sizeof(double)))
             << "t = " << a.times[k];
 }
+
+// The fixtures' runs stop after this many steps: 2 ms of a diode's
+// nanosecond steps would be two million points, its recovery is over
+// after 25 000.
+constexpr double kFixtureSteps = 30000;
 
 std::vector<std::string> data_files()
 {
@@ -149,10 +156,10 @@ TEST(BuildCache, KeptBuildsGiveTheSameRunOnEveryFixture)
     int compared = 0;
     for (const std::string& file : data_files()) {
         SCOPED_TRACE(file);
-        const SRun built = run_file(file, 2e-3, true, INT_MAX, SIZE_MAX, false, false);
+        const SRun built = run_file(file, 2e-3, true, INT_MAX, SIZE_MAX, false, false, kFixtureSteps);
         if (!built.opened)
             continue;
-        const SRun kept = run_file(file, 2e-3, true, INT_MAX, SIZE_MAX, true);
+        const SRun kept = run_file(file, 2e-3, true, INT_MAX, SIZE_MAX, true, true, kFixtureSteps);
         EXPECT_EQ(built.build_hits, 0);
         expect_same_run(built, kept);
         ++compared;
@@ -171,10 +178,10 @@ TEST(ListedBuilds, KeptBuildsGiveTheSameRunOnEveryFixture)
     int compared = 0;
     for (const std::string& file : data_files()) {
         SCOPED_TRACE(file);
-        const SRun built = run_file(file, 2e-3, true, 1, SIZE_MAX, false, false);
+        const SRun built = run_file(file, 2e-3, true, 1, SIZE_MAX, false, false, kFixtureSteps);
         if (!built.opened)
             continue;
-        const SRun kept = run_file(file, 2e-3, true, 1, SIZE_MAX, true);
+        const SRun kept = run_file(file, 2e-3, true, 1, SIZE_MAX, true, true, kFixtureSteps);
         EXPECT_EQ(built.listed_hits, 0);
         expect_same_run(built, kept);
         ++compared;
@@ -230,10 +237,10 @@ TEST(SparsePrepared, AgreesWithTheDenseStepOnEveryFixture)
     int sparse = 0;
     for (const std::string& file : data_files()) {
         SCOPED_TRACE(file);
-        const SRun dense = run_file(file, 2e-3, true, INT_MAX);
+        const SRun dense = run_file(file, 2e-3, true, INT_MAX, 400, true, true, kFixtureSteps);
         if (!dense.opened)
             continue;
-        const SRun sp = run_file(file, 2e-3, true, 1);
+        const SRun sp = run_file(file, 2e-3, true, 1, 400, true, true, kFixtureSteps);
         ASSERT_TRUE(sp.opened);
         EXPECT_EQ(dense.ok, sp.ok);
         EXPECT_EQ(dense.error, sp.error);
