@@ -165,6 +165,10 @@ public:
     // m_error set when the file cannot be read, holds no such element or is
     // truncated or malformed.
     bool ReadFromFile(const AnsiString& file_name);
+    // The 1-based line of the innermost element that the last ReadFromFile
+    // on this thread could not parse; 0 after a read that parsed or failed
+    // before parsing.
+    static int ReadErrorLine();
     // 1-based position of "<name>" in text, else of "<name ", else 0.
     static int FindNode(const AnsiString& text, const AnsiString& name);
     // Parses the element whose "<" is at the 1-based position into this node
@@ -188,6 +192,7 @@ private:
     // CreateAttribute without the texts' copies.
     void AppendAttribute(std::string_view name, std::string_view value);
     int ExecuteNodeAt(const AnsiString& text, int position, int depth);
+    int ParseNodeAt(const AnsiString& text, int position, int depth);
     int ExecuteBodyAt(const AnsiString& text, int position, int depth);
     void AppendContent(CXMLNode& source);
 };

@@ -40,6 +40,11 @@ constexpr int64_t kMaxText = INT_MAX - 64;
 // The most attributes a node's list is sized for before its first is added.
 constexpr std::ptrdiff_t kAttributeHint = 64;
 
+// Where the innermost element that failed to parse starts (1-based), and
+// the line of it after the last read.
+thread_local int t_failedAt = 0;
+thread_local int t_errorLine = 0;
+
 const CXMLNode* child_at(const TList* list, int i)
 {
     return static_cast<const CXMLNode*>(list->Items[i]);
@@ -373,6 +378,8 @@ bool CXMLNode::ReadFromFile(const AnsiString& file_name)
 {
     m_store = false;
     m_global_errstr = AnsiString();
+    t_failedAt = 0;
+    t_errorLine = 0;
     std::string text;
     switch (read_xml_text(file_name, text)) {
     case EReadResult::ok:
@@ -398,16 +405,27 @@ bool CXMLNode::ReadFromFile(const AnsiString& file_name)
         return false;
     }
     bool parsed = false;
+    // "<top>" holds no line break: positions count lines alike in both.
+    const AnsiString body(m_name.IsEmpty() ? "<top>" + text + "</top>" : std::move(text));
     if (!m_name.IsEmpty()) {
-        const AnsiString body(std::move(text));
         const int p = FindNode(body, m_name);
         parsed = p >= 1 && ExecuteNode(body, p) >= 0;
     } else {
-        parsed = ExecuteNode(AnsiString("<top>" + text + "</top>"), 1) >= 0;
+        parsed = ExecuteNode(body, 1) >= 0;
     }
-    if (!parsed)
+    if (!parsed) {
         m_error = file_name + " : wrong file format";
+        if (t_failedAt > 0) {
+            const std::string& s = body.str();
+            t_errorLine = 1 + static_cast<int>(std::count(s.begin(), s.begin() + (t_failedAt - 1), '\n'));
+        }
+    }
     return parsed;
+}
+
+int CXMLNode::ReadErrorLine()
+{
+    return t_errorLine;
 }
 
 int CXMLNode::FindNode(const AnsiString& text, const AnsiString& name)
@@ -432,6 +450,15 @@ int CXMLNode::ExecuteBody(const AnsiString& text, int position)
 }
 
 int CXMLNode::ExecuteNodeAt(const AnsiString& text, int p, int depth)
+{
+    const int r = ParseNodeAt(text, p, depth);
+    // The innermost failure returns first; its parents keep its place.
+    if (r < 0 && t_failedAt == 0)
+        t_failedAt = p;
+    return r;
+}
+
+int CXMLNode::ParseNodeAt(const AnsiString& text, int p, int depth)
 {
     m_store = false;
     const std::string& s = text.str();

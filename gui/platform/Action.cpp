@@ -29,6 +29,7 @@ std::vector<TAction*>& LiveActions()
 
 std::array<int, 4> g_passes{};
 bool g_inPass = false;
+int g_held = 0;
 
 // Handlers may delete actions, their own included.
 std::vector<QPointer<TAction>> Snapshot()
@@ -100,6 +101,8 @@ public:
 private:
     static void RefreshShortcutsOf(int key)
     {
+        if (g_held > 0)
+            return;
         for (const QPointer<TAction>& action : Snapshot()) {
             if (!action || !action->OnUpdate)
                 continue;
@@ -135,7 +138,7 @@ void RunPass(ActionPass cause)
     AssertGuiThread();
     // An error box shown by a handler runs an event loop; its heartbeat
     // must not start a pass inside the pass.
-    if (g_inPass)
+    if (g_inPass || g_held > 0)
         return;
     g_inPass = true;
     struct Reset {
@@ -257,6 +260,18 @@ void TAction::Triggered()
 void UpdateActionsNow()
 {
     RunPass(ActionPass::Now);
+}
+
+ActionUpdatesHeld::ActionUpdatesHeld()
+{
+    AssertGuiThread();
+    ++g_held;
+}
+
+ActionUpdatesHeld::~ActionUpdatesHeld()
+{
+    if (--g_held == 0)
+        SchedulePass();
 }
 
 int ActionUpdatePasses()

@@ -78,6 +78,17 @@ private:
 // Runs every live action's OnUpdate now.
 void UpdateActionsNow();
 
+// While one lives, no update pass runs: a box shown while the program's
+// windows are being made runs an event loop, and the handlers would reach
+// windows not made yet. The first pass runs on the loop's next turn after.
+class ActionUpdatesHeld {
+public:
+    ActionUpdatesHeld();
+    ~ActionUpdatesHeld();
+    ActionUpdatesHeld(const ActionUpdatesHeld&) = delete;
+    ActionUpdatesHeld& operator=(const ActionUpdatesHeld&) = delete;
+};
+
 // A command in the doIt pattern behind an action: the update asks it (doIt
 // false) for the enabled state and the checked state it fills in, the
 // execute runs it with the action's tag.

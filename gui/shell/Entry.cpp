@@ -1,5 +1,6 @@
 #include "Entry.h"
 
+#include "Action.h"
 #include "Guard.h"
 #include "Main.h"
 #include "QtDispatcher.h"
@@ -41,10 +42,13 @@ int RunProgram(const std::vector<SFormSlot>& forms, const std::function<int()>& 
     const SDispatcherInstalled dispatcher;
     size_t made = 0;
     try {
-        for (; made < forms.size(); ++made) {
-            forms[made].create();
-            if (log)
-                log->push_back(std::string("create ") + forms[made].name);
+        {
+            const ui::ActionUpdatesHeld held;
+            for (; made < forms.size(); ++made) {
+                forms[made].create();
+                if (log)
+                    log->push_back(std::string("create ") + forms[made].name);
+            }
         }
         if (MainForm)
             MainForm->show();

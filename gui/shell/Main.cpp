@@ -160,10 +160,12 @@ TMainForm::TMainForm()
     m_commandLine = QCoreApplication::arguments().mid(1);
     CreateActions();
 
-    // Without its folder every save of the session would be lost: say so
-    // once and go on with the defaults.
-    if (!MakePrivateFolder(folder))
-        Err("Preferences", "Cannot create folder:\n" + folder);
+    // Said once the window is up (a box here would run the event loop on a
+    // half-made program).
+    std::string reason;
+    if (!MakePrivateFolder(folder, &reason))
+        m_prefFolderError = "Cannot create folder:\n" + folder + "\n" + AnsiString(reason) +
+                            "\n\nZQ9 runs with its default preferences and cannot save them.";
     CreateNavigation();
 }
 

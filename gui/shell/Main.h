@@ -96,6 +96,11 @@ public:
     bool m_startupLoaded = false;
     bool m_prefLoadFailed = false;
     AnsiString m_prefVersion;
+    // Why the preferences folder cannot be made (shown once at the start);
+    // empty when it can. Without it the session's preferences are not saved.
+    AnsiString m_prefFolderError;
+    // Why an existing preferences file could not be read at the start.
+    AnsiString m_prefReadError;
 
     // The arguments after the program's name.
     QStringList m_commandLine;
@@ -103,6 +108,7 @@ public:
     std::function<int()> m_today;
 
     void FormShow();
+    void KeepUnreadablePreferences();
     void FirstTimeTimerTimer();
     void CFTimerTimer();
     void NewPrefs(bool flag);

@@ -27,7 +27,9 @@
 
 #include <QLineEdit>
 
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 namespace {
 
@@ -338,6 +340,9 @@ bool TMainForm::SaveLoadPreferences(bool save, const AnsiString& file_name, bool
     if (m_saveLoadHook)
         return m_saveLoadHook(save, file_name, windows, report);
     const bool ownFile = file_name == m_prefFileName;
+    // Its folder cannot be made: the start said so once.
+    if (save && ownFile && !m_prefFolderError.IsEmpty())
+        return false;
     auto root = std::make_unique<CXMLNode>("ZQ9_preferences");
     if (save) {
         root->m_store = true;
@@ -399,6 +404,11 @@ bool TMainForm::SaveLoadPreferences(bool save, const AnsiString& file_name, bool
     if (!root->ReadFromFile(file_name)) {
         if (!windows)
             Err("Preferences", root->m_error);
+        else if (std::error_code ec; ownFile && std::filesystem::exists(file_name.str(), ec)) {
+            m_prefReadError = root->m_error;
+            if (const int line = CXMLNode::ReadErrorLine())
+                m_prefReadError += AnsiString(", line ") + AnsiString(line);
+        }
         return false;
     }
     root->m_store = false;

@@ -34,8 +34,10 @@
 #include <QTimer>
 
 #include <climits>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 void TMainForm::FormShow()
 {
@@ -47,8 +49,14 @@ void TMainForm::FormShow()
     SettingsForm->InitSettings(nullptr, nullptr, nullptr);
     m_prefVersion = AnsiString();
 
+    if (!m_prefFolderError.IsEmpty())
+        Err("Preferences", m_prefFolderError);
+    m_prefReadError = AnsiString();
     const bool ok = SaveLoadPreferences(false, m_prefFileName, true, true);
-    m_prefLoadFailed = !ok;
+    // Without a folder the first-run questions would come back every start.
+    m_prefLoadFailed = !ok && m_prefFolderError.IsEmpty();
+    if (!m_prefReadError.IsEmpty())
+        KeepUnreadablePreferences();
     if (AppRuns < INT_MAX)
         ++AppRuns;
     m_startupLoaded = true;
@@ -167,6 +175,20 @@ void TMainForm::OpenRunData(bool freq, const AnsiString& file_name)
     m_calls->Record(std::string(freq ? "OpenTraces freq " : "OpenTraces tran ") + file_name.str());
     if (m_activeGuiDoc)
         m_activeGuiDoc->OpenTraces(freq ? m_activeGuiDoc->m_doc->m_freq : m_activeGuiDoc->m_doc->m_tran, file_name);
+}
+
+// The file that could not be read goes aside before a new one is written
+// over it.
+void TMainForm::KeepUnreadablePreferences()
+{
+    const AnsiString bad = m_prefFileName + ".bad";
+    std::error_code error;
+    std::filesystem::rename(m_prefFileName.str(), bad.str(), error);
+    if (error)
+        m_prefReadError += "\nIt could not be kept as " + bad + ": " + AnsiString(error.message());
+    else
+        m_prefReadError += "\nIt is kept as " + bad + ".";
+    StartUpForm->m_readError = m_prefReadError;
 }
 
 void TMainForm::FirstTimeTimerTimer()

@@ -17,14 +17,17 @@ AnsiString PreferencesFolder()
     return AnsiString((base / "zq9").lexically_normal().string());
 }
 
-bool MakePrivateFolder(const AnsiString& folder)
+bool MakePrivateFolder(const AnsiString& folder, std::string* reason)
 {
     namespace fs = std::filesystem;
     std::error_code error;
     const fs::path path(folder.str());
     fs::create_directories(path, error);
-    if (error || !fs::is_directory(path, error))
-        return false;
-    fs::permissions(path, fs::perms::owner_all, fs::perm_options::replace, error);
+    if (!error && !fs::is_directory(path, error) && !error)
+        error = std::make_error_code(std::errc::not_a_directory);
+    if (!error)
+        fs::permissions(path, fs::perms::owner_all, fs::perm_options::replace, error);
+    if (error && reason)
+        *reason = error.message();
     return !error;
 }

@@ -3,10 +3,13 @@
 
 #include "AnsiString.h"
 
+#include <string>
+
 // $XDG_CONFIG_HOME/zq9, or $HOME/.config/zq9 when that variable is unset,
 // empty or relative (the base directory rules allow only absolute paths).
 AnsiString PreferencesFolder();
 
 // Makes folder and its parents; the folder itself is private to the user
-// (mode 0700). False when it cannot be made.
-bool MakePrivateFolder(const AnsiString& folder);
+// (mode 0700). False when it cannot be made, with the system's reason in
+// reason when given.
+bool MakePrivateFolder(const AnsiString& folder, std::string* reason = nullptr);

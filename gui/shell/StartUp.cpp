@@ -457,7 +457,11 @@ void TStartUpForm::FormShow()
     // The layout closes the gap of a hidden memo.
     HelpNotFoundMemo->setVisible(!help);
 
-    if (m_firstRun)
+    if (m_firstRun && !m_readError.IsEmpty())
+        StartUpMemo->setPlainText(QStringLiteral("You see this window because ZQ9 preferences file zq9.zqp "
+                                                 "could not be read:\n") +
+                                  ui::toQ(m_readError));
+    else if (m_firstRun)
         StartUpMemo->setPlainText(
             QStringLiteral("You see this window because ZQ9 preferences file zq9.zqp was not found,\n"
                            "so most likely this is the first time ZQ9 is running on this PC."));

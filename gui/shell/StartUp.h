@@ -31,6 +31,9 @@ public:
 
     // True when shown as the first-run guide: the greeting is shown then.
     bool m_firstRun = true;
+    // Why the preferences file could not be read, when it exists; the
+    // greeting says so instead of "not found".
+    AnsiString m_readError;
     // The shown page's index in TabSheetList.
     int m_pageIndex = 0;
     // The pages in the order Next and Previous walk them.

@@ -210,18 +210,21 @@ TEST(XmlReader, UnnamedNodeReadsTopLevelElements)
 TEST(XmlReader, FileErrors)
 {
     TempDir dir;
-    struct { std::string path; std::string error; } cases[] = {
-        {"", "No file name"},
-        {dir.file("missing.zq9"), "Cannot open file"},
-        {dir.path(), dir.path() + " : not a regular file"},
-        {data_path("xml_truncated.zq9"), data_path("xml_truncated.zq9") + " : wrong file format"},
-        {data_path("xml_zero_tail.zq9"), data_path("xml_zero_tail.zq9") + " : wrong file format"},
+    // The line is that of the innermost element left open: "<Cmps>" of the
+    // cut file, "<Cir>" of the one whose text ends in NULs.
+    struct { std::string path; std::string error; int line; } cases[] = {
+        {"", "No file name", 0},
+        {dir.file("missing.zq9"), "Cannot open file", 0},
+        {dir.path(), dir.path() + " : not a regular file", 0},
+        {data_path("xml_truncated.zq9"), data_path("xml_truncated.zq9") + " : wrong file format", 7},
+        {data_path("xml_zero_tail.zq9"), data_path("xml_zero_tail.zq9") + " : wrong file format", 5},
     };
     for (const auto& c : cases) {
         CXMLNode root("ZQ9");
         m_global_errstr = "old";
         EXPECT_FALSE(root.ReadFromFile(c.path.c_str())) << c.path;
         EXPECT_EQ(root.m_error.str(), c.error) << c.path;
+        EXPECT_EQ(CXMLNode::ReadErrorLine(), c.line) << c.path;
         EXPECT_FALSE(root.m_store);
     }
     CXMLNode root("ZQ9");

@@ -215,6 +215,24 @@ TEST(Action, AnOpeningMenuAndTheHeartbeatRefreshTheActions)
     EXPECT_FALSE(r.action.Enabled());
 }
 
+// A box shown while the program's windows are made runs an event loop:
+// no pass may reach handlers of windows not made yet, and one runs after.
+TEST(Action, NoPassRunsWhileUpdatesAreHeld)
+{
+    Window win;
+    RuledAction r(&win.w);
+    const int updates = r.updates;
+    {
+        const ui::ActionUpdatesHeld held;
+        QTest::keyClick(win.edit, Qt::Key_A);
+        ui::UpdateActionsNow();
+        // The heartbeat fires twice meanwhile.
+        QTest::qWait(600);
+        EXPECT_EQ(r.updates, updates);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return r.updates > updates; }, 1000));
+}
+
 TEST(Action, UpdateActionsNowRefreshesEveryLiveActionAtOnce)
 {
     bool on = false;

@@ -33,6 +33,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -377,18 +378,82 @@ TEST(MainWindow, LayoutPathsAndLimits)
     });
 }
 
-TEST(MainWindow, APreferencesFolderThatCannotBeMadeIsReportedOnce)
+// The box waits for the window; the program goes on with its defaults,
+// asks no first-run questions and tries no save of its own file.
+TEST(MainWindow, APreferencesFolderThatCannotBeMadeIsReportedOnceTheWindowIsUp)
 {
-    const std::string blocked = std::string(std::getenv("HOME")) + "/not-a-folder";
+    const std::string home = std::getenv("HOME");
+    const std::string blocked = home + "/not-a-folder";
     std::ofstream(blocked) << "x";
-    setenv("XDG_CONFIG_HOME", blocked.c_str(), 1);
-    guitest::ModalRecorder boxes;
-    {
-        TMainForm form;
+    const struct {
+        const char* what;
+        const char* home;    // null: unchanged
+        const char* config;  // null: unset
+        std::string folder;
+        const char* reason;
+    } cases[] = {
+        {"config home is a file", nullptr, blocked.c_str(), blocked + "/zq9", "Not a directory"},
+        {"config home cannot be made", nullptr, "/proc/zq9-test", "/proc/zq9-test/zq9", "No such file or directory"},
+        {"home cannot hold .config", "/proc/zq9-test", nullptr, "/proc/zq9-test/.config/zq9",
+         "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        setenv("HOME", c.home ? c.home : home.c_str(), 1);
+        if (c.config)
+            setenv("XDG_CONFIG_HOME", c.config, 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+        std::vector<std::string> boxes;
+        bool windowUp = false;
+        WithProgram([&] {
+            ui::ScopedModalHandler answers([&](const ui::ModalRequest& r) {
+                if (auto* box = qobject_cast<QMessageBox*>(r.widget))
+                    boxes.push_back(r.caption.toStdString() + ": " + box->text().toStdString());
+                else
+                    boxes.push_back(r.widget->objectName().toStdString());
+                windowUp = MainForm->isVisible();
+                return ui::mrOk;
+            });
+            MainForm->m_registerHook = [] { return false; };
+            StartUp();
+            EXPECT_FALSE(MainForm->m_prefLoadFailed);
+            // Neither a save of the preferences nor the close says it again.
+            EXPECT_FALSE(MainForm->SaveLoadPreferences(true, m_prefFileName, true, true));
+            EXPECT_TRUE(MainForm->close());
+        });
+        EXPECT_EQ(boxes, std::vector<std::string>{"Preferences: Cannot create folder:\n" + c.folder + "\n" + c.reason +
+                                                  "\n\nZQ9 runs with its default preferences and cannot save them."});
+        EXPECT_TRUE(windowUp);
     }
-    ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.Shown()[0].caption, "Preferences");
-    EXPECT_EQ(boxes.Shown()[0].text.toStdString(), "Cannot create folder:\n" + blocked + "/zq9");
+    setenv("HOME", home.c_str(), 1);
+}
+
+// A preferences file that does not parse is kept aside before a new one
+// can be written, and the first-run window says why it is shown.
+TEST(MainStartUp, AnUnreadablePreferencesFileIsKeptAndTheGuideSaysWhy)
+{
+    const std::string folder = std::string(std::getenv("XDG_CONFIG_HOME")) + "/zq9";
+    std::filesystem::create_directories(folder);
+    const std::string file = folder + "/zq9.zqp";
+    const std::string bytes = "<ZQ9_preferences>\n<Version Ver=\"3\" Rev=\"0\" Core=\"1\" GUI=\"1\" />\n<Win state=\"0\"\n";
+    guitest::WriteAll(file, bytes);
+    std::string guide;
+    WithProgram([&] {
+        ui::ScopedModalHandler answers([&](const ui::ModalRequest& r) {
+            EXPECT_EQ(r.widget, StartUpForm);
+            StartUpForm->show();
+            guide = StartUpForm->StartUpMemo->toPlainText().toStdString();
+            StartUpForm->hide();
+            return ui::mrCancel;
+        });
+        MainForm->m_registerHook = [] { return false; };
+        StartUp();
+        EXPECT_TRUE(MainForm->m_prefLoadFailed);
+    });
+    EXPECT_EQ(guide, "You see this window because ZQ9 preferences file zq9.zqp could not be read:\n" + file +
+                         " : wrong file format, line 3\nIt is kept as " + file + ".bad.");
+    EXPECT_EQ(guitest::ReadAll(file + ".bad"), bytes);
 }
 
 }  // namespace main_test
