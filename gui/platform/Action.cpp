@@ -30,6 +30,7 @@ std::vector<TAction*>& LiveActions()
 std::array<int, 4> g_passes{};
 bool g_inPass = false;
 int g_held = 0;
+int g_triggers = 0;
 
 // Handlers may delete actions, their own included.
 std::vector<QPointer<TAction>> Snapshot()
@@ -253,8 +254,17 @@ void TAction::Triggered()
     if (isChecked() != m_checked)
         setChecked(m_checked);
     // The handler may delete this action: nothing of it is used after.
+    ++g_triggers;
+    struct Done {
+        ~Done() { --g_triggers; }
+    } done;
     Guard([this] { Execute(); });
     SchedulePass();
+}
+
+bool InActionTrigger()
+{
+    return g_triggers > 0;
 }
 
 void UpdateActionsNow()

@@ -78,6 +78,11 @@ private:
 // Runs every live action's OnUpdate now.
 void UpdateActionsNow();
 
+// True while an action's handler runs for its menu item, button or key:
+// the menu or tool bar that sent it is still in its handler then, so a
+// window it closes must go only after it (TDocForm::CloseForm).
+bool InActionTrigger();
+
 // While one lives, no update pass runs: a box shown while the program's
 // windows are being made runs an event loop, and the handlers would reach
 // windows not made yet. The first pass runs on the loop's next turn after.

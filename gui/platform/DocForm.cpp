@@ -1,5 +1,6 @@
 #include "DocForm.h"
 
+#include "Action.h"
 #include "Guard.h"
 
 #include <QCloseEvent>
@@ -145,6 +146,17 @@ bool TDocForm::CloseForm()
         return false;
     }
     hide();
+    // Closed by a command of its own menu, tool bar or key: the sender is
+    // still in its handler, so the window goes on the loop's next turn.
+    if (InActionTrigger()) {
+        if (m_sub) {
+            m_sub->hide();
+            m_sub->deleteLater();  // and this with it
+        } else {
+            deleteLater();
+        }
+        return true;
+    }
     if (QMdiSubWindow* sub = m_sub) {
         m_sub = nullptr;
         delete sub;  // and this with it

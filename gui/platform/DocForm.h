@@ -48,8 +48,10 @@ public:
     QString Caption() const { return windowTitle(); }
     void SetCaption(const QString& caption);
 
-    // Closes the form: OnCloseQuery decides; the form is deleted at once
-    // when it agrees. False when it refused.
+    // Closes the form: OnCloseQuery decides; the form is deleted when it
+    // agrees: at once, or on the loop's next turn while an action's
+    // trigger runs (its menu or tool bar may be the form's). False when it
+    // refused.
     bool CloseForm();
 
     // The owner's part: false keeps the window open; the form became the

@@ -1,6 +1,7 @@
 #include "Main.h"
 
 #include "CallLog.h"
+#include "DocForm.h"
 #include "ElemWin.h"
 #include "Cmp.h"
 #include "Form.h"
@@ -24,6 +25,7 @@
 #include "WinSettings.h"
 #include "xml.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDate>
@@ -224,6 +226,12 @@ void TMainForm::FormClose()
 {
     if (!m_exitByCommand && m_startupLoaded)
         SaveLoadPreferences(true, m_prefFileName, true, false);
+    // The documents' floating windows agreed with the close query and go
+    // with the main window: nothing keeps the program running.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<ui::TDocForm*>(w))
+            w->hide();
+    QCoreApplication::quit();
 }
 
 void TMainForm::NewPrefs(bool flag)

@@ -134,6 +134,13 @@ public:
     void CloseGuiDocMain(bool discard);
     // A schematic window was destroyed: its document goes with it.
     void DeleteGuiDocMain(CGuiDoc* doc);
+    // The window that stands for the document: its schematic window, or
+    // for run data opened alone its transient or else its AC window.
+    ui::TDocForm* DocWindow(const CGuiDoc* doc) const;
+    // Closes a document without a schematic window as its schematic
+    // window's close would: after its question, and after the handler
+    // when a command of one of its windows asked. False when refused.
+    bool CloseDocWithoutSchematic(CGuiDoc* doc);
     void AddMRU(const AnsiString& file_name);
     void UpdateMRU();
     void SetAllCaptions();

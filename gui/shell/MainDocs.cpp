@@ -7,6 +7,7 @@
 #include "About.h"
 #include "CallLog.h"
 #include "CirSettings.h"
+#include "Action.h"
 #include "CirWin.h"
 #include "Cmp.h"
 #include "Cmps.h"
@@ -22,6 +23,7 @@
 #include "Modal.h"
 #include "Password.h"
 #include "Preferences.h"
+#include "ProgramPaths.h"
 #include "QtText.h"
 #include "Script.h"
 #include "Settings.h"
@@ -39,6 +41,7 @@
 #include "xml.h"
 
 #include <QCheckBox>
+#include <QTimer>
 #include <QLineEdit>
 
 #include <stdexcept>
@@ -131,6 +134,8 @@ bool TMainForm::OpenGuiDocMain(const AnsiString& file_name, bool silent)
     AnsiString name = file_name;
     if (extract_file_ext(name).IsEmpty())
         name = change_file_ext(name, ".zq9");
+    // The name the document, the recent list and "Last" keep.
+    name = CanonicalFileName(name);
     if (!FileExists(name.c_str())) {
         if (!silent)
             Err("Open", "File not found:\n" + name);
@@ -408,6 +413,8 @@ bool TMainForm::FileClose(bool doIt)
     if (doc->m_cirWin) {
         doc->m_cirWin->ShowForm();
         doc->m_cirWin->CloseForm();
+    } else {
+        CloseDocWithoutSchematic(doc);
     }
     return true;
 }
@@ -415,12 +422,43 @@ bool TMainForm::FileClose(bool doIt)
 void TMainForm::CloseGuiDocMain(bool discard)
 {
     CGuiDoc* doc = m_activeGuiDoc;
-    if (!doc || !doc->m_cirWin)
+    if (!doc)
         return;
-    doc->m_cirWin->ShowForm();
     if (discard)
         doc->m_modified = false;
+    if (!doc->m_cirWin) {
+        CloseDocWithoutSchematic(doc);
+        return;
+    }
+    doc->m_cirWin->ShowForm();
     doc->m_cirWin->CloseForm();
+}
+
+ui::TDocForm* TMainForm::DocWindow(const CGuiDoc* doc) const
+{
+    if (doc->m_cirWin)
+        return doc->m_cirWin;
+    if (doc->m_tranWin)
+        return doc->m_tranWin;
+    return doc->m_freqWin;
+}
+
+bool TMainForm::CloseDocWithoutSchematic(CGuiDoc* doc)
+{
+    if (!doc->GuiDocMainCloseQuery())
+        return false;
+    if (!ui::InActionTrigger()) {
+        DeleteGuiDocMain(doc);
+        return true;
+    }
+    for (ui::TDocForm* w : {static_cast<ui::TDocForm*>(doc->m_tranWin), static_cast<ui::TDocForm*>(doc->m_freqWin)})
+        if (w)
+            w->hide();
+    QTimer::singleShot(0, this, [this, doc] {
+        if (m_guiDocs->IndexOf(doc) >= 0)
+            DeleteGuiDocMain(doc);
+    });
+    return true;
 }
 
 void TMainForm::DeleteGuiDocMain(CGuiDoc* doc)
@@ -428,9 +466,9 @@ void TMainForm::DeleteGuiDocMain(CGuiDoc* doc)
     const int i = m_guiDocs->IndexOf(doc);
     const int j = i == 0 ? 1 : i - 1;
     CGuiDoc* next = i >= 0 ? GetGuiDoc(j) : nullptr;
-    if (next && next->m_cirWin) {
-        next->m_cirWin->Restore();
-        next->m_cirWin->ShowForm();
+    if (ui::TDocForm* w = next ? DocWindow(next) : nullptr) {
+        w->Restore();
+        w->ShowForm();
         // Activation is the window system's: make it certain here.
         if (m_activeGuiDoc != next)
             ActivateForm(true, next, next->m_cirSettings);
@@ -452,8 +490,9 @@ void TMainForm::DeleteGuiDocMain(CGuiDoc* doc)
 
 // ---- recent files -------------------------------------------------------------------
 
-void TMainForm::AddMRU(const AnsiString& file_name)
+void TMainForm::AddMRU(const AnsiString& given)
 {
+    const AnsiString file_name = CanonicalFileName(given);
     if (!IsBackupName(file_name)) {
         const int at = m_mruList->IndexOf(file_name);
         if (at >= 0)
@@ -500,7 +539,8 @@ void TMainForm::SetAllCaptions()
 
 void TMainForm::ActivateForm(bool activated, CGuiDoc* doc, CWinSettings* settings)
 {
-    if (!doc || !doc->m_cirWin)
+    // A document being deleted has left the list.
+    if (!doc || m_guiDocs->IndexOf(doc) < 0 || !DocWindow(doc))
         return;
     if (activated && settings) {
         m_activeWinKind = settings->m_kind;
@@ -516,10 +556,11 @@ void TMainForm::ActivateForm(bool activated, CGuiDoc* doc, CWinSettings* setting
 
 void TMainForm::ActivateCircuit(CGuiDoc* doc)
 {
-    if (!doc || !doc->m_cirWin)
+    ui::TDocForm* w = doc ? DocWindow(doc) : nullptr;
+    if (!w)
         return;
-    doc->m_cirWin->Restore();
-    doc->m_cirWin->ShowForm();
+    w->Restore();
+    w->ShowForm();
     OutNavigationBar(true);
 }
 
@@ -540,5 +581,9 @@ void TMainForm::DestroyForm(CGuiDoc* doc, CWinSettings* settings)
         show(doc->m_tranWin, 1, doc->m_tranSettings);
     else if (doc->m_cirWin)
         show(doc->m_cirWin, 0, doc->m_cirSettings);
-    OutNavigationBar(false);
+    // Run data opened alone lives in its graph windows.
+    if (!DocWindow(doc) && !doc->m_destroying && m_guiDocs->IndexOf(doc) >= 0)
+        DeleteGuiDocMain(doc);
+    else
+        OutNavigationBar(false);
 }

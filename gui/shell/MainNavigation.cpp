@@ -6,6 +6,8 @@
 #include "Action.h"
 #include "CallLog.h"
 #include "CirWin.h"
+#include "FreqWin.h"
+#include "TranWin.h"
 #include "Doc.h"
 #include "DocForm.h"
 #include "Drawing.h"
@@ -319,8 +321,10 @@ bool TMainForm::NavigationMouseDown(QWidget* form, bool restore)
 void TMainForm::CloseNavigationDoc(CGuiDoc* doc)
 {
     TCirWinForm* cir = doc->m_cirWin;
-    if (!cir)
+    if (!cir) {
+        CloseDocWithoutSchematic(doc);
         return;
+    }
     if (doc != m_activeGuiDoc)
         cir->Restore();
     cir->ShowForm();
@@ -372,7 +376,7 @@ void TMainForm::NavigationPaintBoxMouseDown(Qt::MouseButton button, int x, int y
                 if (form && !form->IsMinimized())
                     form->ShowForm();
             }
-            NavigationMouseDown(doc->m_cirWin, true);
+            NavigationMouseDown(DocWindow(doc), true);
             OutNavigationBar(true);
             if (right)
                 PopupNavigationMenu(doc->m_cirSettings, popupAt);
@@ -505,8 +509,24 @@ void TMainForm::FloatCirActionExecute(ui::TAction*)
             kind = k;
     if (kind < 0 || kind == 8)
         return;
-    // The windows' float commands are not built yet.
     m_calls->Record("FloatCirAction " + std::to_string(kind));
+    // As each window's own Float button: the other state.
+    switch (kind) {
+    case 0:
+        if (doc->m_cirWin)
+            doc->m_cirWin->WinFloatExecute(!doc->m_cirSettings->m_floating);
+        break;
+    case 1:
+        if (doc->m_tranWin)
+            doc->m_tranWin->WinFloatActionExecute(nullptr);
+        break;
+    case 9:
+        if (doc->m_freqWin)
+            doc->m_freqWin->WinFloatActionExecute(nullptr);
+        break;
+    default:
+        break;
+    }
 }
 
 // ---- set-up -----------------------------------------------------------------------

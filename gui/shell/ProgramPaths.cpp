@@ -31,3 +31,16 @@ bool MakePrivateFolder(const AnsiString& folder, std::string* reason)
         *reason = error.message();
     return !error;
 }
+
+AnsiString CanonicalFileName(const AnsiString& name)
+{
+    namespace fs = std::filesystem;
+    if (name.IsEmpty())
+        return name;
+    std::error_code error;
+    const fs::path absolute = fs::absolute(fs::path(name.str()), error);
+    if (error)
+        return name;
+    const fs::path canonical = fs::weakly_canonical(absolute, error);
+    return AnsiString((error ? absolute.lexically_normal() : canonical).string());
+}

@@ -13,3 +13,8 @@ AnsiString PreferencesFolder();
 // (mode 0700). False when it cannot be made, with the system's reason in
 // reason when given.
 bool MakePrivateFolder(const AnsiString& folder, std::string* reason = nullptr);
+
+// name made absolute (against the current folder) and canonical: links
+// resolved as far as the path exists, "." and ".." taken out. Empty stays
+// empty.
+AnsiString CanonicalFileName(const AnsiString& name);

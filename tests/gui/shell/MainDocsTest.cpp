@@ -1,5 +1,6 @@
 #include "GuiTest.h"
 
+#include "Action.h"
 #include "CirWin.h"
 #include "Cmp.h"
 #include "Cmps.h"
@@ -8,17 +9,21 @@
 #include "GuiDoc.h"
 #include "Main.h"
 #include "Modal.h"
+#include "Mouse.h"
+#include "PaintBox.h"
 #include "Password.h"
 #include "Preferences.h"
 #include "TList.h"
 #include "TStringList.h"
 #include "Tran.h"
 #include "TranThread.h"
+#include "TranWin.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -251,6 +256,88 @@ TEST(MainDocs, ClosingActivatesANeighbour)
         EXPECT_TRUE(MainForm->MdiArea()->subWindowList().isEmpty());
         EXPECT_FALSE(MainForm->FileClose(false));
     });
+}
+
+// A click on the navigation bar, where the user's pointer is.
+void ClickBar(const TRect& r)
+{
+    const QPoint local((r.left + r.right) / 2 - MainForm->m_navOffset, (r.top + r.bottom) / 2);
+    const QPoint global = MainForm->NavigationPaintBox->mapToGlobal(local);
+    ui::Mouse::SetPos(TPoint{global.x(), global.y()});
+    QTest::mouseClick(MainForm->NavigationPaintBox, Qt::LeftButton, {}, local);
+    ui::Mouse::ClearPos();
+}
+
+// Run data named on the command line is a document without a schematic
+// window (this file's data does not load; the document stays): it
+// activates through its icon and closes by each of the ways a document
+// closes.
+TEST(MainDocs, RunDataOpenedAloneClosesAndActivatesLikeAnyDocument)
+{
+    const std::string data = guitest::Fixture("xml_tran_root.zqt");
+    const struct {
+        const char* how;
+        std::function<void(CGuiDoc*)> close;
+    } cases[] = {
+        {"File > Close",
+         [](CGuiDoc*) {
+             // As the menu's opening does.
+             ui::UpdateActionsNow();
+             MainForm->findChild<ui::TAction*>("FileCloseDocAction")->trigger();
+         }},
+        {"its close box", [](CGuiDoc* doc) { ClickBar(doc->m_navBar.m_closeRect); }},
+        {"its graph window's close", [](CGuiDoc* doc) { doc->m_tranWin->SubWindow()->close(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        WithProgram([&] {
+            guitest::ModalRecorder boxes;
+            guitest::FreshDocuments();
+            ASSERT_TRUE(MainForm->FileNewDoc());
+            CGuiDoc* schematic = MainForm->m_activeGuiDoc;
+            MainForm->ProcessCommandLine({QString::fromStdString(data)});
+            ASSERT_EQ(MainForm->GetGuiDocCount(), 2);
+            CGuiDoc* run = MainForm->m_activeGuiDoc;
+            ASSERT_NE(run, schematic);
+            ASSERT_EQ(run->m_cirWin, nullptr);
+            ASSERT_NE(run->m_tranWin, nullptr);
+
+            schematic->m_cirWin->ShowForm();
+            ASSERT_EQ(MainForm->m_activeGuiDoc, schematic);
+            MainForm->OutNavigationBar(true);
+            ClickBar(run->m_navBar.m_itemRect);
+            EXPECT_EQ(MainForm->m_activeGuiDoc, run);
+            EXPECT_EQ(MainForm->MdiArea()->activeSubWindow(), run->m_tranWin->SubWindow());
+
+            MainForm->OutNavigationBar(true);
+            c.close(run);
+            EXPECT_TRUE(QTest::qWaitFor([] { return MainForm->GetGuiDocCount() == 1; }, 2000));
+            EXPECT_EQ(MainForm->GetGuiDoc(0), schematic);
+        });
+    }
+}
+
+// Every name entering the recent list is absolute and canonical, as the
+// document keeps it, also for a file named relative to the current folder.
+TEST(MainDocs, ARelativeNameEntersTheRecentListAbsolute)
+{
+    guitest::TempFile dir("unused");
+    const std::string file = Schematic(dir, "rlc.zq9");
+    std::filesystem::create_directory(dir.folder + "/sub");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.folder);
+    const std::string canonical = std::filesystem::canonical(file).string();
+    for (const char* given : {"rlc.zq9", "./sub/../rlc.zq9", "sub/./../rlc.zq9"}) {
+        SCOPED_TRACE(given);
+        WithProgram([&] {
+            guitest::FreshDocuments();
+            MainForm->ProcessCommandLine({QString::fromLatin1(given)});
+            ASSERT_NE(MainForm->m_activeGuiDoc, nullptr);
+            EXPECT_EQ(MainForm->m_activeGuiDoc->m_doc->m_doc_file.str(), canonical);
+            EXPECT_EQ(Recent(), std::vector<std::string>{canonical});
+        });
+    }
+    std::filesystem::current_path(before);
 }
 
 TEST(MainDocs, ARunningAnalysisAndClose)

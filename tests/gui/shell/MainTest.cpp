@@ -4,11 +4,13 @@
 #include "About.h"
 #include "CF.h"
 #include "CallLog.h"
+#include "CirWin.h"
 #include "CustomError.h"
 #include "EditPreferences.h"
 #include "ElemWin.h"
 #include "Entry.h"
 #include "Forms.h"
+#include "Action.h"
 #include "Globals.h"
 #include "GuiDoc.h"
 #include "GuiTran.h"
@@ -33,7 +35,10 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -290,7 +295,9 @@ TEST(MainCommandLine, EachArgumentInTurn)
         EXPECT_TRUE(ScriptForm->isVisible());
         // The schematics named there do not exist.
         ASSERT_EQ(boxes.Shown().size(), 6u);
-        const char* missing[] = {"/home/u/a.zq9", "a.ZQ9", "/http/x.zq9"};
+        // A relative name is taken in the current folder.
+        const std::string relative = (std::filesystem::current_path() / "a.ZQ9").string();
+        const QString missing[] = {"/home/u/a.zq9", QString::fromStdString(relative), "/http/x.zq9"};
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(boxes.Shown()[i].caption, "Open");
             EXPECT_EQ(boxes.Shown()[i].text, QString("File not found:\n") + missing[i]);
@@ -340,6 +347,63 @@ TEST(MainClose, AFloatingDocumentMayRefuse)
         ASSERT_EQ(cancel.Shown().size(), 1u);
         EXPECT_EQ(cancel.Shown()[0].caption, "ZQ9");
         MainForm->m_guiDocs->Clear();
+    });
+}
+
+// The rlc example opened, its schematic window floated by its own button.
+CGuiDoc* OpenFloating()
+{
+    guitest::FreshDocuments();
+    if (!MainForm->OpenGuiDocMain((std::string(ZQ9_EXAMPLES) + "/rlc.zq9").c_str(), false))
+        return nullptr;
+    CGuiDoc* doc = MainForm->m_activeGuiDoc;
+    QTest::mouseClick(doc->m_cirWin->WinFloatToolButton, Qt::LeftButton);
+    if (!QTest::qWaitFor([&] { return doc->m_cirWin && !doc->m_cirWin->IsDocked() && doc->m_cirWin->isVisible(); }))
+        return nullptr;
+    return doc;
+}
+
+// File > Close in the floating window's own menu: the menu is the window's
+// and still in its click when the window closes.
+TEST(MainClose, FileCloseFromAFloatingWindowsOwnMenu)
+{
+    WithProgram([] {
+        CGuiDoc* doc = OpenFloating();
+        ASSERT_NE(doc, nullptr);
+        TCirWinForm* cir = doc->m_cirWin;
+        auto* bar = cir->findChild<QMenuBar*>("OwnMenuBar");
+        ASSERT_NE(bar, nullptr);
+        QMenu* file = cir->CirMDIFileMenu;
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file->menuAction()).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }));
+        QAction* close = nullptr;
+        for (QAction* a : file->actions())
+            if (a->objectName() == "FileCloseDocAction")
+                close = a;
+        ASSERT_NE(close, nullptr);
+        const QPointer<TCirWinForm> gone(cir);
+        QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(close).center());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); }));
+        EXPECT_EQ(MainForm->GetGuiDocCount(), 0);
+    });
+}
+
+// File > Exit closes the floating windows too and ends the program's loop.
+TEST(MainClose, ExitWithAFloatingWindowEndsTheProgram)
+{
+    WithProgram([] {
+        CGuiDoc* doc = OpenFloating();
+        ASSERT_NE(doc, nullptr);
+        const QPointer<TCirWinForm> cir(doc->m_cirWin);
+        auto* exitAction = MainForm->findChild<ui::TAction*>("FileExitAction");
+        ASSERT_NE(exitAction, nullptr);
+        QTimer::singleShot(0, exitAction, [exitAction] { exitAction->trigger(); });
+        // A loop that nothing ends would hang: it ends itself after 10 s.
+        QTimer::singleShot(10000, [] { QCoreApplication::exit(2); });
+        EXPECT_EQ(QApplication::exec(), 0);
+        EXPECT_FALSE(MainForm->isVisible());
+        ASSERT_FALSE(cir.isNull());
+        EXPECT_FALSE(cir->isVisible());
     });
 }
 

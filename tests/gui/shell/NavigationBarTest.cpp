@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -230,8 +231,48 @@ TEST(NavigationBar, ThePopUpOffersWhatItsTargetAllows)
         EXPECT_EQ(closeTool->Tag, 8);
         EXPECT_EQ(closeTool->Caption(), "Close Power");
         closeTool->trigger();
-        EXPECT_EQ(doc->m_powerWin, nullptr);
+        // Closed by a command: the window goes after the handler.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return doc->m_powerWin == nullptr; }));
         EXPECT_EQ(nb.m_items[8], nullptr);
+        EXPECT_TRUE(boxes.Shown().empty());
+        ui::Mouse::ClearPos();
+    });
+}
+
+// "Floating window" of the pop-up floats the window it was opened on, as
+// its own Float button does, and docks it again.
+TEST(NavigationBar, ThePopUpFloatsTheSchematicAndTheGraphWindows)
+{
+    WithProgram([] {
+        guitest::ModalRecorder boxes;
+        CGuiDoc* doc = Documents(1)[0];
+        doc->OpenTran(true, false);
+        doc->OpenFreq(true);
+        const struct {
+            const char* what;
+            std::function<ui::TDocForm*()> window;
+            std::function<QPoint()> at;
+        } cases[] = {
+            {"schematic", [doc] { return doc->m_cirWin; }, [doc] { return Local(doc->m_navBar.m_itemRect, 3, 10); }},
+            {"transient", [doc] { return doc->m_tranWin; },
+             [doc] { return Middle(doc->m_navBar.m_items[1]->m_iconRect); }},
+            {"AC", [doc] { return doc->m_freqWin; }, [doc] { return Middle(doc->m_navBar.m_items[9]->m_iconRect); }},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            for (bool floating : {true, false}) {
+                MainForm->OutNavigationBar(true);
+                Click(c.at(), Qt::RightButton);
+                QMenu* popup = MainForm->NavigationPopupMenu;
+                ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }));
+                QAction* entry = PopupEntry("FloatCirAction");
+                QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(entry).center());
+                ASSERT_TRUE(QTest::qWaitFor([&] {
+                    ui::TDocForm* w = c.window();
+                    return w && w->IsDocked() != floating && w->isVisible();
+                }));
+            }
+        }
         EXPECT_TRUE(boxes.Shown().empty());
         ui::Mouse::ClearPos();
     });
