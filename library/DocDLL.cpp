@@ -667,6 +667,16 @@ bool CDoc::StartDLLSim()
 
 bool CDoc::ExecuteDLLSim(double interval, int mode)
 {
+    if (mode == 0 || mode == 2) {
+        // An end the run cannot get to is refused before it starts; a run
+        // going on stays as it is.
+        const double from = !m_dll_running ? 0 : mode == 0 ? m_dll_time : m_calc->t;
+        const AnsiString fault = CCalc::RunEndFault(from + interval, step);
+        if (!fault.IsEmpty()) {
+            dll_add_error(fault.c_str());
+            return false;
+        }
+    }
     if (!m_dll_running && !StartDLLSim())
         return false;
     CCalc& c = *m_calc;

@@ -245,11 +245,15 @@ int ZQ9_Start(int doc);
 /* Runs until the end of the last interval plus interval seconds; the last
  * step may pass it, the next interval is counted from the aimed time.
  * Starts the run first when none is going on. 0, or "interval < 0",
- * "interval not finite" (NaN, infinity) or the solver's message. */
+ * "interval not finite" (NaN, infinity) or the solver's message. An end
+ * that a step of the largest size moves by no more than 1e-12 of it is
+ * refused before anything runs ("Transient error: end time <end> cannot
+ * be reached with step <step>"); a run going on stays as it was. */
 int ZQ9_Simulate(int doc, double interval);
 /* Runs interval seconds from the present time, ending exactly there, the
  * first interval of a run too. 0, or "interval < 0", "interval not
- * finite" or the solver's message. */
+ * finite", the refusal of an end out of reach as ZQ9_Simulate, or the
+ * solver's message. */
 int ZQ9_SimulateInterval(int doc, double interval);
 /* Runs one solver step (after the initial point when no run is going on).
  * 0, or the solver's message. */
@@ -297,7 +301,8 @@ int ZQ9_SetAC(int doc, double from, double to, int points, int scale);
 int ZQ9_SetACSource(int doc, const char* name);
 /* Runs the AC analysis into the AC traces' current run. 0, or "AC
  * error:\nf = <frequency>\n" and the solver's message (such as "No AC
- * source"); the points computed before a failure stay. */
+ * source", or "Infinite voltage : <components>" at a frequency whose
+ * circuit has no solution); the points computed before a failure stay. */
 int ZQ9_CalcAC(int doc);
 /* The number of points of an AC trace; 0 before its first analysis. */
 int ZQ9_GetACDataSize(int doc, int trace);

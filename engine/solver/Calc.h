@@ -466,6 +466,10 @@ public:
     // not finite; sim_execute fails after 10 000 steps in a row that do
     // not advance t (see run_end). Both texts begin "Transient error:",
     // and sim_stop puts no time in front of them.
+    // RunEndFault: the text that refuses an end before the run starts
+    // when every step of the largest size would be such a step there;
+    // empty when the end is in reach (or when the step itself is refused).
+    static AnsiString RunEndFault(double end, double step);
     bool sim_start();
     bool sim_execute();
     bool sim_stop();

@@ -126,6 +126,12 @@ int CCalc::CalcFreq(double f, CCmp* source)
             X[static_cast<size_t>(k)] = -1;
     }
     gauss_complex(X.data(), X_im.data());
+    // A singular system with no solution: named as the transient names it.
+    for (int i = 1; i < size; ++i)
+        if (status[static_cast<size_t>(i)] == 255) {
+            calc_infinity_error();
+            return -1;
+        }
     for (int i = 0; i < size; ++i)
         if (!std::isfinite(X[static_cast<size_t>(i)]) || !std::isfinite(X_im[static_cast<size_t>(i)])) {
             SetError("Infinite or invalid solution");

@@ -1293,7 +1293,10 @@ void CCalc::gauss_complex(double* re, double* im)
     open.clear();
     for (int i = n - 1; i >= 1; --i) {
         if (!flag(i, i)) {
-            status[i] = 1;
+            // No pivot: the row reads 0 = its right-hand side. Met, the
+            // variable is taken as 0, as gauss does; otherwise there is no
+            // solution (255, as gauss marks it).
+            status[i] = B[i][0] == 0 && C[i][0] == 0 ? 1 : 255;
             open.push_back(i);
             continue;
         }

@@ -66,6 +66,15 @@ bool CCalc::CheckMaxStep()
     return false;
 }
 
+AnsiString CCalc::RunEndFault(double end, double step)
+{
+    // sim_execute's resolution at the end; a NaN or infinite end has none.
+    if (!usable_step(step) || (std::isfinite(end) && step > std::fabs(end) * DoubleResolution))
+        return AnsiString();
+    return AnsiString(kTranError) + " end time " + sprintf3(end, 6) + " cannot be reached with step " +
+           sprintf3(step, 6);
+}
+
 bool CCalc::sim_start()
 {
     // A refused run leaves the last run's data as it was.

@@ -4,6 +4,7 @@
 
 #include "CLocale.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <climits>
@@ -272,6 +273,10 @@ bool indig_number(const AnsiString& text, SNumber* out, bool prefixes)
                 integer = false;
     }
 
+    // A base prefix with no digit after it is no number: 0x is not 0.
+    if (integer && prefixes && s.size() == start + 2 && s[start] == '0' &&
+        is_letter(static_cast<unsigned char>(s[start + 1])))
+        return fail("Syntax error: '" + s + " is invalid number");
     if (integer) {
         uint64_t v;
         if (!read_integer(s.substr(start < s.size() ? start : s.size()), text, prefixes, v))
@@ -321,6 +326,11 @@ bool indig_number(const AnsiString& text, SNumber* out, bool prefixes)
     for (const char* q = end; ok && *q; ++q)
         if (!is_letter(static_cast<unsigned char>(*q)))
             ok = false;
+    // A lone e after a mantissa without exponent is an exponent cut short
+    // (1e), not a unit; after a whole exponent (1e3e) it stays a unit.
+    if (ok && (*end == 'e' || *end == 'E') && end[1] == 0 &&
+        std::none_of(s.c_str(), static_cast<const char*>(end), [](char c) { return c == 'e' || c == 'E'; }))
+        ok = false;
     if (!ok)
         return fail("Syntax error: '" + s + " is invalid number");
     if (imaginary)

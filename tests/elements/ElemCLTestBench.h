@@ -238,6 +238,18 @@ public:
     }
     bool Static() { return Build() && calc.calc_stat(); }
 
+    // The AC driver's set-up: numbering, matrices and the linearisation.
+    bool LinearizeAC()
+    {
+        calc.InitCalc(false);
+        calc.ResetTimeout();
+        calc.node_counter = 0;
+        if (!calc.InitCmps(doc->m_cmps))
+            return false;
+        calc.NodeChange();
+        return calc.CreateMatr() && calc.Linearize();
+    }
+
     // One matrix build of the given kind: static, transient or AC at omega.
     bool Stamp(int dynamic, double omega = 0)
     {

@@ -248,13 +248,7 @@ TEST(RunSource, AcRcLowPassRollOff)
     set_param(*r1, "R", "1k");
     set_param(*c1, "C", "1u");
     CCalc& c = b.calc;
-    c.InitCalc(false);
-    c.ResetTimeout();
-    c.node_counter = 0;
-    ASSERT_TRUE(c.InitCmps(b.doc->m_cmps)) << c.error.str();
-    c.NodeChange();
-    ASSERT_TRUE(c.CreateMatr()) << c.error.str();
-    ASSERT_TRUE(c.Linearize()) << c.error.str();
+    ASSERT_TRUE(b.LinearizeAC()) << c.error.str();
     const double fc = 1 / (kTwoPi * 1e-3);
     const auto h_at = [&](double f) {
         EXPECT_EQ(c.CalcFreq(f, v1), 0) << c.error.str();

@@ -218,7 +218,8 @@ TEST(RunGuards, UnusableStepsFailAtOnce)
 // conditions are no steps. At t = 1 ms a step of 1e-30 s is lost in the
 // rounding (the spacing of doubles there is 2e-19 s); from 0, steps of
 // 1e-300 s stay below 1e-15 s, the resolution at an end of 1 ms, but each
-// is far above the resolution at t itself.
+// is far above the resolution at t itself. The refusal of an end before a
+// run (RunEndFault) draws the same line for steps of the largest size.
 TEST(RunGuards, StepsThatDoNotAdvanceFailTheRun)
 {
     const struct {
@@ -231,6 +232,8 @@ TEST(RunGuards, StepsThatDoNotAdvanceFailTheRun)
         {"lost in the rounding of t", 1e-3, 1e-30, 0, true},
         {"below the resolution at the end", 0, 1e-300, 1e-3, true},
         {"above the resolution at t", 0, 1e-300, 0, false},
+        {"just below the resolution at the end", 0, 0.999e-15, 1e-3, true},
+        {"just above the resolution at the end", 0, 1.001e-15, 1e-3, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -252,6 +255,9 @@ TEST(RunGuards, StepsThatDoNotAdvanceFailTheRun)
             calc.cont_mask |= 4 | 2;
         }
         calc.run_end = c.run_end;
+        if (c.first == 0 && c.run_end > 0) {
+            EXPECT_EQ(CCalc::RunEndFault(c.run_end, c.step).IsEmpty(), !c.fails);
+        }
         int steps = 0;
         bool failed = false;
         for (int call = 0; call < 30000 && !failed && steps < 20000; ++call) {

@@ -79,4 +79,42 @@ TEST(ACLinear, OperatingPointOfTheStaticTransientForm)
     ExpectGains(d.h, want, 5);
 }
 
+// A point whose matrix has no solution fails the analysis with the
+// frequency and the components of the node, as a transient names them,
+// and keeps the points before it. Lib_ac_singular.zq9: I1 into C1 of
+// 1 uF at 1 kHz, then 0 Hz, where C1 carries nothing.
+TEST(ACLinear, APointWithoutSolutionIsAnError)
+{
+    const struct {
+        const char* name;
+        bool open;  // C1 disabled: I1 drives nothing at any frequency
+        const char* message;
+        int points;
+    } cases[] = {
+        {"a capacitor at 0 Hz", false, "ZQ9_CalcAC: AC error:\nf = 0\nInfinite voltage : C1, I1, OUT", 1},
+        {"an open circuit", true, "ZQ9_CalcAC: AC error:\nf = 1e+3\nInfinite voltage : I1, OUT", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDoc d(ZQ9_TEST_DATA "/Lib_ac_singular.zq9");
+        const int out = ZQ9_AddVACTrace(d.h, "OUT");
+        ASSERT_GT(out, 0) << ZQ9_GetError();
+        if (c.open) {
+            ASSERT_EQ(ZQ9_DisableCmp(d.h, "C1"), 0) << ZQ9_GetError();
+        }
+        EXPECT_EQ(ZQ9_CalcAC(d.h), -1);
+        EXPECT_EQ(std::string(ZQ9_GetError()), c.message);
+        ASSERT_EQ(ZQ9_GetACDataSize(d.h, out), c.points);
+        if (c.points == 1) {
+            // 1 A into 1 uF at 1 kHz: 1 / (2 pi f C), lagging by 90 degrees.
+            double f = 0, mag = 0, phase = 0;
+            ASSERT_EQ(ZQ9_GetACDataAt(d.h, out, 0, &f, &mag, &phase), 0) << ZQ9_GetError();
+            EXPECT_EQ(f, 1e3);
+            const double want = 1 / (2 * libtest::kPi * 1e3 * 1e-6);
+            EXPECT_NEAR(mag, want, 1e-9 * want);
+            EXPECT_NEAR(phase, -90, 1e-6);
+        }
+    }
+}
+
 }  // namespace

@@ -116,6 +116,45 @@ TEST(Misuse, IntervalsThatAreNoNumbersAreRefused)
     EXPECT_EQ(simulation_time(d.h), now);
 }
 
+// An end so far that a step of the largest size moves t by no more than
+// 1e-12 of it (the solver's resolution there) cannot be reached: it is
+// refused before the run starts, and a run going on stays where it was.
+// Lib_rc.zq9 runs with steps of 10 us: no end beyond 1e+7 s is in reach.
+TEST(Misuse, EndsTheRunCannotReachAreRefused)
+{
+    const double max = std::numeric_limits<double>::max();
+    const struct {
+        int (*call)(int, double);
+        const char* name;
+        bool running;  // 1 ms run first
+        double interval;
+        const char* end;  // as the message prints it
+    } cases[] = {
+        {ZQ9_Simulate, "ZQ9_Simulate", false, 1e308, "100e+306"},
+        {ZQ9_SimulateInterval, "ZQ9_SimulateInterval", false, 1e308, "100e+306"},
+        {ZQ9_Simulate, "ZQ9_Simulate", true, max, "179.769e+306"},
+        {ZQ9_SimulateInterval, "ZQ9_SimulateInterval", true, 2e7, "20e+6"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.end);
+        SDoc d(kData + "Lib_rc.zq9");
+        const int v = ZQ9_AddVTrace(d.h, "C1");
+        ASSERT_GT(v, 0) << error_text();
+        if (c.running) {
+            ASSERT_EQ(ZQ9_SimulateInterval(d.h, 1e-3), 0) << error_text();
+        }
+        const int kept = ZQ9_GetDataSize(d.h, v);
+        EXPECT_EQ(c.call(d.h, c.interval), -1);
+        EXPECT_EQ(error_text(), std::string(c.name) + ": Transient error: end time " + c.end +
+                                    " cannot be reached with step 10e-6");
+        EXPECT_EQ(ZQ9_GetDataSize(d.h, v), kept);
+        // The run goes on from where it was (or starts) at the next call.
+        ASSERT_EQ(ZQ9_SimulateInterval(d.h, 1e-3), 0) << error_text();
+        EXPECT_DOUBLE_EQ(simulation_time(d.h), c.running ? 2e-3 : 1e-3);
+        EXPECT_GT(ZQ9_GetDataSize(d.h, v), kept);
+    }
+}
+
 // However long the largest step, the first interval after a start ends
 // exactly where asked, as every later one does.
 TEST(Misuse, TheFirstIntervalEndsWhereAsked)

@@ -99,7 +99,11 @@ TEST(WrongInput, NumberTextsAreOneLiteral)
         {"1e3", 1e3},      {"3m", 3e-3},      {"1M", 1e6},        {"5n", 5e-9},     {"-12", -12},
         {"1.5kOhm", 1.5e3}, {"", NAN},        {" ", NAN},         {"abc", NAN},     {"1/0", NAN},
         {"2*2", NAN},      {"=", NAN},        {"= ", NAN},        {"1 k", NAN},     {"k", NAN},
+        // An exponent or a base prefix with nothing after it.
+        {"1e", NAN},       {"1E", NAN},       {"1e+", NAN},       {"2.5E-", NAN},   {"0x", NAN},
+        {"0X", NAN},       {"0b", NAN},
     };
+    const int p = ZQ9_GetParam(d.h, "R1.R");
     for (const auto& c : cases) {
         ASSERT_EQ(ZQ9_SetValue(d.h, "R1.R", 77), 0);
         const int r = ZQ9_SetText(d.h, "R1.R", c.text);
@@ -110,13 +114,15 @@ TEST(WrongInput, NumberTextsAreOneLiteral)
             EXPECT_EQ(r, -1) << '"' << c.text << '"';
             EXPECT_EQ(message, std::string("ZQ9_SetText: Wrong variable name or number format: '") + c.text + "'");
             EXPECT_EQ(v, 77) << '"' << c.text << '"';
+            EXPECT_EQ(ZQ9_SetParamText(d.h, p, c.text), -1) << '"' << c.text << '"';
+            EXPECT_EQ(error_text(), std::string("ZQ9_SetParamText: Wrong variable name or number format: '") +
+                                        c.text + "'");
         } else {
             EXPECT_EQ(r, 0) << '"' << c.text << "\" " << error_text();
             EXPECT_DOUBLE_EQ(v, c.value) << '"' << c.text << '"';
         }
     }
     // The handle form reads texts the same way.
-    const int p = ZQ9_GetParam(d.h, "R1.R");
     EXPECT_EQ(ZQ9_SetParamText(d.h, p, "4k7"), 0);
     EXPECT_EQ(ZQ9_SetParamText(d.h, p, "4k7x+"), -1);
     EXPECT_EQ(error_text(), "ZQ9_SetParamText: Wrong variable name or number format: '4k7x+'");
@@ -269,12 +275,13 @@ TEST(WrongInput, SavesReplaceOnlyRegularFiles)
 // when the step changes during a run (t became infinite there once); a
 // refused start or step keeps the points so far. Lib_rc.zq9 runs with
 // steps of 10 us; 1e-300 s moves t by less than 1e-12 of the 1 ms asked
-// for, so the 10 001st such step in a row ends the run.
+// for, which the solver counts as no step: such an end is refused before
+// the run starts.
 TEST(WrongInput, StepsThatCannotMakeARunFailIt)
 {
     const double inf = std::numeric_limits<double>::infinity();
     const std::string step_text = "Transient error: step <= 0 or infinite";
-    const std::string still_text = "Transient error: time does not advance, step too small";
+    const std::string end_text = "Transient error: end time 1e-3 cannot be reached with step 1e-300";
     CTempDir dir;
     std::string zero = read_file(kRc);
     zero.replace(zero.find("step=\"10e-6\""), 12, "step=\"0\"");
@@ -291,7 +298,7 @@ TEST(WrongInput, StepsThatCannotMakeARunFailIt)
         {"an infinite step during a run", kRc, true, inf, [](int h) { return ZQ9_Simulate(h, 1e-3); },
          "ZQ9_Simulate: " + step_text},
         {"a step that does not advance", kRc, false, 1e-300, [](int h) { return ZQ9_Simulate(h, 1e-3); },
-         "ZQ9_Simulate: " + still_text},
+         "ZQ9_Simulate: " + end_text},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

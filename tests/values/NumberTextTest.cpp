@@ -120,6 +120,22 @@ TEST(NumberText, Literals)
         {"1.2.3", -1, 0, "Syntax error: '1.2.3 is invalid number"},
         {"abc", -1, 0, "Syntax error: 'abc is invalid number"},
         {"-", -1, 0, "Syntax error: '- is invalid number"},
+        // An exponent or a base prefix with no digit after it is no whole
+        // literal; a letter after a whole exponent is still a unit, and so
+        // is one that goes on after the e.
+        {"1e", -1, 0, "Syntax error: '1e is invalid number"},
+        {"2.5E", -1, 0, "Syntax error: '2.5E is invalid number"},
+        {"+1e", -1, 0, "Syntax error: '+1e is invalid number"},
+        {"1ej", -1, 0, "Syntax error: '1e is invalid number"},
+        {"1e+", -1, 0, "Syntax error: '1e+ is invalid number"},
+        {"2.5E-", -1, 0, "Syntax error: '2.5E- is invalid number"},
+        {"0x", -1, 0, "Syntax error: '0x is invalid number"},
+        {"0X", -1, 0, "Syntax error: '0X is invalid number"},
+        {"0b", -1, 0, "Syntax error: '0b is invalid number"},
+        {"-0x", -1, 0, "Syntax error: '-0x is invalid number"},
+        {"1e3e", nkDouble, 1000, nullptr},
+        {"1eV", nkDouble, 1, nullptr},
+        {"00", nkInt, 0, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -303,6 +303,34 @@ TEST(GuiDocFreq, ErrorsCarryTheFrequencyWhereTheyHappened)
     });
 }
 
+// A point whose matrix has no solution ends the analysis as an error at
+// its frequency, shown and logged, not as a response of 0; the points
+// before it stay. Lib_ac_singular.zq9: I1 into C1 at 1 kHz, then 0 Hz.
+TEST(GuiDocFreq, APointWithoutSolutionIsAnError)
+{
+    WithProgram([] {
+        guitest::StopStartUpTimers();
+        CGuiDoc doc;
+        ASSERT_TRUE(guitest::ReadEngine(doc, guitest::Fixture("Lib_ac_singular.zq9")));
+        ASSERT_NE(doc.HTTPAddTrace("V", "C1", false), nullptr);
+        guitest::ModalRecorder boxes;
+        ASSERT_TRUE(RunToTheEnd(doc, 0));
+        const std::string error = "AC error:\nf = 0\nInfinite voltage : C1, I1, OUT";
+        EXPECT_EQ(doc.m_doc->m_calc->error.str(), error);
+        EXPECT_NE(doc.m_freqGuiTran->m_log.str().find("\nf=0 : Infinite voltage : C1, I1, OUT"), std::string::npos)
+            << doc.m_freqGuiTran->m_log.str();
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].caption.toStdString(), "AC error");
+        EXPECT_EQ(boxes.Shown()[0].text.toStdString(), error);
+        const std::vector<SPoint> p = Points(doc, 0);
+        ASSERT_EQ(p.size(), 1u);
+        EXPECT_EQ(p[0].f, 1e3);
+        // 1 A into 1 uF: 1 / (2 pi f C).
+        const double zc = 1 / (2 * kPi * 1e3 * 1e-6);
+        EXPECT_NEAR(p[0].mag, zc, 1e-6 * zc);
+    });
+}
+
 TEST(GuiDocFreq, TheLinearisedStartStopsAPausedTransientRun)
 {
     WithProgram([] {
