@@ -42,6 +42,9 @@
 void TMainForm::FormShow()
 {
     setWindowTitle(QStringLiteral("ZQ9"));
+    // Before the splash, which would stand over it.
+    if (!m_prefFolderError.IsEmpty())
+        Err("Preferences", m_prefFolderError);
     AboutForm->ShowSplash();
     SetDefaultPreferences(0, 0);
     SetDefaultPreferences(1, 0);
@@ -49,8 +52,6 @@ void TMainForm::FormShow()
     SettingsForm->InitSettings(nullptr, nullptr, nullptr);
     m_prefVersion = AnsiString();
 
-    if (!m_prefFolderError.IsEmpty())
-        Err("Preferences", m_prefFolderError);
     m_prefReadError = AnsiString();
     const bool ok = SaveLoadPreferences(false, m_prefFileName, true, true);
     // Without a folder the first-run questions would come back every start.
