@@ -149,9 +149,10 @@ bool TDocForm::CloseForm()
     // Closed by a command of its own menu, tool bar or key: the sender is
     // still in its handler, so the window goes on the loop's next turn.
     if (InActionTrigger()) {
-        if (m_sub) {
-            m_sub->hide();
-            m_sub->deleteLater();  // and this with it
+        if (QMdiSubWindow* sub = m_sub) {
+            m_sub = nullptr;
+            sub->hide();
+            sub->deleteLater();  // and this with it
         } else {
             deleteLater();
         }

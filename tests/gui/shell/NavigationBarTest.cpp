@@ -19,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTextDocument>
 #include <QtTest/QTest>
 
@@ -266,10 +267,12 @@ TEST(NavigationBar, ThePopUpFloatsTheSchematicAndTheGraphWindows)
                 QMenu* popup = MainForm->NavigationPopupMenu;
                 ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }));
                 QAction* entry = PopupEntry("FloatCirAction");
+                // The switch makes a new window; the old one closes after.
+                const QPointer<ui::TDocForm> old(c.window());
                 QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(entry).center());
                 ASSERT_TRUE(QTest::qWaitFor([&] {
                     ui::TDocForm* w = c.window();
-                    return w && w->IsDocked() != floating && w->isVisible();
+                    return old.isNull() && w && w->IsDocked() != floating && w->isVisible();
                 }));
             }
         }
