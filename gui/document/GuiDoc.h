@@ -209,6 +209,9 @@ public:
     CXMLNode* m_undoStep = nullptr;
     int m_undoCount = 0;
     int m_undoIndex = -1;
+    // Set while an undo or redo is replayed (the windows' commands and Undo
+    // itself hold it): StartUndo, AddUndo, CleanUndo and UndoRemoveCursLine
+    // then do nothing, so that no window the replay refreshes records a step.
     bool m_updating = false;
 
     // ---- run state ----------------------------------------------------------------
@@ -414,7 +417,8 @@ public:
     bool AllowPastedDll(CXMLNode* cmps);
 
     // ---- undo -----------------------------------------------------------------------
-    // A command opens a step, then records each object before it changes it.
+    // A command opens a step, then records each object before it changes it
+    // (nothing while m_updating is set).
     void StartUndo();
     // For an object's record p2 may be its sheet (default: the active one).
     void AddUndo(const char* kind, void* p1, void* p2);

@@ -1,6 +1,8 @@
 // Undo and redo: each command opens a step and records every object as it
 // was before the change; the first undo of a record keeps the later state
-// beside it, so redo needs no second recording.
+// beside it, so redo needs no second recording. While a step is replayed
+// (m_updating) nothing records: the windows that the replay refreshes would
+// otherwise add steps of their own, or write into the step being replayed.
 #include "GuiDoc.h"
 
 #include "CirWin.h"
@@ -11,6 +13,7 @@
 #include "Doc.h"
 #include "ElemSet.h"
 #include "ElemWin.h"
+#include "FlagHold.h"
 #include "FormulaValue.h"
 #include "Param.h"
 #include "Pct.h"
@@ -63,10 +66,29 @@ void ReadSheet(CSheet* sheet, CXMLNode* node)
     ReadSelection(sheet, node);
 }
 
+// From the index down, the steps without a record go; the first with one
+// becomes the step that records.
+void DropEmptySteps(CGuiDoc& doc)
+{
+    while (doc.m_undoIndex >= 0) {
+        CXMLNode* step = doc.m_undo->GetNode(doc.m_undoIndex);
+        if (step && step->GetNodeCount() > 0)
+            break;
+        if (step)
+            doc.m_undo->DeleteNode(doc.m_undoIndex);
+        --doc.m_undoIndex;
+        --doc.m_undoCount;
+    }
+    doc.m_undoStep = doc.m_undoIndex >= 0 ? doc.m_undo->GetNode(doc.m_undoIndex) : nullptr;
+}
+
 }  // namespace
 
 void CGuiDoc::StartUndo()
 {
+    // A new step would drop the steps that can be redone.
+    if (m_updating)
+        return;
     for (int i = m_undo->GetNodeCount() - 1; i > m_undoIndex; --i)
         m_undo->DeleteNode(i);
     m_undo->m_store = true;
@@ -77,7 +99,7 @@ void CGuiDoc::StartUndo()
 
 void CGuiDoc::AddUndo(const char* kind, void* p1, void* p2)
 {
-    if (!m_undoStep)
+    if (!m_undoStep || m_updating)
         return;
     const std::string k = kind;
     // An object's record may name its own sheet (the clean-up runs over
@@ -155,16 +177,8 @@ void CGuiDoc::AddUndo(const char* kind, void* p1, void* p2)
 
 void CGuiDoc::CleanUndo()
 {
-    while (m_undoIndex >= 0) {
-        CXMLNode* step = m_undo->GetNode(m_undoIndex);
-        if (step && step->GetNodeCount() > 0)
-            break;
-        if (step)
-            m_undo->DeleteNode(m_undoIndex);
-        --m_undoIndex;
-        --m_undoCount;
-    }
-    m_undoStep = m_undoIndex >= 0 ? m_undo->GetNode(m_undoIndex) : nullptr;
+    if (!m_updating)
+        DropEmptySteps(*this);
 }
 
 void CGuiDoc::ClearUndo()
@@ -177,6 +191,9 @@ void CGuiDoc::ClearUndo()
 
 void CGuiDoc::UndoRemoveCursLine()
 {
+    // During a replay the last step is not a cancelled wire's.
+    if (m_updating)
+        return;
     if (m_undoCount > 0) {
         m_undo->DeleteNode(m_undoCount - 1);
         --m_undoCount;
@@ -194,6 +211,8 @@ bool CGuiDoc::Undo(bool doIt, bool undo)
     CSheet* sheet = m_sheets->GetSheet(-1);
     if (!doIt)
         return true;
+    // Up to the last refresh below: the windows it reaches record nothing.
+    const ui::CFlagHold replaying(m_updating);
     if (sheet)
         sheet->UnselectAll(nullptr);
     if (undo) {
@@ -203,7 +222,7 @@ bool CGuiDoc::Undo(bool doIt, bool undo)
         for (int i = step->GetNodeCount() - 1; i >= 0; --i)
             UndoNode(step->GetNode(i), true);
         --m_undoIndex;
-        CleanUndo();
+        DropEmptySteps(*this);
     } else {
         ++m_undoIndex;
         CXMLNode* step = m_undo->GetNode(m_undoIndex);

@@ -9,6 +9,7 @@
 #include "Cmps.h"
 #include "Doc.h"
 #include "ElemWin.h"
+#include "FlagHold.h"
 #include "Guard.h"
 #include "GuiDoc.h"
 #include "Modal.h"
@@ -35,20 +36,6 @@ void RefreshCmpWindow()
     if (ElemWinForm)
         ElemWinForm->Update();
 }
-
-// Sets a flag for one block, so that the page's own list changes are not
-// taken for the user's.
-class CFilling {
-public:
-    explicit CFilling(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
-    ~CFilling() { m_flag = m_old; }
-    CFilling(const CFilling&) = delete;
-    CFilling& operator=(const CFilling&) = delete;
-
-private:
-    bool& m_flag;
-    bool m_old;
-};
 
 }  // namespace
 
@@ -172,7 +159,7 @@ bool TCirSettingsForm::GroupListed(const AnsiString& name) const
 
 void TCirSettingsForm::CreateGroupList()
 {
-    CFilling filling(m_groupsFilling);
+    const ui::CFlagHold filling(m_groupsFilling);
     GroupListBox->clear();
     if (!m_doc)
         return;
@@ -192,7 +179,7 @@ void TCirSettingsForm::CreateGroupList()
 
 void TCirSettingsForm::UpdateCmpRow(QTreeWidgetItem* row, CCmp* cmp)
 {
-    CFilling filling(m_groupsFilling);
+    const ui::CFlagHold filling(m_groupsFilling);
     row->setText(1, ui::toQ(m_doc->GetMainValue(cmp, true, 0)));
     row->setText(2, ui::toQ(cmp->m_group));
     row->setCheckState(0, cmp->m_group == SelectedGroup() ? Qt::Checked : Qt::Unchecked);
@@ -200,7 +187,7 @@ void TCirSettingsForm::UpdateCmpRow(QTreeWidgetItem* row, CCmp* cmp)
 
 void TCirSettingsForm::CreateCmpList()
 {
-    CFilling filling(m_groupsFilling);
+    const ui::CFlagHold filling(m_groupsFilling);
     GroupICCheckBox->setEnabled(false);
     GroupICCheckBox->setChecked(false);
     CmpListView->clear();
@@ -243,7 +230,7 @@ void TCirSettingsForm::UpdateGroupCmpList()
 {
     if (!m_doc)
         return;
-    CFilling filling(m_groupsFilling);
+    const ui::CFlagHold filling(m_groupsFilling);
     for (int i = 0; i < CmpListView->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = CmpListView->topLevelItem(i);
         if (CCmp* cmp = m_doc->m_doc->m_cmps->GetCmp(row->data(0, kIdRole).toInt())) {
@@ -280,7 +267,7 @@ void TCirSettingsForm::CmpListViewClick()
     if (cmp->m_group != group) {
         if (!cmp->m_group.IsEmpty() &&
             !Ask(cmp->m_name, "This component already belongs to a different group.\nAssign it to a new group?")) {
-            CFilling filling(m_groupsFilling);
+            const ui::CFlagHold filling(m_groupsFilling);
             row->setCheckState(0, Qt::Unchecked);
             return;
         }
@@ -346,7 +333,7 @@ void TCirSettingsForm::AddGroupActionExecute()
         return;
     }
     {
-        CFilling filling(m_groupsFilling);
+        const ui::CFlagHold filling(m_groupsFilling);
         GroupListBox->addItem(ui::toQ(name));
         GroupListBox->setCurrentRow(GroupListBox->count() - 1);
     }
@@ -381,7 +368,7 @@ void TCirSettingsForm::RenameGroupActionExecute()
     m_doc->Modified();
     RefreshCmpWindow();
     {
-        CFilling filling(m_groupsFilling);
+        const ui::CFlagHold filling(m_groupsFilling);
         GroupListBox->selectedItems().first()->setText(ui::toQ(name));
     }
     UpdateGroupCmpList();
@@ -405,7 +392,7 @@ void TCirSettingsForm::RemoveGroupActionExecute()
     m_doc->Modified();
     RefreshCmpWindow();
     {
-        CFilling filling(m_groupsFilling);
+        const ui::CFlagHold filling(m_groupsFilling);
         delete GroupListBox->selectedItems().first();
         GroupListBox->clearSelection();
         GroupListBox->setCurrentRow(-1);

@@ -8,6 +8,7 @@
 #include "Curs.h"
 #include "EditPreferences.h"
 #include "ElemWin.h"
+#include "FlagHold.h"
 #include "Guard.h"
 #include "GuiDoc.h"
 #include "Main.h"
@@ -106,16 +107,17 @@ void TCirWinForm::CreateActions()
             if (doc && doc->DeleteSelected(true))
                 Repaint();
         }));
+    // While a step is replayed no window records one of its own.
+    auto replay = [doc](bool undo) {
+        if (!doc)
+            return;
+        const ui::CFlagHold updating(doc->m_updating);
+        doc->Undo(true, undo);
+    };
     add("EditUndoAction", "Undo", 0, QKeySequence(Qt::CTRL | Qt::Key_Z),
-        enabledBy([doc](int) { return doc && doc->Undo(false, true); }), run([doc](int) {
-            if (doc)
-                doc->Undo(true, true);
-        }));
+        enabledBy([doc](int) { return doc && doc->Undo(false, true); }), run([replay](int) { replay(true); }));
     add("EditRedoAction", "Redo", 0, QKeySequence(Qt::CTRL | Qt::Key_Y),
-        enabledBy([doc](int) { return doc && doc->Undo(false, false); }), run([doc](int) {
-            if (doc)
-                doc->Undo(true, false);
-        }));
+        enabledBy([doc](int) { return doc && doc->Undo(false, false); }), run([replay](int) { replay(false); }));
     add("EditTabAction", "Tab", 0, QKeySequence(Qt::Key_Tab),
         enabledBy([doc](int) { return doc && !IsScriptRunning(); }), run([this, doc](int) {
             if (!doc || IsScriptRunning())

@@ -1024,6 +1024,18 @@ void TTranWinForm::ShowTable()
 void TTranWinForm::UpdateBusContent()
 {
     m_calls.Record("UpdateBusContent");
+    if (!m_traces)
+        return;
+    // The live drawing paints a bus's own lane only: its bit lanes catch up
+    // with the run through a full pass, asked for here at the run's screen
+    // updates and pauses. The pass itself comes from the event loop.
+    for (int i = 0; i < m_traces->GetSize(); ++i) {
+        const CTrace* t = m_traces->At(i);
+        if (t->m_inDigital && t->m_mode == tmBus && t->m_busContent >= 0 && BusLaneBits(t) > 0) {
+            DrawPlot(true);
+            return;
+        }
+    }
 }
 
 void TTranWinForm::GetTranTableSettings()

@@ -184,6 +184,8 @@ public:
     void DisplayTranStatusText(const AnsiString& text);
     bool UpdateAnnotations();
     void DrawPreview();
+    // A full pass when a shown bus has bit lanes, which live drawing leaves
+    // as they were.
     void UpdateBusContent();
     void DrawLegend();
     // Draws one data set of a trace in a pane through its column buffer.

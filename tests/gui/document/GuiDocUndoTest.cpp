@@ -1,15 +1,19 @@
 #include "GuiTest.h"
 
+#include "editor/PctTestSupport.h"
+
 #include "Cmp.h"
 #include "Cmps.h"
 #include "Curs.h"
 #include "CustomElemType.h"
 #include "Doc.h"
 #include "Element.h"
+#include "FlagHold.h"
 #include "FormulaValue.h"
 #include "Globals.h"
 #include "GuiDoc.h"
 #include "Param.h"
+#include "Pcts.h"
 #include "Rename.h"
 #include "Sheet.h"
 #include "Sheets.h"
@@ -21,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 // Named, so that its helpers cannot meet another file's in a combined build.
@@ -286,6 +291,84 @@ TEST(GuiDocUndo, ARestoredSheetComesBackLastWithItsIdentity)
         ASSERT_TRUE(doc.Undo(true, false));
         EXPECT_EQ(doc.GetSheetCount(), 2);
         EXPECT_EQ(doc.m_undoCount, steps);
+    });
+}
+
+// The history as text: its steps, records and their attributes.
+std::string Store(CGuiDoc& doc)
+{
+    AnsiString text;
+    doc.m_undo->WriteToString(text);
+    return text.str() + " index " + std::to_string(doc.m_undoIndex) + " count " + std::to_string(doc.m_undoCount);
+}
+
+// While a step is replayed the commands still change the document but
+// record nothing: no step opened (which would drop the step to redo), no
+// record added, no empty step cleaned up, no last step removed. Outside a
+// replay the same calls change the history.
+TEST(GuiDocUndo, WhileAStepIsReplayedNothingRecords)
+{
+    WithProgram([] {
+        using Doc = std::function<void(CGuiDoc&, CCmp*)>;
+        // One step in effect and one to redo.
+        const Doc toRedo = [](CGuiDoc& d, CCmp* r) {
+            Recorded(d, "rename_description", r, nullptr, [&] { r->m_descr = "one"; });
+            Recorded(d, "rename_description", r, nullptr, [&] { r->m_descr = "two"; });
+            ASSERT_TRUE(d.Undo(true, true));
+        };
+        const struct {
+            const char* name;
+            Doc history;
+            Doc command;
+            std::function<bool(CGuiDoc&, CCmp*)> done;
+        } cases[] = {
+            {"renaming a description", toRedo, [](CGuiDoc& d, CCmp* r) { d.RenameDescription(r, "new"); },
+             [](CGuiDoc&, CCmp* r) { return r->m_descr == "new"; }},
+            {"deleting the selection", toRedo,
+             [](CGuiDoc& d, CCmp*) {
+                 d.GetSheet(-1)->m_pcts->Select(nullptr, nullptr, true, -1);
+                 ASSERT_TRUE(d.DeleteSelected(true));
+             },
+             [](CGuiDoc& d, CCmp*) { return d.GetSheet(-1)->m_pcts->GetSize() == 0; }},
+            // A command that opened a step and recorded nothing.
+            {"cleaning up",
+             [](CGuiDoc& d, CCmp* r) {
+                 Recorded(d, "rename_description", r, nullptr, [&] { r->m_descr = "one"; });
+                 d.StartUndo();
+             },
+             [](CGuiDoc& d, CCmp*) { d.CleanUndo(); }, nullptr},
+            {"a cancelled wire",
+             [](CGuiDoc& d, CCmp* r) {
+                 Recorded(d, "rename_description", r, nullptr, [&] { r->m_descr = "one"; });
+                 Recorded(d, "rename_description", r, nullptr, [&] { r->m_descr = "two"; });
+             },
+             [](CGuiDoc& d, CCmp*) { d.UndoRemoveCursLine(); }, nullptr},
+        };
+        for (const auto& c : cases) {
+            for (bool replaying : {true, false}) {
+                SCOPED_TRACE(std::string(c.name) + (replaying ? " replaying" : ""));
+                CGuiDoc doc;
+                CCmp* r = doc.m_doc->m_cmps->AddCmp("R_R");
+                doc.GetSheet(-1)->m_pcts->AddPct(pcttest::Symbol(r, {4, 4}));
+                c.history(doc, r);
+                const std::string before = Store(doc);
+                const bool redo = doc.Undo(false, false);
+                {
+                    std::optional<ui::CFlagHold> held;
+                    if (replaying)
+                        held.emplace(doc.m_updating);
+                    c.command(doc, r);
+                }
+                EXPECT_FALSE(doc.m_updating);
+                if (c.done) {
+                    EXPECT_TRUE(c.done(doc, r));
+                }
+                EXPECT_EQ(Store(doc) == before, replaying);
+                if (redo) {
+                    EXPECT_EQ(doc.Undo(false, false), replaying);
+                }
+            }
+        }
     });
 }
 

@@ -11,13 +11,16 @@
 #include "Curs.h"
 #include "Doc.h"
 #include "ElemSet.h"
+#include "ElemWin.h"
 #include "Element.h"
+#include "FormulaValue.h"
 #include "FreqThread.h"
 #include "GuiDoc.h"
 #include "GuiTest.h"
 #include "Main.h"
 #include "Modal.h"
 #include "PaintBox.h"
+#include "Param.h"
 #include "Pct.h"
 #include "PctTestSupport.h"
 #include "Pcts.h"
@@ -32,6 +35,7 @@
 #include "VC.h"
 
 #include <QApplication>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QImage>
 #include <QMenu>
@@ -44,6 +48,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -392,6 +397,127 @@ TEST_F(CirWinActions, SettingsItemsOpenTheirPageOfTheRightWindow)
             EXPECT_EQ(SettingsForm->PageControl->currentWidget(), c.page) << c.tag;
             SettingsForm->hide();
         }
+    });
+}
+
+// A components window that records an undo step whenever its resistance
+// box changes, whether the user or a refresh of the document moved it:
+// the undo's refresh of the components window sets the box to the
+// restored value. With fail set, that refresh throws.
+class RecordingComponents : public TElemWinForm {
+public:
+    RecordingComponents(CGuiDoc& doc, CCmp* cmp)
+        : TElemWinForm(nullptr), m_r(static_cast<CFormula*>(cmp->GetParameter("R")->m_ptr)),
+          box(new QDoubleSpinBox(this))
+    {
+        m_doc = &doc;
+        box->setRange(0, 1e9);
+        box->setDecimals(0);
+        box->setSingleStep(100);
+        box->setValue(m_r->m_value);
+        QObject::connect(box, &QDoubleSpinBox::valueChanged, this, [this, cmp](double v) {
+            ++changes;
+            m_doc->StartUndo();
+            m_doc->AddUndo("param_cmp", cmp, cmp->GetParameter("R"));
+            m_r->SetFormulaVal(v);
+        });
+    }
+    void Update() override
+    {
+        if (fail)
+            throw std::runtime_error("refresh failed");
+        box->setValue(m_r->m_value);
+    }
+    CFormula* m_r;
+    QDoubleSpinBox* box;
+    int changes = 0;
+    bool fail = false;
+};
+
+// The records of each step, oldest first.
+std::vector<int> Steps(CGuiDoc& doc)
+{
+    std::vector<int> steps;
+    for (int i = 0; i < doc.m_undo->GetNodeCount(); ++i)
+        steps.push_back(doc.m_undo->GetNode(i)->GetNodeCount());
+    return steps;
+}
+
+// Ctrl+Z and Ctrl+Y in the schematic window, and the Edit menu's Redo,
+// replay a step while the components window, refreshed by the replay,
+// would record the change it sees: the store keeps its steps, redo stays
+// possible, and edits before and after record as always. A refresh that
+// throws leaves nothing believing a replay still runs.
+TEST_F(CirWinActions, UndoAndRedoRecordNoStepOfAnotherWindow)
+{
+    WithProgram([] {
+        ShownWin w;
+        CCmp* r = w.Resistor({4, 4});
+        RecordingComponents components(w.doc, r);
+        guitest::Keep<TElemWinForm*> keep(ElemWinForm);
+        ElemWinForm = &components;
+        components.show();
+        const double ohms = components.m_r->m_value;
+
+        // Two edits: the resistor turned in the schematic window, its
+        // resistance raised in the components window.
+        SelectAll(w);
+        ASSERT_TRUE(Act(w.win, "EditRotateRightAction")->Execute());
+        ASSERT_EQ(w.doc.m_undoCount, 1);
+        QTest::keyClick(components.box, Qt::Key_Up);
+        ASSERT_EQ(components.m_r->m_value, ohms + 100);
+        const std::vector<int> steps = Steps(w.doc);
+        ASSERT_EQ(steps.size(), 2u);
+        EXPECT_EQ(steps[1], 1);
+
+        // The user goes back to the schematic window.
+        w.win->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.win));
+        w.win->PaintBox->setFocus();
+        const int seen = components.changes;
+        QTest::keyClick(w.win->PaintBox, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(components.m_r->m_value, ohms);
+        EXPECT_EQ(components.box->value(), ohms);
+        EXPECT_GT(components.changes, seen);  // the window did see the change
+        EXPECT_EQ(Steps(w.doc), steps);
+        EXPECT_EQ(w.doc.m_undoIndex, 0);
+        EXPECT_FALSE(w.doc.m_updating);
+
+        QAction* redo = nullptr;
+        for (QAction* a : w.win->EditMenu->actions())
+            if (a->objectName() == "EditRedoAction")
+                redo = a;
+        ASSERT_NE(redo, nullptr);
+        ui::UpdateActionsNow();
+        ASSERT_TRUE(redo->isEnabled());
+        redo->trigger();
+        EXPECT_EQ(components.m_r->m_value, ohms + 100);
+        EXPECT_EQ(Steps(w.doc), steps);
+        EXPECT_EQ(w.doc.m_undoIndex, 1);
+
+        // Both steps back and forth by key.
+        for (int key : {Qt::Key_Z, Qt::Key_Z, Qt::Key_Y, Qt::Key_Y})
+            QTest::keyClick(w.win->PaintBox, Qt::Key(key), Qt::ControlModifier);
+        EXPECT_EQ(Steps(w.doc), steps);
+        EXPECT_EQ(w.doc.m_undoIndex, 1);
+        EXPECT_EQ(components.m_r->m_value, ohms + 100);
+
+        // A refresh that throws: the error is shown, the replay ends, and
+        // the next edit records.
+        components.fail = true;
+        {
+            guitest::ModalRecorder boxes;
+            QTest::keyClick(w.win->PaintBox, Qt::Key_Z, Qt::ControlModifier);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.Shown().empty(); }));
+            EXPECT_EQ(boxes.Shown().front().text, QStringLiteral("refresh failed"));
+        }
+        EXPECT_FALSE(w.doc.m_updating);
+        EXPECT_EQ(w.doc.m_undoIndex, 0);
+        components.fail = false;
+        QTest::keyClick(components.box, Qt::Key_Down);
+        EXPECT_EQ(Steps(w.doc), (std::vector<int>{steps[0], 1}));
+        EXPECT_EQ(w.doc.m_undoIndex, 1);
+        EXPECT_FALSE(w.doc.Undo(false, false));
     });
 }
 

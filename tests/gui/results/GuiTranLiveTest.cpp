@@ -488,6 +488,23 @@ TEST(GuiTranLive, ARunDrawsOnlyIntoAnOpenWindowAndLeavesNoLockHeld)
     });
 }
 
+// The document's transient window shown and drawn, for a run of one
+// screen (single mode) with neither cursors nor a legend, which would show
+// the traces' colours too; null with a failed expectation.
+TTranWinForm* ShowSingleRun(CGuiDoc* doc)
+{
+    doc->m_tranSettings->m_cursors = false;
+    doc->m_tranSettings->m_legend = false;
+    doc->m_tranMode = 0;
+    doc->OpenTran(true, false);
+    TTranWinForm* win = doc->m_tranWin;
+    EXPECT_NE(win, nullptr);
+    if (win) {
+        EXPECT_TRUE(WaitUntil([&] { return !win->TranWinShowTimer->isActive() && !win->PlotPending(); }));
+    }
+    return win;
+}
+
 // A user's check: the example RLC circuit through the main window, V(C1)
 // at scale 0.6 around 0.6, started with the document's start command. The
 // curve grows while it runs; at the screen end its first peak (1.163 V at
@@ -504,14 +521,8 @@ TEST(GuiTranLive, TheExampleRLCCircuitDrawsItsRinging)
         CTrace* t = traces->At(0);
         t->m_scale = 0.6;
         t->m_mid = 0.6;
-        doc->m_tranSettings->m_cursors = false;
-        // The legend would show the trace's colour too.
-        doc->m_tranSettings->m_legend = false;
-        doc->m_tranMode = 0;
-        doc->OpenTran(true, false);
-        TTranWinForm* win = doc->m_tranWin;
+        TTranWinForm* win = ShowSingleRun(doc);
         ASSERT_NE(win, nullptr);
-        ASSERT_TRUE(WaitUntil([&] { return !win->TranWinShowTimer->isActive() && !win->PlotPending(); }));
         const TColor colour = _black_(t->m_color);
 
         // Grabs while it runs: once the live drawing passed another half
@@ -580,6 +591,124 @@ TEST(GuiTranLive, TheExampleRLCCircuitDrawsItsRinging)
         ASSERT_TRUE(win->FlushPlot());
         EXPECT_EQ(win->PaintBox->Image(), end);
         doc->StopTran(true);
+    });
+}
+
+// The counter's bus: between the rising clock edges at 10 + 100 m and
+// 110 + 100 m us it holds (m + 1) mod 8, whose bits the three lanes under
+// the bus show, the most significant first. Lane k lies below the bus's
+// bottom row b: its high row at b + k DigitalHeight + min(DigitalHeight / 2,
+// DigitalInterval), its low row at b + (k + 1) DigitalHeight. Each count
+// whose interval the run has passed is checked in the data and in the
+// picture, at the interval's middle.
+void ExpectCounts(TTranWinForm* win, CTrace* bus, double newest)
+{
+    const CScale* scale = win->m_doc->m_tranSettings->m_scale;
+    const double start = scale->m_start, screen = scale->m_screen;
+    const TRect& area = win->m_digitalRect;
+    const int bottom = static_cast<int>(bus->m_yOffset);
+    const TColor colour = _black_(bus->m_color);
+    const QImage& image = win->PaintBox->Image();
+    int checked = 0;
+    for (int m = 0;; ++m) {
+        const double t = 60e-6 + m * 100e-6;
+        if (t + 20e-6 > newest)
+            break;
+        const int count = (m + 1) % 8;
+        double v = -1;
+        ASSERT_TRUE(bus->m_data->GetDataPoint(t, &v, true)) << t;
+        EXPECT_EQ(std::lround(v), count) << t;
+        const int x = area.left + static_cast<int>((t - start) / screen * (area.right - area.left));
+        for (int k = 0; k < 3; ++k) {
+            const bool set = (count >> (2 - k)) & 1;
+            const int high = bottom + k * DigitalHeight + std::min(DigitalHeight / 2, DigitalInterval);
+            const int low = bottom + (k + 1) * DigitalHeight;
+            EXPECT_EQ(Near(image, x, high, colour, 1), set) << "lane " << k << " at " << t;
+            EXPECT_EQ(Near(image, x, low, colour, 1), !set) << "lane " << k << " at " << t;
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 0) << newest;
+}
+
+// A user's run of a counter onto a bus that shows its bit lanes, started
+// with the document's start command and paused twice while it runs: at
+// each pause the lanes show every count so far, and the picture is the one
+// a full pass over the same data paints. The screen end shows all sixteen
+// counts so. The GUI thread holds no lock of the run data between events.
+TEST(GuiTranLive, ABusShowsTheRunInItsBitLanesAtEachPause)
+{
+    WithProgram([] {
+        guitest::FreshDocuments();
+        ASSERT_TRUE(MainForm->OpenGuiDocMain(guitest::Fixture("gui/bus_counter.zq9").c_str(), false));
+        CGuiDoc* doc = MainForm->m_activeGuiDoc;
+        CTraces* traces = doc->m_tranGuiTran->m_traces;
+        ASSERT_EQ(traces->GetSize(), 1);
+        CTrace* bus = traces->At(0);
+        ASSERT_EQ(bus->m_mode, tmBus);
+        ASSERT_EQ(bus->m_busContent, 0);
+        TTranWinForm* win = ShowSingleRun(doc);
+        ASSERT_NE(win, nullptr);
+        LockWatch watch(doc->m_doc->m_tran);
+
+        const double screenEnd = 1.6e-3;
+        {
+            // The reminder of the logic levels, answered once.
+            guitest::ModalRecorder reminder;
+            ASSERT_TRUE(doc->TransientStart(true));
+            ASSERT_EQ(reminder.Shown().size(), 1u);
+            EXPECT_EQ(reminder.Shown()[0].className, "TCirSettingsForm");
+        }
+        CTranThread* run = doc->m_tranThread;
+        ASSERT_NE(run, nullptr);
+        // After a pause, once the pass it asked for has run: the lanes
+        // against the counts and the picture against a full pass.
+        // The window's refresh at a pause or the screen end, and the pass
+        // it asked for.
+        auto refreshed = [&] { return win->m_calls.Has("UpdateBusContent") && !win->PlotPending(); };
+        auto expectShown = [&] {
+            ASSERT_TRUE(WaitUntil(refreshed));
+            double newest = 0, v = 0;
+            bus->m_data->GetDataAt(bus->m_data->m_count - 1, &newest, &v, true);
+            ExpectCounts(win, bus, newest);
+            const QImage shown = win->PaintBox->Image().copy();
+            EXPECT_EQ(Differing(shown, FullRepaint(doc->m_doc->m_tran, win), win->m_digitalRect), 0) << newest;
+            ASSERT_TRUE(WaitUntil([&] { return !win->PlotPending(); }));
+        };
+        // The user watches the live drawing and pauses when it has passed
+        // a time, as fast as the event loop turns.
+        auto watchUntil = [&](const std::function<bool()>& done) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (!done() && std::chrono::steady_clock::now() < until)
+                QCoreApplication::processEvents();
+            return done();
+        };
+        int pauses = 0;
+        for (const double at : {0.45e-3, 0.95e-3}) {
+            SCOPED_TRACE(at);
+            ASSERT_TRUE(watchUntil([&] { return !doc->m_tranRunning || bus->m_lastDrawnX >= at; }));
+            if (!doc->m_tranRunning)
+                break;  // the screen end came first
+            win->m_calls.Clear();
+            doc->PauseTran();
+            expectShown();
+            if (run->SimulatedTime() >= screenEnd)
+                break;
+            ++pauses;
+            win->m_calls.Clear();
+            ASSERT_TRUE(doc->ContinueTran(true));
+        }
+        EXPECT_EQ(pauses, 2);
+        // On to the screen end, where the run pauses by itself.
+        if (!doc->m_tranRunning && run->SimulatedTime() < screenEnd) {
+            win->m_calls.Clear();
+            ASSERT_TRUE(doc->ContinueTran(true));
+        }
+        expectShown();
+        doc->StopTran(true);
+        QCoreApplication::processEvents();
+        EXPECT_GT(watch.events, 0);
+        EXPECT_EQ(watch.held, 0);
     });
 }
 

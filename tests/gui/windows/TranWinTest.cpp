@@ -307,6 +307,54 @@ TEST(TranWin, AFullPassRunsOnceFromTheEventLoop)
     });
 }
 
+// At the run's screen updates and pauses the window asks for a full pass
+// exactly when a shown bus has bit lanes: the live drawing leaves those as
+// they were, and nothing else needs the pass.
+TEST(TranWin, ABusWithBitLanesAsksForAFullPassAtTheRunsRefresh)
+{
+    WithProgram([] {
+        const struct {
+            const char* name;
+            int mode;
+            int content;  // "bus_content": -1 no bit lanes
+            bool shown;
+            bool pass;
+        } cases[] = {
+            {"analog", tmAnalog, 0, true, false},
+            {"digital", tmDigital, 0, true, false},
+            {"bus alone", tmBus, -1, true, false},
+            {"hidden bus with lanes", tmBus, 0, false, false},
+            {"bus with lanes", tmBus, 0, true, true},
+            {"bus with filled lanes", tmBus, 3, true, true},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            ShownTran t;
+            auto* trace = new CTrace(t.doc.m_tranGuiTran->m_traces);
+            trace->m_type = ttData;
+            trace->m_cmpId = -1;
+            trace->m_mode = c.mode;
+            trace->m_busContent = c.content;
+            trace->m_busBits = 4;
+            trace->m_plot = c.shown;
+            t.doc.m_tranGuiTran->m_traces->Add(trace);
+            CData* d = trace->CreateRunData(true);
+            for (int i = 0; i < 10; ++i)
+                d->AddDataPoint(i * 1e-4, i % 16);
+            t.win->DrawPlot(true);
+            ASSERT_TRUE(t.win->FlushPlot());
+            t.win->m_calls.Clear();
+            t.win->UpdateBusContent();
+            EXPECT_EQ(Count(t.win->m_calls, "DrawPlot true"), c.pass ? 1 : 0);
+            EXPECT_EQ(t.win->PlotPending(), c.pass);
+            // A shown trace's buffer goes, to be built anew by the pass.
+            if (c.shown) {
+                EXPECT_EQ(d->m_fastDisplay.m_recordCount == 0, c.pass);
+            }
+        }
+    });
+}
+
 // The switch re-creates the window: one window per document throughout,
 // and the new one takes the focus once its timer ran.
 TEST(TranWin, FloatSwitchKeepsOneWindowPerDocument)
