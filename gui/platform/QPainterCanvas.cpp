@@ -444,7 +444,21 @@ void QPainterCanvas::SetPixel(int x, int y, TColor color)
 {
     if (!CanDraw())
         return;
-    m_painter.fillRect(QRect(x, y, 1, 1), qcolor(color));
+    // Scaled output (paper, a preview) makes the pixel a dot of the scale;
+    // where that comes to less than a device pixel, a device pixel, so that
+    // dotted grids never vanish.
+    const QTransform& t = m_painter.deviceTransform();
+    const QRectF dot = t.mapRect(QRectF(x, y, 1, 1));
+    bool invertible = false;
+    const QTransform back = t.inverted(&invertible);
+    if ((dot.width() >= 1 && dot.height() >= 1) || !invertible) {
+        m_painter.fillRect(QRect(x, y, 1, 1), qcolor(color));
+        return;
+    }
+    const qreal w = std::max<qreal>(dot.width(), 1), h = std::max<qreal>(dot.height(), 1);
+    const QRectF cells(std::floor(dot.center().x() - w / 2 + 0.5), std::floor(dot.center().y() - h / 2 + 0.5),
+                       std::round(w), std::round(h));
+    m_painter.fillRect(back.mapRect(cells), qcolor(color));
 }
 
 TColor QPainterCanvas::GetPixel(int x, int y) const

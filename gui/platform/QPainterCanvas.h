@@ -4,6 +4,9 @@
 // ratio other than 1 is undone), line end pixels and the right column and
 // bottom row of fills left out, arcs counter-clockwise on screen.
 //
+// Under a mapping (setWindow, setViewport) a pixel set covers its cell,
+// and at least the device pixel under the cell's centre.
+//
 // Pens wider than one pixel are solid with round ends, as the system's
 // wide pens are. Hatched brushes leave their gaps untouched; a text cell
 // is filled only with a solid brush. A pen in XOR mode draws its outline
