@@ -22,7 +22,8 @@ int Clamp(long long v)
 
 bool OverlayPrimitive::operator==(const OverlayPrimitive& o) const
 {
-    return kind == o.kind && color == o.color && width == o.width && style == o.style && SamePoints(points, o.points);
+    return kind == o.kind && color == o.color && width == o.width && style == o.style && clip == o.clip &&
+           SamePoints(points, o.points);
 }
 
 bool Overlay::Toggle(const OverlayPrimitive& p)
@@ -41,11 +42,15 @@ void Overlay::Clear()
 {
     if (m_items.empty())
         return;
-    TRect all = Bounds(m_items.front());
+    TRect all{};
     for (const OverlayPrimitive& p : m_items) {
         const TRect r = Bounds(p);
-        all = {std::min(all.left, r.left), std::min(all.top, r.top), std::max(all.right, r.right),
-               std::max(all.bottom, r.bottom)};
+        // A primitive clipped away touches nothing.
+        if (r.right <= r.left || r.bottom <= r.top)
+            continue;
+        all = all.right <= all.left ? r
+                                    : TRect{std::min(all.left, r.left), std::min(all.top, r.top),
+                                            std::max(all.right, r.right), std::max(all.bottom, r.bottom)};
     }
     m_items.clear();
     Changed(all);
@@ -67,7 +72,14 @@ TRect Overlay::Bounds(const OverlayPrimitive& p)
     }
     // Wide pens are centred on the outline.
     const long long m = std::max(1, p.width) / 2 + 1;
-    return {Clamp(l - m), Clamp(t - m), Clamp(r + m + 1), Clamp(b + m + 1)};
+    TRect box{Clamp(l - m), Clamp(t - m), Clamp(r + m + 1), Clamp(b + m + 1)};
+    if (p.clip) {
+        box = {std::max(box.left, p.clip->left), std::max(box.top, p.clip->top), std::min(box.right, p.clip->right),
+               std::min(box.bottom, p.clip->bottom)};
+        if (box.right <= box.left || box.bottom <= box.top)
+            return {};
+    }
+    return box;
 }
 
 void Overlay::Replay(const OverlayPrimitive& p, TCanvas& canvas)
@@ -76,6 +88,8 @@ void Overlay::Replay(const OverlayPrimitive& p, TCanvas& canvas)
     canvas.brush.style = TBrushStyle::Clear;
     const std::vector<TPoint>& q = p.points;
     const int n = static_cast<int>(q.size());
+    if (p.clip)
+        canvas.PushClip(*p.clip);
     switch (p.kind) {
     case OverlayKind::Line:
         if (n >= 2) {
@@ -108,6 +122,8 @@ void Overlay::Replay(const OverlayPrimitive& p, TCanvas& canvas)
         }
         break;
     }
+    if (p.clip)
+        canvas.PopClip();
 }
 
 void Overlay::Changed(const TRect& r) const

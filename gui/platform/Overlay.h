@@ -3,11 +3,12 @@
 // bands, dragged copies, selection frames. The picture itself never
 // receives XOR ink; the box XORs these primitives over a copy of it when
 // it paints. Drawing a primitive that is already shown takes it out, as a
-// second XOR does.
+// second XOR does. Each primitive keeps the clip it was drawn under.
 
 #include "Canvas.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace ui {
@@ -25,6 +26,10 @@ struct OverlayPrimitive {
     TColor color = 0;
     int width = 1;
     TPenStyle style = TPenStyle::Solid;
+    // The pixels it may show in (right and bottom excluded); none: all.
+    // Part of its identity, so the same line under two clips cancels only
+    // where both clips let it through, as two XORs would.
+    std::optional<TRect> clip;
 
     bool operator==(const OverlayPrimitive& o) const;
 };
@@ -42,10 +47,10 @@ public:
     std::vector<OverlayPrimitive>::const_iterator end() const { return m_items.end(); }
 
     // The pixels p may touch (right and bottom excluded), generous by a
-    // pixel, for the repaint.
+    // pixel and within its clip, for the repaint.
     static TRect Bounds(const OverlayPrimitive& p);
-    // Draws p on canvas with its own pen (copy mode) and no fill: the
-    // rasterisation the box XORs.
+    // Draws p on canvas with its own pen (copy mode), no fill and its clip:
+    // the rasterisation the box XORs.
     static void Replay(const OverlayPrimitive& p, TCanvas& canvas);
 
     // Told the pixels that changed after every Toggle and Clear.

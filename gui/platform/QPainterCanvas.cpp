@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <utility>
 
 namespace ui {
 
@@ -188,12 +189,19 @@ bool QPainterCanvas::CanDraw() const
     return m_painter.isActive();
 }
 
-bool QPainterCanvas::Xored(const OverlayPrimitive& p)
+bool QPainterCanvas::Xored(OverlayKind kind, std::vector<TPoint> points)
 {
     if (pen.mode != TPenMode::Xor)
         return false;
-    if (m_overlay && pen.style != TPenStyle::Clear)
-        m_overlay->Toggle(p);
+    if (!m_overlay || pen.style == TPenStyle::Clear)
+        return true;
+    OverlayPrimitive p{kind, std::move(points), pen.color, pen.width, pen.style, std::nullopt};
+    if (!m_clips.empty()) {
+        // The box XORs it later, with no clip of its own: it keeps this one.
+        const QRect& c = m_clips.back();
+        p.clip = c.isEmpty() ? TRect{} : TRect{c.left(), c.top(), c.right() + 1, c.bottom() + 1};
+    }
+    m_overlay->Toggle(p);
     return true;
 }
 
@@ -225,7 +233,7 @@ void QPainterCanvas::LineTo(int x, int y)
 {
     const TPoint from = m_penPos;
     m_penPos = {x, y};
-    if (Xored({OverlayKind::Line, {from, {x, y}}, pen.color, pen.width, pen.style}) || !CanDraw())
+    if (Xored(OverlayKind::Line, {from, {x, y}}) || !CanDraw())
         return;
     const TPoint points[] = {from, {x, y}};
     Stroke(points, 2);
@@ -235,7 +243,7 @@ void QPainterCanvas::Polyline(const TPoint* points, int count)
 {
     if (!points || count < 2)
         return;
-    if (Xored({OverlayKind::Polyline, PointList(points, count), pen.color, pen.width, pen.style}) || !CanDraw())
+    if (Xored(OverlayKind::Polyline, PointList(points, count)) || !CanDraw())
         return;
     Stroke(points, count);
 }
@@ -272,8 +280,7 @@ void QPainterCanvas::Stroke(const TPoint* points, int count)
 
 void QPainterCanvas::Rectangle(int left, int top, int right, int bottom)
 {
-    if (Xored({OverlayKind::Rectangle, {{left, top}, {right, bottom}}, pen.color, pen.width, pen.style}) ||
-        !CanDraw())
+    if (Xored(OverlayKind::Rectangle, {{left, top}, {right, bottom}}) || !CanDraw())
         return;
     const QRect cells = Cells(left, top, right, bottom);
     if (cells.isEmpty())
@@ -290,7 +297,7 @@ void QPainterCanvas::Polygon(const TPoint* points, int count)
 {
     if (!points || count < 2)
         return;
-    if (Xored({OverlayKind::Polygon, PointList(points, count), pen.color, pen.width, pen.style}) || !CanDraw())
+    if (Xored(OverlayKind::Polygon, PointList(points, count)) || !CanDraw())
         return;
     UsePen();
     m_painter.setBrush(QtBrush(brush));
@@ -299,7 +306,7 @@ void QPainterCanvas::Polygon(const TPoint* points, int count)
 
 void QPainterCanvas::Ellipse(int left, int top, int right, int bottom)
 {
-    if (Xored({OverlayKind::Ellipse, {{left, top}, {right, bottom}}, pen.color, pen.width, pen.style}) || !CanDraw())
+    if (Xored(OverlayKind::Ellipse, {{left, top}, {right, bottom}}) || !CanDraw())
         return;
     const QRect cells = Cells(left, top, right, bottom);
     if (cells.isEmpty())
@@ -314,7 +321,7 @@ void QPainterCanvas::ArcPath(ArcShape shape, int x1, int y1, int x2, int y2, int
     const OverlayKind kind = shape == ArcShape::Open    ? OverlayKind::Arc
                              : shape == ArcShape::Chord ? OverlayKind::Chord
                                                         : OverlayKind::Pie;
-    if (Xored({kind, {{x1, y1}, {x2, y2}, {x3, y3}, {x4, y4}}, pen.color, pen.width, pen.style}) || !CanDraw())
+    if (Xored(kind, {{x1, y1}, {x2, y2}, {x3, y3}, {x4, y4}}) || !CanDraw())
         return;
     const QRect cells = Cells(x1, y1, x2, y2);
     if (cells.isEmpty())
@@ -437,7 +444,21 @@ void QPainterCanvas::SetPixel(int x, int y, TColor color)
 {
     if (!CanDraw())
         return;
-    m_painter.fillRect(QRect(x, y, 1, 1), qcolor(color));
+    // Scaled output (paper, a preview) makes the pixel a dot of the scale;
+    // where that comes to less than a device pixel, a device pixel, so that
+    // dotted grids never vanish.
+    const QTransform& t = m_painter.deviceTransform();
+    const QRectF dot = t.mapRect(QRectF(x, y, 1, 1));
+    bool invertible = false;
+    const QTransform back = t.inverted(&invertible);
+    if ((dot.width() >= 1 && dot.height() >= 1) || !invertible) {
+        m_painter.fillRect(QRect(x, y, 1, 1), qcolor(color));
+        return;
+    }
+    const qreal w = std::max<qreal>(dot.width(), 1), h = std::max<qreal>(dot.height(), 1);
+    const QRectF cells(std::floor(dot.center().x() - w / 2 + 0.5), std::floor(dot.center().y() - h / 2 + 0.5),
+                       std::round(w), std::round(h));
+    m_painter.fillRect(back.mapRect(cells), qcolor(color));
 }
 
 TColor QPainterCanvas::GetPixel(int x, int y) const

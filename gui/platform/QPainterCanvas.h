@@ -4,11 +4,15 @@
 // ratio other than 1 is undone), line end pixels and the right column and
 // bottom row of fills left out, arcs counter-clockwise on screen.
 //
+// Under a mapping (setWindow, setViewport) a pixel set covers its cell,
+// and at least the device pixel under the cell's centre.
+//
 // Pens wider than one pixel are solid with round ends, as the system's
 // wide pens are. Hatched brushes leave their gaps untouched; a text cell
 // is filled only with a solid brush. A pen in XOR mode draws its outline
-// into the overlay given (the fill is left out) or nowhere; text and
-// pixels are not pen drawing and go into the device as usual.
+// into the overlay given (the fill is left out, the clip in force goes
+// with it) or nowhere; text and pixels are not pen drawing and go into the
+// device as usual.
 
 #include "Canvas.h"
 
@@ -24,7 +28,7 @@ class QPaintDevice;
 namespace ui {
 
 class Overlay;
-struct OverlayPrimitive;
+enum class OverlayKind;
 
 class QPainterCanvas : public TCanvas {
 public:
@@ -67,9 +71,9 @@ private:
     enum class ArcShape { Open, Chord, Pie };
 
     bool CanDraw() const;
-    // True when the pen is in XOR mode: the primitive went to the overlay
-    // (if any) and must not be drawn.
-    bool Xored(const OverlayPrimitive& p);
+    // True when the pen is in XOR mode: the primitive, with the pen and
+    // the clip in force, went to the overlay (if any) and must not be drawn.
+    bool Xored(OverlayKind kind, std::vector<TPoint> points);
     // Sets the pen; false when it draws nothing.
     bool UsePen();
     // Lines through the points with the pen, the last pixel left out.

@@ -3,6 +3,7 @@
 #include "Clipboard.h"
 #include "Controls.h"
 #include "Doc.h"
+#include "FrozenColumnView.h"
 #include "Guard.h"
 #include "GuiDoc.h"
 #include "GuiTran.h"
@@ -178,7 +179,8 @@ TExportForm::TExportForm(QWidget* parent, const QString& name, const QString& ca
     WritingLabel->setAlignment(Qt::AlignCenter);
     WritingLabel->hide();
 
-    Grid = ui::NewNamed<QTableView>(this, "ViewGrid");
+    // The time or frequency column stays in view while the traces scroll.
+    Grid = ui::NewNamed<ui::TFrozenColumnView>(this, "ViewGrid");
     m_model = new CPageModel(Grid);
     Grid->setModel(m_model);
     Grid->verticalHeader()->hide();

@@ -25,7 +25,9 @@ void DrawRect(ui::TCanvas* canvas, const TRect& r);
 void DrawRect(ui::TCanvas* canvas, int x, int y, int halfSize);
 // The pixel height of the canvas's font.
 int FontHeight(const ui::TCanvas* canvas);
-// One pixel in the pen colour.
+// One pixel in the pen colour. On paper and in previews the canvas makes
+// it a dot of the page's scale, never less than a device pixel, so that
+// the dotted grids print.
 void DrawPixel(ui::TCanvas* canvas, int x, int y);
 
 // Black-and-white printing: every pen and text colour turns black, grid

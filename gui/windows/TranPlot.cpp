@@ -112,6 +112,30 @@ int ComputeBusBits(double a, double b)
     return n + (sign ? 1 : 0);
 }
 
+// Where a pass puts each trace: in a shown pane (m_inAnalog) or in the
+// digital area (m_inDigital). A pane index past the panes becomes 0.
+void MarkTraces(CTraces* traces, int paneCount, bool maximized, int active)
+{
+    for (int i = 0; i < traces->GetSize(); ++i) {
+        CTrace* t = traces->At(i);
+        t->m_inAnalog = t->m_inDigital = false;
+        if (t->m_pane >= paneCount || t->m_pane < 0)
+            t->m_pane = 0;
+        if (!t->m_plot)
+            continue;
+        if (t->m_mode == tmAnalog)
+            t->m_inAnalog = !maximized || t->m_pane == active;
+        else if (t->m_mode == tmDigital || t->m_mode == tmBus)
+            t->m_inDigital = true;
+    }
+}
+
+// The active pane, within the panes there are.
+int ActivePane(const CGuiDoc* doc)
+{
+    return std::clamp(doc->m_activeAW, 0, std::max(0, doc->GetAWSize() - 1));
+}
+
 // The traces of a pane this pass draws in analog, in list order.
 std::vector<CTrace*> PaneTraces(CTraces* traces, int pane)
 {
@@ -635,7 +659,7 @@ void TTranWinForm::DrawTranPlot(ui::TCanvas* canvas, const TRect& rect)
         return;
     const int paneCount = m_doc->GetAWSize();
     const bool maximized = m_doc->m_awMaximized;
-    const int active = std::clamp(m_doc->m_activeAW, 0, std::max(0, paneCount - 1));
+    const int active = ActivePane(m_doc);
 
     // Counts and flags.
     m_visiblePanes = maximized ? 1 : paneCount;
@@ -645,19 +669,9 @@ void TTranWinForm::DrawTranPlot(ui::TCanvas* canvas, const TRect& rect)
     m_previewTrace = traces->GetPreviewTrace();
 
     // Where each trace goes.
-    for (int i = 0; i < traces->GetSize(); ++i) {
-        CTrace* t = traces->At(i);
-        t->m_inAnalog = t->m_inDigital = false;
-        t->m_rowTop = t->m_rowBottom = 0;
-        if (t->m_pane >= paneCount || t->m_pane < 0)
-            t->m_pane = 0;
-        if (!t->m_plot)
-            continue;
-        if (t->m_mode == tmAnalog)
-            t->m_inAnalog = !maximized || t->m_pane == active;
-        else if (t->m_mode == tmDigital || t->m_mode == tmBus)
-            t->m_inDigital = true;
-    }
+    for (int i = 0; i < traces->GetSize(); ++i)
+        traces->At(i)->m_rowTop = traces->At(i)->m_rowBottom = 0;
+    MarkTraces(traces, paneCount, maximized, active);
 
     // Canvas set-up.
     const ui::FontSpec plotFont = GraphFont(TranFont, TranFont.size);
@@ -900,6 +914,10 @@ void TTranWinForm::DrawLegend(ui::TCanvas* canvas, const TRect& client)
     CGuiTran* view = m_doc->m_tranGuiTran;
     if (!view->m_winSettings || !view->m_winSettings->m_legend || IsScriptRunning() || m_doc->IsSimRunning(4))
         return;
+    // Traces added, hidden or moved since the last pass are listed as the
+    // next pass will place them; their rows wait for that pass.
+    if (view->m_traces)
+        MarkTraces(view->m_traces, m_doc->GetAWSize(), m_doc->m_awMaximized, ActivePane(m_doc));
     view->m_winSettings->DrawLegend(canvas, m_doc, client, view->m_traces);
 }
 

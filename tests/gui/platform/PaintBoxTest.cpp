@@ -138,6 +138,46 @@ TEST_F(PaintBoxTest, CrossingPrimitivesCancelWhereTheyMeet)
     EXPECT_EQ(Pixel(shown, 10, 25), cursor);
 }
 
+TEST_F(PaintBoxTest, AClippedXorShowsOnlyInItsClipAndGoesWhenDrawnAgain)
+{
+    const QImage picture = box.Image().copy();
+    const QImage before = Shown();
+    // The horizontal line y = 20 across the box, under two clips in turn.
+    auto line = [&](const TRect& clip) {
+        ui::TPaintBox::Drawing d(box);
+        ui::TCanvas& c = d.Canvas();
+        c.pen = {background ^ cursor, 1, ui::TPenStyle::Solid, ui::TPenMode::Xor};
+        c.PushClip(clip);
+        c.MoveTo(0, 20);
+        c.LineTo(80, 20);
+        c.PopClip();
+    };
+    const TRect left{10, 0, 30, 60}, wide{20, 0, 40, 60};
+    line(left);
+    QImage shown = Shown();
+    EXPECT_EQ(Pixel(shown, 9, 20), background);
+    EXPECT_EQ(Pixel(shown, 10, 20), cursor);
+    EXPECT_EQ(Pixel(shown, 29, 20), cursor);
+    EXPECT_EQ(Pixel(shown, 30, 20), white);
+    EXPECT_EQ(Pixel(shown, 60, 20), white);
+    // A second clip: the line shows where one clip lets it through and
+    // cancels where both do, as two XORs would.
+    line(wide);
+    shown = Shown();
+    const struct {
+        int x;
+        TColor color;
+    } probes[] = {{9, background}, {10, cursor}, {19, cursor}, {20, background}, {29, background},
+                  {30, white ^ background ^ cursor}, {39, white ^ background ^ cursor}, {40, white}};
+    for (const auto& p : probes)
+        EXPECT_EQ(Pixel(shown, p.x, 20), p.color) << p.x;
+    line(left);
+    line(wide);
+    EXPECT_TRUE(box.Overlays().Empty());
+    EXPECT_EQ(box.Image(), picture);
+    EXPECT_EQ(Shown(), before);
+}
+
 TEST_F(PaintBoxTest, PartOfTheBoxPaintedShowsTheBandThere)
 {
     Band();

@@ -370,6 +370,53 @@ TEST(QPainterCanvas, PixelsAreSetAndRead)
     EXPECT_EQ(canvas.GetPixel(8, 0), 0u);
 }
 
+// Mapped output, as pages and previews draw a window: a pixel covers the
+// device pixels of its cell, and at least the one under its centre.
+TEST(QPainterCanvas, APixelOnScaledOutputIsADotOfTheScale)
+{
+    const struct {
+        const char* name;
+        int window;  // window pixels onto the 64 device pixels
+        TPoint pixel;
+        QRect dot;
+    } cases[] = {
+        {"four device pixels a pixel", 16, {3, 2}, QRect(12, 8, 4, 4)},
+        {"one", 64, {3, 2}, QRect(3, 2, 1, 1)},
+        {"a quarter: the device pixel under its centre", 256, {41, 22}, QRect(10, 5, 1, 1)},
+        {"a tenth", 640, {9, 0}, QRect(0, 0, 1, 1)},
+    };
+    for (const auto& c : cases) {
+        QImage image = Blank();
+        {
+            ui::QPainterCanvas canvas(&image);
+            canvas.Painter().setWindow(0, 0, c.window, c.window);
+            canvas.Painter().setViewport(0, 0, 64, 64);
+            canvas.SetPixel(c.pixel.x, c.pixel.y, red);
+        }
+        const std::string picture = Picture(image, red);
+        EXPECT_EQ(InkCount(image), c.dot.width() * c.dot.height()) << c.name << picture;
+        EXPECT_EQ(InkWhere(image, [&](int x, int y) { return c.dot.contains(x, y); }),
+                  c.dot.width() * c.dot.height())
+            << c.name << picture;
+    }
+
+    // A row of dots 8 window pixels apart at a quarter keeps every dot, and
+    // the clip still holds.
+    QImage image = Blank();
+    {
+        ui::QPainterCanvas canvas(&image);
+        canvas.Painter().setWindow(0, 0, 256, 256);
+        canvas.Painter().setViewport(0, 0, 64, 64);
+        canvas.PushClip({0, 0, 128, 256});
+        for (int x = 0; x < 256; x += 8)
+            canvas.SetPixel(x, 40, red);
+        canvas.PopClip();
+    }
+    const std::string picture = Picture(image, red);
+    EXPECT_EQ(InkCount(image), 16) << picture;
+    EXPECT_EQ(InkWhere(image, [](int x, int y) { return y == 10 && x < 32 && x % 2 == 0; }), 16) << picture;
+}
+
 TEST(QPainterCanvas, XorPenGoesToTheOverlayOnly)
 {
     QImage image = Blank(32, 32);

@@ -12,12 +12,14 @@
 #include "ViewExportTraces.h"
 #include "globals.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QToolButton>
 #include <QTest>
@@ -432,6 +434,53 @@ TEST(ViewExportTraces, ThePageBarShowsOnlyWithMoreThanOnePageAndClampsThePage)
             }
             // The last page holds the one row left.
             EXPECT_EQ(f.GridText(0, 2).toStdString(), "");
+        });
+    });
+}
+
+// Sixteen traces make the grid wider than the dialog: scrolled to the right
+// by its scroll bar or by End, its first column, the times, stays at the
+// left edge on its grey, and the traces' columns slide under it.
+TEST(ViewExportTraces, TheTimeColumnStaysInViewWhileTheTracesScroll)
+{
+    WithProgram([] {
+        std::vector<std::string> names;
+        for (int i = 1; i <= 16; ++i)
+            names.push_back("V(node" + std::to_string(i) + ")");
+        TranDoc t(names);
+        exporttest::Showing s;
+        Show(s, t.view, [&] {
+            TViewExportTracesForm& f = Form();
+            f.resize(600, 500);
+            Choose(f.IntervalComboBox, 2);
+            QApplication::processEvents();
+            QTableView* grid = f.Grid;
+            QScrollBar* across = grid->horizontalScrollBar();
+            ASSERT_GT(across->maximum(), 0);
+            const QRect strip(grid->viewport()->x(), grid->viewport()->y(), grid->columnWidth(0),
+                              grid->viewport()->height());
+            const QRect rest(strip.right() + 1, strip.top(), grid->viewport()->width() - strip.width(),
+                             strip.height());
+            const QImage before = grid->grab(strip).toImage();
+            const QImage restBefore = grid->grab(rest).toImage();
+            const QRgb grey = QApplication::palette().color(QPalette::Button).rgb();
+            auto holds = [&](const char* how) {
+                QApplication::processEvents();
+                EXPECT_TRUE(grid->grab(strip).toImage() == before) << how;
+                EXPECT_TRUE(grid->grab(rest).toImage() != restBefore) << how;
+                // The times' background on the rows, a pixel in from the left.
+                const QImage shown = grid->grab(strip).toImage();
+                EXPECT_EQ(shown.pixel(1, grid->rowViewportPosition(2) + 2), grey) << how;
+            };
+            across->setValue(across->maximum());
+            holds("scroll bar");
+            across->setValue(0);
+            grid->setFocus();
+            grid->setCurrentIndex(grid->model()->index(2, 1));
+            QTest::keyClick(grid, Qt::Key_End);
+            EXPECT_EQ(across->value(), across->maximum());
+            holds("End");
+            EXPECT_EQ(f.GridText(0, 1).toStdString(), "0");
         });
     });
 }

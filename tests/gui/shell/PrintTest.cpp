@@ -3,6 +3,7 @@
 #include "CirWin.h"
 #include "Clipboard.h"
 #include "Drawing.h"
+#include "FreqWin.h"
 #include "Globals.h"
 #include "GuiDoc.h"
 #include "GuiTest.h"
@@ -13,6 +14,7 @@
 #include "Sheet.h"
 #include "ToolWin.h"
 #include "TranTable.h"
+#include "TraceSamples.h"
 #include "TranWin.h"
 #include "WinSettings.h"
 
@@ -26,6 +28,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTransform>
 
 #include <gtest/gtest.h>
 
@@ -592,6 +595,111 @@ TEST(Print, SetupShowsThePageDialogAndKeepsThePrinterList)
             &answers);
         EXPECT_EQ(answers.shown, std::vector<std::string>{"TPrinterSetupDialog"});
     });
+}
+
+// The grid colour's pixels with no neighbour of that colour: the AC grid's
+// dots (its dotted lines run in strokes).
+std::vector<QPoint> LoneDots(const QImage& image, TColor grid)
+{
+    std::vector<QPoint> dots;
+    auto is = [&](int x, int y) { return At(image, x, y) == grid; };
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            if (!is(x, y))
+                continue;
+            bool alone = true;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    alone = alone && ((dx == 0 && dy == 0) || !is(x + dx, y + dy));
+            if (alone)
+                dots.emplace_back(x, y);
+        }
+    return dots;
+}
+
+// The AC window printed to a PDF file at a fine and at a coarse printer
+// resolution (its pixels larger, then smaller than the paper's). The
+// print job's drawing is drawn again on a raster page with the job's own
+// mapping: every dot of the grid at the window's size shows there in the
+// grid colour, on its place.
+TEST(Print, TheACGridsDotsShowOnPaper)
+{
+    constexpr TColor kGridColour = 0x00C0C0;
+    for (const int dpi : {150, 40}) {
+        SCOPED_TRACE(dpi);
+        WithProgram([&] {
+            guitest::StopStartUpTimers();
+            guitest::Keep<TColor> gridColour(TranGridColor), back(TranBckColor);
+            TranGridColor = kGridColour;
+            TranBckColor = kBlack;
+            CGuiDoc doc;
+            doc.m_freqSettings->m_floating = true;
+            doc.m_freqSettings->m_numbers = false;
+            doc.m_freqSettings->m_legend = false;
+            doc.OpenFreq(true);
+            TFreqWinForm* win = doc.m_freqWin;
+            ASSERT_NE(win, nullptr);
+            win->resize(800, 600);
+            CTrace* trace = guitest::AddTrace(doc.m_freqGuiTran, "V(out)");
+            trace->m_color = 0x0000FF;
+            guitest::Fill(trace->CreateRunData(true), 300, 1);
+            doc.m_freqGuiTran->m_shownRun = 0;
+            win->DrawPlot(true);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !win->PlotPending(); }, 2000));
+
+            QImage window, page;
+            QTransform mapping;
+            const TPrintForm::SourceFinder previous = TPrintForm::s_findSource;
+            TPrintForm::s_findSource = [&](CGuiDoc* d, int kind) {
+                std::optional<SPrintSource> s = TPrintForm::DocumentSource(d, kind);
+                if (!s)
+                    return s;
+                const auto draw = s->drawPlot;
+                const int w = s->width, h = s->plotHeight;
+                s->drawPlot = [&, draw, w, h](ui::QPainterCanvas& paper) {
+                    draw(paper);
+                    if (!_is_print_)
+                        return;  // the preview
+                    mapping = paper.Painter().deviceTransform();
+                    window = QImage(w, h, QImage::Format_RGB32);
+                    window.fill(Qt::white);
+                    ui::QPainterCanvas plain(&window);
+                    draw(plain);
+                    ui::QPainterCanvas raster(&page);
+                    raster.Painter().setWorldTransform(mapping);
+                    draw(raster);
+                };
+                return s;
+            };
+            guitest::TempFile file("ac.pdf");
+            Answers answers{file.path, {}};
+            ShowPrint(
+                &doc, 9, 4,
+                [&](TPrintForm& f) {
+                    f.PrinterComboBox->setCurrentIndex(f.PrinterComboBox->findText(TPrintForm::kPdfPrinter));
+                    f.Printer().setResolution(dpi);
+                    page = QImage(f.Printer().width(), f.Printer().height(), QImage::Format_RGB32);
+                    page.fill(Qt::white);
+                    Click(f.PrintButton);
+                },
+                &answers);
+            TPrintForm::s_findSource = previous;
+            EXPECT_EQ(guitest::ReadAll(file.path).substr(0, 4), "%PDF");
+            ASSERT_FALSE(window.isNull());
+
+            const std::vector<QPoint> dots = LoneDots(window, kGridColour);
+            ASSERT_GT(dots.size(), 100u);
+            int shown = 0;
+            for (const QPoint& d : dots) {
+                const QPointF at = mapping.map(QPointF(d.x() + 0.5, d.y() + 0.5));
+                shown += At(page, static_cast<int>(at.x()), static_cast<int>(at.y())) == kGridColour;
+            }
+            // The curve may cross a few.
+            EXPECT_GE(shown, static_cast<int>(dots.size() * 95 / 100)) << "of " << dots.size() << " at scale "
+                                                                      << mapping.m11();
+            doc.OpenFreq(false);
+        });
+    }
 }
 
 }  // namespace print_test

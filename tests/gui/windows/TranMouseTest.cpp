@@ -650,22 +650,10 @@ TEST(TranMouse, ARunGoesOnWhileTheButtonIsHeld)
 TEST(TranMouse, ZoomFitAndUndoOnTheRlcExample)
 {
     WithProgram([] {
-        guitest::StopStartUpTimers();
         CGuiDoc* doc = nullptr;
-        CTrace* v = guitest::OpenRlcWithVC1(doc);
-        ASSERT_NE(v, nullptr);
-        doc->m_tranSettings->m_legend = false;
-        doc->m_tranSettings->m_floating = true;
-        doc->m_tranMode = 0;
-        doc->OpenTran(true, false);
-        TTranWinForm* w = doc->m_tranWin;
+        CTrace* v = nullptr;
+        TTranWinForm* w = guitest::RunRlcInTranWin(doc, v);
         ASSERT_NE(w, nullptr);
-        w->resize(800, 560);
-        ASSERT_TRUE(doc->TransientStart(true));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return doc->m_tranThread && !doc->m_tranRunning && v->m_data &&
-                                                 v->m_data->m_count > 100; },
-                                    30000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !w->PlotPending(); }, 2000));
         CScale* scale = doc->m_tranSettings->m_scale;
         const double start0 = scale->m_start, screen0 = scale->m_screen;
         const double scaleV0 = v->m_scale, midV0 = v->m_mid;

@@ -1,4 +1,6 @@
 #include "GuiTest.h"
+#include "Pixels.h"
+#include "TranWinFixture.h"
 
 #include "AW.h"
 #include "Data.h"
@@ -659,6 +661,87 @@ TEST(TranPlot, ScrollBarPositionsFollowTheScreenInTheData)
         EXPECT_EQ(p.win->m_horBarPosition, 0);
         EXPECT_EQ(p.win->m_analogBarPosition, 500);
     });
+}
+
+// What the shown legend lists, row by row, read from the picture: the
+// name of the first of traces whose colour lies in the row, "-" for none.
+std::vector<std::string> LegendRows(const guitest::TranFixture& f, const std::vector<CTrace*>& traces)
+{
+    const QImage& image = f.win->PaintBox->Image();
+    const TRect r = f.settings->m_legendRect;
+    const int h = f.settings->m_legendRowHeight;
+    auto holds = [&](int top, TColor color) {
+        for (int y = top; y < top + h; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                if (image.valid(x, y) && (image.pixel(x, y) & 0xFFFFFFu) == guitest::Rgb(color))
+                    return true;
+        return false;
+    };
+    std::vector<std::string> rows;
+    for (int top = r.top; h > 0 && top + h <= r.bottom; top += h) {
+        std::string name = "-";
+        for (const CTrace* t : traces)
+            if (holds(top, t->m_color)) {
+                name = t->m_name.str();
+                break;
+            }
+        rows.push_back(name);
+    }
+    return rows;
+}
+
+// Analog traces in two panes and a digital one: the legend of a pass
+// lists them all, and the legend a run draws between passes lists what the
+// next pass will, whatever changed since the last one.
+TEST(TranPlot, TheLegendListsAnalogTracesAsThePassPlacesThem)
+{
+    using guitest::TranFixture;
+    struct Case {
+        const char* name;
+        std::function<void(TranFixture&, std::vector<CTrace*>&)> change;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"as the pass drew it", [](TranFixture&, std::vector<CTrace*>&) {}, {"A1", "D1", "A2"}},
+        {"a trace the run added since",
+         [](TranFixture& f, std::vector<CTrace*>& traces) {
+             traces.push_back(f.Analog("A3", {{0, 0.5}, {1e-3, 0.5}}));
+             traces.back()->m_color = 0x00FFFF;
+         },
+         {"A1", "D1", "A2", "A3"}},
+        {"the first pane maximized",
+         [](TranFixture& f, std::vector<CTrace*>&) {
+             f.doc.m_activeAW = 0;
+             f.doc.m_awMaximized = true;
+         },
+         {"A1", "D1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WithProgram([&] {
+            Keep<bool> colorBox(LegendColorBox), colorText(LegendColorText);
+            Keep<TColor> back(LegendBckColor), text(LegendTextColor);
+            LegendColorBox = false;
+            LegendColorText = false;
+            LegendBckColor = 0xFFFFFF;
+            LegendTextColor = 0x000000;
+            TranFixture f;
+            f.Panes(2);
+            std::vector<CTrace*> traces = {f.Analog("A1", {{0, 0}, {1e-3, 1}}, 0),
+                                           f.Digital("D1", {{0, 0}, {0.5e-3, 5}, {1e-3, 0}}),
+                                           f.Analog("A2", {{0, 1}, {1e-3, 0}}, 1)};
+            const TColor colors[] = {0x0000FF, 0x00C000, 0xFF0000};
+            for (size_t i = 0; i < traces.size(); ++i)
+                traces[i]->m_color = colors[i];
+            f.settings->m_legend = true;
+            f.Pass();
+            c.change(f, traces);
+            f.win->DrawLegend();
+            EXPECT_EQ(LegendRows(f, traces), c.rows) << "the run's legend";
+            f.Pass();
+            EXPECT_EQ(LegendRows(f, traces), c.rows) << "the next pass";
+        });
+    }
 }
 
 }  // namespace tran_plot_test

@@ -123,4 +123,34 @@ struct TranFixture {
     CWinSettings* settings = nullptr;
 };
 
+// examples/rlc.zq9 run in its transient window (floating, 800 by 560,
+// single-screen mode, the legend off) to the screen end, the plot drawn;
+// v becomes the example's V(C1). Null, with a failure, when that does not
+// work.
+inline TTranWinForm* RunRlcInTranWin(CGuiDoc*& doc, CTrace*& v)
+{
+    StopStartUpTimers();
+    v = OpenRlcWithVC1(doc);
+    if (!v)
+        return nullptr;
+    doc->m_tranSettings->m_legend = false;
+    doc->m_tranSettings->m_floating = true;
+    doc->m_tranMode = 0;
+    doc->OpenTran(true, false);
+    TTranWinForm* w = doc->m_tranWin;
+    if (w)
+        w->resize(800, 560);
+    if (!w || !doc->TransientStart(true)) {
+        ADD_FAILURE() << "the transient window did not run";
+        return nullptr;
+    }
+    const bool ran = QTest::qWaitFor(
+        [&] { return doc->m_tranThread && !doc->m_tranRunning && v->m_data && v->m_data->m_count > 100; }, 30000);
+    if (!ran || !QTest::qWaitFor([&] { return !w->PlotPending(); }, 2000)) {
+        ADD_FAILURE() << "the run did not reach the screen end";
+        return nullptr;
+    }
+    return w;
+}
+
 }  // namespace guitest

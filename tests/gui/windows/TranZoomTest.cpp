@@ -1,5 +1,6 @@
 #include "TranWinFixture.h"
 
+#include <QImage>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
@@ -480,6 +481,59 @@ TEST(TranZoom, AVerticalChangeIsPaintedOnce)
             EXPECT_FALSE(f.win->PlotPending());
         });
     }
+}
+
+// After a run of the example, a click puts a cursor a quarter of the way
+// in and Ctrl+PgUp (twice as close about the middle) moves it 16 pixels
+// left of the plot: what the box shows over the label column is then the
+// picture alone, and zooming back out shows the cursor on its column again.
+TEST(TranZoom, ACursorLeftOfTheScreenStaysOutOfTheLabelColumn)
+{
+    WithProgram([] {
+        CGuiDoc* doc = nullptr;
+        CTrace* v = nullptr;
+        TTranWinForm* w = guitest::RunRlcInTranWin(doc, v);
+        ASSERT_NE(w, nullptr);
+        doc->m_tranSettings->m_cursors = true;
+        doc->m_labelsShow = true;
+        w->FullRedraw();
+        ASSERT_GT(w->m_labelsRect.right - w->m_labelsRect.left, 40);
+        CGuiTran* view = doc->m_tranGuiTran;
+        const CAW* aw = doc->GetAW(0);
+        const int y = (aw->m_rect.top + aw->m_rect.bottom) / 2;
+        const int x = w->m_analogRect.left + w->m_plotWidth / 4 - 8;
+        QTest::mouseClick(w->PaintBox, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+        const double clicked = view->m_scale->GetT(x - w->m_analogRect.left, w->m_plotWidth);
+        CTranCurs* cursor = std::abs(view->m_cursor1->m_pos - clicked) < std::abs(view->m_cursor2->m_pos - clicked)
+                                ? view->m_cursor1
+                                : view->m_cursor2;
+        ASSERT_NEAR(cursor->m_pos, clicked, 2 * view->m_scale->m_screen / w->m_plotWidth);
+
+        QTest::keyClick(w->PaintBox, Qt::Key_PageUp, Qt::ControlModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w->PlotPending(); }, 2000));
+        const int at = w->m_analogRect.left + cursor->m_x;
+        ASSERT_LT(at, w->m_analogRect.left - 8);
+        ASSERT_GT(at, w->m_labelsRect.left + 8);
+        QImage shown = w->PaintBox->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage& picture = w->PaintBox->Image();
+        ASSERT_EQ(shown.size(), picture.size());
+        int inked = 0;
+        for (int row = aw->m_rect.top; row < aw->m_rect.bottom; ++row)
+            for (int col = w->m_labelsRect.left; col < w->m_analogRect.left; ++col)
+                inked += shown.pixel(col, row) != picture.pixel(col, row);
+        EXPECT_EQ(inked, 0);
+
+        QTest::keyClick(w->PaintBox, Qt::Key_PageDown, Qt::ControlModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w->PlotPending(); }, 2000));
+        const int back = w->m_analogRect.left + cursor->m_x;
+        EXPECT_NEAR(back, x, 2);
+        shown = w->PaintBox->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int marked = 0;
+        for (int row = aw->m_rect.top + 20; row < aw->m_rect.bottom - 20; ++row)
+            marked += shown.pixel(back, row) != w->PaintBox->Image().pixel(back, row);
+        EXPECT_GT(marked, 10);
+        doc->StopTran(true);
+    });
 }
 
 }  // namespace tran_zoom_test
