@@ -204,3 +204,6 @@ bool ReplaceFileData(const AnsiString& path, const std::string& data, AnsiString
 // The same with the bytes written by write into the new file; false from
 // write, or a write error of the stream, fails it.
 bool ReplaceFileWith(const AnsiString& path, const std::function<bool(FILE*)>& write, AnsiString& error);
+// The reason in such an error text: "Permission denied" of "name : cannot
+// write file (Permission denied)"; the text itself when it gives none.
+AnsiString WriteErrorReason(const AnsiString& error);

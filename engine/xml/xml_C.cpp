@@ -122,6 +122,13 @@ std::string errno_text(int err)
     return std::error_code(err, std::generic_category()).message();
 }
 
+const char kCannotWrite[] = " : cannot write file (";
+
+AnsiString write_error(const AnsiString& path, int err)
+{
+    return path + kCannotWrite + AnsiString(errno_text(err)) + ")";
+}
+
 bool write_all(int fd, const std::string& data, int& err)
 {
     size_t done = 0;
@@ -303,7 +310,7 @@ bool ReplaceFileData(const AnsiString& path, const std::string& data, AnsiString
     }
     int err = 0;
     if (!replace_file(path.str(), data, err)) {
-        error = path + " : cannot write file (" + AnsiString(errno_text(err)) + ")";
+        error = write_error(path, err);
         return false;
     }
     return true;
@@ -342,8 +349,20 @@ bool ReplaceFileWith(const AnsiString& path, const std::function<bool(FILE*)>& w
         },
         err);
     if (!ok)
-        error = path + " : cannot write file (" + AnsiString(errno_text(err)) + ")";
+        error = write_error(path, err);
     return ok;
+}
+
+AnsiString WriteErrorReason(const AnsiString& error)
+{
+    const std::string lead = kCannotWrite;
+    const std::string& s = error.str();
+    // The last one: the file's own name may hold the words.
+    const size_t at = s.rfind(lead);
+    if (at == std::string::npos || s.empty() || s.back() != ')')
+        return error;
+    const size_t from = at + lead.size();
+    return AnsiString(s.substr(from, s.size() - 1 - from));
 }
 
 bool CXMLNode::WriteToFile(const AnsiString& file_name)

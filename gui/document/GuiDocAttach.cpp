@@ -380,7 +380,11 @@ bool CGuiDoc::SaveAttachmentExecute(CCmp* cmp)
     switch (cmp->m_model) {
     case mn_SubCir: {
         CXMLNode root("ZQ9");
-        ok = ParseAttachment(attachment, root) && root.WriteToFile(fileName);
+        ok = ParseAttachment(attachment, root);
+        if (ok && !root.WriteToFile(fileName)) {
+            error = root.m_error;
+            ok = false;
+        }
         break;
     }
     case mn_File:
@@ -407,7 +411,7 @@ bool CGuiDoc::SaveAttachmentExecute(CCmp* cmp)
         }
         bytes.resize(static_cast<size_t>(count));
         if (!ReplaceFileData(fileName, bytes, error)) {
-            Err("Save attachment", "Can't create DLL file");
+            Err("Save attachment", WithWriteReason("Can't create DLL file " + fileName, error));
             return false;
         }
         return true;
@@ -415,8 +419,11 @@ bool CGuiDoc::SaveAttachmentExecute(CCmp* cmp)
     default:
         break;
     }
+    // A write that failed names the file and the reason; an attachment
+    // that does not parse has neither.
     if (!ok)
-        Err("Save attachment", "Error saving attachment");
+        Err("Save attachment", error.IsEmpty() ? AnsiString("Error saving attachment")
+                                               : WithWriteReason("Error saving attachment to " + fileName, error));
     return ok;
 }
 

@@ -143,7 +143,7 @@ bool CGuiDoc::SaveGuiDoc(const AnsiString& fileNameIn)
     if (!ok) {
         if (!kept.empty())
             fs::remove(kept, ec);
-        SetGuiDocError(fileName + " : error saving file");
+        SetGuiDocError(WithWriteReason(fileName + " : error saving file", root->m_error));
         return false;
     }
     if (!kept.empty()) {
@@ -204,7 +204,9 @@ bool CGuiDoc::OpenGuiDoc(const AnsiString& fileName, bool byScript)
         return false;
     }
     bool ok = root->ReadFromFile(fileName);
-    if (!ok)
+    // The reader's refusals that name the file (a device, a pipe, a file
+    // too large) say more than a wrong format.
+    if (!ok && root->m_error.Pos(fileName + " : ") != 1)
         root->m_error = fileName + " : wrong file format";
     bool converted = false;
     if (ok) {

@@ -36,7 +36,7 @@ bool CGuiDoc::SaveCmpToFile(CCmp* cmp, const AnsiString& fileName)
     cmp->m_group = group;
     if (!root->WriteToFile(fileName)) {
         // A failed save must not look done.
-        Err("Save library component", fileName + " : error saving file");
+        Err("Save library component", WithWriteReason(fileName + " : error saving file", root->m_error));
         return false;
     }
     return true;

@@ -5,6 +5,7 @@
 #include "Clipboard.h"
 #include "ColorList.h"
 #include "Curs.h"
+#include "FileName.h"
 #include "Guard.h"
 #include "GuiDoc.h"
 #include "Modal.h"
@@ -20,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImage>
@@ -316,8 +318,13 @@ bool TEnterImageForm::LoadWorkImage(const AnsiString& fileName)
         Err("", "Image type not supported");
         return false;
     }
+    QFile file;
+    if (!ui::OpenForReading(file, fileName)) {
+        Err("", "Cannot open file " + fileName);
+        return false;
+    }
     // The extension names the decoder; the content does not choose another.
-    QImageReader reader(ui::toQ(fileName), format);
+    QImageReader reader(&file, format);
     reader.setAutoDetectImageFormat(false);
     // The reader's allocation limit refuses pictures too large to hold.
     QImage read;

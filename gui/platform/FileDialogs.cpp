@@ -1,5 +1,6 @@
 #include "FileDialogs.h"
 
+#include "FileName.h"
 #include "MessageBox.h"
 #include "Modal.h"
 #include "QtText.h"
@@ -81,6 +82,12 @@ bool IsFolder(const QString& path)
     return !path.isEmpty() && QDir::isAbsolutePath(path) && QFileInfo(path).isDir();
 }
 
+// By the name's bytes: Qt's QFileInfo misses a name that is not text.
+bool OnDisk(const QString& path)
+{
+    return QFileInfo::exists(path) || FileNameExists(FileNameFromQ(path));
+}
+
 QWidget* ParentFor(QWidget* owner)
 {
     return owner ? owner : QApplication::activeWindow();
@@ -100,7 +107,12 @@ public:
 
     void accept() override
     {
-        if (Confirmed())
+        if (!Confirmed())
+            return;
+        // Qt would refuse, unasked, a chosen file whose name is not text.
+        if ((fileMode() == ExistingFile || fileMode() == ExistingFiles) && QtMissesAChoice())
+            QDialog::accept();
+        else
             QFileDialog::accept();
     }
 
@@ -123,20 +135,33 @@ private:
             // A folder typed into the name field is entered, not chosen.
             if (info.isDir())
                 return true;
-            if ((m_options & ofPathMustExist) && !QFileInfo(info.absolutePath()).isDir()) {
+            if ((m_options & ofPathMustExist) && !IsFolderName(FileNameFromQ(info.absolutePath()))) {
                 Warn(f + QStringLiteral("\nPath does not exist.\nCheck the path and try again."));
                 return false;
             }
-            if ((fileMode() == ExistingFile || fileMode() == ExistingFiles) && !info.exists()) {
+            if ((fileMode() == ExistingFile || fileMode() == ExistingFiles) && !OnDisk(f)) {
                 Warn(f + QStringLiteral("\nFile not found.\nCheck the file name and try again."));
                 return false;
             }
         }
-        if (acceptMode() == AcceptSave && (m_options & ofOverwritePrompt) && QFileInfo::exists(files.first())) {
+        if (acceptMode() == AcceptSave && (m_options & ofOverwritePrompt) && OnDisk(files.first())) {
             const QString text = files.first() + QStringLiteral(" already exists.\nDo you want to replace it?");
             return MessageBox(windowTitle(), text, kMbYesNo | kMbIconExclamation) == mrYes;
         }
         return true;
+    }
+
+    // Every choice is a file on disk, and Qt finds one of them not there.
+    bool QtMissesAChoice()
+    {
+        bool missed = false;
+        for (const QString& f : selectedFiles()) {
+            const AnsiString name = FileNameFromQ(f);
+            if (!FileNameExists(name) || IsFolderName(name))
+                return false;
+            missed = missed || !QFileInfo::exists(f);
+        }
+        return missed;
     }
 
     unsigned m_options;
@@ -166,13 +191,13 @@ QString DefaultSuffix(const AnsiString& defaultExt)
 
 QString TOpenDialog::StartFolder() const
 {
-    const QString name = toQ(FileName);
+    const QString name = FileNameToQ(FileName);
     if (QDir::isAbsolutePath(name)) {
         const QString folder = QFileInfo(name).absolutePath();
         if (IsFolder(folder))
             return folder;
     }
-    const QString initial = toQ(InitialDir);
+    const QString initial = FileNameToQ(InitialDir);
     const bool initialChanged = InitialDir != m_lastInitialDir;
     if (IsFolder(initial) && (initialChanged || !IsFolder(m_lastDir)))
         return initial;
@@ -204,7 +229,7 @@ bool TOpenDialog::Execute()
     const QString suffix = DefaultSuffix(DefaultExt);
     dlg->setDefaultSuffix(suffix);
     dlg->setDirectory(StartFolder());
-    dlg->selectFile(QFileInfo(toQ(FileName)).fileName());
+    dlg->selectFile(QFileInfo(FileNameToQ(FileName)).fileName());
 
     const int result = Modal::Run(dlg.get(), ClassName());
     m_lastInitialDir = InitialDir;
@@ -240,10 +265,10 @@ bool TOpenDialog::Execute()
         if (index >= 0)
             FilterIndex = static_cast<int>(index) + 1;
     }
-    FileName = fromQ(chosen.first());
+    FileName = FileNameFromQ(chosen.first());
     Files.Clear();
     for (const QString& f : chosen)
-        Files.Add(fromQ(f));
+        Files.Add(FileNameFromQ(f));
     m_lastDir = QFileInfo(chosen.first()).absolutePath();
     return true;
 }
@@ -255,7 +280,7 @@ bool TFolderDialog::Execute()
     dlg->setWindowTitle(Title.IsEmpty() ? QStringLiteral("Select Folder") : toQ(Title));
     dlg->setFileMode(QFileDialog::Directory);
     dlg->setOption(QFileDialog::ShowDirsOnly);
-    const QString folder = toQ(Folder);
+    const QString folder = FileNameToQ(Folder);
     dlg->setDirectory(IsFolder(folder) ? folder : IsFolder(m_lastDir) ? m_lastDir : QDir::homePath());
 
     if (Modal::Run(dlg.get(), QStringLiteral("TFolderDialog")) != mrOk || !dlg)
@@ -264,9 +289,10 @@ bool TFolderDialog::Execute()
     if (chosen.isEmpty())
         return false;
     const QString path = QDir::cleanPath(dlg->directory().absoluteFilePath(chosen.first()));
-    if (!QFileInfo(path).isDir())
+    const AnsiString bytes = FileNameFromQ(path);
+    if (!IsFolderName(bytes))
         return false;
-    Folder = fromQ(path);
+    Folder = bytes;
     m_lastDir = path;
     return true;
 }

@@ -19,10 +19,10 @@
 #include "Utils.h"
 #include "StoreLock.h"
 #include "globals.h"
+#include "xml.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -497,23 +497,14 @@ void TEditDataStringsForm::SavePWLBtnClick()
         ScreenToData(false);
         SetListLines(datastrings::FormatLines(m_samples, Stride(), m_dB && Stride() == 3));
     }
-    QFile file(ui::toQ(SavePWLDialog.FileName));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        Err("Save data", "Error: " + ui::fromQ(file.errorString()));
-        return;
-    }
-    QByteArray bytes;
+    std::string bytes;
     for (const std::string& line : ListLines()) {
-        bytes.append(line.data(), static_cast<qsizetype>(line.size()));
-        bytes.append('\n');
+        bytes += line;
+        bytes += '\n';
     }
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        Err("Save data", "Error: " + ui::fromQ(file.errorString()));
-        return;
-    }
-    file.close();
-    if (file.error() != QFileDevice::NoError)
-        Err("Save", "Error");
+    AnsiString error;
+    if (!ReplaceFileData(SavePWLDialog.FileName, bytes, error))
+        Err("Save data", WithWriteReason("Can't write file " + SavePWLDialog.FileName, error));
 }
 
 void TEditDataStringsForm::ClearBtnClick()

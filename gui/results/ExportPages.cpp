@@ -3,6 +3,7 @@
 #include "Clipboard.h"
 #include "Controls.h"
 #include "Doc.h"
+#include "FileName.h"
 #include "FrozenColumnView.h"
 #include "Guard.h"
 #include "GuiDoc.h"
@@ -12,12 +13,13 @@
 #include "QtText.h"
 #include "TraceCheckList.h"
 #include "Utils.h"
+#include "globals.h"
+#include "xml.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -113,18 +115,18 @@ char Delimiter()
     return AppDelimiter == 0 ? ',' : '\t';
 }
 
-// The table into name, opened "w+b"; false on any failure.
-bool WriteFile(const AnsiString& name, const datarows::STable& table)
+// The table into a new file renamed over name; false, with the writer's
+// reason in error and the old file kept, on any failure.
+bool WriteFile(const AnsiString& name, const datarows::STable& table, AnsiString& error)
 {
-    FILE* file = std::fopen(name.c_str(), "w+b");
-    if (!file)
-        return false;
-    bool ok = datarows::WriteTable(table, Delimiter(), [file](const std::string& text) {
-        return std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    });
-    ok = std::fflush(file) == 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
-    return ok;
+    return ReplaceFileWith(
+        name,
+        [&](FILE* file) {
+            return datarows::WriteTable(table, Delimiter(), [file](const std::string& text) {
+                return std::fwrite(text.data(), 1, text.size(), file) == text.size();
+            });
+        },
+        error);
 }
 
 }  // namespace
@@ -365,9 +367,7 @@ AnsiString TExportForm::AskFileName()
     AnsiString docFile;
     if (m_doc && m_doc->m_doc)
         docFile = m_doc->m_doc->m_doc_file;
-    const QFileInfo info(ui::toQ(docFile));
-    ExportDialog.FileName =
-        docFile.IsEmpty() ? AnsiString() : ui::fromQ(info.path() + QLatin1Char('/') + info.completeBaseName());
+    ExportDialog.FileName = docFile.IsEmpty() ? AnsiString() : ui::ReplaceExtension(docFile, AnsiString());
     if (!ExportDialog.Execute())
         return AnsiString();
     return WithExtension(ExportDialog.FileName);
@@ -375,7 +375,7 @@ AnsiString TExportForm::AskFileName()
 
 AnsiString TExportForm::WithExtension(const AnsiString& name)
 {
-    if (QFileInfo(ui::toQ(name)).suffix().isEmpty())
+    if (extract_file_ext(name).IsEmpty())
         return name + ".csv";
     return name;
 }
@@ -385,10 +385,11 @@ bool TExportForm::ExportTo(const AnsiString& name)
     Grid->hide();
     WritingLabel->setText(QStringLiteral("Writing to the file..."));
     WritingLabel->show();
-    const bool ok = WriteFile(name, Table());
+    AnsiString error;
+    const bool ok = WriteFile(name, Table(), error);
     Finish();
     if (!ok)
-        Err("Export", "Error exporting to the file:\n" + name);
+        Err("Export", WithWriteReason("Error exporting to the file:\n" + name, error));
     return ok;
 }
 

@@ -228,8 +228,9 @@ public:
 
     // ---- run-data files --------------------------------------------------------------
     // With all false only the traces marked for saving. False when the file
-    // cannot be written (the old one stays).
-    bool SaveTranTraces(const AnsiString& fileName, bool all);
+    // cannot be written (the old one stays), with the writer's reason in
+    // error when given.
+    bool SaveTranTraces(const AnsiString& fileName, bool all, AnsiString* error = nullptr);
     void SaveTranTrace(CXMLNode* root, CTrace* trace, const AnsiString& name, CData* data);
     // Every trace of the file becomes a Data trace; false, adding nothing,
     // when the file cannot be read or is not one of this result set.

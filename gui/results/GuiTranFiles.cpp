@@ -90,7 +90,7 @@ void CGuiTran::SaveTranTrace(CXMLNode* root, CTrace* trace, const AnsiString& na
         data->m_annotations->SerializeAnnotations(node->CreateNode("Annotations"));
 }
 
-bool CGuiTran::SaveTranTraces(const AnsiString& fileNameIn, bool all)
+bool CGuiTran::SaveTranTraces(const AnsiString& fileNameIn, bool all, AnsiString* error)
 {
     CXMLNode root(m_isTran ? "ZQ9_tran" : "ZQ9_freq");
     std::vector<CData*> saved;
@@ -115,9 +115,9 @@ bool CGuiTran::SaveTranTraces(const AnsiString& fileNameIn, bool all)
     const size_t dot = f.find_last_of('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
         fileName += m_isTran ? ".zqt" : ".zqf";
-    AnsiString error;
+    AnsiString reason;
     // A new file renamed over the old one only when every block was written.
-    return ReplaceFileWith(
+    const bool ok = ReplaceFileWith(
         fileName,
         [&](FILE* file) {
             if (std::fwrite(text.c_str(), 1, text.Length() + 1, file) != static_cast<size_t>(text.Length()) + 1)
@@ -127,7 +127,10 @@ bool CGuiTran::SaveTranTraces(const AnsiString& fileNameIn, bool all)
                     return false;
             return true;
         },
-        error);
+        reason);
+    if (!ok && error)
+        *error = reason;
+    return ok;
 }
 
 bool CGuiTran::OpenTraces(const AnsiString& fileName)

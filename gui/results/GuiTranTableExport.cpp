@@ -7,6 +7,7 @@
 #include "Data.h"
 #include "DataRows.h"
 #include "Doc.h"
+#include "FileName.h"
 #include "GuiDoc.h"
 #include "Main.h"
 #include "Preferences.h"
@@ -19,8 +20,8 @@
 #include "ViewExportTable.h"
 #include "WinSettings.h"
 #include "globals.h"
+#include "xml.h"
 
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -58,9 +59,7 @@ AnsiString ProposedName(const CGuiDoc* doc, const AnsiString& ext)
     const AnsiString& file = doc->m_doc->m_doc_file.IsEmpty() ? doc->m_doc->m_doc_name : doc->m_doc->m_doc_file;
     if (file.IsEmpty())
         return AnsiString();
-    const QFileInfo info(ui::toQ(file));
-    const QString base = info.completeBaseName() + QLatin1Char('.') + ui::toQ(ext);
-    return ui::fromQ(doc->m_doc->m_doc_file.IsEmpty() ? base : info.path() + QLatin1Char('/') + base);
+    return ui::ReplaceExtension(file, "." + ext);
 }
 
 }  // namespace
@@ -128,23 +127,27 @@ void CGuiTran::TableExport()
     if (!dialog.Execute())
         return;
     AnsiString fileName = dialog.FileName;
-    if (QFileInfo(ui::toQ(fileName)).suffix().isEmpty())
+    if (extract_file_ext(fileName).IsEmpty())
         fileName += ".csv";
     const char delimiter = TableDelimiter();
-    std::FILE* file = std::fopen(fileName.c_str(), "wb");
-    bool ok = file != nullptr;
-    for (int r = 0; ok && r < m_rows; ++r) {
-        m_tran->Lock();
-        const AnsiString line = TableLine(*this, r, delimiter);
-        m_tran->Unlock();
-        ok = std::fwrite(line.c_str(), 1, static_cast<size_t>(line.Length()), file) ==
-             static_cast<size_t>(line.Length());
-    }
-    // Closing flushes: a full disk shows only here.
-    if (file && std::fclose(file) != 0)
-        ok = false;
+    AnsiString error;
+    // A new file renamed over the old one only when every row was written.
+    const bool ok = ReplaceFileWith(
+        fileName,
+        [&](std::FILE* file) {
+            for (int r = 0; r < m_rows; ++r) {
+                m_tran->Lock();
+                const AnsiString line = TableLine(*this, r, delimiter);
+                m_tran->Unlock();
+                if (std::fwrite(line.c_str(), 1, static_cast<size_t>(line.Length()), file) !=
+                    static_cast<size_t>(line.Length()))
+                    return false;
+            }
+            return true;
+        },
+        error);
     if (!ok)
-        Err("Export table", "Error exporting table to the file:\n" + fileName);
+        Err("Export table", WithWriteReason("Error exporting table to the file:\n" + fileName, error));
 }
 
 void CGuiTran::TableCopyExport()

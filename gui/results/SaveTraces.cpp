@@ -1,6 +1,7 @@
 #include "SaveTraces.h"
 
 #include "Doc.h"
+#include "FileName.h"
 #include "Guard.h"
 #include "GuiDoc.h"
 #include "GuiTran.h"
@@ -12,7 +13,6 @@
 #include "Utils.h"
 
 #include <QCheckBox>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -148,9 +148,7 @@ void TSaveTracesForm::SaveBtnClick()
     if (docFile.IsEmpty()) {
         dialog.FileName = AnsiString();
     } else {
-        const QFileInfo info(ui::toQ(docFile));
-        dialog.FileName = ui::fromQ(info.path() + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('.') +
-                                    ui::toQ(dialog.DefaultExt));
+        dialog.FileName = ui::ReplaceExtension(docFile, "." + dialog.DefaultExt);
     }
     if (!dialog.Execute()) {
         SetModalResult(ui::mrCancel);
@@ -158,11 +156,12 @@ void TSaveTracesForm::SaveBtnClick()
     }
     const AnsiString fileName = dialog.FileName;
     bool saved = false;
+    AnsiString error;
     {
         CWaitCursor wait;
-        saved = m_guiTran->SaveTranTraces(fileName, false);
+        saved = m_guiTran->SaveTranTraces(fileName, false, &error);
     }
     if (!saved)
-        Err("Save", "Error saving data to the file:\n" + fileName);
+        Err("Save", WithWriteReason("Error saving data to the file:\n" + fileName, error));
     SetModalResult(ui::mrOk);
 }

@@ -6,6 +6,7 @@
 #include "Screens.h"
 #include "TStringList.h"
 #include "Utils.h"
+#include "xml.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -96,8 +97,9 @@ void TDebugForm::SaveItemClick()
     if (!Memo->document()->isEmpty())
         for (QTextBlock b = Memo->document()->begin(); b.isValid(); b = b.next())
             lines.Add(ui::fromQ(b.text()));
-    if (!lines.SaveToFile(ExportDialog.FileName))
-        Err("Export", "Can't write file " + ExportDialog.FileName);
+    AnsiString error;
+    if (!ReplaceFileData(ExportDialog.FileName, lines.Text().str(), error))
+        Err("Export", WithWriteReason("Can't write file " + ExportDialog.FileName, error));
 }
 
 void TDebugForm::CopyItemClick()

@@ -3,6 +3,7 @@
 #include "Cmp.h"
 #include "Cmps.h"
 #include "ConvertVer3.h"
+#include "FileName.h"
 #include "Pct.h"
 #include "Pcts.h"
 #include "Preferences.h"
@@ -13,7 +14,6 @@
 #include "VC.h"
 #include "xml.h"
 
-#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
@@ -239,7 +239,7 @@ void DisplayFilePreview(QPlainTextEdit* memo, QLabel* image, QWidget* panel, con
 
     const std::string path = fileName.str();
     // A folder is no file to preview.
-    if (!path.empty() && QFileInfo(ui::toQ(fileName)).isFile()) {
+    if (ui::IsRegularFile(fileName)) {
         const std::string ext = LowerExtension(path);
         if (IsOneOf(ext, {".zq9", ".zq9~"})) {
             PreviewSchematic(path, p);

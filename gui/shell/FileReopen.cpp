@@ -1,6 +1,7 @@
 #include "FileReopen.h"
 
 #include "FilePreview.h"
+#include "FileName.h"
 #include "Guard.h"
 #include "Main.h"
 #include "Modal.h"
@@ -11,7 +12,6 @@
 #include "xml.h"
 
 #include <QEvent>
-#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -32,11 +32,6 @@ namespace {
 TStringList* RecentFiles()
 {
     return MainForm ? MainForm->m_mruList : nullptr;
-}
-
-bool IsFile(const AnsiString& path)
-{
-    return !path.IsEmpty() && QFileInfo(ui::toQ(path)).isFile();
 }
 
 }  // namespace
@@ -118,7 +113,7 @@ void TFileReopenForm::FormShow()
     TStringList* list = RecentFiles();
     if (list)
         for (int i = 0; i < list->Count();) {
-            if (IsFile(list->Strings[i]))
+            if (ui::IsRegularFile(list->Strings[i]))
                 ++i;
             else
                 list->Delete(i);

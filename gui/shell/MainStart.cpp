@@ -10,6 +10,7 @@
 #include "CustomError.h"
 #include "EditPreferences.h"
 #include "ElemWin.h"
+#include "FileName.h"
 #include "Globals.h"
 #include "Doc.h"
 #include "GuiDoc.h"
@@ -120,7 +121,15 @@ void TMainForm::ShowSubscribePrompt()
 void TMainForm::ProcessCommandLine(const QStringList& args)
 {
     for (const QString& a : args) {
-        const AnsiString arg = ui::fromQ(a);
+        // The name as the system has it, also where it is not text.
+        const AnsiString arg = ui::FileNameFromQ(a);
+        // Only regular files are read: a device or a pipe would block or
+        // never end, and a folder holds nothing to open.
+        if (FileExists(arg.c_str()) && !ui::IsRegularFile(arg)) {
+            AboutForm->CloseSplash();
+            Err("Open", arg + " : not a regular file");
+            continue;
+        }
         switch (ClassifyArgument(arg)) {
         case TArgKind::Http:
             HTTPServerForm->PortEdit->setText(QString::number(HTTPPort));

@@ -5,6 +5,7 @@
 #include "QtText.h"
 #include "TStringList.h"
 #include "Utils.h"
+#include "xml.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -75,6 +76,7 @@ void TMatrOutForm::SaveBtnClick()
         }
         lines.Add(line);
     }
-    if (!lines.SaveToFile(kFile))
-        Err("Save", AnsiString("Can't write file ") + kFile);
+    AnsiString error;
+    if (!ReplaceFileData(kFile, lines.Text().str(), error))
+        Err("Save", WithWriteReason(AnsiString("Can't write file ") + kFile, error));
 }

@@ -18,10 +18,12 @@
 #include "TranTable.h"
 #include "TranWin.h"
 #include "Utils.h"
+#include "xml.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -32,9 +34,11 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSignalBlocker>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 TPrintForm* PrintForm = nullptr;
 
@@ -495,24 +499,37 @@ void TPrintForm::PrintButtonClick()
     }
     QPrinter& printer = Printer();
     const bool toFile = m_printerName == kPdfPrinter;
+    // The document goes to a file of its own first and then whole over the
+    // chosen one: a failed save keeps the old file and says why.
+    std::unique_ptr<QTemporaryDir> temp;
     if (toFile) {
         m_pdfDialog.FileName = AnsiString();
         if (!m_pdfDialog.Execute())
             return;
+        temp = std::make_unique<QTemporaryDir>();
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(ui::toQ(m_pdfDialog.FileName));
+        printer.setOutputFileName(temp->filePath(QStringLiteral("print.pdf")));
     }
     bool started = false;
     {
         const CDrawFlags flags(true, m_bw);
         const CWaitCursor wait;
         ui::QPainterCanvas canvas(&printer);
-        started = canvas.Painter().isActive();
+        started = (!temp || temp->isValid()) && canvas.Painter().isActive();
         if (started)
             Print(canvas, *source);
     }
+    AnsiString error;
+    if (temp) {
+        QFile pdf(temp->filePath(QStringLiteral("print.pdf")));
+        started = started && pdf.open(QIODevice::ReadOnly);
+        const QByteArray bytes = started ? pdf.readAll() : QByteArray();
+        started = started && ReplaceFileData(m_pdfDialog.FileName,
+                                             std::string(bytes.constData(), static_cast<size_t>(bytes.size())), error);
+    }
     if (!started) {
-        Err("", toFile ? m_pdfDialog.FileName + " : error saving file" : AnsiString("Cannot print"));
+        Err("", toFile ? WithWriteReason(m_pdfDialog.FileName + " : error saving file", error)
+                       : AnsiString("Cannot print"));
         return;
     }
     SetModalResult(ui::mrOk);

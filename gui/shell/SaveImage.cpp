@@ -2,12 +2,15 @@
 
 #include "Clipboard.h"
 #include "Main.h"
-#include "QtText.h"
 #include "Utils.h"
+#include "xml.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 
 #include <stdexcept>
+#include <string>
 
 void SaveImage(int kind, const QImage& bitmap)
 {
@@ -24,9 +27,14 @@ void SaveImage(int kind, const QImage& bitmap)
     if (!dialog->Execute())
         return;
     const AnsiString name = dialog->FileName;
-    if (bitmap.save(ui::toQ(name), formats[kind - 1]))
+    // Written whole beside the old file, which stays when anything fails.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    AnsiString error;
+    if (buffer.open(QIODevice::WriteOnly) && bitmap.save(&buffer, formats[kind - 1]) &&
+        ReplaceFileData(name, std::string(bytes.constData(), static_cast<size_t>(bytes.size())), error))
         return;
-    const AnsiString message = name + " : error saving file";
+    const AnsiString message = WithWriteReason(name + " : error saving file", error);
     // A bitmap or JPEG failure goes to the caller's error box; a PNG one
     // would otherwise pass unseen.
     if (kind == 3)

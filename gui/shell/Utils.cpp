@@ -8,6 +8,7 @@
 #include "Preferences.h"
 #include "QtText.h"
 #include "Utf8.h"
+#include "xml.h"
 
 #include <QGuiApplication>
 
@@ -34,6 +35,12 @@ bool Ask(const AnsiString& caption, const AnsiString& text)
 void Done(const AnsiString& caption, const AnsiString& text)
 {
     ShowBox(caption, text, ui::kMbOk);
+}
+
+AnsiString WithWriteReason(const AnsiString& text, const AnsiString& writerError)
+{
+    const AnsiString reason = WriteErrorReason(writerError);
+    return reason.IsEmpty() ? text : text + " (" + reason + ")";
 }
 
 void OutBeep()

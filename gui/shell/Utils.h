@@ -13,6 +13,10 @@ void Err(const AnsiString& caption, const AnsiString& text);
 bool Ask(const AnsiString& caption, const AnsiString& text);
 // OK without an icon.
 void Done(const AnsiString& caption, const AnsiString& text);
+// A failed save's text followed by the reason in the writer's error text,
+// "a.zq9 : error saving file (Permission denied)"; the text alone when the
+// writer gave none.
+AnsiString WithWriteReason(const AnsiString& text, const AnsiString& writerError);
 // A beep when AppBeep is set.
 void OutBeep();
 bool IsScriptRunning();

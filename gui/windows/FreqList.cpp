@@ -265,7 +265,7 @@ void TFreqListForm::SaveBtnClick()
         return;
     AnsiString error;
     if (!freqlist::SaveLines(SaveFreqListDialog.FileName, MemoLines(FreqListMemo), error))
-        Err("Save frequency list", "Error: " + error);
+        Err("Save frequency list", WithWriteReason("Can't write file " + SaveFreqListDialog.FileName, error));
 }
 
 void TFreqListForm::OkBtnClick()

@@ -2,13 +2,12 @@
 
 #include "TStringList.h"
 #include "globals.h"
+#include "xml.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace freqlist {
@@ -169,24 +168,12 @@ Lines ListLines(const AnsiString& text)
 
 bool SaveLines(const AnsiString& path, const Lines& lines, AnsiString& error)
 {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        error = AnsiString(std::strerror(errno));
-        return false;
-    }
-    bool ok = true;
+    std::string text;
     for (const AnsiString& line : lines) {
-        const std::string& s = line.str();
-        if (std::fwrite(s.data(), 1, s.size(), f) != s.size() || std::fputs("\r\n", f) == EOF) {
-            ok = false;
-            break;
-        }
+        text += line.str();
+        text += "\r\n";
     }
-    if (std::fclose(f) != 0)
-        ok = false;
-    if (!ok)
-        error = "Cannot write file";
-    return ok;
+    return ReplaceFileData(path, text, error);
 }
 
 }  // namespace freqlist

@@ -40,7 +40,9 @@ bool IntervalPoints(const SInterval& interval, std::vector<double>& out, AnsiStr
 AnsiString ListText(const Lines& lines);
 Lines ListLines(const AnsiString& text);
 
-// The list file: every line ended by CR LF. False with error.
+// The list file: every line ended by CR LF, written beside the old one and
+// renamed over it. False, the old file kept, with the writer's error text
+// (the name and the reason) in error.
 bool SaveLines(const AnsiString& path, const Lines& lines, AnsiString& error);
 
 }  // namespace freqlist

@@ -421,14 +421,24 @@ TEST(XmlFiles, FailedWritesAreReportedAndKeepTheOldFile)
 
     // A folder that does not exist, a file system that takes no files, a
     // folder in place of the file, and no file name.
-    const std::string paths[] = {dir.file("no/such/folder.zq9"), "/proc/zq9_test.zq9", dir.path()};
-    for (const std::string& p : paths) {
+    const struct {
+        std::string path;
+        const char* reason;  // null: the system's own
+    } targets[] = {{dir.file("no/such/folder.zq9"), "No such file or directory"},
+                   {"/proc/zq9_test.zq9", nullptr},
+                   {dir.path(), "Is a directory"}};
+    for (const auto& t : targets) {
+        const std::string& p = t.path;
         root.m_error = "";
         EXPECT_FALSE(root.WriteToFile(p.c_str())) << p;
         EXPECT_EQ(root.m_error.SubString(1, p.size() + 22).str(), p + " : cannot write file (") << root.m_error.str();
+        if (t.reason) {
+            EXPECT_EQ(WriteErrorReason(root.m_error).str(), t.reason);
+        }
     }
     EXPECT_FALSE(root.WriteToFile(""));
     EXPECT_EQ(root.m_error, "No file name");
+    EXPECT_EQ(WriteErrorReason(root.m_error), "No file name");
     EXPECT_TRUE(dir.Files().empty());
 
     // A full disk, made by a file-size limit below the text's size.
@@ -445,7 +455,8 @@ TEST(XmlFiles, FailedWritesAreReportedAndKeepTheOldFile)
     setrlimit(RLIMIT_FSIZE, &old_limit);
     std::signal(SIGXFSZ, old_handler);
     EXPECT_FALSE(written);
-    EXPECT_EQ(root.m_error.SubString(1, path.size() + 22).str(), path + " : cannot write file (");
+    EXPECT_EQ(root.m_error.str(), path + " : cannot write file (File too large)");
+    EXPECT_EQ(WriteErrorReason(root.m_error).str(), "File too large");
     EXPECT_EQ(read_bytes(path), "previous version");
     EXPECT_EQ(dir.Files(), std::vector<std::string>{"doc.zq9"});
 }

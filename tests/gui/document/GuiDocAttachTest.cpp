@@ -200,18 +200,22 @@ TEST(GuiDocAttach, ADllAttachesAsHexAndABadTextLeavesTheFileAlone)
         const struct {
             const char* attachment;
             const char* target;
-            const char* error;  // of "Save attachment"
-            std::string file;   // afterwards
+            const char* error;   // of "Save attachment"
+            const char* reason;  // a failed write's, after the file's name
+            std::string file;    // afterwards
         } cases[] = {
-            {"4D5A", "out.dll", nullptr, "\x4D\x5A"},
+            {"4D5A", "out.dll", nullptr, nullptr, "\x4D\x5A"},
             // Either case; an odd last digit is checked and dropped.
-            {"4d5a7", "out.dll", nullptr, "\x4D\x5A"},
-            {"4G", "out.dll", "Invalid format of DLL attachment", "old"},
-            {"4D5A", "gone/out.dll", "Can't create DLL file", ""},
+            {"4d5a7", "out.dll", nullptr, nullptr, "\x4D\x5A"},
+            {"4G", "out.dll", "Invalid format of DLL attachment", nullptr, "old"},
+            {"4D5A", "gone/out.dll", "Can't create DLL file", "No such file or directory", ""},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.attachment) + " " + c.target);
             const std::string out = folder.Path(c.target);
+            const std::string error = !c.error    ? std::string()
+                                      : c.reason ? c.error + (" " + out) + " (" + c.reason + ")"
+                                                 : std::string(c.error);
             WriteAll(folder.Path("out.dll"), "old");
             u->m_attachment = c.attachment;
             std::vector<CScript::Step> steps = {[&](const ui::ModalRequest& r) {
@@ -222,7 +226,7 @@ TEST(GuiDocAttach, ADllAttachesAsHexAndABadTextLeavesTheFileAlone)
                 return SaveAs(out)(r);
             }};
             if (c.error)
-                steps.push_back(Box("Save attachment", c.error, ui::mrOk));
+                steps.push_back(Box("Save attachment", error, ui::mrOk));
             CScript script(steps);
             EXPECT_EQ(doc.SaveAttachmentExecute(u), c.error == nullptr);
             EXPECT_TRUE(script.Done());

@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +37,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 // Named, so that its helpers cannot meet another file's in a combined build.
 namespace gui_doc_file_test {
@@ -223,7 +226,7 @@ TEST(GuiDocFile, BackupsAndFileNames)
         CGuiDoc other;
         other.m_backupPending = true;
         EXPECT_FALSE(other.SaveGuiDoc(inside.c_str()));
-        EXPECT_EQ(other.m_error.str(), inside + " : error saving file");
+        EXPECT_EQ(other.m_error.str(), inside + " : error saving file (File name too long)");
         EXPECT_EQ(ReadAll(inside), "old");
         EXPECT_EQ(ReadAll(inside + "~"), "older");
         int left = 0;
@@ -353,6 +356,9 @@ TEST(GuiDocFile, OpenFailures)
         const std::string noCir = tmp.Path("nocir.zq9");
         WriteAll(noCir, "<?xml version=\"1.0\"?>\n<ZQ9>\n<Version ver=\"3\" />\n<Doc><Tran /></Doc>\n</ZQ9>\n");
         const std::string missing = tmp.Path("missing.zq9");
+        // Refused as the library refuses it, unread.
+        const std::string pipe = tmp.Path("pipe.zq9");
+        ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
         const struct {
             std::string file;
             std::string error;  // m_error afterwards
@@ -360,6 +366,7 @@ TEST(GuiDocFile, OpenFailures)
             bool keepsName;     // the file name stays the document's
         } cases[] = {
             {missing, missing + " : wrong file format", false, false},
+            {pipe, pipe + " : not a regular file", false, false},
             {other, other + " : wrong file format", false, false},
             {noDoc, "", true, false},
             {noCir, "", true, false},

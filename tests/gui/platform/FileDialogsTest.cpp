@@ -3,6 +3,7 @@
 #include "FileDialogs.h"
 #include "QtText.h"
 
+#include <QByteArray>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -105,6 +107,26 @@ TEST(FileDialogs, DefaultExtensionGivesTheSuffix)
         {"", ""}, {"*.*", ""}, {"*", ""}, {"*.b?p", ""}};
     for (const auto& [ext, suffix] : cases)
         EXPECT_EQ(ui::DefaultSuffix(ext).toStdString(), suffix) << ext;
+}
+
+// Executes the dialog in folder with name selected and OK pressed, as a
+// person would; each question it asks is kept and gets answer.
+bool TypeAndOk(ui::TOpenDialog& dialog, unsigned options, const QString& folder, const QString& name, int answer,
+               std::vector<QString>& questions)
+{
+    dialog.Options = options;
+    dialog.InitialDir = ui::fromQ(folder);
+    ui::ScopedModalHandler handler([&](const ui::ModalRequest& r) {
+        if (auto* box = qobject_cast<QMessageBox*>(r.widget)) {
+            questions.push_back(box->text());
+            return answer;
+        }
+        auto* dlg = qobject_cast<QFileDialog*>(r.widget);
+        dlg->selectFile(name);
+        static_cast<QDialog*>(dlg)->accept();  // as the OK button does
+        return dlg->result() == QDialog::Accepted ? int(ui::mrOk) : int(ui::mrCancel);
+    });
+    return dialog.Execute();
 }
 
 class FileDialogsIn : public ::testing::Test {
@@ -253,24 +275,42 @@ TEST_F(FileDialogsIn, OkAsksThroughTheHook)
         ui::TSaveDialog save;
         ui::TOpenDialog open;
         ui::TOpenDialog& dialog = c.save ? save : open;
-        dialog.Options = c.options;
-        dialog.InitialDir = ui::fromQ(m_dir.path());
         std::vector<QString> questions;
-        ui::ScopedModalHandler handler([&](const ui::ModalRequest& r) {
-            if (auto* box = qobject_cast<QMessageBox*>(r.widget)) {
-                questions.push_back(box->text());
-                return c.answer;
-            }
-            auto* dlg = qobject_cast<QFileDialog*>(r.widget);
-            dlg->selectFile(c.name);
-            static_cast<QDialog*>(dlg)->accept();  // as the OK button does
-            return dlg->result() == QDialog::Accepted ? ui::mrOk : ui::mrCancel;
-        });
-        EXPECT_EQ(dialog.Execute(), c.chosen) << c.name.toStdString();
+        EXPECT_EQ(TypeAndOk(dialog, c.options, m_dir.path(), c.name, c.answer, questions), c.chosen)
+            << c.name.toStdString();
         ASSERT_EQ(questions.size(), c.asked ? 1u : 0u) << c.name.toStdString();
         if (c.asked) {
             EXPECT_TRUE(questions[0].contains(c.name)) << questions[0].toStdString();
         }
+    }
+}
+
+// Latin-1 "café" on a UTF-8 system: Qt lists it with U+FFFD, which Qt's
+// own checks cannot find again.
+TEST_F(FileDialogsIn, ANameThatIsNotTextIsChosenAsItIsOnDisk)
+{
+    const std::string name = ui::fromQ(m_dir.path()).str() + "/caf\xE9.zq9";
+    { std::ofstream(name) << "x"; }
+    const struct {
+        bool save;
+        unsigned options;
+        size_t asked;  // questions before the choice
+    } cases[] = {
+        {false, ui::ofFileMustExist | ui::ofPathMustExist, 0},
+        {true, ui::ofOverwritePrompt, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.save ? "save" : "open");
+        ui::TSaveDialog save;
+        ui::TOpenDialog open;
+        ui::TOpenDialog& dialog = c.save ? save : open;
+        std::vector<QString> questions;
+        ASSERT_TRUE(TypeAndOk(dialog, c.options, m_dir.path(), QFile::decodeName(QByteArray(name.c_str())), ui::mrYes,
+                              questions));
+        EXPECT_EQ(questions.size(), c.asked);
+        EXPECT_EQ(dialog.FileName.str(), name);
+        ASSERT_EQ(dialog.Files.Count(), 1);
+        EXPECT_EQ(dialog.Files.Strings[0].str(), name);
     }
 }
 

@@ -517,11 +517,12 @@ TEST(EditDataStrings, SavesAndOpensTextFiles)
             EXPECT_EQ(boxes.Shown()[0].text, "Error: Cannot open file");
         }
         {
-            Boxes boxes(ui::mrOk, file.folder + "/no/such/folder/x.txt");
+            const std::string nowhere = file.folder + "/no/such/folder/x.txt";
+            Boxes boxes(ui::mrOk, nowhere);
             QTest::mouseClick(f->SavePWLBtn, Qt::LeftButton);
             ASSERT_EQ(boxes.Shown().size(), 1u);
             EXPECT_EQ(boxes.Shown()[0].caption, "Save data");
-            EXPECT_EQ(boxes.Shown()[0].text.rfind("Error: ", 0), 0u);
+            EXPECT_EQ(boxes.Shown()[0].text, "Can't write file " + nowhere + " (No such file or directory)");
         }
         f->close();
     });

@@ -239,7 +239,7 @@ TEST(GuiTranTableExport, AFileThatCannotBeCreatedGivesTheMessageNamingIt)
         }
         ASSERT_EQ(shown.size(), 2u);
         EXPECT_EQ(shown[1].caption.toStdString(), "Export table");
-        EXPECT_EQ(shown[1].text.toStdString(), "Error exporting table to the file:\n" + target);
+        EXPECT_EQ(shown[1].text.toStdString(), "Error exporting table to the file:\n" + target + " (Not a directory)");
         EXPECT_EQ(guitest::ReadAll(tmp.folder + "/plain"), "x");
     });
 }

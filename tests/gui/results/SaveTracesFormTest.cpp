@@ -190,7 +190,7 @@ TEST(SaveTracesForm, OkCopiesTheChecksIntoSaveMarksAndReportsAFailedSave)
             EXPECT_EQ(shown[0].className, QStringLiteral("TSaveDialog"));
             EXPECT_EQ(shown[0].caption.toStdString(), c.title);
             EXPECT_EQ(shown[1].caption, QStringLiteral("Save"));
-            EXPECT_EQ(shown[1].text.toStdString(), "Error saving data to the file:\n" + target);
+            EXPECT_EQ(shown[1].text.toStdString(), "Error saving data to the file:\n" + target + " (Not a directory)");
         });
     }
 }

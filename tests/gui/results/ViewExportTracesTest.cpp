@@ -304,7 +304,7 @@ TEST(ViewExportTraces, AFileThatCannotBeCreatedIsReportedAndTheDialogStays)
         });
         ASSERT_EQ(s.shown.size(), 2u);
         EXPECT_EQ(s.shown[1].caption.toStdString(), "Export");
-        EXPECT_EQ(s.shown[1].text.toStdString(), "Error exporting to the file:\n" + s.file);
+        EXPECT_EQ(s.shown[1].text.toStdString(), "Error exporting to the file:\n" + s.file + " (Not a directory)");
         EXPECT_EQ(guitest::ReadAll(tmp.folder + "/plain"), "x");
     });
 }

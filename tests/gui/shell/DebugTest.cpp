@@ -110,7 +110,7 @@ TEST(DebugForm, AFileThatCannotBeWrittenIsReported)
     Item(form, "SaveItem")->trigger();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1], QStringLiteral("QMessageBox"));
-    EXPECT_TRUE(text.contains(QStringLiteral("log.csv"))) << text.toStdString();
+    EXPECT_EQ(text.toStdString(), "Can't write file " + file.path + "/log.csv (Not a directory)");
     EXPECT_EQ(guitest::ReadAll(file.path), "x");
 }
 

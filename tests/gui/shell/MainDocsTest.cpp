@@ -19,6 +19,8 @@
 #include "TranThread.h"
 #include "TranWin.h"
 
+#include <QByteArray>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -27,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -190,6 +193,87 @@ TEST(MainDocs, ABackupAsksForANameOnSave)
         EXPECT_TRUE(std::filesystem::exists(out));
         EXPECT_EQ(Recent(), (std::vector<std::string>{out}));
         EXPECT_EQ(doc->m_doc->m_doc_file.str(), out);
+    });
+}
+
+// Latin-1 "café" on a UTF-8 system: Qt's dialog lists it with U+FFFD.
+TEST(MainDocs, ANameThatIsNotTextOpensFromTheDialogAndSavesUnderItself)
+{
+    WithProgram([] {
+        guitest::FreshDocuments();
+        guitest::TempFile dir("x");
+        const std::string name = Schematic(dir, "caf\xE9.zq9");
+        const std::string before = guitest::ReadAll(name);
+        std::vector<QString> shown;
+        {
+            ui::ScopedModalHandler answer([&](const ui::ModalRequest& r) {
+                shown.push_back(r.className);
+                auto* dialog = qobject_cast<QFileDialog*>(r.widget);
+                if (!dialog)
+                    return int(ui::mrOk);
+                dialog->selectFile(QFile::decodeName(QByteArray(name.c_str())));
+                static_cast<QDialog*>(dialog)->accept();  // as the Open button does
+                return dialog->result() == QDialog::Accepted ? int(ui::mrOk) : int(ui::mrCancel);
+            });
+            ui::UpdateActionsNow();  // as the idle update does
+            MainForm->FindAction("FileOpenDocAction")->trigger();
+        }
+        ASSERT_EQ(shown, std::vector<QString>{"TOpenDialog"});
+        CGuiDoc* doc = MainForm->m_activeGuiDoc;
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(doc->m_doc->m_doc_file.str(), name);
+        EXPECT_EQ(Recent(), (std::vector<std::string>{name}));
+
+        doc->m_title = "changed";
+        doc->m_modified = true;
+        {
+            guitest::ModalRecorder none;
+            ui::UpdateActionsNow();  // as the idle update does
+            MainForm->FindAction("FileSaveDocAction")->trigger();
+            EXPECT_TRUE(none.Shown().empty());
+        }
+        EXPECT_FALSE(doc->m_modified);
+        EXPECT_NE(guitest::ReadAll(name).find("changed"), std::string::npos);
+        // The old one became its backup; no file under another spelling.
+        EXPECT_EQ(guitest::ReadAll(name + "~"), before);
+        std::vector<std::string> files;
+        for (const auto& e : std::filesystem::directory_iterator(dir.folder))
+            files.push_back(e.path().filename().string());
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ(files, (std::vector<std::string>{"caf\xE9.zq9", "caf\xE9.zq9~"}));
+    });
+}
+
+// A save the system refuses says why, and the file stays as it was.
+TEST(MainDocs, AFailedSaveSaysWhyAndKeepsTheFile)
+{
+    WithProgram([] {
+        guitest::FreshDocuments();
+        guitest::TempFile dir("x");
+        // Too long a name for the new file that would go beside it.
+        const std::string name = Schematic(dir, (std::string(240, 'n') + ".zq9").c_str());
+        const std::string before = guitest::ReadAll(name);
+        ASSERT_TRUE(MainForm->OpenGuiDocMain(name.c_str(), false));
+        CGuiDoc* doc = MainForm->m_activeGuiDoc;
+        doc->m_title = "changed";
+        doc->m_modified = true;
+        std::vector<guitest::ShownBox> boxes;
+        {
+            guitest::ModalRecorder recorder;
+            ui::UpdateActionsNow();  // as the idle update does
+            MainForm->FindAction("FileSaveDocAction")->trigger();
+            boxes = recorder.Shown();
+        }
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, "Save");
+        EXPECT_EQ(boxes[0].text.toStdString(), name + " : error saving file (File name too long)");
+        EXPECT_TRUE(doc->m_modified);
+        EXPECT_EQ(guitest::ReadAll(name), before);
+        int files = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.folder))
+            ++files;
+        EXPECT_EQ(files, 1);
+        doc->m_modified = false;
     });
 }
 

@@ -32,7 +32,9 @@
 #include "globalsCipher.h"
 #include "xml.h"
 
+#include <QByteArray>
 #include <QCheckBox>
+#include <QFile>
 #include <QFrame>
 #include <QLineEdit>
 #include <QMenu>
@@ -48,6 +50,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
+
+#include <dlfcn.h>
+#include <sys/stat.h>
 
 // Named, so that its helpers cannot meet another file's in a combined build.
 namespace main_test {
@@ -307,9 +314,64 @@ TEST(MainCommandLine, EachArgumentInTurn)
         EXPECT_EQ(boxes.Shown()[3].text, "Can't open the file, or wrong file format:\nx.zqt");
         EXPECT_EQ(boxes.Shown()[4].caption, "Open script");
         EXPECT_EQ(boxes.Shown()[4].text, "File does not exist:\nmissing.txt");
-        EXPECT_EQ(boxes.Shown()[5].caption, "Open script");
-        EXPECT_TRUE(boxes.Shown()[5].text.startsWith("Error: ")) << boxes.Shown()[5].text.toStdString();
+        // A folder is no script file.
+        EXPECT_EQ(boxes.Shown()[5].caption, "Open");
+        EXPECT_EQ(boxes.Shown()[5].text.toStdString(), dir + "/folder.txt : not a regular file");
         EXPECT_TRUE(AboutForm->m_calls.Has("CloseSplash"));
+    });
+}
+
+TEST(MainCommandLine, ASpecialFileGetsTheLibrarysRefusal)
+{
+    WithProgram([] {
+        guitest::TempFile tmp("x");
+        const std::string pipe = tmp.folder + "/pipe.zq9";
+        ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+        const std::string folder = tmp.folder + "/data.zqt";
+        std::filesystem::create_directory(folder);
+        // A plain file of no known kind and a name of nothing stay unread.
+        const std::string notes = tmp.folder + "/notes";
+        guitest::WriteAll(notes, "x");
+        const int docs = MainForm->m_guiDocs->Count();
+        guitest::ModalRecorder boxes;
+        MainForm->ProcessCommandLine({"/dev/zero", QString::fromStdString(pipe), QString::fromStdString(notes),
+                                      "/dev/null", QString::fromStdString(folder), "nothing"});
+        const std::vector<std::string> refused = {"/dev/zero", pipe, "/dev/null", folder};
+        ASSERT_EQ(boxes.Shown().size(), refused.size());
+        for (size_t i = 0; i < refused.size(); ++i) {
+            EXPECT_EQ(boxes.Shown()[i].caption, "Open");
+            EXPECT_EQ(boxes.Shown()[i].text.toStdString(), refused[i] + " : not a regular file");
+        }
+        EXPECT_EQ(MainForm->m_guiDocs->Count(), docs);
+
+        // The library says the same of the pipe.
+        void* lib = guitest::Library();
+        ASSERT_NE(lib, nullptr);
+        auto open = reinterpret_cast<int (*)(const char*)>(dlsym(lib, "ZQ9_Open"));
+        auto error = reinterpret_cast<const char* (*)()>(dlsym(lib, "ZQ9_GetError"));
+        ASSERT_TRUE(open && error);
+        EXPECT_LT(open(pipe.c_str()), 0);
+        EXPECT_NE(std::string(error()).find("\n" + pipe + " : not a regular file"), std::string::npos) << error();
+    });
+}
+
+TEST(MainCommandLine, ANameThatIsNotTextOpensAsTheSystemHasIt)
+{
+    WithProgram([] {
+        guitest::TempFile tmp("x");
+        // Latin-1 "café": Qt's arguments hold U+FFFD for the byte.
+        const std::string name = tmp.folder + "/caf\xE9.zq9";
+        std::filesystem::copy_file(guitest::Fixture("gui/every_node.zq9"), name);
+        const QString argument = QFile::decodeName(QByteArray(name.c_str()));
+        ASSERT_TRUE(argument.contains(QChar::ReplacementCharacter));
+        guitest::ModalRecorder boxes;
+        MainForm->ProcessCommandLine({argument});
+        EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].text.toStdString();
+        ASSERT_NE(MainForm->m_activeGuiDoc, nullptr);
+        EXPECT_EQ(MainForm->m_activeGuiDoc->m_doc->m_doc_file.str(), name);
+        EXPECT_EQ(MainForm->m_activeGuiDoc->m_doc->m_doc_name.str(), "caf\xE9");
+        ASSERT_GE(MainForm->m_mruList->Count(), 1);
+        EXPECT_EQ(MainForm->m_mruList->Strings[0].str(), name);
     });
 }
 

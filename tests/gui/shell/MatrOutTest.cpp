@@ -68,7 +68,7 @@ TEST_F(MatrOutDump, AFileThatCannotBeWrittenIsReported)
     guitest::ModalRecorder boxes;
     QTest::mouseClick(form.SaveBtn, Qt::LeftButton);
     ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_TRUE(boxes.Shown()[0].text.contains(QStringLiteral("__matr__.csv")));
+    EXPECT_EQ(boxes.Shown()[0].text, QStringLiteral("Can't write file __matr__.csv (Is a directory)"));
 }
 
 }  // namespace matr_out_test

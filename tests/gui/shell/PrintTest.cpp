@@ -24,6 +24,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QImage>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -32,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -573,6 +575,41 @@ TEST(Print, PrintingToAFileWritesAOnePagePdf)
             &cancel);
         EXPECT_EQ(cancel.shown, std::vector<std::string>{"TSaveDialog"});
         EXPECT_TRUE(guitest::ReadAll(none.path).empty());
+    });
+}
+
+TEST(Print, AFileThatCannotBeWrittenSaysWhyAndStaysAsItWas)
+{
+    WithProgram([] {
+        guitest::StopStartUpTimers();
+        TestWindows windows;
+        guitest::TempFile dir("x");
+        // No name is left for the new file that would go beside the old one.
+        const std::string target = dir.folder + "/" + std::string(250, 'n') + ".pdf";
+        guitest::WriteAll(target, "old");
+        std::vector<std::string> texts;
+        ShowPrint(nullptr, 1, 4, [&](TPrintForm& f) {
+            f.PrinterComboBox->setCurrentIndex(f.PrinterComboBox->findText(TPrintForm::kPdfPrinter));
+            {
+                ui::ScopedModalHandler answer([&](const ui::ModalRequest& r) {
+                    if (auto* box = qobject_cast<QMessageBox*>(r.widget))
+                        texts.push_back(box->text().toStdString());
+                    if (qobject_cast<QFileDialog*>(r.widget))
+                        return guitest::ChooseFile(r, target);
+                    return int(ui::mrOk);
+                });
+                Click(f.PrintButton);
+            }
+            // The dialog stays for another try.
+            EXPECT_TRUE(f.isVisible());
+            Click(f.CloseButton);
+        });
+        EXPECT_EQ(texts, std::vector<std::string>{target + " : error saving file (File name too long)"});
+        EXPECT_EQ(guitest::ReadAll(target), "old");
+        int files = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.folder))
+            ++files;
+        EXPECT_EQ(files, 1);
     });
 }
 

@@ -109,7 +109,7 @@ TEST(SaveImage, AFailedSaveNamesTheFile)
                 SaveImage(kind, Picture());
                 ADD_FAILURE() << "no error for kind " << kind;
             } catch (const std::runtime_error& e) {
-                EXPECT_EQ(std::string(e.what()), path + " : error saving file");
+                EXPECT_EQ(std::string(e.what()), path + " : error saving file (Not a directory)");
             }
         }
         const std::string png = blocked + "/a.png";
@@ -123,7 +123,7 @@ TEST(SaveImage, AFailedSaveNamesTheFile)
         });
         SaveImage(3, Picture());
         ASSERT_EQ(texts.size(), 1u);
-        EXPECT_EQ(texts[0].toStdString(), png + " : error saving file");
+        EXPECT_EQ(texts[0].toStdString(), png + " : error saving file (Not a directory)");
     });
 }
 
