@@ -157,9 +157,12 @@ TStartUpForm::TStartUpForm(QWidget* parent)
         auto column = [&](QGroupBox* group, Pictures& pictures, const char* prefix, bool graphs) {
             auto* images = new QGridLayout;
             for (int s = 0; s < 3; ++s) {
-                const QPixmap picture = graphs ? startup::GraphPicture(s, startup::Legend::Shown, false, kColorPicture)
-                                               : startup::SchematicPicture(s, false, kColorPicture);
-                QLabel* image = NewImage(ColorTabSheet, Name(prefix, kSchemeNames[s], "Image"), picture);
+                QLabel* image = NewImage(ColorTabSheet, Name(prefix, kSchemeNames[s], "Image"), kColorPicture,
+                                         [s, graphs] {
+                                             return graphs ? startup::GraphPicture(s, startup::Legend::Shown, false,
+                                                                                   kColorPicture)
+                                                           : startup::SchematicPicture(s, false, kColorPicture);
+                                         });
                 images->addWidget(image, 0, 0, Qt::AlignHCenter | Qt::AlignTop);
                 pictures.images.push_back(image);
             }
@@ -187,7 +190,7 @@ TStartUpForm::TStartUpForm(QWidget* parent)
             for (int s = 0; s < (twoSchemes ? 2 : 3); ++s) {
                 QLabel* image = NewImage(page, page->objectName().remove(QStringLiteral("TabSheet")) +
                                                    Name(c, kSchemeNames[s], "Image"),
-                                         draw(choice, s));
+                                         kPicture, [draw, choice, s] { return draw(choice, s); });
                 grid->addWidget(image, 0, 0, Qt::AlignCenter);
                 pictures.images.push_back(image);
             }
@@ -419,17 +422,25 @@ QCheckBox* TStartUpForm::NewCheckBox(QWidget* page, const char* name, const char
     return box;
 }
 
-QLabel* TStartUpForm::NewImage(QWidget* page, const QString& name, const QPixmap& picture)
+QLabel* TStartUpForm::NewImage(QWidget* page, const QString& name, QSize size, std::function<QPixmap()> draw)
 {
     auto* image = new QLabel(page);
     image->setObjectName(name);
-    image->setPixmap(picture);
-    image->setFixedSize(picture.size());
+    image->setFixedSize(size);
+    m_undrawn.emplace_back(image, std::move(draw));
     return image;
+}
+
+void TStartUpForm::DrawPictures()
+{
+    for (auto& [image, draw] : m_undrawn)
+        image->setPixmap(draw());
+    m_undrawn.clear();
 }
 
 void TStartUpForm::showEvent(QShowEvent* event)
 {
+    DrawPictures();
     // A spontaneous show is the window restored while in use.
     if (!event->spontaneous())
         FormShow();

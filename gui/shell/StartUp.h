@@ -11,6 +11,8 @@
 #include "AnsiString.h"
 #include "Form.h"
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 class QButtonGroup;
@@ -95,7 +97,10 @@ private:
     QLabel* NewLocation(QWidget* page, const char* where);
     QGroupBox* NewRadioGroup(QWidget* page, const char* name, const char* caption, QButtonGroup*& buttons);
     QCheckBox* NewCheckBox(QWidget* page, const char* name, const char* caption);
-    QLabel* NewImage(QWidget* page, const QString& name, const QPixmap& picture);
+    // A picture's label, drawn at the form's first showing: most starts
+    // never show the guide.
+    QLabel* NewImage(QWidget* page, const QString& name, QSize size, std::function<QPixmap()> draw);
+    void DrawPictures();
 
     void FormShow();
     void ShowPage(int index);
@@ -115,6 +120,7 @@ private:
     Pictures m_legendStyles;    // ordinary, version 2; each by graph scheme
     Pictures m_legends;         // none, shown, version 2; each by graph scheme
     Pictures m_labels;          // shown, hidden; each by graph scheme
+    std::vector<std::pair<QLabel*, std::function<QPixmap()>>> m_undrawn;
 };
 
 extern TStartUpForm* StartUpForm;

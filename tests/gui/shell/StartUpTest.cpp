@@ -243,6 +243,9 @@ TEST(StartUpForm, EachPageShowsThePictureOfItsChoiceAndFinishAppliesTheChoices)
 TEST(StartUpForm, ThePicturesOfAPageDiffer)
 {
     TStartUpForm form(nullptr);
+    // Drawn when the form first shows.
+    form.show();
+    form.hide();
     for (QWidget* page : form.TabSheetList) {
         std::vector<QImage> images;
         for (QLabel* label : page->findChildren<QLabel*>())
