@@ -4,15 +4,43 @@
 #include "Guard.h"
 
 #include <QCloseEvent>
+#include <QHelpEvent>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QToolButton>
+#include <QToolTip>
 
 #include <algorithm>
 
 namespace ui {
+
+namespace {
+
+// A tool button without a hint of its own shows its command's hint, else
+// the command's caption (a letter face says little), else the name Qt
+// gives its own buttons (a tab bar's arrows).
+void GiveToolButtonsHints(QWidget* root)
+{
+    for (QToolButton* b : root->findChildren<QToolButton*>()) {
+        if (!b->toolTip().isEmpty())
+            continue;
+        QString hint;
+        if (const QAction* a = b->defaultAction())
+            hint = a->toolTip().isEmpty() ? a->text() : a->toolTip();
+        if (hint.isEmpty())
+            hint = b->text();
+        if (hint.isEmpty())
+            hint = b->accessibleName();
+        if (hint.isEmpty() && b->objectName() == QLatin1String("qt_toolbar_ext_button"))
+            hint = QStringLiteral("More buttons");
+        b->setToolTip(hint.remove(QLatin1Char('&')));
+    }
+}
+
+}  // namespace
 
 TDocForm::TDocForm(QWidget* parent, const QString& objectName, const QString& caption)
     : QWidget(parent)
@@ -188,6 +216,18 @@ void TDocForm::closeEvent(QCloseEvent* event)
 
 bool TDocForm::event(QEvent* e)
 {
+    if (e->type() == QEvent::Show)
+        GiveToolButtonsHints(this);
+    // A child without a hint passes the request up: a button made after
+    // the window showed gets its hint now.
+    if (e->type() == QEvent::ToolTip) {
+        GiveToolButtonsHints(this);
+        const auto* help = static_cast<QHelpEvent*>(e);
+        if (auto* b = qobject_cast<QToolButton*>(childAt(help->pos())); b && !b->toolTip().isEmpty()) {
+            QToolTip::showText(help->globalPos(), b->toolTip(), b);
+            return true;
+        }
+    }
     if (!m_sub && isWindow()) {
         if (e->type() == QEvent::WindowActivate)
             SubWindowActivated(true);

@@ -22,23 +22,30 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QLayout>
+#include <QMoveEvent>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 TPrintForm* PrintForm = nullptr;
 
@@ -83,6 +90,40 @@ void DrawGuarded(const std::function<void(ui::QPainterCanvas&)>& draw, ui::QPain
     }
 }
 
+// The geometry events Qt still holds for a control, sent now.
+void SendPendingGeometry(QWidget* w)
+{
+    if (w->testAttribute(Qt::WA_PendingMoveEvent)) {
+        w->setAttribute(Qt::WA_PendingMoveEvent, false);
+        QMoveEvent move(w->pos(), w->pos());
+        QCoreApplication::sendEvent(w, &move);
+    }
+    if (w->testAttribute(Qt::WA_PendingResizeEvent)) {
+        w->setAttribute(Qt::WA_PendingResizeEvent, false);
+        QResizeEvent resize(w->size(), QSize());
+        QCoreApplication::sendEvent(w, &resize);
+    }
+}
+
+// A control painted as it lies on screen: polished, its layouts run and
+// its pending geometry events sent (its parents' first) before it paints.
+void RenderControl(QWidget* control, QPainter& painter)
+{
+    std::vector<QWidget*> chain;
+    for (QWidget* w = control; w; w = w->isWindow() ? nullptr : w->parentWidget())
+        chain.push_back(w);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        (*it)->ensurePolished();
+        if (QLayout* l = (*it)->layout())
+            l->activate();
+        SendPendingGeometry(*it);
+    }
+    for (QWidget* child : control->findChildren<QWidget*>())
+        if (!child->isWindow())
+            SendPendingGeometry(child);
+    control->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+}
+
 SPrintSource PlotSource(const TRect& box, QWidget* table)
 {
     SPrintSource s;
@@ -90,10 +131,7 @@ SPrintSource PlotSource(const TRect& box, QWidget* table)
     s.plotHeight = box.bottom - box.top;
     if (table) {
         s.tableHeight = table->height();
-        s.drawTable = [table](ui::QPainterCanvas& canvas) {
-            table->render(&canvas.Painter(), QPoint(), QRegion(),
-                          QWidget::DrawWindowBackground | QWidget::DrawChildren);
-        };
+        s.drawTable = [table](ui::QPainterCanvas& canvas) { RenderControl(table, canvas.Painter()); };
     }
     return s;
 }
@@ -104,9 +142,7 @@ SPrintSource WidgetSource(QWidget* widget)
     SPrintSource s;
     s.width = widget->width();
     s.plotHeight = widget->height();
-    s.drawPlot = [widget](ui::QPainterCanvas& canvas) {
-        widget->render(&canvas.Painter(), QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    };
+    s.drawPlot = [widget](ui::QPainterCanvas& canvas) { RenderControl(widget, canvas.Painter()); };
     return s;
 }
 
@@ -371,8 +407,21 @@ void TPrintForm::SetupButtonClick()
 
 void TPrintForm::PreviewPaint()
 {
-    const CDrawFlags flags(false, m_bw);
-    Draw(true);
+    if (m_drawingWindow) {
+        m_previewAgain = true;
+        return;
+    }
+    {
+        const CDrawFlags flags(false, m_bw);
+        Draw(true);
+    }
+    if (m_previewAgain) {
+        m_previewAgain = false;
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible())
+                ui::Guard([this] { PreviewPaint(); });
+        });
+    }
 }
 
 std::optional<SPrintSource> TPrintForm::FindSource() const
@@ -436,8 +485,9 @@ void TPrintForm::DrawWindow(ui::QPainterCanvas& canvas, const SPrintSource& sour
 {
     const int w = source.width, hp = source.plotHeight, h = hp + source.tableHeight;
     QPainter& painter = canvas.Painter();
-    if (!painter.isActive())
+    if (!painter.isActive() || m_drawingWindow)
         return;
+    const QScopedValueRollback drawing(m_drawingWindow, true);
     // Windows draw in their own pixels; the painter scales them.
     painter.setWindow(0, 0, w, hp);
     painter.setViewport(left, top, width, MulDiv(height, hp, h));

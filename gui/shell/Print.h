@@ -110,6 +110,11 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     QString m_printerName;
     ui::TSaveDialog m_pdfDialog;
+    // A control painted into the picture lays out its window, which sends
+    // the preview panel's pending resize back here: no paint runs inside
+    // another, and one skipped meanwhile runs once the drawing is done.
+    bool m_drawingWindow = false;
+    bool m_previewAgain = false;
 };
 
 extern TPrintForm* PrintForm;

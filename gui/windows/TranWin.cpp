@@ -28,6 +28,7 @@
 
 #include <QApplication>
 #include <QGridLayout>
+#include <QLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -56,6 +57,7 @@ constexpr int kTranToolBarWidth = 29;
 constexpr int kSplitterHeight = 6;
 constexpr int kStatusHeight = 21;
 constexpr int kMinTableHeight = 28;
+constexpr int kFormMinHeight = 267;
 constexpr int kStatusSplitterWidth = 7;
 constexpr int kAllAnalyses = 0xFFFF;
 
@@ -127,7 +129,7 @@ QIcon TranIcon(const char* name)
 TTranWinForm::TTranWinForm(QWidget* owner, CGuiDoc* doc)
     : ui::TDocForm(owner, QStringLiteral("TranWinForm"), QStringLiteral("Transient")), m_doc(doc)
 {
-    setMinimumSize(600, 267);
+    setMinimumSize(600, kFormMinHeight);
     BuildControls();
     CreateActions();
     if (m_doc) {
@@ -1007,6 +1009,7 @@ void TTranWinForm::ShowTable()
     // The bottom panel is the status bar alone, or the table above it.
     TableSplitter->setVisible(docked);
     PanelTable->setVisible(docked);
+    KeepPlotRoom();
     if (docked)
         m_guiTran->InitTable();
     if (shown && !docked)
@@ -1019,6 +1022,17 @@ void TTranWinForm::ShowTable()
     m_guiTran->m_tableShown = shown;
     if (SettingsForm)
         SettingsForm->UpdateTable();
+}
+
+void TTranWinForm::KeepPlotRoom()
+{
+    QLayout* l = layout();
+    if (!l)
+        return;
+    l->invalidate();
+    l->activate();
+    // A smaller window would lay the panels over the plot's bottom rows.
+    setMinimumHeight(std::max(kFormMinHeight, l->totalMinimumSize().height()));
 }
 
 void TTranWinForm::UpdateBusContent()

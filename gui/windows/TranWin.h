@@ -202,6 +202,9 @@ public:
     // Places the value table as the result view says: docked, in its own
     // window or hidden.
     void ShowTable();
+    // The window's least height holds the plot's least height with every
+    // panel shown below it, so no panel covers the time labels.
+    void KeepPlotRoom();
 
     // For pictures and printing: the plot's paint box, the plot drawn into
     // rect and its cursors over it.

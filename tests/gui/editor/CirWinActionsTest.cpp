@@ -45,6 +45,7 @@
 #include <QMdiArea>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -519,6 +520,81 @@ TEST_F(CirWinActions, UndoAndRedoRecordNoStepOfAnotherWindow)
         EXPECT_EQ(w.doc.m_undoIndex, 1);
         EXPECT_FALSE(w.doc.Undo(false, false));
     });
+}
+
+// The example as a file of its own with the notation it was saved with.
+std::string RlcWithNotation(const guitest::TempFile& file, bool eng)
+{
+    std::string text = guitest::ReadAll(std::string(ZQ9_EXAMPLES) + "/rlc.zq9");
+    const std::string was = "<Properties save=\"0\" />";
+    const size_t at = text.find(was);
+    EXPECT_NE(at, std::string::npos);
+    if (at != std::string::npos)
+        text.replace(at, was.size(),
+                     std::string("<Properties save=\"0\" eng_notation=\"") + (eng ? "true" : "false") + "\" />");
+    guitest::WriteAll(file.path, text);
+    return file.path;
+}
+
+// The "1k" button is down exactly while values show in engineering
+// notation (exponents of three: L1 typed as 1m shows 1e-3; off, as typed): after a click
+// on it and after opening a file saved with the other notation.
+TEST_F(CirWinActions, TheNotationButtonShowsTheNotationInForce)
+{
+    for (const bool first : {true, false}) {
+        SCOPED_TRACE(first ? "saved in engineering notation" : "saved plain");
+        WithProgram([&] {
+            guitest::FreshDocuments();
+            guitest::TempFile one("one.zq9"), other("other.zq9");
+            ASSERT_TRUE(MainForm->OpenGuiDocMain(RlcWithNotation(one, first).c_str(), false));
+            CGuiDoc* doc = MainForm->m_activeGuiDoc;
+            ASSERT_NE(doc, nullptr);
+            TCirWinForm* win = doc->m_cirWin;
+            ASSERT_NE(win, nullptr);
+            ui::TAction* notation = Act(win, "CirNotationAction");
+            auto* button = qobject_cast<QToolButton*>(win->CirMenuToolBar->widgetForAction(notation));
+            ASSERT_NE(button, nullptr);
+            CCmp* l1 = nullptr;
+            for (int i = 0; i < doc->m_doc->m_cmps->GetCount(); ++i)
+                if (doc->m_doc->m_cmps->GetAt(i)->m_name == "L1")
+                    l1 = doc->m_doc->m_cmps->GetAt(i);
+            ASSERT_NE(l1, nullptr);
+            auto typeL1 = [&] {
+                CParam* l = l1->GetParameter("l");
+                ASSERT_NE(l, nullptr);
+                bool ok = true;
+                EXPECT_EQ(std::string(l->SetParamText("1m", doc->m_doc, ok, nullptr).c_str()), "");
+            };
+            typeL1();
+            auto expectShown = [&](bool eng) {
+                ui::UpdateActionsNow();
+                EXPECT_EQ(doc->m_engNotation, eng);
+                EXPECT_EQ(std::string(doc->GetMainValue(l1, false, 0).c_str()), eng ? "1e-3" : "1m");
+                EXPECT_EQ(notation->isChecked(), eng);
+                EXPECT_EQ(button->isChecked(), eng);
+                EXPECT_EQ(button->isDown() || button->isChecked(), eng);
+            };
+            expectShown(first);
+            QTest::mouseClick(button, Qt::LeftButton);
+            expectShown(!first);
+            QTest::mouseClick(button, Qt::LeftButton);
+            expectShown(first);
+
+            ASSERT_TRUE(MainForm->OpenGuiDocMain(RlcWithNotation(other, !first).c_str(), false));
+            CGuiDoc* second = MainForm->m_activeGuiDoc;
+            ASSERT_NE(second, doc);
+            doc = second;
+            win = doc->m_cirWin;
+            notation = Act(win, "CirNotationAction");
+            button = qobject_cast<QToolButton*>(win->CirMenuToolBar->widgetForAction(notation));
+            ASSERT_NE(button, nullptr);
+            for (int i = 0; i < doc->m_doc->m_cmps->GetCount(); ++i)
+                if (doc->m_doc->m_cmps->GetAt(i)->m_name == "L1")
+                    l1 = doc->m_doc->m_cmps->GetAt(i);
+            typeL1();
+            expectShown(!first);
+        });
+    }
 }
 
 }  // namespace cir_win_actions_test

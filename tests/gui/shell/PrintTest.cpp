@@ -1,7 +1,9 @@
 #include "Print.h"
 
+#include "Action.h"
 #include "CirWin.h"
 #include "Clipboard.h"
+#include "Data.h"
 #include "Drawing.h"
 #include "FreqWin.h"
 #include "Globals.h"
@@ -12,7 +14,9 @@
 #include "PrintLayout.h"
 #include "QPainterCanvas.h"
 #include "Sheet.h"
+#include "TableGrid.h"
 #include "ToolWin.h"
+#include "Trace.h"
 #include "TranTable.h"
 #include "TraceSamples.h"
 #include "TranWin.h"
@@ -20,6 +24,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGroupBox>
@@ -33,8 +38,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -735,6 +743,132 @@ TEST(Print, TheACGridsDotsShowOnPaper)
             EXPECT_GE(shown, static_cast<int>(dots.size() * 95 / 100)) << "of " << dots.size() << " at scale "
                                                                       << mapping.m11();
             doc.OpenFreq(false);
+        });
+    }
+}
+
+}  // namespace print_test
+
+namespace print_test {
+
+// The example's V(C1) with samples and its result window shown docked in
+// the main window, its value table shown through the window's own action;
+// the table control, or null with a failure.
+TTableGrid* DockedTableShown(bool ac, CGuiDoc*& doc, QWidget*& window)
+{
+    CTrace* t = guitest::OpenRlcWithVC1(doc);
+    if (!t)
+        return nullptr;
+    CData* d = t->CreateRunData(true);
+    for (int i = 0; i <= 100; ++i)
+        d->AddDataPoint(i * 1e-5, std::sin(i * 0.2));
+    ui::TAction* show = nullptr;
+    TTableGrid* grid = nullptr;
+    if (ac) {
+        doc->OpenFreq(true);
+        TFreqWinForm* win = doc->m_freqWin;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !win->FreqWinShowTimer->isActive() && !win->PlotPending(); }));
+        show = win->FindAction("FreqShowTableAction");
+        window = win;
+        grid = win->TableGrid;
+    } else {
+        doc->OpenTran(true, false);
+        TTranWinForm* win = doc->m_tranWin;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !win->TranWinShowTimer->isActive() && !win->PlotPending(); }));
+        show = win->FindAction("TranShowTableAction");
+        window = win;
+        grid = win->TableGrid;
+    }
+    ui::UpdateActionsNow();
+    EXPECT_TRUE(show && show->Execute());
+    QCoreApplication::processEvents();
+    const bool docked = ac ? doc->m_freqWin->DockedTable() == grid : doc->m_tranWin->DockedTable() == grid;
+    EXPECT_TRUE(docked);
+    return docked ? grid : nullptr;
+}
+
+// Points of the table part of a plain (unscaled) picture that differ
+// from the table as it shows on screen by more than tolerance in a
+// colour; the picture's frames are left out.
+int TableMisses(const QImage& picture, const QImage& table, int plotHeight, int tolerance)
+{
+    int misses = 0;
+    for (int y = 3; y < table.height() - 3 && plotHeight + y < picture.height() - 2; y += 7)
+        for (int x = 3; x < table.width() && x < picture.width() - 2; x += 11) {
+            const QRgb a = picture.pixel(x, plotHeight + y), b = table.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(b)) > tolerance || std::abs(qGreen(a) - qGreen(b)) > tolerance ||
+                std::abs(qBlue(a) - qBlue(b)) > tolerance)
+                ++misses;
+        }
+    return misses;
+}
+
+// The first copy, save or print of a transient or AC window with its
+// table docked: the preview lays the table out while the dialog shows,
+// and the picture holds the table below the plot.
+TEST(Print, AWindowWithItsTableShownCopiesSavesAndPrintsAtTheFirstTry)
+{
+    const struct {
+        bool ac;
+        const char* action;
+        const char* file;  // nullptr: the clipboard
+        const char* format;
+        int tolerance;  // JPEG is lossy
+    } cases[] = {
+        {false, "TranImageCopyAction", nullptr, nullptr, 0},
+        {false, "TranSaveImageBmpAction", "t.bmp", "BMP", 0},
+        {false, "TranSaveImageJpgAction", "t.jpg", "JPG", 60},
+        {false, "TranSaveImagePngAction", "t.png", "PNG", 0},
+        {false, "TranPrintAction", "t.pdf", nullptr, 0},
+        {true, "FreqImageCopyAction", nullptr, nullptr, 0},
+        {true, "FreqSaveImagePngAction", "f.png", "PNG", 0},
+        {true, "FreqPrintAction", "f.pdf", nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        // Fresh forms, so that each is the dialog's first showing.
+        WithProgram([&] {
+            guitest::FreshDocuments();
+            CGuiDoc* doc = nullptr;
+            QWidget* window = nullptr;
+            TTableGrid* grid = DockedTableShown(c.ac, doc, window);
+            ASSERT_NE(grid, nullptr);
+            guitest::TempFile file(c.file ? c.file : "unused");
+            ui::SetClipboardPicture(QImage());
+            ui::ScopedModalHandler handler([&](const ui::ModalRequest& r) -> int {
+                if (r.widget != PrintForm)
+                    return guitest::ChooseFile(r, file.path);
+                PrintForm->show();
+                Click(PrintForm->PrintButton);
+                PrintForm->hide();
+                return PrintForm->ModalResult();
+            });
+            ui::UpdateActionsNow();
+            auto* action = window->findChild<ui::TAction*>(QString::fromLatin1(c.action));
+            ASSERT_NE(action, nullptr);
+            ASSERT_TRUE(action->Execute());
+            const int plotHeight =
+                c.ac ? doc->m_freqWin->PaintBoxClientRect().bottom : doc->m_tranWin->PaintBoxClientRect().bottom;
+            if (c.file && !c.format) {
+                const std::string pdf = guitest::ReadAll(file.path);
+                EXPECT_EQ(pdf.substr(0, 4), "%PDF");
+                EXPECT_EQ(PageCount(pdf), 1);
+                return;
+            }
+            QImage picture;
+            if (c.file)
+                ASSERT_TRUE(picture.load(QString::fromStdString(file.path), c.format));
+            else
+                picture = ui::GetClipboardPicture();
+            picture = picture.convertToFormat(QImage::Format_RGB32);
+            const QImage table = grid->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            ASSERT_EQ(picture.height(), plotHeight + table.height());
+            EXPECT_EQ(TableMisses(picture, table, plotHeight, c.tolerance), 0);
+            // A blank band would match a blank table: this one has cells.
+            std::set<QRgb> colours;
+            for (int x = 0; x < picture.width(); x += 3)
+                colours.insert(picture.pixel(x, plotHeight + table.height() / 3));
+            EXPECT_GE(colours.size(), 3u);
         });
     }
 }

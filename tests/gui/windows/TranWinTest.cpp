@@ -732,3 +732,55 @@ TEST(TranWin, PixelsOfTracesDividersAndCursors)
 }
 
 }  // namespace tran_win_test
+namespace tran_win_test {
+
+// With the value table shown below it (through its tool button's action)
+// the plot keeps its least height in view: the time labels along its
+// bottom show on screen as the plot drew them, in a docked and in a
+// floating window of the least size.
+TEST(TranWin, TheTableLeavesTheTimeLabelsInView)
+{
+    for (const bool floating : {false, true}) {
+        SCOPED_TRACE(floating ? "floating" : "docked");
+        WithProgram([&] {
+            guitest::FreshDocuments();
+            CGuiDoc* doc = nullptr;
+            ASSERT_NE(guitest::OpenRlcWithVC1(doc), nullptr);
+            doc->m_tranSettings->m_floating = floating;
+            doc->OpenTran(true, false);
+            TTranWinForm* win = doc->m_tranWin;
+            ASSERT_NE(win, nullptr);
+            auto settled = [&] { return !win->TranWinShowTimer->isActive() && !win->PlotPending(); };
+            ASSERT_TRUE(QTest::qWaitFor(settled));
+            win->resize(win->width(), win->minimumHeight());
+            ui::UpdateActionsNow();
+            ASSERT_TRUE(win->FindAction("TranShowTableAction")->Execute());
+            ASSERT_TRUE(win->PanelTable->isVisible());
+            QTest::qWait(50);
+            ASSERT_TRUE(QTest::qWaitFor(settled));
+            win->FullRedraw();
+            const QRect box = win->PaintBox->geometry();
+            for (QWidget* panel : {static_cast<QWidget*>(win->HorPanel), win->TableSplitter, win->BottomPanel})
+                EXPECT_FALSE(box.intersects(panel->geometry())) << panel->objectName().toStdString();
+            EXPECT_LE(box.bottom(), win->height());
+            // The label row: the picture's lowest rows with ink in them.
+            const QImage drawn = win->PaintBox->Image().convertToFormat(QImage::Format_RGB32);
+            const QImage shown = win->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QRgb back = drawn.pixel(2, drawn.height() - 2);
+            int ink = 0, seen = 0;
+            for (int y = drawn.height() - 14; y < drawn.height(); ++y)
+                for (int x = 0; x < drawn.width(); ++x) {
+                    if (drawn.pixel(x, y) == back)
+                        continue;
+                    ++ink;
+                    const QPoint at(box.x() + x, box.y() + y);
+                    if (shown.valid(at) && shown.pixel(at) == drawn.pixel(x, y))
+                        ++seen;
+                }
+            ASSERT_GT(ink, 30);
+            EXPECT_GT(seen, ink * 9 / 10);
+        });
+    }
+}
+
+}  // namespace tran_win_test

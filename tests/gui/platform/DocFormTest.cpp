@@ -1,0 +1,91 @@
+#include "DocForm.h"
+
+#include "Action.h"
+#include "CirWin.h"
+#include "FreqWin.h"
+#include "GuiDoc.h"
+#include "GuiTest.h"
+#include "TranWin.h"
+
+#include <QCoreApplication>
+#include <QHelpEvent>
+#include <QTest>
+#include <QToolButton>
+#include <QToolTip>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// Named, so that its helpers cannot meet another file's in a combined build.
+namespace doc_form_test {
+
+// The tool buttons of a window that show no hint, by face or name.
+std::vector<std::string> Unhinted(QWidget* window)
+{
+    std::vector<std::string> missing;
+    for (QToolButton* b : window->findChildren<QToolButton*>())
+        if (b->toolTip().trimmed().isEmpty())
+            missing.push_back((b->objectName() + " " + b->text()).toStdString());
+    return missing;
+}
+
+// Every tool button of the schematic, transient and AC windows shows a
+// hint, letter faces included: its command's hint or else its caption.
+TEST(DocForm, EveryToolButtonOfTheDocumentWindowsHasAHint)
+{
+    guitest::WithProgram([] {
+        guitest::FreshDocuments();
+        CGuiDoc* doc = nullptr;
+        ASSERT_NE(guitest::OpenRlcWithVC1(doc), nullptr);
+        doc->OpenTran(true, false);
+        doc->OpenFreq(true);
+        ASSERT_NE(doc->m_tranWin, nullptr);
+        ASSERT_NE(doc->m_freqWin, nullptr);
+        QCoreApplication::processEvents();
+        for (ui::TDocForm* w : {static_cast<ui::TDocForm*>(doc->m_cirWin), static_cast<ui::TDocForm*>(doc->m_tranWin),
+                                static_cast<ui::TDocForm*>(doc->m_freqWin)}) {
+            SCOPED_TRACE(w->objectName().toStdString());
+            EXPECT_EQ(Unhinted(w), std::vector<std::string>{});
+        }
+        // A hint given in the table stays; a letter face shows its caption.
+        const struct {
+            const char* action;
+            const char* hint;
+        } cases[] = {{"TranShowTableAction", "Table"},
+                     {"TransientModeScopeAction", "Scope"},
+                     {"TranVertPlusAction", "Zoom in (PgUp)"},
+                     {"TranVertModeTracesAction", "Vertical mode:\nAll traces"}};
+        for (const auto& c : cases) {
+            QAction* a = doc->m_tranWin->FindAction(c.action);
+            ASSERT_NE(a, nullptr) << c.action;
+            bool seen = false;
+            for (QToolButton* b : doc->m_tranWin->findChildren<QToolButton*>())
+                if (b->defaultAction() == a) {
+                    seen = true;
+                    EXPECT_EQ(b->toolTip().toStdString(), c.hint) << c.action;
+                }
+            EXPECT_TRUE(seen) << c.action;
+        }
+    });
+}
+
+// A button added after the window showed, without a command, answers the
+// hint request with its face.
+TEST(DocForm, AButtonMadeLaterShowsItsFaceAsItsHint)
+{
+    ui::TDocForm form(nullptr, QStringLiteral("TestForm"), QStringLiteral("Test"));
+    form.resize(300, 100);
+    form.show();
+    auto* button = new QToolButton(&form);
+    button->setText(QStringLiteral("Qx"));
+    button->setGeometry(10, 10, 30, 20);
+    button->show();
+    ASSERT_TRUE(button->toolTip().isEmpty());
+    QHelpEvent request(QEvent::ToolTip, button->rect().center(), button->mapToGlobal(button->rect().center()));
+    QCoreApplication::sendEvent(button, &request);
+    EXPECT_EQ(button->toolTip(), "Qx");
+}
+
+}  // namespace doc_form_test
