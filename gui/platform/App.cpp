@@ -1,5 +1,7 @@
 #include "App.h"
 
+#include "IconCacheStyle.h"
+
 #include <QApplication>
 #include <QFont>
 
@@ -20,6 +22,7 @@ void InitApplication()
     // Font names stay as files give them; these have no Linux font.
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"));
     QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("DejaVu Sans Mono"));
+    QApplication::setStyle(new IconCacheStyle(QApplication::style()->name()));
 }
 
 }  // namespace ui

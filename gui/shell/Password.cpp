@@ -22,7 +22,16 @@ namespace {
 // "#" and leaves everything else to the program's style.
 class PasswordCharStyle : public QProxyStyle {
 public:
-    PasswordCharStyle() : QProxyStyle(QApplication::style()->name()) {}
+    PasswordCharStyle() : QProxyStyle(BaseName()) {}
+
+    // The program's style wraps the platform's: a proxy's own name is empty.
+    static QString BaseName()
+    {
+        QStyle* style = QApplication::style();
+        if (auto* proxy = qobject_cast<QProxyStyle*>(style))
+            style = proxy->baseStyle();
+        return style->name();
+    }
 
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override
