@@ -375,6 +375,8 @@ void RippleCounter(CExampleDrawing& d)
     }
     for (const char* name : {"CLK", "Q1", "Q2", "Q3"})
         d.DigitalTrace(name);
+    // Its 0 and 5 V levels and 2.5 V threshold are the clock's.
+    d.LogicLevelsSet();
     // Eight clock periods: one of Q3.
     d.Cursors(true, 0.41e-3, 1.21e-3);
 }

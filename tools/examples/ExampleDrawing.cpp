@@ -285,6 +285,11 @@ void CExampleDrawing::NewPane(bool separated)
     pane->m_separated = separated;
 }
 
+void CExampleDrawing::LogicLevelsSet()
+{
+    m_doc->m_showReminder = false;
+}
+
 void CExampleDrawing::Cursors(bool tran, double left, double right)
 {
     CGuiTran* view = tran ? m_doc->m_tranGuiTran : m_doc->m_freqGuiTran;

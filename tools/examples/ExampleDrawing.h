@@ -61,6 +61,9 @@ public:
     // The transient traces added next go into a new pane of their own;
     // separated, each of them in a band of its own.
     void NewPane(bool separated = false);
+    // The file's logic levels are the circuit's: Start need not remind
+    // the user to set them.
+    void LogicLevelsSet();
     // Where the two cursors of the transient or AC window stand.
     void Cursors(bool tran, double left, double right);
     // The AC window's frequency and magnitude ranges.
