@@ -375,6 +375,8 @@ void RippleCounter(CExampleDrawing& d)
     }
     for (const char* name : {"CLK", "Q1", "Q2", "Q3"})
         d.DigitalTrace(name);
+    // Room for the four digital traces, which are all it has.
+    d.DigitalHeight(200);
     // Its 0 and 5 V levels and 2.5 V threshold are the clock's.
     d.LogicLevelsSet();
     // Eight clock periods: one of Q3.

@@ -290,6 +290,11 @@ void CExampleDrawing::LogicLevelsSet()
     m_doc->m_showReminder = false;
 }
 
+void CExampleDrawing::DigitalHeight(int pixels)
+{
+    m_doc->m_digitalPosition = pixels;
+}
+
 void CExampleDrawing::Cursors(bool tran, double left, double right)
 {
     CGuiTran* view = tran ? m_doc->m_tranGuiTran : m_doc->m_freqGuiTran;

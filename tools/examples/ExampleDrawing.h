@@ -64,6 +64,8 @@ public:
     // The file's logic levels are the circuit's: Start need not remind
     // the user to set them.
     void LogicLevelsSet();
+    // The height in pixels of the transient window's digital band.
+    void DigitalHeight(int pixels);
     // Where the two cursors of the transient or AC window stand.
     void Cursors(bool tran, double left, double right);
     // The AC window's frequency and magnitude ranges.
