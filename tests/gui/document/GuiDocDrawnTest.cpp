@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -84,16 +85,21 @@ protected:
 
 TEST_F(GuiDocDrawn, TheExamplesOpenDrawnAndConnectedAsTheirComponents)
 {
-    for (const char* name : {"rc_step.zq9", "buck_converter.zq9", "rlc.zq9"}) {
-        SCOPED_TRACE(name);
+    int examples = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(ZQ9_EXAMPLES)) {
+        if (entry.path().extension() != ".zq9")
+            continue;
+        ++examples;
+        SCOPED_TRACE(entry.path().filename().string());
         CGuiDoc doc;
-        ASSERT_TRUE(doc.OpenGuiDoc((std::string(ZQ9_EXAMPLES) + "/" + name).c_str(), true)) << doc.m_error.str();
+        ASSERT_TRUE(doc.OpenGuiDoc(entry.path().string().c_str(), true)) << doc.m_error.str();
         EXPECT_GT(Objects(doc), 10);
         const std::vector<int> nets = Nets(doc);
         doc.CheckJunctions();
         EXPECT_EQ(doc.GetMessagesCount(), 0);
         EXPECT_EQ(Nets(doc), nets);
     }
+    EXPECT_GE(examples, 13);
 }
 
 TEST_F(GuiDocDrawn, AWronglyNumberedRcIsMendedByItsDrawing)
