@@ -526,12 +526,17 @@ TEST_F(CirWinActions, UndoAndRedoRecordNoStepOfAnotherWindow)
 std::string RlcWithNotation(const guitest::TempFile& file, bool eng)
 {
     std::string text = guitest::ReadAll(std::string(ZQ9_EXAMPLES) + "/rlc.zq9");
-    const std::string was = "<Properties save=\"0\" />";
-    const size_t at = text.find(was);
-    EXPECT_NE(at, std::string::npos);
-    if (at != std::string::npos)
-        text.replace(at, was.size(),
-                     std::string("<Properties save=\"0\" eng_notation=\"") + (eng ? "true" : "false") + "\" />");
+    const size_t properties = text.find("<Properties ");
+    EXPECT_NE(properties, std::string::npos);
+    if (properties != std::string::npos) {
+        const size_t end = text.find("/>", properties);
+        std::string node = text.substr(properties, end - properties);
+        const size_t was = node.find(" eng_notation=");
+        if (was != std::string::npos)
+            node.erase(was, node.find('"', node.find('"', was) + 1) + 1 - was);
+        node += std::string(" eng_notation=\"") + (eng ? "true" : "false") + "\" ";
+        text.replace(properties, end - properties, node);
+    }
     guitest::WriteAll(file.path, text);
     return file.path;
 }
