@@ -1,10 +1,12 @@
 #include "DocForm.h"
 
 #include "Action.h"
+#include "Form.h"
 #include "Guard.h"
 
 #include <QCloseEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -214,8 +216,20 @@ void TDocForm::closeEvent(QCloseEvent* event)
         setAttribute(Qt::WA_DeleteOnClose);
 }
 
+bool TDocForm::HelpKey(int key, TShiftState shift)
+{
+    return key == 112 && (shift & (ssShift | ssAlt | ssCtrl)) == 0 && HelpContext > 0 && TForm::OpenHelp(HelpContext);
+}
+
 bool TDocForm::event(QEvent* e)
 {
+    if (e->type() == QEvent::ShortcutOverride && HelpContext > 0) {
+        const auto* key = static_cast<QKeyEvent*>(e);
+        if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
+            e->accept();
+            return true;
+        }
+    }
     if (e->type() == QEvent::Show)
         GiveToolButtonsHints(this);
     // A child without a hint passes the request up: a button made after

@@ -5,6 +5,8 @@
 // docked and active they are merged into the main window's bar, while it
 // floats its own bar shows them.
 
+#include "MouseInput.h"
+
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QWidget>
@@ -56,6 +58,12 @@ public:
 
     // The owner's part: false keeps the window open; the form became the
     // active window (true) or stopped being it; the form is being deleted.
+    // The help topic F1 opens in this window; 0 leaves F1 to the main
+    // window, whose own F1 would otherwise take the key first.
+    int HelpContext = 0;
+    // F1 alone (key code 112) opens HelpContext; true when it did.
+    bool HelpKey(int key, TShiftState shift);
+
     std::function<bool()> OnCloseQuery;
     std::function<void(bool)> OnActivate;
     std::function<void()> OnDestroy;

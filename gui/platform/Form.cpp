@@ -101,12 +101,19 @@ void TForm::SetHelpHandler(HelpHandler handler)
     Help() = std::move(handler);
 }
 
+bool TForm::OpenHelp(int topic)
+{
+    if (!Help())
+        return false;
+    Guard([topic] { Help()(topic); });
+    return true;
+}
+
 void TForm::keyPressEvent(QKeyEvent* event)
 {
     // The main window's F1 is its own action; a dialog has its own topic.
     if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier && HelpContext > 0 && Help()) {
-        const int topic = HelpContext;
-        Guard([topic] { Help()(topic); });
+        OpenHelp(HelpContext);
         event->accept();
         return;
     }

@@ -32,6 +32,8 @@ public:
     // Opens the help at a topic; set once by the program.
     using HelpHandler = std::function<void(int topic)>;
     static void SetHelpHandler(HelpHandler handler);
+    // Opens the topic through the handler; false when none is set.
+    static bool OpenHelp(int topic);
 
 protected:
     // A form whose window is not built yet: shown modally without a

@@ -432,6 +432,10 @@ void TFreqWinForm::EndScrollTracking()
 
 bool TFreqWinForm::FormKeyDown(int& key, ui::TShiftState shift)
 {
+    if (HelpKey(key, shift)) {
+        key = 0;
+        return true;
+    }
     if (InputBlocked())
         return false;
     SetCtrlKey(GetMousePos(), shift & ui::ssCtrl, shift & ui::ssShift);

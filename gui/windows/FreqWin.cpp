@@ -160,6 +160,7 @@ TFreqWinForm::TFreqWinForm(QWidget* owner, CGuiDoc* doc)
     : ui::TDocForm(owner, QStringLiteral("FreqWinForm"), QStringLiteral("AC")), m_doc(doc)
 {
     setMinimumSize(415, 150);
+    HelpContext = kHelpContext;
     resize(801, 605);
     BuildControls();
     CreateActions();

@@ -56,6 +56,10 @@ bool InsideY(const TRect& r, int y)
 
 bool TTranWinForm::FormKeyDown(int& key, ui::TShiftState shift)
 {
+    if (HelpKey(key, shift)) {
+        key = 0;
+        return true;
+    }
     if (InputBlocked())
         return false;
     SetCtrlKey(GetMousePos(), shift & ui::ssCtrl, shift & ui::ssShift);

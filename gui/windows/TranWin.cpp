@@ -130,6 +130,7 @@ TTranWinForm::TTranWinForm(QWidget* owner, CGuiDoc* doc)
     : ui::TDocForm(owner, QStringLiteral("TranWinForm"), QStringLiteral("Transient")), m_doc(doc)
 {
     setMinimumSize(600, kFormMinHeight);
+    HelpContext = kHelpContext;
     BuildControls();
     CreateActions();
     if (m_doc) {

@@ -80,6 +80,9 @@ void ExpectRcCharge(const std::string& file);
 // examples/rlc.zq9 opened in the main window with a trace V(C1) of the
 // transient results; null (and a failure) when that does not work.
 CTrace* OpenRlcWithVC1(CGuiDoc*& doc);
+// Fresh documents, then examples/rlc.zq9 opened with its schematic,
+// transient and AC windows; null (and a failure) when that does not work.
+CGuiDoc* OpenRlcWithWindows();
 
 // Answers a file dialog with path, or cancels it when path is empty.
 int ChooseFile(const ui::ModalRequest& r, const std::string& path);

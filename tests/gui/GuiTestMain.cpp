@@ -177,6 +177,21 @@ CTrace* OpenRlcWithVC1(CGuiDoc*& doc)
     return nullptr;
 }
 
+CGuiDoc* OpenRlcWithWindows()
+{
+    FreshDocuments();
+    CGuiDoc* doc = nullptr;
+    if (!OpenRlcWithVC1(doc))
+        return nullptr;
+    doc->OpenTran(true, false);
+    doc->OpenFreq(true);
+    if (!doc->m_cirWin || !doc->m_tranWin || !doc->m_freqWin) {
+        ADD_FAILURE() << "rlc.zq9 did not open its windows";
+        return nullptr;
+    }
+    return doc;
+}
+
 void ExpectRcCharge(const std::string& file)
 {
     constexpr double kRC = 1e3 * 1e-6;

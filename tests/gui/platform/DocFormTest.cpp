@@ -36,13 +36,8 @@ std::vector<std::string> Unhinted(QWidget* window)
 TEST(DocForm, EveryToolButtonOfTheDocumentWindowsHasAHint)
 {
     guitest::WithProgram([] {
-        guitest::FreshDocuments();
-        CGuiDoc* doc = nullptr;
-        ASSERT_NE(guitest::OpenRlcWithVC1(doc), nullptr);
-        doc->OpenTran(true, false);
-        doc->OpenFreq(true);
-        ASSERT_NE(doc->m_tranWin, nullptr);
-        ASSERT_NE(doc->m_freqWin, nullptr);
+        CGuiDoc* doc = guitest::OpenRlcWithWindows();
+        ASSERT_NE(doc, nullptr);
         QCoreApplication::processEvents();
         for (ui::TDocForm* w : {static_cast<ui::TDocForm*>(doc->m_cirWin), static_cast<ui::TDocForm*>(doc->m_tranWin),
                                 static_cast<ui::TDocForm*>(doc->m_freqWin)}) {
