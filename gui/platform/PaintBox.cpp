@@ -57,8 +57,6 @@ TPaintBox::Drawing::~Drawing()
     if (--m_box.m_drawingDepth > 0)
         return;
     m_box.m_canvas.reset();
-    // A resize that came while the painter was on the image.
-    m_box.FitImage();
     if (!m_box.m_painting)
         m_box.update();
 }
@@ -76,20 +74,27 @@ const QImage& TPaintBox::Image()
 
 void TPaintBox::FitImage()
 {
-    if (m_drawingDepth > 0 || m_image.size() == size())
+    if (m_image.size() == size())
         return;
+    // A handler may hold the picture across a modal dialog, during which
+    // the box can be resized and must still be drawn whole: its painter
+    // moves to the new picture.
+    if (m_canvas)
+        m_canvas->Retarget(nullptr);
     if (width() <= 0 || height() <= 0) {
         m_image = QImage();
-        return;
+    } else {
+        QImage grown(size(), QImage::Format_RGB32);
+        grown.fill(qcolor(m_color));
+        if (!m_image.isNull()) {
+            QPainter p(&grown);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.drawImage(0, 0, m_image);
+        }
+        m_image = std::move(grown);
     }
-    QImage grown(size(), QImage::Format_RGB32);
-    grown.fill(qcolor(m_color));
-    if (!m_image.isNull()) {
-        QPainter p(&grown);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(0, 0, m_image);
-    }
-    m_image = std::move(grown);
+    if (m_canvas)
+        m_canvas->Retarget(m_image.isNull() ? nullptr : &m_image);
 }
 
 void TPaintBox::Clear()
@@ -148,8 +153,7 @@ void TPaintBox::paintEvent(QPaintEvent* event)
     const QRect area = event->rect().intersected(m_image.rect());
     if (!shown.isNull())
         p.drawImage(area.topLeft(), shown);
-    // Only while a painter holds back a resize can the box outgrow the
-    // picture.
+    // What the picture does not cover (an empty box's) takes the colour.
     for (const QRect& r : QRegion(event->rect()).subtracted(QRegion(area)))
         p.fillRect(r, qcolor(m_color));
 }

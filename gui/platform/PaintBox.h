@@ -76,7 +76,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    // Brings the image to the box's size unless a painter is on it.
+    // Brings the image to the box's size; a painter on it moves along.
     void FitImage();
 
     QImage m_image;

@@ -181,13 +181,20 @@ TEST_F(PaintBoxTest, NestedDrawingAndResizingWhileDrawingAreSafe)
         const QImage shown = Shown();
         EXPECT_EQ(Pixel(shown, 1, 1), 0x123456u);
         EXPECT_EQ(Pixel(shown, 2, 2), 0x654321u);
+        // A box resized under a held painter (a modal dialog opened from a
+        // handler) is drawn whole at its new size at once.
         box.resize(100, 70);
+        EXPECT_EQ(box.Image().size(), QSize(100, 70));
         EXPECT_EQ(Pixel(Shown(), 90, 65), background);
+        EXPECT_EQ(Pixel(Shown(), 1, 1), 0x123456u);
         outer.Canvas().SetPixel(3, 3, 0x111111);
+        outer.Canvas().SetPixel(95, 66, 0x222222);
+        EXPECT_EQ(Pixel(Shown(), 95, 66), 0x222222u);
     }
     const QImage& image = box.Image();
     EXPECT_EQ(image.size(), QSize(100, 70));
     EXPECT_EQ(Pixel(image, 3, 3), 0x111111u);
+    EXPECT_EQ(Pixel(image, 95, 66), 0x222222u);
     EXPECT_EQ(Pixel(image, 90, 65), background);
 }
 
