@@ -26,6 +26,7 @@
 #include "VC.h"
 #include "WinSettings.h"
 #include "Wire.h"
+#include "xml.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -720,6 +721,60 @@ TEST_F(CirWin, TheCopiedPictureHoldsEveryObjectOfTheSheet)
         EXPECT_EQ(differ, 0);
         EXPECT_GT(Drawn(shown, inside), 2000);
         EXPECT_EQ(Drawn(copied, inside), Drawn(shown, inside));
+    });
+}
+
+// A file that keeps no view opens with its drawing fitted, as "Schematic
+// to the screen" fits it; one that keeps a view opens with that view.
+TEST_F(CirWin, ASchematicOpensFittedUnlessItsFileKeepsAView)
+{
+    WithProgram([] {
+        guitest::FreshDocuments();
+        const std::string kept = std::string(ZQ9_EXAMPLES) + "/buck_converter.zq9";
+        guitest::TempFile bare("buck_no_view.zq9");
+        std::string text = guitest::ReadAll(kept);
+        const std::size_t at = text.find("<VC ");
+        ASSERT_NE(at, std::string::npos);
+        text.erase(at, text.find("/>", at) + 2 - at);
+        guitest::WriteAll(bare.path, text);
+        // The view the file keeps.
+        CVC stored;
+        {
+            CXMLNode root("ZQ9");
+            ASSERT_TRUE(root.ReadFromFile(kept.c_str()));
+            CXMLNode* vc = root.GetNode("Doc", 0);
+            for (const char* name : {"Cir", "Sheets", "Sheet", "VC"})
+                vc = vc ? vc->GetNode(name, 0) : nullptr;
+            ASSERT_NE(vc, nullptr);
+            root.m_store = false;
+            stored.SerializeVC(vc);
+        }
+        for (const bool fitted : {true, false}) {
+            SCOPED_TRACE(fitted);
+            ASSERT_TRUE(MainForm->OpenGuiDocMain((fitted ? bare.path : kept).c_str(), false));
+            TCirWinForm* cir = MainForm->m_activeGuiDoc->m_cirWin;
+            QTest::qWait(20);
+            CSheet* sheet = cir->GetSheet();
+            ASSERT_NE(sheet, nullptr);
+            const CVC opened = *sheet->m_vc;
+            if (!fitted) {
+                EXPECT_EQ(opened.m_size, stored.m_size);
+                EXPECT_EQ(opened.m_center_x, stored.m_center_x);
+                EXPECT_EQ(opened.m_center_y, stored.m_center_y);
+                continue;
+            }
+            // Every object of the drawing lies in the picture.
+            const TRect e = sheet->m_extent;
+            const TPoint a = opened.GridToScreen({e.left, e.top}), b = opened.GridToScreen({e.right, e.bottom});
+            const QRect box = cir->PaintBox->rect();
+            EXPECT_TRUE(box.contains(a.x, a.y) && box.contains(b.x, b.y));
+            EXPECT_GT(Drawn(cir->PaintBox->Image()), 2000);
+            // The command finds nothing to change.
+            cir->findChild<ui::TAction*>("CirFitScreenAction")->trigger();
+            EXPECT_EQ(sheet->m_vc->m_size, opened.m_size);
+            EXPECT_EQ(sheet->m_vc->m_center_x, opened.m_center_x);
+            EXPECT_EQ(sheet->m_vc->m_center_y, opened.m_center_y);
+        }
     });
 }
 
