@@ -92,6 +92,8 @@ public:
     // Each sheet read without a view is fitted to the drawing area, as the
     // "Schematic to the screen" command fits it; then a repaint.
     void FitReadSheets();
+    // Those fitted so once more, for the window's new size.
+    void RefitReadSheets();
     void SetCaption();
     // The tool-bar layout of AppTopToolBars.
     void NewAppPrefs();

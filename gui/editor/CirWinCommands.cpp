@@ -85,6 +85,16 @@ void TCirWinForm::FitReadSheets()
     Repaint();
 }
 
+void TCirWinForm::RefitReadSheets()
+{
+    if (!m_doc || !m_doc->m_sheets)
+        return;
+    for (int i = 0; i < m_doc->m_sheets->GetCount(); ++i)
+        if (CSheet* s = m_doc->m_sheets->GetSheet(i); s && s->m_viewFitted)
+            s->m_fitView = true;
+    FitReadSheets();
+}
+
 void TCirWinForm::FitSheetsToBox()
 {
     // Not before the window shows: the sizes met while it is being made
@@ -97,6 +107,7 @@ void TCirWinForm::FitSheetsToBox()
         if (!s || !s->m_fitView)
             continue;
         s->m_fitView = false;
+        s->m_viewFitted = true;
         s->m_vc->UpdateVC(r);
         s->ZoomFitScreen(true, nullptr, 0);
     }

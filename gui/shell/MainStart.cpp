@@ -6,6 +6,7 @@
 #include "About.h"
 #include "CF.h"
 #include "CallLog.h"
+#include "CirWin.h"
 #include "CommandLine.h"
 #include "CustomError.h"
 #include "EditPreferences.h"
@@ -217,8 +218,11 @@ void TMainForm::FirstTimeTimerTimer()
     FirstTimeTimer->stop();
     if (!m_activeGuiDoc && !(AppOnStart & 1))
         FileNewDoc();
-    if (m_prefLoadFailed && GetGuiDocCount() > 0)
+    if (m_prefLoadFailed && GetGuiDocCount() > 0) {
         TileDocWindows(GetGuiDoc(0));
+        if (TCirWinForm* cir = GetGuiDoc(0)->m_cirWin)
+            cir->RefitReadSheets();
+    }
     if (m_prefLoadFailed) {
         StartUpForm->m_firstRun = true;
         int r = StartUpForm->ShowModal();

@@ -198,6 +198,28 @@ TEST_F(PaintBoxTest, NestedDrawingAndResizingWhileDrawingAreSafe)
     EXPECT_EQ(Pixel(image, 90, 65), background);
 }
 
+// A box of pixel ratio two keeps a picture of twice its size, drawn in
+// image pixels and shown at the box's size.
+TEST_F(PaintBoxTest, APixelRatioOfTwoDrawsInImagePixels)
+{
+    box.SetPixelRatio(2);
+    EXPECT_EQ(box.Image().size(), box.size() * 2);
+    {
+        ui::TPaintBox::Drawing d(box);
+        d.Canvas().SetPixel(3, 5, 0x123456);
+    }
+    EXPECT_EQ(Pixel(box.Image(), 3, 5), 0x123456u);
+    const QImage shown = box.Composed(QRect(1, 2, 4, 4));
+    EXPECT_EQ(shown.size(), QSize(8, 8));
+    EXPECT_EQ(shown.devicePixelRatio(), 2);
+    EXPECT_EQ(Pixel(shown, 1, 1), 0x123456u);
+    EXPECT_EQ(box.grab().size(), box.size());
+    box.resize(box.width() + 10, box.height());
+    EXPECT_EQ(box.Image().size(), box.size() * 2);
+    box.SetPixelRatio(1);
+    EXPECT_EQ(box.Image().size(), box.size());
+}
+
 TEST_F(PaintBoxTest, OnPaintDrawsBeforeThePictureIsShown)
 {
     QCoreApplication::processEvents();  // the paints that setting up asked for
