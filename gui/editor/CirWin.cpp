@@ -266,6 +266,7 @@ void TCirWinForm::Repaint()
     PaintBox->SetColor(CirBckColor);
     if (PaintBox->Image().isNull())
         return;
+    FitSheetsToBox();
     ui::TPaintBox::Drawing d(*PaintBox);
     ui::TCanvas* c = &d.Canvas();
     // The new picture holds no mark; the cursor is put back over it.

@@ -89,6 +89,11 @@ public:
     void SetCirScrollBars();
     // Tabs from the sheet names, the active one selected, and a repaint.
     void UpdateSheetTab();
+    // Each sheet read without a view is fitted to the drawing area, as the
+    // "Schematic to the screen" command fits it; then a repaint.
+    void FitReadSheets();
+    // Those fitted so once more, for the window's new size.
+    void RefitReadSheets();
     void SetCaption();
     // The tool-bar layout of AppTopToolBars.
     void NewAppPrefs();
@@ -219,6 +224,8 @@ protected:
 private:
     void BuildControls();
     void Repaint();
+    // FitReadSheets' fit, once the drawing area shows at a size.
+    void FitSheetsToBox();
     void RebuildTabs();
     bool IsActiveForm() const;
     void ActivateForm();

@@ -21,6 +21,8 @@
 #include "VC.h"
 #include "VarWin.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QMenu>
 
 namespace {
@@ -71,6 +73,44 @@ bool TCirWinForm::ZoomFitScreen(bool doIt, int tag)
     if (doIt && done)
         Repaint();
     return done;
+}
+
+void TCirWinForm::FitReadSheets()
+{
+    if (!m_doc || !m_doc->m_sheets)
+        return;
+    // The drawing area takes its size from the layout now, not on the
+    // loop's next turn.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    Repaint();
+}
+
+void TCirWinForm::RefitReadSheets()
+{
+    if (!m_doc || !m_doc->m_sheets)
+        return;
+    for (int i = 0; i < m_doc->m_sheets->GetCount(); ++i)
+        if (CSheet* s = m_doc->m_sheets->GetSheet(i); s && s->m_viewFitted)
+            s->m_fitView = true;
+    FitReadSheets();
+}
+
+void TCirWinForm::FitSheetsToBox()
+{
+    // Not before the window shows: the sizes met while it is being made
+    // are not the ones it shows.
+    const TRect r{0, 0, PaintBox->width(), PaintBox->height()};
+    if (!m_doc || !m_doc->m_sheets || !PaintBox->isVisible() || r.right <= 0 || r.bottom <= 0)
+        return;
+    for (int i = 0; i < m_doc->m_sheets->GetCount(); ++i) {
+        CSheet* s = m_doc->m_sheets->GetSheet(i);
+        if (!s || !s->m_fitView)
+            continue;
+        s->m_fitView = false;
+        s->m_viewFitted = true;
+        s->m_vc->UpdateVC(r);
+        s->ZoomFitScreen(true, nullptr, 0);
+    }
 }
 
 void TCirWinForm::ZoomCenter()

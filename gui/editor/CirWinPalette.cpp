@@ -262,6 +262,8 @@ void TCirWinForm::BuildPalette()
     splitter->OnMoved = [this] { CirSelectCmpSplitterMoved(); };
     SelectCmpPaintBox->OnPaint = [this] { SelectCmpPaintBoxPaint(); };
     SelectCmpPaintBox->OnResize = [this] {
+        // Drawn in the screen's own pixels, not magnified from the box's.
+        SelectCmpPaintBox->SetPixelRatio(SelectCmpPaintBox->devicePixelRatioF());
         if (SelectCmpPaintBox->height() != m_palette_height)
             CreateSelectCmpList();
         SelectCmpPaintBoxPaint();
@@ -363,8 +365,10 @@ void TCirWinForm::SelectCmpPaintBoxPaint()
         return;
     ui::TPaintBox::Drawing d(*SelectCmpPaintBox);
     ui::TCanvas& c = d.Canvas();
-    const int M = m_palette_margin;
-    const TRect C{0, 0, SelectCmpPaintBox->width(), SelectCmpPaintBox->height()};
+    // The entries are laid out in box pixels; the picture may hold more.
+    const int k = std::max(1, int(SelectCmpPaintBox->PixelRatio() + 0.5));
+    const int M = m_palette_margin * k;
+    const TRect C{0, 0, SelectCmpPaintBox->width() * k, SelectCmpPaintBox->height() * k};
     c.brush.style = ui::TBrushStyle::Solid;
     c.brush.color = 0xFFFFFF;
     c.FillRect(C);
@@ -383,16 +387,16 @@ void TCirWinForm::SelectCmpPaintBoxPaint()
         m_palette_can_left = f > 0;
         for (int i = f; i < last; ++i) {
             const SSelectCmpItem& e = m_palette[i];
-            const int x0 = e.m_x0 - m_palette[f].m_x0 + M;
-            const int x1 = e.m_x1 - m_palette[f].m_x0 + M;
+            const int x0 = (e.m_x0 - m_palette[f].m_x0) * k + M;
+            const int x1 = (e.m_x1 - m_palette[f].m_x0) * k + M;
             if (!placing.IsEmpty() && placing == e.m_type->id) {
                 c.brush.color = kHighlight;
                 c.FillRect(TRect{x0, C.top, x1, C.bottom});
             }
             CVC vc;
-            vc.m_size = e.m_scale;
-            const int sx = e.m_origin.x * e.m_scale / 2;
-            const int sy = e.m_origin.y * e.m_scale / 2;
+            vc.m_size = e.m_scale * k;
+            const int sx = e.m_origin.x * e.m_scale * k / 2;
+            const int sy = e.m_origin.y * e.m_scale * k / 2;
             vc.UpdateVC(TRect{x0 - sx, C.top - sy, x1 - sx, C.bottom - sy});
             c.brush.style = ui::TBrushStyle::Solid;
             vc.PictDraw(&c, e.m_type->picture, {0, 0}, 0, false, 1, 0x000000, 0x000000, kNoColor);
@@ -402,8 +406,10 @@ void TCirWinForm::SelectCmpPaintBoxPaint()
                 c.pen.color = kSeparator;
                 c.pen.width = 1;
                 c.pen.style = ui::TPenStyle::Solid;
-                c.MoveTo(x1 - 1, C.top);
-                c.LineTo(x1 - 1, C.bottom);
+                for (int i = 1; i <= k; ++i) {
+                    c.MoveTo(x1 - i, C.top);
+                    c.LineTo(x1 - i, C.bottom);
+                }
             }
             if (x1 > C.right - M && f + 1 < last) {
                 m_palette_can_right = true;

@@ -100,7 +100,10 @@ bool CSheet::SerializeSheet(CXMLNode* node)
     if (!node)
         return false;
     m_name = node->AttributeSafe("name", m_name);
-    m_vc->SerializeVC(node->m_store ? node->CreateNode("VC") : node->GetNode("VC", 0));
+    CXMLNode* view = node->m_store ? node->CreateNode("VC") : node->GetNode("VC", 0);
+    if (!node->m_store)
+        m_fitView = view == nullptr;
+    m_vc->SerializeVC(view);
     m_curs->SerializeCurs(node->m_store ? node->CreateNode("Curs") : node->GetNode("Curs", 0));
     CXMLNode* pcts = node->m_store ? node->CreateNode("Pcts") : node->GetNode("Pcts", 0);
     m_pcts->SerializePcts(pcts, m_cmps, false);

@@ -33,6 +33,9 @@ public:
     int m_id;         // unique in the run; undo records name the sheet by it
     AnsiString m_name;
     TRect m_extent{};  // grid extent of the objects and the cursor
+    // Read from a file that keeps no view: the window fits the drawing.
+    bool m_fitView = false;
+    bool m_viewFitted = false;  // and it was
 
     // The left-button gesture (the mouse handlers' state).
     int m_mouseMode = 0;  // 3: a wire is being drawn

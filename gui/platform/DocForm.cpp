@@ -93,9 +93,12 @@ void TDocForm::Dock(QMdiArea* area)
         m_sub = area->addSubWindow(this);
         m_subObject = m_sub.data();
         m_sub->setAttribute(Qt::WA_DeleteOnClose);
-        // A window its owner did not size takes most of the area.
+        // A window its owner did not size takes most of the area, and no
+        // less than its tool bars and status need.
         if (!sized) {
-            m_sub->resize(std::max(area->width() * 3 / 4, 320), std::max(area->height() * 3 / 4, 240));
+            const QSize need = m_sub->minimumSizeHint();
+            m_sub->resize(std::max({area->width() * 3 / 4, 320, need.width()}),
+                          std::max({area->height() * 3 / 4, 240, need.height()}));
             // Cascaded, so that every new window's title shows.
             const int step = 24 * ((static_cast<int>(area->subWindowList().size()) - 1) % 8);
             m_sub->move(step, step);

@@ -57,8 +57,6 @@ TPaintBox::Drawing::~Drawing()
     if (--m_box.m_drawingDepth > 0)
         return;
     m_box.m_canvas.reset();
-    // A resize that came while the painter was on the image.
-    m_box.FitImage();
     if (!m_box.m_painting)
         m_box.update();
 }
@@ -74,22 +72,45 @@ const QImage& TPaintBox::Image()
     return m_image;
 }
 
+QSize TPaintBox::ImageSize() const
+{
+    return m_ratio == 1 ? size() : (QSizeF(size()) * m_ratio).toSize();
+}
+
+void TPaintBox::SetPixelRatio(qreal ratio)
+{
+    ratio = ratio > 0 ? ratio : 1;
+    if (ratio == m_ratio || m_drawingDepth > 0)
+        return;
+    m_ratio = ratio;
+    // A picture of the old ratio cannot be kept.
+    m_image = QImage();
+    FitImage();
+}
+
 void TPaintBox::FitImage()
 {
-    if (m_drawingDepth > 0 || m_image.size() == size())
+    if (m_image.size() == ImageSize())
         return;
+    // A handler may hold the picture across a modal dialog, during which
+    // the box can be resized and must still be drawn whole: its painter
+    // moves to the new picture.
+    if (m_canvas)
+        m_canvas->Retarget(nullptr);
     if (width() <= 0 || height() <= 0) {
         m_image = QImage();
-        return;
+    } else {
+        QImage grown(ImageSize(), QImage::Format_RGB32);
+        grown.fill(qcolor(m_color));
+        if (!m_image.isNull()) {
+            QPainter p(&grown);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.drawImage(0, 0, m_image);
+        }
+        m_image = std::move(grown);
     }
-    QImage grown(size(), QImage::Format_RGB32);
-    grown.fill(qcolor(m_color));
-    if (!m_image.isNull()) {
-        QPainter p(&grown);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(0, 0, m_image);
-    }
-    m_image = std::move(grown);
+    if (m_canvas)
+        m_canvas->Retarget(m_image.isNull() ? nullptr : &m_image);
 }
 
 void TPaintBox::Clear()
@@ -99,9 +120,12 @@ void TPaintBox::Clear()
         d.Canvas().Painter().fillRect(m_image.rect(), qcolor(m_color));
 }
 
-QImage TPaintBox::Composed(const QRect& rect)
+QImage TPaintBox::Composed(const QRect& boxRect)
 {
     FitImage();
+    const QRect rect = m_ratio == 1 ? boxRect
+                                    : QRectF(QPointF(boxRect.topLeft()) * m_ratio, QSizeF(boxRect.size()) * m_ratio)
+                                          .toAlignedRect();
     const QRect area = rect.intersected(m_image.rect());
     if (area.isEmpty())
         return QImage();
@@ -130,6 +154,7 @@ QImage TPaintBox::Composed(const QRect& rect)
                     out[x] ^= bits;
         }
     }
+    scratch.setDevicePixelRatio(m_ratio);
     return scratch;
 }
 
@@ -145,11 +170,11 @@ void TPaintBox::paintEvent(QPaintEvent* event)
     }
     QPainter p(this);
     const QImage shown = Composed(event->rect());
-    const QRect area = event->rect().intersected(m_image.rect());
+    const QRect picture(QPoint(0, 0), (QSizeF(m_image.size()) / m_ratio).toSize());
+    const QRect area = event->rect().intersected(picture);
     if (!shown.isNull())
-        p.drawImage(area.topLeft(), shown);
-    // Only while a painter holds back a resize can the box outgrow the
-    // picture.
+        p.drawImage(QRectF(area), shown);
+    // What the picture does not cover (an empty box's) takes the colour.
     for (const QRect& r : QRegion(event->rect()).subtracted(QRegion(area)))
         p.fillRect(r, qcolor(m_color));
 }

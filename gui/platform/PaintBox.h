@@ -1,6 +1,6 @@
 #pragma once
 // A control that keeps its picture: handlers draw into an image (RGB32,
-// the size of the box) whenever they like, and paintEvent copies the
+// the size of the box times its pixel ratio) whenever they like, and paintEvent copies the
 // exposed part to the screen, then XORs the overlay's primitives over that
 // copy. The image never receives XOR ink, so an overlay drawn twice leaves
 // it bit-identical, and redrawing under a shown overlay keeps the overlay.
@@ -47,8 +47,14 @@ public:
     // drawing blocks).
     const QImage& Image();
     ui::Overlay& Overlays() { return m_overlay; }
-    // What the box shows over rect: the picture with the overlay XORed.
+    // What the box shows over rect (box pixels): the picture with the
+    // overlay XORed, in image pixels.
     QImage Composed(const QRect& rect);
+
+    // Pictures of that many image pixels a box pixel (the screen's device
+    // pixel ratio, say): handlers then draw in image pixels. 1 by default.
+    void SetPixelRatio(qreal ratio);
+    qreal PixelRatio() const { return m_ratio; }
 
     // The colour of new areas when the box grows.
     TColor Color() const { return m_color; }
@@ -76,12 +82,14 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    // Brings the image to the box's size unless a painter is on it.
+    // Brings the image to the box's size; a painter on it moves along.
     void FitImage();
+    QSize ImageSize() const;
 
     QImage m_image;
     ui::Overlay m_overlay;
     TColor m_color = 0xFFFFFF;
+    qreal m_ratio = 1;
     std::unique_ptr<QPainterCanvas> m_canvas;
     int m_drawingDepth = 0;
     bool m_painting = false;

@@ -169,6 +169,11 @@ qreal EllipseAngle(const QRectF& box, int x, int y)
 QPainterCanvas::QPainterCanvas(QPaintDevice* device, Overlay* overlay)
     : m_device(device), m_image(dynamic_cast<const QImage*>(device)), m_overlay(overlay)
 {
+    Begin();
+}
+
+void QPainterCanvas::Begin()
+{
     if (!m_device || !m_painter.begin(m_device))
         return;
     m_painter.setRenderHint(QPainter::Antialiasing, false);
@@ -176,6 +181,17 @@ QPainterCanvas::QPainterCanvas(QPaintDevice* device, Overlay* overlay)
     const qreal ratio = m_device->devicePixelRatioF();
     if (ratio > 0 && ratio != 1)
         m_painter.scale(1 / ratio, 1 / ratio);
+}
+
+void QPainterCanvas::Retarget(QPaintDevice* device)
+{
+    if (m_painter.isActive())
+        m_painter.end();
+    m_device = device;
+    m_image = dynamic_cast<const QImage*>(device);
+    Begin();
+    if (CanDraw() && !m_clips.empty())
+        m_painter.setClipRect(m_clips.back());
 }
 
 QPainterCanvas::~QPainterCanvas()

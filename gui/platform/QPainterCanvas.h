@@ -41,6 +41,9 @@ public:
 
     // For the mapping of scaled output (setWindow, setViewport).
     QPainter& Painter() { return m_painter; }
+    // Paints on device from now on (null: nowhere), with the pen, brush,
+    // font and clip it had; the painter's own mapping starts afresh.
+    void Retarget(QPaintDevice* device);
 
     void LineTo(int x, int y) override;
     void Polyline(const TPoint* points, int count) override;
@@ -69,6 +72,8 @@ public:
 
 private:
     enum class ArcShape { Open, Chord, Pie };
+
+    void Begin();
 
     bool CanDraw() const;
     // True when the pen is in XOR mode: the primitive, with the pen and

@@ -176,6 +176,10 @@ public:
     // ---- actions, menus and the window list ------------------------------------
     // The window in slot kind of doc (0..14), or null.
     ui::TDocForm* GetTileForm(CGuiDoc* doc, int kind) const;
+    // The document's docked windows share the main window's area.
+    void TileDocWindows(CGuiDoc* doc);
+    // A first start's window: most of its monitor's work area.
+    void PlaceFirstStart();
     void CreateWindowList();
     // Brings the n-th window (from 1, documents then kinds) forward.
     bool ShowWindowList(int n);

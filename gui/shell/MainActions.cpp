@@ -54,12 +54,8 @@ void Toggle(QWidget* form)
 }
 
 // Docked windows one above another (horizontal) or side by side.
-void Tile(QMdiArea* area, bool horizontal)
+void Tile(QMdiArea* area, bool horizontal, QList<QMdiSubWindow*> subs)
 {
-    QList<QMdiSubWindow*> subs;
-    for (QMdiSubWindow* sub : area->subWindowList())
-        if (sub->isVisible() && !sub->isMinimized())
-            subs.push_back(sub);
     if (subs.isEmpty())
         return;
     const QRect r = area->viewport()->rect();
@@ -78,7 +74,30 @@ void Tile(QMdiArea* area, bool horizontal)
     }
 }
 
+void Tile(QMdiArea* area, bool horizontal)
+{
+    QList<QMdiSubWindow*> subs;
+    for (QMdiSubWindow* sub : area->subWindowList())
+        if (sub->isVisible() && !sub->isMinimized())
+            subs.push_back(sub);
+    Tile(area, horizontal, subs);
+}
+
 }  // namespace
+
+void TMainForm::TileDocWindows(CGuiDoc* doc)
+{
+    QList<QMdiSubWindow*> subs;
+    int need = 0;
+    for (int kind = 0; kind < 15; ++kind)
+        if (ui::TDocForm* form = GetTileForm(doc, kind))
+            if (QMdiSubWindow* sub = form->SubWindow(); sub && sub->isVisible() && !sub->isMinimized()) {
+                subs.push_back(sub);
+                need += sub->minimumSizeHint().width();
+            }
+    // Side by side while each keeps the width its tool bars need.
+    Tile(MdiArea(), need > MdiArea()->viewport()->width(), subs);
+}
 
 ui::TDocForm* TMainForm::GetTileForm(CGuiDoc* doc, int kind) const
 {

@@ -192,8 +192,10 @@ bool TMainForm::OpenGuiDocMain(const AnsiString& file_name, bool silent)
     }
     SettingsForm->UpdateStorage();
     NewDoc();
-    if (doc->m_cirWin)
+    if (doc->m_cirWin) {
         doc->m_cirWin->ShowForm();
+        doc->m_cirWin->FitReadSheets();
+    }
     setFocus();
     return true;
 }

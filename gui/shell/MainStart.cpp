@@ -6,6 +6,7 @@
 #include "About.h"
 #include "CF.h"
 #include "CallLog.h"
+#include "CirWin.h"
 #include "CommandLine.h"
 #include "CustomError.h"
 #include "EditPreferences.h"
@@ -20,6 +21,7 @@
 #include "Preferences.h"
 #include "QtText.h"
 #include "Scope.h"
+#include "Screens.h"
 #include "Script.h"
 #include "Settings.h"
 #include "StartUp.h"
@@ -34,6 +36,7 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <stdexcept>
@@ -70,6 +73,9 @@ void TMainForm::FormShow()
             SaveLoadPreferences(true, m_prefFileName, true, false);
         }
     } else {
+        // Also the size it has when it is not maximised, or where nothing
+        // maximises it.
+        PlaceFirstStart();
         setWindowState(windowState() | Qt::WindowMaximized);
     }
 
@@ -86,6 +92,20 @@ void TMainForm::FormShow()
         OpenLast();
     ElemWinForm->Update();
     FirstTimeTimer->start();
+}
+
+void TMainForm::PlaceFirstStart()
+{
+    const TRect work = ui::MonitorWorkArea(ui::MonitorOf(this));
+    const int w = work.right - work.left, h = work.bottom - work.top;
+    if (w <= 0 || h <= 0)
+        return;
+    // The frame a window manager adds stays inside the work area too.
+    const QRect frame = frameGeometry(), inner = geometry();
+    const int fw = std::max(0, frame.width() - inner.width()), fh = std::max(0, frame.height() - inner.height());
+    const int width = std::max(w * 19 / 20 - fw, minimumWidth()), height = h * 19 / 20 - fh;
+    setGeometry(work.left + (w - width - fw) / 2 + (inner.left() - frame.left()),
+                work.top + (h - height - fh) / 2 + (inner.top() - frame.top()), width, height);
 }
 
 void TMainForm::ShowRegistryWarning()
@@ -208,6 +228,11 @@ void TMainForm::FirstTimeTimerTimer()
     FirstTimeTimer->stop();
     if (!m_activeGuiDoc && !(AppOnStart & 1))
         FileNewDoc();
+    if (m_prefLoadFailed && GetGuiDocCount() > 0) {
+        TileDocWindows(GetGuiDoc(0));
+        if (TCirWinForm* cir = GetGuiDoc(0)->m_cirWin)
+            cir->RefitReadSheets();
+    }
     if (m_prefLoadFailed) {
         StartUpForm->m_firstRun = true;
         int r = StartUpForm->ShowModal();

@@ -162,8 +162,9 @@ std::optional<SPrintSource> TPrintForm::DocumentSource(CGuiDoc* doc, int kind)
         s.plotHeight = win->PaintBox->height();
         const int index = doc->GetActiveSheetIndex();
         s.drawPlot = [doc, index](ui::QPainterCanvas& canvas) {
+            // Every object of the sheet (-1), not one of them.
             if (CSheet* sheet = doc->GetSheet(index))
-                sheet->DrawSheet(&canvas, index, true);
+                sheet->DrawSheet(&canvas, -1, true);
         };
         return s;
     }

@@ -290,6 +290,50 @@ TEST_F(CirWinPalette, EveryEntryOfAllShowsItsPicture)
     });
 }
 
+// On a screen of two device pixels a box pixel the strip is drawn in the
+// screen's pixels: a picture twice as wide and high, not the one-to-one
+// picture magnified, and shown at the box's size.
+TEST_F(CirWinPalette, AtADevicePixelRatioOfTwoTheStripIsDrawnInDevicePixels)
+{
+    WithProgram([] {
+        PaletteWin w;
+        const QImage one = w.Box()->Image().copy();
+        w.Box()->SetPixelRatio(2);
+        w.win->SelectCmpPaintBoxPaint();
+        const QImage& two = w.Box()->Image();
+        ASSERT_EQ(two.size(), one.size() * 2);
+        const QImage shown = w.Box()->Composed(w.Box()->rect());
+        EXPECT_EQ(shown.devicePixelRatio(), 2);
+        EXPECT_EQ(shown.size(), one.size() * 2);
+        EXPECT_EQ(w.Box()->grab().size(), one.size());
+        // Each entry holds ink at twice the resolution: its 2 x 2 blocks are
+        // not all of one colour, and its ink is no coarser than before.
+        const int last = int(w.win->m_palette.size()) - 1;
+        int mixed = 0, entries = 0;
+        for (int i = w.win->m_palette_first; i < last && w.X1(i) <= w.Right() - w.Margin(); ++i, ++entries) {
+            int ink = 0, blocks = 0;
+            for (int y = 0; y < one.height(); ++y)
+                for (int x = std::max(0, w.X0(i)); x < w.X1(i); ++x) {
+                    const QRgb a = two.pixel(2 * x, 2 * y) & 0xFFFFFFu;
+                    ink += a == 0;
+                    blocks += a != (two.pixel(2 * x + 1, 2 * y) & 0xFFFFFFu) ||
+                              a != (two.pixel(2 * x, 2 * y + 1) & 0xFFFFFFu) ||
+                              a != (two.pixel(2 * x + 1, 2 * y + 1) & 0xFFFFFFu);
+                }
+            EXPECT_GT(ink + blocks, 0) << w.win->m_palette[i].m_type->id;
+            mixed += blocks > 0;
+        }
+        ASSERT_GT(entries, 5);
+        EXPECT_GE(mixed, entries * 3 / 4);
+        // Clicks still land on the entries laid out in box pixels.
+        const int r = w.IndexOf("R_R");
+        if (r >= 0 && w.X1(r) <= w.Right() - w.Margin()) {
+            w.ClickEntry(r);
+            ASSERT_NE(w.Sheet()->m_curs->m_elem, nullptr);
+        }
+    });
+}
+
 TEST_F(CirWinPalette, AClickGivesTheCursorTheTypeWhichIsHighlightedInEveryTabShowingIt)
 {
     WithProgram([] {

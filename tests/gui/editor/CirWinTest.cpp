@@ -1,5 +1,9 @@
 #include "CirWin.h"
 
+#include "Action.h"
+#include "Clipboard.h"
+#include "Print.h"
+
 #include "Cmps.h"
 #include "Curs.h"
 #include "Doc.h"
@@ -22,8 +26,12 @@
 #include "VC.h"
 #include "WinSettings.h"
 #include "Wire.h"
+#include "xml.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -570,6 +578,203 @@ TEST_F(CirWin, ErasingAnObjectLeavesItsNeighboursWhole)
         // The crossing point is the other wire's colour again.
         const TPoint cross = w.View().GridToScreen({5, 3});
         EXPECT_EQ(erased.pixel(cross.x, cross.y), box->Image().pixel(cross.x + 8, cross.y));
+    });
+}
+
+}  // namespace cir_win_test
+
+namespace cir_win_test {
+
+// Pixels of the picture that are neither background nor grid: the drawing.
+int Drawn(const QImage& image, const QRect& part = {})
+{
+    const QRect r = part.isNull() ? image.rect() : part.intersected(image.rect());
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb c = image.pixel(x, y) & 0xFFFFFFu;
+            n += c != Rgb(CirBckColor) && c != Rgb(CirGridColor);
+        }
+    return n;
+}
+
+// The buck converter example opened as a user opens it, its window drawn.
+TCirWinForm* OpenBuck()
+{
+    guitest::FreshDocuments();
+    if (!MainForm->OpenGuiDocMain((std::string(ZQ9_EXAMPLES) + "/buck_converter.zq9").c_str(), false))
+        return nullptr;
+    TCirWinForm* cir = MainForm->m_activeGuiDoc->m_cirWin;
+    QTest::qWait(50);
+    return cir;
+}
+
+// Shows each modal for real; inspect runs once it is up, then it is
+// cancelled.
+class RealModals {
+public:
+    explicit RealModals(std::function<void()> inspect)
+        : m_handler([this, inspect](const ui::ModalRequest& r) {
+              auto* dialog = qobject_cast<QDialog*>(r.widget);
+              if (!dialog)
+                  return ui::mrCancel;
+              shown.push_back(r.className.toStdString());
+              QTimer::singleShot(100, dialog, [dialog, inspect] {
+                  inspect();
+                  dialog->reject();
+              });
+              dialog->exec();
+              return ui::mrCancel;
+          })
+    {
+    }
+    std::vector<std::string> shown;
+
+private:
+    ui::ScopedModalHandler m_handler;
+};
+
+// The windows behind a modal keep their pictures: the recent-files dialog
+// of the main window, and the label dialog that Enter on an empty place
+// opens while the schematic's painter is held, with the window made
+// larger meanwhile.
+TEST_F(CirWin, WindowsBehindAModalDialogKeepTheirPictures)
+{
+    WithProgram([] {
+        TCirWinForm* cir = OpenBuck();
+        ASSERT_NE(cir, nullptr);
+        const int drawn = Drawn(cir->PaintBox->grab().toImage());
+        ASSERT_GT(drawn, 2000);
+        const QImage mainBefore = MainForm->grab().toImage();
+        {
+            QImage during, mainDuring;
+            RealModals modals([&] {
+                during = cir->PaintBox->grab().toImage();
+                mainDuring = MainForm->grab().toImage();
+            });
+            MainForm->findChild<ui::TAction*>("FileOpenRecentDocAction")->trigger();
+            ASSERT_EQ(modals.shown, std::vector<std::string>{"TFileReopenForm"});
+            EXPECT_EQ(Drawn(during), drawn);
+            EXPECT_EQ(mainDuring, mainBefore);
+        }
+        // An empty place for the cursor: Enter there asks for a label.
+        QTest::mouseClick(cir->PaintBox, Qt::LeftButton, {}, QPoint(12, 12));
+        ASSERT_EQ(Drawn(cir->PaintBox->Image().copy(0, 0, 40, 40)), 0);
+        QMdiSubWindow* sub = cir->SubWindow();
+        ASSERT_NE(sub, nullptr);
+        const QSize grown = sub->size() + QSize(240, 160);
+        QImage during;
+        QRect added;
+        RealModals modals([&] {
+            const QSize old = cir->PaintBox->size();
+            sub->resize(grown);
+            QCoreApplication::processEvents();
+            added = QRect(QPoint(0, 0), cir->PaintBox->size()).adjusted(old.width(), 0, 0, 0);
+            during = cir->PaintBox->grab().toImage();
+        });
+        QTest::keyClick(cir->PaintBox, Qt::Key_Return);
+        ASSERT_EQ(modals.shown, std::vector<std::string>{"TLabelNameForm"});
+        ASSERT_FALSE(added.isEmpty());
+        // What a redraw at the new size gives, the part that came with it
+        // included.
+        cir->DrawCir();
+        const QImage after = cir->PaintBox->grab().toImage();
+        ASSERT_EQ(during.size(), after.size());
+        EXPECT_EQ(Drawn(during, added), Drawn(after, added));
+        EXPECT_GT(Drawn(during), drawn);
+        EXPECT_EQ(during, after);
+    });
+}
+
+// The copy command's picture is the sheet as the window shows it, all of
+// its objects.
+TEST_F(CirWin, TheCopiedPictureHoldsEveryObjectOfTheSheet)
+{
+    WithProgram([] {
+        TCirWinForm* cir = OpenBuck();
+        ASSERT_NE(cir, nullptr);
+        ui::SetClipboardPicture(QImage());
+        ui::ScopedModalHandler copy([](const ui::ModalRequest& r) {
+            auto* form = qobject_cast<TPrintForm*>(r.widget);
+            if (!form)
+                return ui::mrCancel;
+            form->show();
+            form->PrintButton->click();
+            form->hide();
+            return form->ModalResult();
+        });
+        cir->findChild<ui::TAction*>("CirImageCopyAction")->trigger();
+        const QImage copied = ui::GetClipboardPicture().convertToFormat(QImage::Format_RGB32);
+        const QImage& shown = cir->PaintBox->Image();
+        ASSERT_EQ(copied.size(), shown.size());
+        // The picture has no grid and may have a frame; inside it every
+        // pixel is the window's.
+        const QRect inside = shown.rect().adjusted(1, 1, -1, -1);
+        int differ = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                const QRgb c = copied.pixel(x, y) & 0xFFFFFFu;
+                const QRgb w = shown.pixel(x, y) & 0xFFFFFFu;
+                // A grid dot may share its colour with the drawing.
+                differ += c != w && !(w == Rgb(CirGridColor) && c == Rgb(CirBckColor));
+            }
+        EXPECT_EQ(differ, 0);
+        EXPECT_GT(Drawn(shown, inside), 2000);
+        EXPECT_EQ(Drawn(copied, inside), Drawn(shown, inside));
+    });
+}
+
+// A file that keeps no view opens with its drawing fitted, as "Schematic
+// to the screen" fits it; one that keeps a view opens with that view.
+TEST_F(CirWin, ASchematicOpensFittedUnlessItsFileKeepsAView)
+{
+    WithProgram([] {
+        guitest::FreshDocuments();
+        const std::string kept = std::string(ZQ9_EXAMPLES) + "/buck_converter.zq9";
+        guitest::TempFile bare("buck_no_view.zq9");
+        std::string text = guitest::ReadAll(kept);
+        const std::size_t at = text.find("<VC ");
+        ASSERT_NE(at, std::string::npos);
+        text.erase(at, text.find("/>", at) + 2 - at);
+        guitest::WriteAll(bare.path, text);
+        // The view the file keeps.
+        CVC stored;
+        {
+            CXMLNode root("ZQ9");
+            ASSERT_TRUE(root.ReadFromFile(kept.c_str()));
+            CXMLNode* vc = root.GetNode("Doc", 0);
+            for (const char* name : {"Cir", "Sheets", "Sheet", "VC"})
+                vc = vc ? vc->GetNode(name, 0) : nullptr;
+            ASSERT_NE(vc, nullptr);
+            root.m_store = false;
+            stored.SerializeVC(vc);
+        }
+        for (const bool fitted : {true, false}) {
+            SCOPED_TRACE(fitted);
+            ASSERT_TRUE(MainForm->OpenGuiDocMain((fitted ? bare.path : kept).c_str(), false));
+            TCirWinForm* cir = MainForm->m_activeGuiDoc->m_cirWin;
+            QTest::qWait(20);
+            CSheet* sheet = cir->GetSheet();
+            ASSERT_NE(sheet, nullptr);
+            const CVC opened = *sheet->m_vc;
+            if (!fitted) {
+                EXPECT_EQ(opened.m_size, stored.m_size);
+                EXPECT_EQ(opened.m_center_x, stored.m_center_x);
+                EXPECT_EQ(opened.m_center_y, stored.m_center_y);
+                continue;
+            }
+            // Every object of the drawing lies in the picture.
+            const TRect e = sheet->m_extent;
+            const TPoint a = opened.GridToScreen({e.left, e.top}), b = opened.GridToScreen({e.right, e.bottom});
+            const QRect box = cir->PaintBox->rect();
+            EXPECT_TRUE(box.contains(a.x, a.y) && box.contains(b.x, b.y));
+            EXPECT_GT(Drawn(cir->PaintBox->Image()), 2000);
+            // The command finds nothing to change.
+            cir->findChild<ui::TAction*>("CirFitScreenAction")->trigger();
+            EXPECT_EQ(sheet->m_vc->m_size, opened.m_size);
+            EXPECT_EQ(sheet->m_vc->m_center_x, opened.m_center_x);
+            EXPECT_EQ(sheet->m_vc->m_center_y, opened.m_center_y);
+        }
     });
 }
 

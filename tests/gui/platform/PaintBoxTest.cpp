@@ -221,14 +221,43 @@ TEST_F(PaintBoxTest, NestedDrawingAndResizingWhileDrawingAreSafe)
         const QImage shown = Shown();
         EXPECT_EQ(Pixel(shown, 1, 1), 0x123456u);
         EXPECT_EQ(Pixel(shown, 2, 2), 0x654321u);
+        // A box resized under a held painter (a modal dialog opened from a
+        // handler) is drawn whole at its new size at once.
         box.resize(100, 70);
+        EXPECT_EQ(box.Image().size(), QSize(100, 70));
         EXPECT_EQ(Pixel(Shown(), 90, 65), background);
+        EXPECT_EQ(Pixel(Shown(), 1, 1), 0x123456u);
         outer.Canvas().SetPixel(3, 3, 0x111111);
+        outer.Canvas().SetPixel(95, 66, 0x222222);
+        EXPECT_EQ(Pixel(Shown(), 95, 66), 0x222222u);
     }
     const QImage& image = box.Image();
     EXPECT_EQ(image.size(), QSize(100, 70));
     EXPECT_EQ(Pixel(image, 3, 3), 0x111111u);
+    EXPECT_EQ(Pixel(image, 95, 66), 0x222222u);
     EXPECT_EQ(Pixel(image, 90, 65), background);
+}
+
+// A box of pixel ratio two keeps a picture of twice its size, drawn in
+// image pixels and shown at the box's size.
+TEST_F(PaintBoxTest, APixelRatioOfTwoDrawsInImagePixels)
+{
+    box.SetPixelRatio(2);
+    EXPECT_EQ(box.Image().size(), box.size() * 2);
+    {
+        ui::TPaintBox::Drawing d(box);
+        d.Canvas().SetPixel(3, 5, 0x123456);
+    }
+    EXPECT_EQ(Pixel(box.Image(), 3, 5), 0x123456u);
+    const QImage shown = box.Composed(QRect(1, 2, 4, 4));
+    EXPECT_EQ(shown.size(), QSize(8, 8));
+    EXPECT_EQ(shown.devicePixelRatio(), 2);
+    EXPECT_EQ(Pixel(shown, 1, 1), 0x123456u);
+    EXPECT_EQ(box.grab().size(), box.size());
+    box.resize(box.width() + 10, box.height());
+    EXPECT_EQ(box.Image().size(), box.size() * 2);
+    box.SetPixelRatio(1);
+    EXPECT_EQ(box.Image().size(), box.size());
 }
 
 TEST_F(PaintBoxTest, OnPaintDrawsBeforeThePictureIsShown)

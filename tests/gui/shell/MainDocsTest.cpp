@@ -25,6 +25,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStatusBar>
+#include <QToolBar>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -505,6 +507,56 @@ TEST(MainDocs, EveryExampleOpensWithoutAWord)
         }
         EXPECT_GT(opened, 0);
         EXPECT_EQ(MainForm->GetGuiDocCount(), opened);
+    });
+}
+
+}  // namespace main_docs_test
+
+namespace main_docs_test {
+
+// Every right and bottom edge of the form's visible bars lies inside it.
+void ExpectWhole(QWidget* form, const char* what)
+{
+    ASSERT_NE(form, nullptr) << what;
+    for (QWidget* bar : form->findChildren<QWidget*>()) {
+        if (!bar->isVisible() || !(qobject_cast<QToolBar*>(bar) || qobject_cast<QStatusBar*>(bar) ||
+                                   bar->objectName().endsWith("StatusPanel")))
+            continue;
+        // The schematic's command row is placed by hand, wider than the
+        // window's least width; its buttons past the bands may be cut.
+        if (bar->objectName() == "CirMenuToolBar")
+            continue;
+        const QRect r(bar->mapTo(form, QPoint(0, 0)), bar->size());
+        EXPECT_TRUE(form->rect().contains(r)) << what << " " << bar->objectName().toStdString() << " " << r.x() << "+" << r.width() << " in " << form->width();
+    }
+}
+
+// A new document's windows open no smaller than their tool bars and status
+// need, in a main window of the size a returning user's file may give.
+TEST(MainDocs, NewWindowsOpenLargeEnoughForTheirBars)
+{
+    WithProgram([] {
+        guitest::FreshDocuments();
+        MainForm->showNormal();
+        MainForm->setGeometry(10, 10, 700, 600);
+        QTest::qWait(20);
+        auto* add = MainForm->findChild<ui::TAction*>("FileNewDocAction");
+        ASSERT_NE(add, nullptr);
+        add->trigger();
+        CGuiDoc* doc = MainForm->m_activeGuiDoc;
+        ASSERT_NE(doc, nullptr);
+        doc->OpenTran(true, false);
+        for (ui::TDocForm* form : {static_cast<ui::TDocForm*>(doc->m_cirWin), static_cast<ui::TDocForm*>(doc->m_tranWin)}) {
+            ASSERT_NE(form, nullptr);
+            QMdiSubWindow* sub = form->SubWindow();
+            ASSERT_NE(sub, nullptr);
+            QTest::qWait(20);
+            const QSize need = sub->minimumSizeHint();
+            EXPECT_GE(sub->width(), need.width()) << form->objectName().toStdString();
+            EXPECT_GE(sub->height(), need.height()) << form->objectName().toStdString();
+            EXPECT_GE(form->width(), form->minimumWidth());
+            ExpectWhole(form, form->objectName().toStdString().c_str());
+        }
     });
 }
 

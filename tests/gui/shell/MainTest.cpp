@@ -37,10 +37,13 @@
 #include <QFile>
 #include <QFrame>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -106,6 +109,12 @@ TEST(MainStartUp, FirstStartWithoutPreferences)
         StartUp();
         EXPECT_TRUE(MainForm->m_prefLoadFailed);
         EXPECT_TRUE(MainForm->windowState() & Qt::WindowMaximized);
+        // Most of the screen, also where nothing maximises the window.
+        const QRect work = MainForm->screen()->availableGeometry();
+        for (const QRect& r : {MainForm->geometry(), MainForm->normalGeometry()}) {
+            EXPECT_TRUE(work.contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+            EXPECT_GE(r.width() * r.height(), work.width() * work.height() * 8 / 10);
+        }
         EXPECT_EQ(MainForm->windowTitle(), "ZQ9");
         EXPECT_TRUE(L);
         EXPECT_EQ(shown, (std::vector<std::string>{"StartUpForm", "EditPreferencesForm", "StartUpForm",
@@ -113,6 +122,10 @@ TEST(MainStartUp, FirstStartWithoutPreferences)
         EXPECT_TRUE(StartUpForm->m_firstRun);
         ASSERT_EQ(MainForm->GetGuiDocCount(), 1);
         EXPECT_TRUE(MainForm->GetGuiDoc(0)->m_doc->m_doc_file.IsEmpty());
+        // Its schematic window takes the whole area.
+        TCirWinForm* cir = MainForm->GetGuiDoc(0)->m_cirWin;
+        ASSERT_TRUE(cir && cir->SubWindow());
+        EXPECT_EQ(cir->SubWindow()->geometry(), MainForm->MdiArea()->viewport()->rect());
         EXPECT_FALSE(ScopeForm->m_used);
         EXPECT_EQ(ui::HttpRequestsSent(), 0);
     });

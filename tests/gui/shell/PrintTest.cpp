@@ -483,7 +483,8 @@ TEST(Print, TheDocumentsWindowsDrawThemselves)
         EXPECT_EQ(At(image, 150, 100), kBack);
         const auto& sheetCalls = doc.GetSheet(doc.GetActiveSheetIndex())->m_calls.Calls();
         ASSERT_FALSE(sheetCalls.empty());
-        EXPECT_EQ(sheetCalls.back(), "DrawSheet 0");
+        // All of the sheet's objects.
+        EXPECT_EQ(sheetCalls.back(), "DrawSheet -1");
 
         tran->m_calls.Clear();
         ShowPrint(&doc, 1, 0, [](TPrintForm& f) { Click(f.PrintButton); });
