@@ -221,7 +221,8 @@ void TDocForm::closeEvent(QCloseEvent* event)
 
 bool TDocForm::HelpKey(int key, TShiftState shift)
 {
-    return key == 112 && (shift & (ssShift | ssAlt | ssCtrl)) == 0 && HelpContext > 0 && TForm::OpenHelp(HelpContext);
+    constexpr int kF1 = 112;  // the system's key code, as KeyCode gives it
+    return key == kF1 && (shift & (ssShift | ssAlt | ssCtrl)) == 0 && HelpContext > 0 && TForm::OpenHelp(HelpContext);
 }
 
 bool TDocForm::event(QEvent* e)
