@@ -301,7 +301,7 @@ int sign(int v)
 }
 
 // "%d" from the 1-based position: optional sign and digits, saturating.
-long long read_int(const AnsiString& s, int from)
+long long name_number(const AnsiString& s, int from)
 {
     const std::string& t = s.str();
     size_t i = static_cast<size_t>(from - 1);
@@ -341,7 +341,7 @@ int CCmps::Compare(CCmp* a, CCmp* b)
         return 0;
     if (std::isdigit(static_cast<unsigned char>(a->m_name[2])) &&
         std::isdigit(static_cast<unsigned char>(b->m_name[2]))) {
-        const long long na = read_int(a->m_name, 2), nb = read_int(b->m_name, 2);
+        const long long na = name_number(a->m_name, 2), nb = name_number(b->m_name, 2);
         return na < nb ? -1 : (na > nb ? 1 : 0);
     }
     return sign(a->m_name.AnsiCompareIC(b->m_name));

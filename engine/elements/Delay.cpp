@@ -37,7 +37,6 @@ void release(double*& p)
     p = nullptr;
 }
 
-constexpr double kPi = 3.14159265358;
 
 }  // namespace
 
@@ -250,7 +249,7 @@ bool CLossyLine::CreateLine(CCalc* calc)
             m_shunt = true;
             if (!array(m_g1))
                 return Fail(calc, "No enough memory");
-            const double W = 2 * h * kPi * m_fg * 1e6 / m_gs;
+            const double W = 2 * h * kEnginePi * m_fg * 1e6 / m_gs;
             m_ka += z0 / W;
             m_kb -= z0 / W;
             m_kg = 1 / W;
@@ -286,7 +285,7 @@ bool CLossyLine::CreateLine(CCalc* calc)
             m_shunt = true;
             if (!array(m_g1) || !array(m_g2))
                 return Fail(calc, "No enough memory");
-            const double W = 2 * h * kPi * m_fg * 1e6 / m_gs;
+            const double W = 2 * h * kEnginePi * m_fg * 1e6 / m_gs;
             m_ka -= m_rtot * 0.5 / W;
             m_kb += m_rtot * 0.5 / W;
             m_kg = m_rtot * 0.5 / z0 / W;

@@ -21,7 +21,7 @@ CPin pin_C45[2] = {CPin({2, -1}, -1, false), CPin({0, 1}, -1, false)};
 CPin pin_cc1[4] = {CPin({2, 0}, 2, true), CPin({0, 0}, 0, false), CPin({2, 1}, 2, false), CPin({0, 1}, 0, false)};
 CPin pin_cc2[4] = {CPin({2, 0}, 2, true), CPin({0, 0}, 0, false), CPin({0, 1}, 0, false), CPin({2, 1}, 2, false)};
 
-constexpr TPoint body[2] = {{0, 0}, {2, 0}};
+constexpr TPoint body_c[2] = {{0, 0}, {2, 0}};
 constexpr TPoint body_cc[2] = {{0, 0}, {2, 1}};
 
 // Drawing units are 1/32 of a grid unit; the plate at pin 2 (left) is the
@@ -69,14 +69,14 @@ const SElemModel CElemC::m_models_ccc[] = {
 };
 
 const SElemType CElemC::m_elemtype[4] = {
-    {"C_C", tn_C_C, CElemC::createcmp, 2, body, pict_C, view_C, m_models_c, 1, "Capacitor",
-     TextPosBeside(body, 18, 12), 10120},
+    {"C_C", tn_C_C, CElemC::createcmp, 2, body_c, pict_C, view_C, m_models_c, 1, "Capacitor",
+     TextPosBeside(body_c, 18, 12), 10120},
     {"C_VCC", tn_C_VCC, CElemC::createcmp, 4, body_cc, pict_C, view_vc, m_models_vcc, 1,
      "Voltage controlled\ncapacitor", TextPosBeside(body_cc, 18), 10130},
     {"C_CCC", tn_C_CCC, CElemC::createcmp, 4, body_cc, pict_C, view_ic, m_models_ccc, 1,
      "Current controlled\ncapacitor", TextPosBeside(body_cc, 18, 5), 10140},
-    {"_C_C45", tn_C_C45, CElemC::createcmp, 2, body, pict_C45, view_C45, m_models_c, 2, "Capacitor",
-     TextPosBeside(body, 32, 32), 10120},
+    {"_C_C45", tn_C_C45, CElemC::createcmp, 2, body_c, pict_C45, view_C45, m_models_c, 2, "Capacitor",
+     TextPosBeside(body_c, 32, 32), 10120},
 };
 
 // ---- construction -----------------------------------------------------------

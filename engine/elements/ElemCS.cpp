@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358;
 
 // The Slope of "Steps"; GetParams points it at the component's own int.
 SText slope_choice{0, CElemCS::m_slope_text};
@@ -240,7 +239,7 @@ double CElemCS::StepResistance(int k) const
     const double q = static_cast<double>(k) / n;
     switch (m_slope) {
     case 1:
-        return roff + (ron - roff) * 0.5 * (1 - std::cos(kPi * q));
+        return roff + (ron - roff) * 0.5 * (1 - std::cos(kEnginePi * q));
     case 2:
         return std::pow(10.0, k * std::log10(ron / roff) / n + std::log10(roff));
     default:
@@ -541,8 +540,8 @@ CPin pin_c3_3[5] = {CPin({2, -1}, 2, true), CPin({0, 0}, 0, false), CPin({2, 1},
 CPin pin_c3_4[5] = {CPin({2, -1}, 2, true), CPin({0, 0}, 0, false), CPin({0, 1}, 0, false), CPin({2, 1}, 2, false),
                     CPin({2, 0}, 2, false)};
 
-constexpr TPoint body[2] = {{0, 0}, {2, 0}};
-constexpr TPoint body_c[2] = {{0, 0}, {2, 1}};
+constexpr TPoint body_cs[2] = {{0, 0}, {2, 0}};
+constexpr TPoint body_c_cs[2] = {{0, 0}, {2, 1}};
 constexpr TPoint body_lcs3[2] = {{0, -1}, {2, 0}};
 constexpr TPoint body_c3[2] = {{0, -1}, {2, 1}};
 
@@ -702,12 +701,12 @@ const SElemModel CElemCS::m_models_ccs3[] = {ZQ9_HEAD(ccs, 1, 3, mtState) ZQ9_TA
 #undef ZQ9_HEAD
 
 const SElemType CElemCS::m_elemtype[6] = {
-    {"S_LCS", tn_S_LCS, CElemCS::createcmp, 3, body, pict_leads, view_lcs, m_models_lcs, 1,
-     "Logic controlled\nswitch", TextPosBeside(body, 14, 32), 10530},
-    {"S_VCS", tn_S_VCS, CElemCS::createcmp, 4, body_c, pict_leads, view_vcs, m_models_vcs, 1,
-     "Voltage controlled\nswitch", TextPosBeside(body_c, 14), 10540},
-    {"S_CCS", tn_S_CCS, CElemCS::createcmp, 4, body_c, pict_leads, view_ccs, m_models_ccs, 1,
-     "Current controlled\nswitch", TextPosBeside(body_c, 14, 4), 10550},
+    {"S_LCS", tn_S_LCS, CElemCS::createcmp, 3, body_cs, pict_leads, view_lcs, m_models_lcs, 1,
+     "Logic controlled\nswitch", TextPosBeside(body_cs, 14, 32), 10530},
+    {"S_VCS", tn_S_VCS, CElemCS::createcmp, 4, body_c_cs, pict_leads, view_vcs, m_models_vcs, 1,
+     "Voltage controlled\nswitch", TextPosBeside(body_c_cs, 14), 10540},
+    {"S_CCS", tn_S_CCS, CElemCS::createcmp, 4, body_c_cs, pict_leads, view_ccs, m_models_ccs, 1,
+     "Current controlled\nswitch", TextPosBeside(body_c_cs, 14, 4), 10550},
     {"S_LCS3", tn_S_LCS3, CElemCS::createcmp, 4, body_lcs3, pict_throws, view_lcs3, m_models_lcs3, 1,
      "SPDT logic\ncontrolled switch", TextPosBeside(body_lcs3, 0, 32), 10570},
     {"S_VCS3", tn_S_VCS3, CElemCS::createcmp, 5, body_c3, pict_throws, view_vcs3, m_models_vcs3, 1,

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr TPoint body[2] = {{1, 0}, {2, 2}};
+constexpr TPoint body_code[2] = {{1, 0}, {2, 2}};
 
 bool is_infinite(double v)
 {
@@ -38,8 +38,8 @@ const SElemModel CElemCode::m_models[] = {
 };
 
 const SElemType CElemCode::m_elemtype[1] = {
-    {"X_C", tn_X_C, CElemCode::createcmp, 0, body, default_code_symbol, nullptr, m_models, 0, "C-code",
-     TextPosBeside(body, 16, 16), 10810},
+    {"X_C", tn_X_C, CElemCode::createcmp, 0, body_code, default_code_symbol, nullptr, m_models, 0, "C-code",
+     TextPosBeside(body_code, 16, 16), 10810},
 };
 
 CElemCode::CElemCode(const SElemType* type) : CCmp(type) {}

@@ -723,7 +723,7 @@ CPin pin_LCT[3] = {CPin({2, 0}, 2, true), CPin({0, 0}, 0, false), CPin({1, 1}, 3
 // DC - left, DC + right, the AC pins top and bottom.
 CPin pin_BR[4] = {CPin({0, 1}, 0, false), CPin({2, 1}, 2, true), CPin({1, 0}, 1, false), CPin({1, 2}, 3, false)};
 
-constexpr TPoint body[2] = {{0, 0}, {2, 0}};
+constexpr TPoint body_d[2] = {{0, 0}, {2, 0}};
 constexpr TPoint body_T[2] = {{0, 0}, {2, 1}};
 constexpr TPoint body_BR[2] = {{0, 0}, {2, 2}};
 
@@ -771,7 +771,7 @@ const SElemView view_CCT[] = {{pin_T1, pict_CCT1, nullptr}, {pin_T2, pict_CCT2, 
 const SElemView view_LCT[] = {{pin_LCT, nullptr, nullptr}, {nullptr, nullptr, nullptr}};
 const SElemView view_BR[] = {{pin_BR, nullptr, nullptr}, {nullptr, nullptr, nullptr}};
 
-constexpr int kTraces = mtV | mtI | mtP | mtState;
+constexpr int kDTraces = mtV | mtI | mtP | mtState;
 
 }  // namespace
 
@@ -796,22 +796,22 @@ CParam CElemD::m_param_lct[] = {CParam(pkFormula, "Vd", "V"), CParam(pkFormula, 
 #define ZQ9_SUBCIR {"SubCir", mn_SubCir, nullptr, -2, 0, mtV, nullptr}
 #define ZQ9_END {nullptr, 0, nullptr, 0, 0, 0, nullptr}
 const SElemModel CElemD::m_models_d[] = {
-    {"Diode", mn_Diode, m_param_d, 0, 1, kTraces, nullptr},
-    {"PWL", mn_PWL, m_param_pwl, -1, 1, kTraces, nullptr},
-    {"Storage", mn_Storage, m_param_dstor, 0, 2, kTraces, nullptr},
-    {"Soft", mn_Soft, m_param_dsoft, 0, 2, kTraces, nullptr},
+    {"Diode", mn_Diode, m_param_d, 0, 1, kDTraces, nullptr},
+    {"PWL", mn_PWL, m_param_pwl, -1, 1, kDTraces, nullptr},
+    {"Storage", mn_Storage, m_param_dstor, 0, 2, kDTraces, nullptr},
+    {"Soft", mn_Soft, m_param_dsoft, 0, 2, kDTraces, nullptr},
     ZQ9_SUBCIR,
     ZQ9_END,
 };
 const SElemModel CElemD::m_models_z[] = {
-    {"Zener", mn_Diode, m_param_z, 0, 1, kTraces, nullptr},
-    {"PWL", mn_PWL, m_param_pwl, -1, 1, kTraces, nullptr},
+    {"Zener", mn_Diode, m_param_z, 0, 1, kDTraces, nullptr},
+    {"PWL", mn_PWL, m_param_pwl, -1, 1, kDTraces, nullptr},
     ZQ9_SUBCIR,
     ZQ9_END,
 };
 const SElemModel CElemD::m_models_zs[] = {
-    {"Zener", mn_Diode, m_param_zs, 0, 1, kTraces, nullptr},
-    {"PWL", mn_PWL, m_param_pwl, -1, 1, kTraces, nullptr},
+    {"Zener", mn_Diode, m_param_zs, 0, 1, kDTraces, nullptr},
+    {"PWL", mn_PWL, m_param_pwl, -1, 1, kDTraces, nullptr},
     ZQ9_SUBCIR,
     ZQ9_END,
 };
@@ -820,17 +820,17 @@ const SElemModel CElemD::m_models_br[] = {
     ZQ9_END,
 };
 const SElemModel CElemD::m_models_vct[] = {
-    {"Thyristor", mn_Diode, m_param_vct, 0, 1, kTraces, nullptr},
+    {"Thyristor", mn_Diode, m_param_vct, 0, 1, kDTraces, nullptr},
     ZQ9_SUBCIR,
     ZQ9_END,
 };
 const SElemModel CElemD::m_models_cct[] = {
-    {"Thyristor", mn_Diode, m_param_cct, 0, 2, kTraces, nullptr},
+    {"Thyristor", mn_Diode, m_param_cct, 0, 2, kDTraces, nullptr},
     ZQ9_SUBCIR,
     ZQ9_END,
 };
 const SElemModel CElemD::m_models_lct[] = {
-    {"Thyristor", mn_Diode, m_param_lct, 0, 1, kTraces, nullptr},
+    {"Thyristor", mn_Diode, m_param_lct, 0, 1, kDTraces, nullptr},
     ZQ9_SUBCIR,
     ZQ9_END,
 };
@@ -838,12 +838,12 @@ const SElemModel CElemD::m_models_lct[] = {
 #undef ZQ9_SUBCIR
 
 const SElemType CElemD::m_elemtype[11] = {
-    {"D_D", tn_D_D, CElemD::createcmp, 2, body, pict_D, view_D, m_models_d, 1, "Diode",
-     TextPosBeside(body, 10, 10), 10150},
-    {"D_Z", tn_D_Z, CElemD::createcmp, 2, body, pict_Z, view_D, m_models_z, 1, "Zener",
-     TextPosBeside(body, 14, 14), 10160},
-    {"D_ZS", tn_D_ZS, CElemD::createcmp, 2, body, pict_ZS, view_D, m_models_zs, 1, "Bidirectional\nzener",
-     TextPosBeside(body, 14, 14), 10170},
+    {"D_D", tn_D_D, CElemD::createcmp, 2, body_d, pict_D, view_D, m_models_d, 1, "Diode",
+     TextPosBeside(body_d, 10, 10), 10150},
+    {"D_Z", tn_D_Z, CElemD::createcmp, 2, body_d, pict_Z, view_D, m_models_z, 1, "Zener",
+     TextPosBeside(body_d, 14, 14), 10160},
+    {"D_ZS", tn_D_ZS, CElemD::createcmp, 2, body_d, pict_ZS, view_D, m_models_zs, 1, "Bidirectional\nzener",
+     TextPosBeside(body_d, 14, 14), 10170},
     {"D_VCT", tn_D_VCT, CElemD::createcmp, 4, body_T, pict_T, view_VCT, m_models_vct, 1,
      "Voltage controlled\nthyristor", TextPosBeside(body_T, 10), 10200},
     {"D_CCT", tn_D_CCT, CElemD::createcmp, 4, body_T, pict_T, view_CCT, m_models_cct, 1,
@@ -854,10 +854,10 @@ const SElemType CElemD::m_elemtype[11] = {
      TextPosBeside(body_BR), 10180},
     {"D_RING", tn_D_RING, CElemD::createcmp, 4, body_BR, pict_RING, view_BR, m_models_br, 1, "Diode ring",
      TextPosBeside(body_BR), 10181},
-    {"_D_D45", tn_D_D45, CElemD::createcmp, 2, body, pict_D45, view_D45, m_models_d, 2, "Diode",
-     TextPosBeside(body, 32, 32), 10150},
-    {"_D_Z45", tn_D_Z45, CElemD::createcmp, 2, body, pict_Z45, view_D45, m_models_z, 2, "Zener",
-     TextPosBeside(body, 32, 32), 10160},
-    {"_D_ZS45", tn_D_ZS45, CElemD::createcmp, 2, body, pict_ZS45, view_D45, m_models_zs, 2,
-     "Bidirectional\nzener", TextPosBeside(body, 32, 32), 10170},
+    {"_D_D45", tn_D_D45, CElemD::createcmp, 2, body_d, pict_D45, view_D45, m_models_d, 2, "Diode",
+     TextPosBeside(body_d, 32, 32), 10150},
+    {"_D_Z45", tn_D_Z45, CElemD::createcmp, 2, body_d, pict_Z45, view_D45, m_models_z, 2, "Zener",
+     TextPosBeside(body_d, 32, 32), 10160},
+    {"_D_ZS45", tn_D_ZS45, CElemD::createcmp, 2, body_d, pict_ZS45, view_D45, m_models_zs, 2,
+     "Bidirectional\nzener", TextPosBeside(body_d, 32, 32), 10170},
 };

@@ -15,14 +15,14 @@
 
 namespace {
 
-CPin pin[2] = {CPin({0, 0}, 0, false), CPin({2, 0}, 2, true)};
-constexpr TPoint body[2] = {{1, 0}, {1, 0}};
+CPin pin_delay[2] = {CPin({0, 0}, 0, false), CPin({2, 0}, 2, true)};
+constexpr TPoint body_delay[2] = {{1, 0}, {1, 0}};
 
 // Drawing units are 1/32 of a grid unit: a box with the input on the left,
 // the output on the right.
 const int pict[] = {'m', 0, 0, 'l', 12, 0, 'r', 12, -14, 52, 14, 'm', 52, 0, 'l', 64, 0,
                     's', 32, 0, 12, 'T', 0};
-const SElemView view[] = {{pin, nullptr, nullptr}, {nullptr, nullptr, nullptr}};
+const SElemView view_delay[] = {{pin_delay, nullptr, nullptr}, {nullptr, nullptr, nullptr}};
 
 }  // namespace
 
@@ -35,8 +35,8 @@ const SElemModel CElemDelay::m_models_delay[] = {
 };
 
 const SElemType CElemDelay::m_elemtype[1] = {
-    {"X_Delay", tn_X_Delay, CElemDelay::createcmp, 2, body, pict, view, m_models_delay, 1, "Delay",
-     TextPosBeside(body, 14, 14), 10740},
+    {"X_Delay", tn_X_Delay, CElemDelay::createcmp, 2, body_delay, pict, view_delay, m_models_delay, 1, "Delay",
+     TextPosBeside(body_delay, 14, 14), 10740},
 };
 
 // ---- construction -------------------------------------------------------------

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358;
 
 // The segment of a sorted axis that value falls in: the first j from 1 with
 // axis[j] > value, else the last; 0 for a single value.
@@ -429,7 +428,7 @@ bool CElemF::CalculateY(CCalc* calc, double t)
     case mn_GT: r = calc->LogicalToDouble(x > y ? 1 : 0); break;
     case mn_LT: r = calc->LogicalToDouble(x < y ? 1 : 0); break;
     case mn_Mag: r = std::sqrt(x * x + y * y) * k; break;
-    case mn_Phase: r = x == 0 && y == 0 ? 0 : std::atan2(x, y) * 180 / kPi * k; break;
+    case mn_Phase: r = x == 0 && y == 0 ? 0 : std::atan2(x, y) * 180 / kEnginePi * k; break;
     case mn_Table: r = two ? Table2(x, y, nullptr, nullptr) : Table1(x, nullptr); break;
     case mn_Bus: {
         const int n = InputCount();
@@ -537,7 +536,7 @@ bool CElemF::Linearize(CCalc* calc)
     }
     case mn_Phase:
         if (y != 0) {
-            const double c = (180 / kPi) / (1 + x * x / (y * y));
+            const double c = (180 / kEnginePi) / (1 + x * x / (y * y));
             g[0] = k * c / y;
             g[1] = -k * c * x / (y * y);
         }

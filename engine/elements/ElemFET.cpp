@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358;
 
 // An index attribute; a stored value outside 0 .. count - 1 would name no
 // state, so it is refused with an error text and the member keeps its value.
@@ -212,7 +211,7 @@ bool CElemFET::FillLinear(CCalc* calc)
     if (calc->dynamic == 1) {
         if (!calc->SetVCCS(d, s, s, g, x0, S))
             return false;
-        double c = 0.5 / f1 / kPi;
+        double c = 0.5 / f1 / kEnginePi;
         if (std::isfinite(S))
             c *= std::fabs(S);
         if (!calc->transient)
@@ -414,7 +413,7 @@ bool CElemFET::CheckFetD(CCalc* calc, bool apply)
         return a;
     };
     const bool gate_on = p ? vov < 0 : vov >= 0;
-    const bool body = p ? sum(vds, -vd) > 0 : sum(vds, vd) < 0;
+    const bool body_fet = p ? sum(vds, -vd) > 0 : sum(vds, vd) < 0;
     const auto go = [&](int s) {
         if (apply)
             m_state = s;
@@ -425,7 +424,7 @@ bool CElemFET::CheckFetD(CCalc* calc, bool apply)
     case 0:
         if (gate_on)
             return go(vds > 0 ? 2 : vds < 0 ? 3 : 1);
-        if (body)
+        if (body_fet)
             return go(4);
         if (apply && status(Node(2)) != status(Node(1)))
             return go(4);
@@ -443,7 +442,7 @@ bool CElemFET::CheckFetD(CCalc* calc, bool apply)
         }
         if (sum(vds, -vsat) > 0)
             return go(2);
-        if (body)
+        if (body_fet)
             return go(4);
         if (sum(vds, vsat) < 0)
             return go(3);
@@ -451,13 +450,13 @@ bool CElemFET::CheckFetD(CCalc* calc, bool apply)
     case 2:
         if (!gate_on)
             return go(0);
-        if (p && body)
+        if (p && body_fet)
             return go(4);
         return sum(vds, -vsat) < 0 ? go(1) : false;
     case 3:
         if (!gate_on)
             return go(0);
-        if (!p && body)
+        if (!p && body_fet)
             return go(4);
         return sum(vds, vsat) > 0 ? go(1) : false;
     case 4:
@@ -605,7 +604,7 @@ namespace {
 // Gate on the left, drain at the top, source at the bottom.
 CPin pin_fet[3] = {CPin({0, 1}, 0, true), CPin({2, 2}, 3, false), CPin({2, 0}, 1, false)};
 
-constexpr TPoint body[2] = {{0, 0}, {2, 2}};
+constexpr TPoint body_fet[2] = {{0, 0}, {2, 2}};
 
 // Drawing units are 1/32 of a grid unit: gate plate, channel, drain and
 // source leads; the arrow on the source lead points in for N, out for P.
@@ -624,7 +623,7 @@ const int pict_diode_p[] = {'m', 64, 16, 'l', 80, 16, 'l', 80, 48, 'l', 64, 48, 
 
 const SElemView view_fet[] = {{pin_fet, nullptr, nullptr}, {nullptr, nullptr, nullptr}};
 
-constexpr int kTraces = mtV | mtI | mtP | mtState;
+constexpr int kFETTraces = mtV | mtI | mtP | mtState;
 
 }  // namespace
 
@@ -641,18 +640,18 @@ CParam CElemFET::m_param_fetd[] = {CParam(pkFormula, "S", "A/V"), CParam(pkFormu
 
 #define ZQ9_FET_MODELS(diode)                                                  \
     {"Linear", mn_Linear, CElemFET::m_param_lin, 0, 1, mtV | mtI | mtP, nullptr}, \
-        {"Switch", mn_Switch, CElemFET::m_param_s, -1, 1, kTraces, nullptr},   \
-        {"Switch-D", mn_Switch_D, CElemFET::m_param_sd, -1, 2, kTraces, diode}, \
-        {"FET", mn_FET, CElemFET::m_param_fet, -1, 1, kTraces, nullptr},       \
-        {"FET-D", mn_FET_D, CElemFET::m_param_fetd, -1, 1, kTraces, diode},    \
+        {"Switch", mn_Switch, CElemFET::m_param_s, -1, 1, kFETTraces, nullptr},   \
+        {"Switch-D", mn_Switch_D, CElemFET::m_param_sd, -1, 2, kFETTraces, diode}, \
+        {"FET", mn_FET, CElemFET::m_param_fet, -1, 1, kFETTraces, nullptr},       \
+        {"FET-D", mn_FET_D, CElemFET::m_param_fetd, -1, 1, kFETTraces, diode},    \
         {"SubCir", mn_SubCir, nullptr, -2, 0, mtV, nullptr}, {nullptr, 0, nullptr, 0, 0, 0, nullptr}
 const SElemModel CElemFET::m_models_n[] = {ZQ9_FET_MODELS(pict_diode_n)};
 const SElemModel CElemFET::m_models_p[] = {ZQ9_FET_MODELS(pict_diode_p)};
 #undef ZQ9_FET_MODELS
 
 const SElemType CElemFET::m_elemtype[2] = {
-    {"T_NFET", tn_T_NFET, CElemFET::createcmp, 3, body, pict_n, view_fet, m_models_n, 1, "N-FET", TextPosBeside(body),
+    {"T_NFET", tn_T_NFET, CElemFET::createcmp, 3, body_fet, pict_n, view_fet, m_models_n, 1, "N-FET", TextPosBeside(body_fet),
      10620},
-    {"T_PFET", tn_T_PFET, CElemFET::createcmp, 3, body, pict_p, view_fet, m_models_p, 1, "P-FET", TextPosBeside(body),
+    {"T_PFET", tn_T_PFET, CElemFET::createcmp, 3, body_fet, pict_p, view_fet, m_models_p, 1, "P-FET", TextPosBeside(body_fet),
      10630},
 };

@@ -68,9 +68,9 @@ bool CElemIntegral::CheckParams(CCalc* calc)
     return ok;
 }
 
-int CElemIntegral::GetCmpPinType(int pin)
+int CElemIntegral::GetCmpPinType(int pin_integral)
 {
-    return pin == 2 ? 2 : 1;
+    return pin_integral == 2 ? 2 : 1;
 }
 
 // ---- solver -------------------------------------------------------------------
@@ -193,15 +193,15 @@ void CElemIntegral::CirTools(SCirTools* tools)
 
 namespace {
 
-CPin pin[2] = {CPin({0, 0}, 0, false), CPin({3, 0}, 2, true)};
+CPin pin_integral[2] = {CPin({0, 0}, 0, false), CPin({3, 0}, 2, true)};
 CPin pin_c[3] = {CPin({0, 0}, 0, false), CPin({3, 0}, 2, true), CPin({2, 1}, 3, false)};
 
-constexpr TPoint body[2] = {{0, 0}, {3, 0}};
+constexpr TPoint body_integral[2] = {{0, 0}, {3, 0}};
 
 // Drawing units are 1/32 of a grid unit: a box with an integral sign;
 // the reset lead enters from below, with a bar for an active-low input
 // and a step for the one-shot kind.
-const int pict[] = {'m', 0, 0, 'l', 16, 0, 'm', 16, -16, 'l', 80, -16, 'l', 80, 16, 'l', 16, 16, 'l', 16, -16,
+const int pict_integral[] = {'m', 0, 0, 'l', 16, 0, 'm', 16, -16, 'l', 80, -16, 'l', 80, 16, 'l', 16, 16, 'l', 16, -16,
                     'm', 80, 0, 'l', 96, 0, 'm', 52, -10, 'l', 48, -12, 'l', 46, 10, 'l', 42, 12, 0};
 const int pict_cp[] = {'m', 64, 32, 'l', 64, 16, 0};
 const int pict_cn[] = {'m', 64, 32, 'l', 64, 16, 'm', 58, 22, 'l', 70, 22, 0};
@@ -209,7 +209,7 @@ const int pict_clp[] = {'m', 64, 32, 'l', 64, 16, 'm', 58, 30, 'l', 62, 30, 'l',
 const int pict_cln[] = {'m', 64, 32, 'l', 64, 16, 'm', 58, 22, 'l', 70, 22, 'm', 58, 30, 'l', 62, 30, 'l', 62,
                         24, 'l', 66, 24, 0};
 
-const SElemView view[] = {{pin, nullptr, nullptr}, {nullptr, nullptr, nullptr}};
+const SElemView view_integral[] = {{pin_integral, nullptr, nullptr}, {nullptr, nullptr, nullptr}};
 const SElemView view_c[] = {{pin_c, pict_cp, nullptr},
                             {pin_c, pict_cn, nullptr},
                             {pin_c, pict_clp, nullptr},
@@ -226,8 +226,8 @@ const SElemModel CElemIntegral::m_models[] = {
 };
 
 const SElemType CElemIntegral::m_elemtype[2] = {
-    {"F_INT", tn_F_INT, CElemIntegral::createcmp, 2, body, pict, view, m_models, 0, "Integral",
-     TextPosBeside(body, 16, 16), 10250},
-    {"F_INTR", tn_F_INTR, CElemIntegral::createcmp, 3, body, pict, view_c, m_models, 0, "Integral\nwith reset",
-     TextPosBeside(body, 16, 32), 10260},
+    {"F_INT", tn_F_INT, CElemIntegral::createcmp, 2, body_integral, pict_integral, view_integral, m_models, 0, "Integral",
+     TextPosBeside(body_integral, 16, 16), 10250},
+    {"F_INTR", tn_F_INTR, CElemIntegral::createcmp, 3, body_integral, pict_integral, view_c, m_models, 0, "Integral\nwith reset",
+     TextPosBeside(body_integral, 16, 32), 10260},
 };

@@ -26,10 +26,10 @@ CPin pin_cl2[4] = {CPin({2, 0}, 2, true), CPin({0, 0}, 0, false), CPin({0, 1}, 0
 CPin pin_CL1[4] = {CPin({2, 0}, 2, true), CPin({0, 0}, 0, false), CPin({2, -2}, 2, false), CPin({0, -2}, 0, false)};
 CPin pin_CL2[4] = {CPin({2, 0}, 2, true), CPin({0, 0}, 0, false), CPin({0, -2}, 0, false), CPin({2, -2}, 2, false)};
 
-constexpr TPoint body[2] = {{0, 0}, {2, 0}};
+constexpr TPoint body_l[2] = {{0, 0}, {2, 0}};
 constexpr TPoint body_cl[2] = {{0, 0}, {2, 1}};
 constexpr TPoint body_CL[2] = {{0, -2}, {2, 0}};
-constexpr TPoint body_custom[2] = {{1, 0}, {1, 1}};
+constexpr TPoint body_custom_l[2] = {{1, 0}, {1, 1}};
 
 // Drawing units are 1/32 of a grid unit. A coil is four turns between its
 // pins.
@@ -41,9 +41,9 @@ const int pict_L45[] = {'m', 0, 32, 'l', 12, 20, 'l', 9, 13, 'l', 15, 7, 'l', 22
                         'l', 52, -20, 'l', 64, -32, 0};
 // The control input below the coil: a sensed voltage with its + end, or a
 // sensed current passing through.
-const int pict_vc1[] = {'m', 0, 32, 'l', 20, 32, 'm', 44, 32, 'l', 64, 32, 's', 54, 40, 8, '+',
+const int pict_vc1_l[] = {'m', 0, 32, 'l', 20, 32, 'm', 44, 32, 'l', 64, 32, 's', 54, 40, 8, '+',
                         'm', 32, 30, 'l', 32, 6, 0};
-const int pict_vc2[] = {'m', 0, 32, 'l', 20, 32, 'm', 44, 32, 'l', 64, 32, 's', 10, 40, 8, '+',
+const int pict_vc2_l[] = {'m', 0, 32, 'l', 20, 32, 'm', 44, 32, 'l', 64, 32, 's', 10, 40, 8, '+',
                         'm', 32, 30, 'l', 32, 6, 0};
 const int pict_cc1[] = {'m', 0, 32, 'l', 64, 32, 'm', 42, 32, 'l', 36, 28, 'm', 42, 32, 'l', 36, 36,
                         'm', 32, 30, 'l', 32, 6, 0};
@@ -59,18 +59,18 @@ const int pict_CL[] = {'m', 0, 0, 'l', 8, 0, 'l', 10, -7, 'l', 18, -7, 'l', 20, 
 const int pict_CL1[] = {'e', 6, -12, 2, 'e', 6, -52, 2, 0};
 const int pict_CL2[] = {'e', 6, -12, 2, 'e', 58, -52, 2, 0};
 // The palette's drawing of a custom inductor; components draw their own.
-const int pict_custom[] = {'b', 31, -4, 33, 36, 'm', 0, 0, 'l', 10, 0, 'l', 22, 8, 'l', 10, 16, 'l', 22, 24,
+const int pict_custom_l[] = {'b', 31, -4, 33, 36, 'm', 0, 0, 'l', 10, 0, 'l', 22, 8, 'l', 10, 16, 'l', 22, 24,
                            'l', 10, 32, 'l', 0, 32, 'm', 64, 0, 'l', 54, 0, 'l', 42, 8, 'l', 54, 16, 'l', 42, 24,
                            'l', 54, 32, 'l', 64, 32, 0};
 
 const SElemView view_L[] = {{pin_L, nullptr, nullptr}, {nullptr, nullptr, nullptr}};
 const SElemView view_L45[] = {{pin_L45, nullptr, nullptr}, {nullptr, nullptr, nullptr}};
-const SElemView view_vc[] = {{pin_cl1, pict_vc1, nullptr}, {pin_cl2, pict_vc2, nullptr}, {nullptr, nullptr, nullptr}};
+const SElemView view_vc_l[] = {{pin_cl1, pict_vc1_l, nullptr}, {pin_cl2, pict_vc2_l, nullptr}, {nullptr, nullptr, nullptr}};
 const SElemView view_cc[] = {{pin_cl1, pict_cc1, nullptr}, {pin_cl2, pict_cc2, nullptr}, {nullptr, nullptr, nullptr}};
 const SElemView view_CL[] = {{pin_CL1, pict_CL1, nullptr}, {pin_CL2, pict_CL2, nullptr}, {nullptr, nullptr, nullptr}};
 
-constexpr int kTraces = mtV | mtI | mtP;
-constexpr int kPwlTraces = mtV | mtI | mtP | mtState;
+constexpr int kLTraces = mtV | mtI | mtP;
+constexpr int kLPwlTraces = mtV | mtI | mtP | mtState;
 
 }  // namespace
 
@@ -81,17 +81,17 @@ CParam CElemL::m_param_cl[] = {CParam(pkFormula, "L1", "H"),  CParam(pkFormula, 
                                CParam(pkFormula, "IC2", "A"), CParam()};
 
 const SElemModel CElemL::m_models_l[] = {
-    {"L", mn_L, m_param_L, 0, 1, kTraces, nullptr},
-    {"PWL", mn_PWL, m_param_pwl, -1, 1, kPwlTraces, nullptr},
+    {"L", mn_L, m_param_L, 0, 1, kLTraces, nullptr},
+    {"PWL", mn_PWL, m_param_pwl, -1, 1, kLPwlTraces, nullptr},
     {"SubCir", mn_SubCir, nullptr, -2, 0, mtV, nullptr},
     {nullptr, 0, nullptr, 0, 0, 0, nullptr},
 };
 const SElemModel CElemL::m_models_vcl[] = {
-    {"PWL", mn_PWL, m_param_pwl, -1, 1, kPwlTraces, nullptr},
+    {"PWL", mn_PWL, m_param_pwl, -1, 1, kLPwlTraces, nullptr},
     {nullptr, 0, nullptr, 0, 0, 0, nullptr},
 };
 const SElemModel CElemL::m_models_ccl[] = {
-    {"PWL", mn_PWL, m_param_pwl, -1, 2, kPwlTraces, nullptr},
+    {"PWL", mn_PWL, m_param_pwl, -1, 2, kLPwlTraces, nullptr},
     {nullptr, 0, nullptr, 0, 0, 0, nullptr},
 };
 const SElemModel CElemL::m_models_CL[] = {
@@ -108,18 +108,18 @@ const SElemModel CElemL::m_models_custom[] = {
 };
 
 const SElemType CElemL::m_elemtype[6] = {
-    {"L_L", tn_L_L, CElemL::createcmp, 2, body, pict_L, view_L, m_models_l, 1, "Inductor",
-     TextPosBeside(body, 7), 10330},
-    {"L_VCL", tn_L_VCL, CElemL::createcmp, 4, body_cl, pict_L, view_vc, m_models_vcl, 1,
+    {"L_L", tn_L_L, CElemL::createcmp, 2, body_l, pict_L, view_L, m_models_l, 1, "Inductor",
+     TextPosBeside(body_l, 7), 10330},
+    {"L_VCL", tn_L_VCL, CElemL::createcmp, 4, body_cl, pict_L, view_vc_l, m_models_vcl, 1,
      "Voltage controlled\ninductor", TextPosBeside(body_cl, 7, 12), 10340},
     {"L_CCL", tn_L_CCL, CElemL::createcmp, 4, body_cl, pict_L, view_cc, m_models_ccl, 1,
      "Current controlled\ninductor", TextPosBeside(body_cl, 7, 4), 10350},
     {"L_CL", tn_L_CL, CElemL::createcmp, 4, body_CL, pict_CL, view_CL, m_models_CL, 1, "Coupled inductors",
      TextPosBeside(body_CL), 10360},
-    {"L_CUSTOM", tn_L_CUSTOM, CElemL::createcmp, 0, body_custom, pict_custom, nullptr, m_models_custom, 0,
-     "Custom coupled\ninductors", TextPosBeside(body_custom, 4, 4), 10370},
-    {"_L_L45", tn_L_L45, CElemL::createcmp, 2, body, pict_L45, view_L45, m_models_l, 2, "Inductor",
-     TextPosBeside(body, 32, 32), 10330},
+    {"L_CUSTOM", tn_L_CUSTOM, CElemL::createcmp, 0, body_custom_l, pict_custom_l, nullptr, m_models_custom, 0,
+     "Custom coupled\ninductors", TextPosBeside(body_custom_l, 4, 4), 10370},
+    {"_L_L45", tn_L_L45, CElemL::createcmp, 2, body_l, pict_L45, view_L45, m_models_l, 2, "Inductor",
+     TextPosBeside(body_l, 32, 32), 10330},
 };
 
 // ---- construction -----------------------------------------------------------

@@ -17,7 +17,7 @@
 
 namespace {
 
-void lower(double& target, double value)
+void lower_lg(double& target, double value)
 {
     if (!(target <= value))
         target = value;
@@ -301,8 +301,8 @@ void CElemLG::CalcNewStep(CCalc* calc, double t, double& next_time, double& max_
     if (m_model != mn_OneShot || m_state != 1)
         return;
     if (CompareValues(t, m_oneshot_end) < 0) {
-        lower(next_time, m_oneshot_end);
-        lower(max_step, 0.25 * m_signal.m_width.m_value);
+        lower_lg(next_time, m_oneshot_end);
+        lower_lg(max_step, 0.25 * m_signal.m_width.m_value);
     } else {
         m_state = 0;
     }

@@ -69,7 +69,7 @@ const SElemModel m_models_label[] = {
 
 // The Slope and sweep Type choices; GetParams points them at the label's
 // own ints.
-SText slope_choice{0, CSignal::m_signal_slope_text};
+SText slope_choice_label{0, CSignal::m_signal_slope_text};
 SText sweep_type_choice{0, CSignal::m_signal_sweep_type_text};
 }  // namespace
 
@@ -134,7 +134,7 @@ void* CElemLabel::Member(const char* name)
         void* member;
     };
     const SEntry entries[] = {
-        {"V", &m_v}, {"R", &m_r}, {"Slope", &slope_choice}, {"Type", &sweep_type_choice},
+        {"V", &m_v}, {"R", &m_r}, {"Slope", &slope_choice_label}, {"Type", &sweep_type_choice},
     };
     for (const SEntry& e : entries)
         if (std::strcmp(e.name, name) == 0)
@@ -145,7 +145,7 @@ void* CElemLabel::Member(const char* name)
 CParam* CElemLabel::GetParams()
 {
     CParam* params = GetModel()->params;
-    slope_choice.target = &m_signal.m_slope;
+    slope_choice_label.target = &m_signal.m_slope;
     sweep_type_choice.target = &m_signal.m_sweep_type;
     for (CParam* p = params; p && p->m_name; ++p)
         p->m_ptr = Member(p->m_name);

@@ -15,16 +15,15 @@
 
 namespace {
 
-CPin pin_1[4] = {CPin({0, 0}, 0, false), CPin({0, 1}, 0, false), CPin({2, 0}, 2, true), CPin({2, 1}, 2, false)};
-constexpr TPoint body[2] = {{1, 0}, {1, 1}};
+CPin pin_1_line[4] = {CPin({0, 0}, 0, false), CPin({0, 1}, 0, false), CPin({2, 0}, 2, true), CPin({2, 1}, 2, false)};
+constexpr TPoint body_line[2] = {{1, 0}, {1, 1}};
 
 // Drawing units are 1/32 of a grid unit: the two conductors between the
 // ports, the upper one drawn as a tube.
-const int pict[] = {'m', 0, 0, 'l', 12, 0, 'r', 12, -6, 52, 6, 'm', 52, 0, 'l', 64, 0,
+const int pict_line[] = {'m', 0, 0, 'l', 12, 0, 'r', 12, -6, 52, 6, 'm', 52, 0, 'l', 64, 0,
                     'm', 0, 32, 'l', 64, 32, 0};
-const SElemView view[] = {{pin_1, nullptr, nullptr}, {nullptr, nullptr, nullptr}};
+const SElemView view_line[] = {{pin_1_line, nullptr, nullptr}, {nullptr, nullptr, nullptr}};
 
-constexpr double kPi = 3.14159265358;
 const double kInf = std::numeric_limits<double>::infinity();
 
 // atan2 taken as 0 when both arguments are 0.
@@ -49,8 +48,8 @@ const SElemModel CElemLine::m_models_Line[] = {
 };
 
 const SElemType CElemLine::m_elemtype[1] = {
-    {"X_Line", tn_X_Line, CElemLine::createcmp, 4, body, pict, view, m_models_Line, 1, "Transmission line",
-     TextPosBeside(body, 6), 10750},
+    {"X_Line", tn_X_Line, CElemLine::createcmp, 4, body_line, pict_line, view_line, m_models_Line, 1, "Transmission line",
+     TextPosBeside(body_line, 6), 10750},
 };
 
 // ---- construction -------------------------------------------------------------
@@ -198,7 +197,7 @@ void CElemLine::Transfer(CCalc* calc, double b, double c)
 void CElemLine::LossyTransfer(double omega, double& b_out, double& c_out) const
 {
     const double z0 = m_z0.m_value;
-    const double f = omega / (2 * kPi);
+    const double f = omega / (2 * kEnginePi);
     double a = m_rs.m_value * 1e9 / z0;
     if (std::isfinite(m_fr.m_value))
         a *= std::sqrt(1 + std::fabs(f / (m_fr.m_value * 1e6)));

@@ -16,9 +16,8 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358;
 
-void lower(double& target, double value)
+void lower_o(double& target, double value)
 {
     if (!(target <= value))
         target = value;
@@ -385,7 +384,7 @@ bool CElemO::FillModel(CCalc* calc)
             }
         } else {
             // out + c dout/dt = K in: the pole at f1 / |K|.
-            double c = 0.5 / f1 / kPi;
+            double c = 0.5 / f1 / kEnginePi;
             if (std::isfinite(k))
                 c *= std::fabs(k);
             if (!calc->transient)
@@ -656,8 +655,8 @@ void CElemO::CalcNewStep(CCalc*, double t, double& next_time, double& max_step, 
         return;
     }
     if (m_state != m_pendState) {
-        lower(next_time, m_pendTime);
-        lower(max_step, d);
+        lower_o(next_time, m_pendTime);
+        lower_o(max_step, d);
     }
 }
 
@@ -717,7 +716,7 @@ void CElemO::CirTools(SCirTools* tools)
 
 namespace {
 
-CPin pin_2[2] = {CPin({0, 0}, 0, false), CPin({2, 0}, 2, true)};
+CPin pin_2_o[2] = {CPin({0, 0}, 0, false), CPin({2, 0}, 2, true)};
 CPin pin_3[3] = {CPin({0, 0}, 0, false), CPin({3, 1}, 2, true), CPin({0, 2}, 0, false)};
 CPin pin_ref_0[4] = {CPin({0, 0}, 0, false), CPin({3, 1}, 2, true), CPin({0, 2}, 0, false), CPin({2, 3}, 3, false)};
 CPin pin_ref_1[4] = {CPin({0, 2}, 0, false), CPin({3, 1}, 2, true), CPin({0, 0}, 0, false), CPin({2, 3}, 3, false)};
@@ -730,7 +729,7 @@ CPin pin_vcd_1[4] = {CPin({0, 0}, 0, false), CPin({3, 2}, 2, true), CPin({0, 2},
 CPin pin_4_0[4] = {CPin({0, 0}, 0, false), CPin({2, 0}, 2, true), CPin({0, 1}, 0, false), CPin({2, 1}, 2, false)};
 CPin pin_4_1[4] = {CPin({0, 0}, 0, false), CPin({2, 0}, 2, true), CPin({2, 1}, 2, false), CPin({0, 1}, 0, false)};
 
-constexpr TPoint body_2[2] = {{0, 0}, {2, 0}};
+constexpr TPoint body_2_o[2] = {{0, 0}, {2, 0}};
 constexpr TPoint body_3[2] = {{0, 0}, {3, 2}};
 constexpr TPoint body_4[2] = {{0, 0}, {3, 3}};
 
@@ -745,7 +744,7 @@ constexpr TPoint body_4[2] = {{0, 0}, {3, 3}};
 #define ZQ9_CURRENT_OUT 'm', 88, 28, 'l', 94, 32, 'l', 88, 36
 #define ZQ9_CURRENT_IN 'm', 4, 28, 'l', 4, 36
 
-const int pict_2[] = {ZQ9_TRI2, 0};
+const int pict_2_o[] = {ZQ9_TRI2, 0};
 const int pict_2_comp[] = {ZQ9_TRI2, 'm', 24, 4, 'l', 30, 4, 'l', 30, -4, 'l', 36, -4, 0};
 const int pict_3[] = {ZQ9_TRI3, ZQ9_MINUS, 0};
 const int pict_3_comp[] = {ZQ9_TRI3, ZQ9_MINUS, 'm', 36, 36, 'l', 44, 36, 'l', 44, 28, 'l', 52, 28, 0};
@@ -772,7 +771,7 @@ const int pict_f3[] = {'s', 40, 32, 8, 'f', 0};
 #undef ZQ9_TRI3
 #undef ZQ9_TRI2
 
-const SElemView view_2[] = {{pin_2, nullptr, nullptr}, {nullptr, nullptr, nullptr}};
+const SElemView view_2_o[] = {{pin_2_o, nullptr, nullptr}, {nullptr, nullptr, nullptr}};
 const SElemView view_3[] = {{pin_3, nullptr, nullptr}, {nullptr, nullptr, nullptr}};
 const SElemView view_ref[] = {{pin_ref_0, nullptr, nullptr}, {pin_ref_1, nullptr, nullptr}, {nullptr, nullptr, nullptr}};
 const SElemView view_fd[] = {{pin_fd_0, nullptr, nullptr}, {pin_fd_1, nullptr, nullptr}, {nullptr, nullptr, nullptr}};
@@ -878,10 +877,10 @@ constexpr STextPos WideValue(STextPos t, int extra)
 }  // namespace
 
 const SElemType CElemO::m_elemtype[13] = {
-    {"O_O", tn_O_O, CElemO::createcmp, 2, body_2, pict_2, view_2, m_models_o, 0, "Amplifier",
-     TextPosBeside(body_2, 16, 16), 10380},
-    {"O_O_COMP", tn_O_O_COMP, CElemO::createcmp, 2, body_2, pict_2_comp, view_2, m_models_o, 0, "Comparator",
-     WideValue(TextPosBeside(body_2, 16, 16), 32), 10380},
+    {"O_O", tn_O_O, CElemO::createcmp, 2, body_2_o, pict_2_o, view_2_o, m_models_o, 0, "Amplifier",
+     TextPosBeside(body_2_o, 16, 16), 10380},
+    {"O_O_COMP", tn_O_O_COMP, CElemO::createcmp, 2, body_2_o, pict_2_comp, view_2_o, m_models_o, 0, "Comparator",
+     WideValue(TextPosBeside(body_2_o, 16, 16), 32), 10380},
     {"O_OD", tn_O_OD, CElemO::createcmp, 3, body_3, pict_3, view_3, m_models_od, -1, "Differential\namplifier",
      TextPosBeside(body_3, 8, 8), 10390},
     {"O_OD_COMP", tn_O_OD_COMP, CElemO::createcmp, 3, body_3, pict_3_comp, view_3, m_models_od, -1,
@@ -898,10 +897,10 @@ const SElemType CElemO::m_elemtype[13] = {
      "Current amplifier\nwith current output", TextPosBeside(body_3, 8, 8), 10440},
     {"O_OS", tn_O_OS, CElemO::createcmp, 3, body_3, pict_3s, view_3, m_models_os, 0, "Summing\namplifier",
      TextPosBeside(body_3, 8, 8), 10450},
-    {"O_VCG", tn_O_VCG, CElemO::createcmp, 4, body_2, pict_4, view_vcg, m_models_vcg, -1,
-     "Voltage controlled\namplifier", TextPosBeside(body_2, 16, 43), 10460},
-    {"O_CCG", tn_O_CCG, CElemO::createcmp, 4, body_2, pict_4, view_ccg, m_models_ccg, -1,
-     "Current controlled\namplifier", TextPosBeside(body_2, 16, 36), 10470},
+    {"O_VCG", tn_O_VCG, CElemO::createcmp, 4, body_2_o, pict_4, view_vcg, m_models_vcg, -1,
+     "Voltage controlled\namplifier", TextPosBeside(body_2_o, 16, 43), 10460},
+    {"O_CCG", tn_O_CCG, CElemO::createcmp, 4, body_2_o, pict_4, view_ccg, m_models_ccg, -1,
+     "Current controlled\namplifier", TextPosBeside(body_2_o, 16, 36), 10470},
     {"O_VCD", tn_O_VCD, CElemO::createcmp, 4, body_3, pict_vcd, view_vcd, m_models_vcd, -1,
      "Differential amplifier\nwith differential current output", TextPosBeside(body_3, 8, 8), 10425},
 };

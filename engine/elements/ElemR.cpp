@@ -16,7 +16,7 @@ namespace {
 
 // The plain "pwli" attribute ends at the next double quote; a text holding
 // one goes in the safe form, as the base does for "pwl".
-bool fits_plain_attribute(const AnsiString& s)
+bool fits_plain_attribute_r(const AnsiString& s)
 {
     return s.str().find('"') == std::string::npos;
 }
@@ -27,7 +27,7 @@ CPin pin_P[3] = {CPin({2, 0}, 2, true), CPin({0, 0}, 0, false), CPin({1, -1}, 1,
 CPin pin_cr1[4] = {CPin({2, 0}, 2, true), CPin({0, 0}, 0, false), CPin({2, 1}, 2, false), CPin({0, 1}, 0, false)};
 CPin pin_cr2[4] = {CPin({2, 0}, 2, true), CPin({0, 0}, 0, false), CPin({0, 1}, 0, false), CPin({2, 1}, 2, false)};
 
-constexpr TPoint body[2] = {{0, 0}, {2, 0}};
+constexpr TPoint body_r[2] = {{0, 0}, {2, 0}};
 constexpr TPoint body_cr[2] = {{0, 0}, {2, 1}};
 
 // Drawing units are 1/32 of a grid unit.
@@ -38,22 +38,22 @@ const int pict_P[] = {'m', 0, 0, 'l', 16, 0, 'r', 16, -6, 48, 6, 'm', 48, 0, 'l'
                       'm', 32, -32, 'l', 32, -8, 'l', 28, -14, 'm', 32, -8, 'l', 36, -14, 0};
 // Control input: a sensed voltage (two open leads) or a sensed current
 // (one lead through), with the + end marked.
-const int pict_vc1[] = {'m', 64, 32, 'l', 44, 32, 'm', 0, 32, 'l', 20, 32, 's', 54, 24, 10, '+',
+const int pict_vc1_r[] = {'m', 64, 32, 'l', 44, 32, 'm', 0, 32, 'l', 20, 32, 's', 54, 24, 10, '+',
                         'm', 32, 28, 'l', 32, 8, 0};
-const int pict_vc2[] = {'m', 64, 32, 'l', 44, 32, 'm', 0, 32, 'l', 20, 32, 's', 10, 24, 10, '+',
+const int pict_vc2_r[] = {'m', 64, 32, 'l', 44, 32, 'm', 0, 32, 'l', 20, 32, 's', 10, 24, 10, '+',
                         'm', 32, 28, 'l', 32, 8, 0};
-const int pict_cc1[] = {'m', 0, 32, 'l', 64, 32, 'm', 40, 32, 'l', 34, 28, 'm', 40, 32, 'l', 34, 36,
+const int pict_cc1_r[] = {'m', 0, 32, 'l', 64, 32, 'm', 40, 32, 'l', 34, 28, 'm', 40, 32, 'l', 34, 36,
                         'm', 32, 28, 'l', 32, 8, 0};
-const int pict_cc2[] = {'m', 0, 32, 'l', 64, 32, 'm', 24, 32, 'l', 30, 28, 'm', 24, 32, 'l', 30, 36,
+const int pict_cc2_r[] = {'m', 0, 32, 'l', 64, 32, 'm', 24, 32, 'l', 30, 28, 'm', 24, 32, 'l', 30, 36,
                         'm', 32, 28, 'l', 32, 8, 0};
 
 const SElemView view_R[] = {{pin_R, nullptr, nullptr}, {nullptr, nullptr, nullptr}};
 const SElemView view_R45[] = {{pin_R45, nullptr, nullptr}, {nullptr, nullptr, nullptr}};
 const SElemView view_P[] = {{pin_P, nullptr, nullptr}, {nullptr, nullptr, nullptr}};
-const SElemView view_vc[] = {{pin_cr1, pict_vc1, nullptr}, {pin_cr2, pict_vc2, nullptr}, {nullptr, nullptr, nullptr}};
-const SElemView view_cc[] = {{pin_cr1, pict_cc1, nullptr}, {pin_cr2, pict_cc2, nullptr}, {nullptr, nullptr, nullptr}};
+const SElemView view_vc_r[] = {{pin_cr1, pict_vc1_r, nullptr}, {pin_cr2, pict_vc2_r, nullptr}, {nullptr, nullptr, nullptr}};
+const SElemView view_cc_r[] = {{pin_cr1, pict_cc1_r, nullptr}, {pin_cr2, pict_cc2_r, nullptr}, {nullptr, nullptr, nullptr}};
 
-constexpr int kPwlTraces = mtV | mtI | mtP | mtState;
+constexpr int kRPwlTraces = mtV | mtI | mtP | mtState;
 
 }  // namespace
 
@@ -63,8 +63,8 @@ CParam CElemR::m_param_P[] = {CParam(pkFormula, "R", "Ohm"), CParam(pkFormula, "
 
 const SElemModel CElemR::m_models_R[] = {
     {"R", mn_R, m_param_r, 0, 0, mtV | mtI | mtP, nullptr},
-    {"PWL", mn_PWL, m_param_pwl, -1, 1, kPwlTraces, nullptr},
-    {"PWL-I", mn_PWL_I, m_param_pwl, -1, 1, kPwlTraces, nullptr},
+    {"PWL", mn_PWL, m_param_pwl, -1, 1, kRPwlTraces, nullptr},
+    {"PWL-I", mn_PWL_I, m_param_pwl, -1, 1, kRPwlTraces, nullptr},
     {"SubCir", mn_SubCir, nullptr, 0, 0, mtV, nullptr},
     {nullptr, 0, nullptr, 0, 0, 0, nullptr},
 };
@@ -73,25 +73,25 @@ const SElemModel CElemR::m_models_P[] = {
     {nullptr, 0, nullptr, 0, 0, 0, nullptr},
 };
 const SElemModel CElemR::m_models_vcr[] = {
-    {"PWL", mn_PWL, m_param_pwl, -1, 1, kPwlTraces, nullptr},
+    {"PWL", mn_PWL, m_param_pwl, -1, 1, kRPwlTraces, nullptr},
     {nullptr, 0, nullptr, 0, 0, 0, nullptr},
 };
 const SElemModel CElemR::m_models_ccr[] = {
-    {"PWL", mn_PWL, m_param_pwl, -1, 2, kPwlTraces, nullptr},
+    {"PWL", mn_PWL, m_param_pwl, -1, 2, kRPwlTraces, nullptr},
     {nullptr, 0, nullptr, 0, 0, 0, nullptr},
 };
 
 const SElemType CElemR::m_elemtype[5] = {
-    {"R_R", tn_R_R, CElemR::createcmp, 2, body, pict_R, view_R, m_models_R, 1, "Resistor",
-     TextPosBeside(body, 6, 6), 10480},
-    {"R_Pot", tn_R_Pot, CElemR::createcmp, 3, body, pict_P, view_P, m_models_P, 1, "Potentiometer",
-     TextPosBeside(body, 32, 6), 10490},
-    {"R_VCR", tn_R_VCR, CElemR::createcmp, 4, body_cr, pict_R, view_vc, m_models_vcr, 1,
+    {"R_R", tn_R_R, CElemR::createcmp, 2, body_r, pict_R, view_R, m_models_R, 1, "Resistor",
+     TextPosBeside(body_r, 6, 6), 10480},
+    {"R_Pot", tn_R_Pot, CElemR::createcmp, 3, body_r, pict_P, view_P, m_models_P, 1, "Potentiometer",
+     TextPosBeside(body_r, 32, 6), 10490},
+    {"R_VCR", tn_R_VCR, CElemR::createcmp, 4, body_cr, pict_R, view_vc_r, m_models_vcr, 1,
      "Voltage controlled\nresistor", TextPosBeside(body_cr, 6), 10500},
-    {"R_CCR", tn_R_CCR, CElemR::createcmp, 4, body_cr, pict_R, view_cc, m_models_ccr, 1,
+    {"R_CCR", tn_R_CCR, CElemR::createcmp, 4, body_cr, pict_R, view_cc_r, m_models_ccr, 1,
      "Current controlled\nresistor", TextPosBeside(body_cr, 6, 4), 10510},
-    {"_R_R45", tn_R_R45, CElemR::createcmp, 2, body, pict_R45, view_R45, m_models_R, 2, "Resistor",
-     TextPosBeside(body, 32, 32), 10480},
+    {"_R_R45", tn_R_R45, CElemR::createcmp, 2, body_r, pict_R45, view_R45, m_models_R, 2, "Resistor",
+     TextPosBeside(body_r, 32, 32), 10480},
 };
 
 CElemR::CElemR(const SElemType* type) : CCmp(type)
@@ -140,7 +140,7 @@ bool CElemR::SerializeCmp(CXMLNode* node, bool params_only, bool)
         if (m_model == mn_PWL_I) {
             AnsiString& text = m_pwl_i.m_pwl_text;
             if (node->m_store)
-                node->CreateAttribute("pwli", fits_plain_attribute(text) ? text : StrToSafe(text));
+                node->CreateAttribute("pwli", fits_plain_attribute_r(text) ? text : StrToSafe(text));
             else
                 text = node->Attribute("pwli", text);
             SerializeSafe(node, "pwlif", m_pwl_i.m_approx_text);

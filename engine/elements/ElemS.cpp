@@ -16,24 +16,24 @@ namespace {
 
 // Pin 2 is the common terminal, pin 1 the contact of state 1, pin 3 the
 // SPDT's contact of state 0.
-CPin pin[2] = {CPin({2, 0}, 2, true), CPin({0, 0}, 0, false)};
+CPin pin_sw[2] = {CPin({2, 0}, 2, true), CPin({0, 0}, 0, false)};
 CPin pin_45[2] = {CPin({2, -1}, -1, false), CPin({0, 1}, -1, false)};
-CPin pin_3[3] = {CPin({2, 0}, 2, true), CPin({0, 0}, 0, false), CPin({2, -1}, 2, false)};
+CPin pin_3_sw[3] = {CPin({2, 0}, 2, true), CPin({0, 0}, 0, false), CPin({2, -1}, 2, false)};
 CPin pin_3_1[3] = {CPin({2, -1}, 2, false), CPin({0, 0}, 0, false), CPin({2, 0}, 2, true)};
 
-constexpr TPoint body[2] = {{0, 0}, {2, 0}};
-constexpr TPoint body_3[2] = {{0, -1}, {2, 0}};
+constexpr TPoint body_sw[2] = {{0, 0}, {2, 0}};
+constexpr TPoint body_3_sw[2] = {{0, -1}, {2, 0}};
 
 // Drawing units are 1/32 of a grid unit. The type's picture draws the leads
 // and the contact points; the view's drawings the blade, open or closed.
-const int pict_s[] = {'m', 0, 0, 'l', 16, 0, 'e', 16, 0, 3, 'm', 48, 0, 'l', 64, 0, 'e', 48, 0, 3, 0};
-const int pict[] = {'m', 16, 0, 'l', 45, -16, 0};
+const int pict_s_sw[] = {'m', 0, 0, 'l', 16, 0, 'e', 16, 0, 3, 'm', 48, 0, 'l', 64, 0, 'e', 48, 0, 3, 0};
+const int pict_sw[] = {'m', 16, 0, 'l', 45, -16, 0};
 const int pict_on[] = {'m', 16, 0, 'l', 48, 0, 0};
 
 const int pict_s3[] = {'m', 0, 0, 'l', 16, 0, 'e', 16, 0, 3, 'm', 48, 0, 'l', 64, 0, 'e', 48, 0, 3,
                        'm', 48, -32, 'l', 64, -32, 'e', 48, -32, 3, 0};
 // View 1: contact 1 at (2, 0), contact 3 at (2, -1); view 2 the other way.
-const int pict_3[] = {'m', 16, 0, 'l', 48, -32, 0};
+const int pict_3_s[] = {'m', 16, 0, 'l', 48, -32, 0};
 const int pict_3_on[] = {'m', 16, 0, 'l', 48, 0, 0};
 const int pict_3_1[] = {'m', 16, 0, 'l', 48, 0, 0};
 const int pict_3_1_on[] = {'m', 16, 0, 'l', 48, -32, 0};
@@ -42,8 +42,8 @@ const int pict_s_45[] = {'m', 0, 32, 'l', 12, 20, 'e', 12, 20, 3, 'm', 52, -20, 
 const int pict_45[] = {'m', 12, 20, 'l', 36, -24, 0};
 const int pict_on_45[] = {'m', 12, 20, 'l', 52, -20, 0};
 
-const SElemView view[] = {{pin, pict, pict_on}, {nullptr, nullptr, nullptr}};
-const SElemView view_3[] = {{pin_3, pict_3, pict_3_on}, {pin_3_1, pict_3_1, pict_3_1_on}, {nullptr, nullptr, nullptr}};
+const SElemView view_sw[] = {{pin_sw, pict_sw, pict_on}, {nullptr, nullptr, nullptr}};
+const SElemView view_3_sw[] = {{pin_3_sw, pict_3_s, pict_3_on}, {pin_3_1, pict_3_1, pict_3_1_on}, {nullptr, nullptr, nullptr}};
 const SElemView view_45[] = {{pin_45, pict_45, pict_on_45}, {nullptr, nullptr, nullptr}};
 
 constexpr int kSwitchTraces = mtV | mtI | mtP | mtState;
@@ -83,12 +83,12 @@ const SElemModel CElemS::m_models_s3[] = {ZQ9_SWITCH_MODELS(2, mtState, mtState,
 #undef ZQ9_SWITCH_MODELS
 
 const SElemType CElemS::m_elemtype[3] = {
-    {"S_S", tn_S_S, CElemS::createcmp, 2, body, pict_s, view, m_models_s, 1, "Switch",
-     TextPosBeside(body, 16, 3), 10520},
-    {"S_S3", tn_S_S3, CElemS::createcmp, 3, body_3, pict_s3, view_3, m_models_s3, 0, "SPDT switch",
-     TextPosBeside(body_3, 3, 3), 10560},
-    {"_S_S45", tn_S_S45, CElemS::createcmp, 2, body, pict_s_45, view_45, m_models_s, 2, "Switch",
-     TextPosBeside(body, 32, 32), 10520},
+    {"S_S", tn_S_S, CElemS::createcmp, 2, body_sw, pict_s_sw, view_sw, m_models_s, 1, "Switch",
+     TextPosBeside(body_sw, 16, 3), 10520},
+    {"S_S3", tn_S_S3, CElemS::createcmp, 3, body_3_sw, pict_s3, view_3_sw, m_models_s3, 0, "SPDT switch",
+     TextPosBeside(body_3_sw, 3, 3), 10560},
+    {"_S_S45", tn_S_S45, CElemS::createcmp, 2, body_sw, pict_s_45, view_45, m_models_s, 2, "Switch",
+     TextPosBeside(body_sw, 32, 32), 10520},
 };
 
 CElemS::CElemS(const SElemType* type) : CCmp(type)

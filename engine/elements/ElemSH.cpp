@@ -61,9 +61,9 @@ bool CElemSH::CheckParams(CCalc* calc)
     return calc ? calc->SetCmpError(this, text) : false;
 }
 
-int CElemSH::GetCmpPinType(int pin)
+int CElemSH::GetCmpPinType(int pin_sh)
 {
-    return pin == 2 ? 2 : 1;
+    return pin_sh == 2 ? 2 : 1;
 }
 
 // ---- solver -------------------------------------------------------------------
@@ -221,26 +221,26 @@ bool CElemSH::GetTraceNodes(CCalc*, int, int& node_a, int& node_b, int& extra, d
 
 namespace {
 
-CPin pin[3] = {CPin({0, 0}, 0, false), CPin({2, 0}, 2, true), CPin({1, 1}, 3, false)};
+CPin pin_sh[3] = {CPin({0, 0}, 0, false), CPin({2, 0}, 2, true), CPin({1, 1}, 3, false)};
 
-constexpr TPoint body[2] = {{0, 0}, {2, 0}};
+constexpr TPoint body_sh[2] = {{0, 0}, {2, 0}};
 
 // Drawing units are 1/32 of a grid unit: a box with a switch and a hold
 // capacitor; the control lead from below, with a bar when active low and a
 // straight wire through the switch for the track-and-hold.
 #define ZQ9_SH_BOX 'm', 0, 0, 'l', 12, 0, 'm', 12, -16, 'l', 52, -16, 'l', 52, 16, 'l', 12, 16, 'l', 12, -16, \
     'm', 52, 0, 'l', 64, 0, 'm', 32, 32, 'l', 32, 16, 'm', 40, -6, 'l', 40, 6
-const int pict[] = {ZQ9_SH_BOX, 0};
+const int pict_sh[] = {ZQ9_SH_BOX, 0};
 const int pict_shp[] = {'m', 18, 0, 'l', 24, 0, 'l', 34, -6, 'm', 34, 0, 'l', 40, 0, 0};
 const int pict_shn[] = {'m', 18, 0, 'l', 24, 0, 'l', 34, -6, 'm', 34, 0, 'l', 40, 0, 'm', 26, 22, 'l', 38, 22, 0};
 const int pict_thp[] = {'m', 18, 0, 'l', 40, 0, 0};
 const int pict_thn[] = {'m', 18, 0, 'l', 40, 0, 'm', 26, 22, 'l', 38, 22, 0};
 #undef ZQ9_SH_BOX
 
-const SElemView view[] = {{pin, pict_shp, nullptr},
-                          {pin, pict_shn, nullptr},
-                          {pin, pict_thp, nullptr},
-                          {pin, pict_thn, nullptr},
+const SElemView view_sh[] = {{pin_sh, pict_shp, nullptr},
+                          {pin_sh, pict_shn, nullptr},
+                          {pin_sh, pict_thp, nullptr},
+                          {pin_sh, pict_thn, nullptr},
                           {nullptr, nullptr, nullptr}};
 
 }  // namespace
@@ -254,6 +254,6 @@ const SElemModel CElemSH::m_models_sh[] = {
 };
 
 const SElemType CElemSH::m_elemtype[1] = {
-    {"X_SH", tn_X_SH, CElemSH::createcmp, 3, body, pict, view, m_models_sh, 0, "Sample/hold",
-     TextPosBeside(body, 16, 32), 10760},
+    {"X_SH", tn_X_SH, CElemSH::createcmp, 3, body_sh, pict_sh, view_sh, m_models_sh, 0, "Sample/hold",
+     TextPosBeside(body_sh, 16, 32), 10760},
 };

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358;
 
 // A 0/1 state attribute. Any other stored value is no junction or switch
 // state, so it is refused with an error text and the member keeps its value.
@@ -183,7 +182,7 @@ bool CElemT::FillLinear(CCalc* calc)
             return false;
         // The pole at f1 / B; with an infinite B the collector current
         // integrates the base current to unity gain at f1.
-        double c = 0.5 / f1 / kPi * (std::isfinite(b) ? std::fabs(b) : 1);
+        double c = 0.5 / f1 / kEnginePi * (std::isfinite(b) ? std::fabs(b) : 1);
         if (!calc->transient)
             c *= calc->omega;
         calc->SetC(x, x, c);
@@ -225,7 +224,7 @@ bool CElemT::FillTransistor(CCalc* calc)
     if (calc->dynamic) {
         if (!source(alpha))
             return false;
-        double c = alpha * 0.5 / f1 / kPi;
+        double c = alpha * 0.5 / f1 / kEnginePi;
         if (!calc->transient)
             c *= calc->omega;
         calc->SetC(x + 1, x + 1, c);
@@ -479,9 +478,9 @@ void CElemT::CirTools(SCirTools* tools)
 namespace {
 
 // Base on the left, emitter below, collector above.
-CPin pin[3] = {CPin({0, 0}, 0, false), CPin({1, 1}, 3, true), CPin({1, -1}, 1, false)};
+CPin pin_t[3] = {CPin({0, 0}, 0, false), CPin({1, 1}, 3, true), CPin({1, -1}, 1, false)};
 
-constexpr TPoint body[2] = {{0, -1}, {1, 1}};
+constexpr TPoint body_t[2] = {{0, -1}, {1, 1}};
 
 // Drawing units are 1/32 of a grid unit: the base bar and the two leads,
 // the emitter's arrow outwards (NPN) or inwards (PNP).
@@ -490,8 +489,8 @@ const int pict_t[] = {'m', 0, 0, 'l', 14, 0, 'm', 14, -12, 'l', 14, 12, 'm', 14,
 const int pict_npn[] = {'m', 32, 20, 'l', 22, 18, 'm', 32, 20, 'l', 28, 11, 0};
 const int pict_pnp[] = {'m', 14, 6, 'l', 24, 8, 'm', 14, 6, 'l', 18, 15, 0};
 
-const SElemView view_tnpn[] = {{pin, pict_npn, nullptr}, {nullptr, nullptr, nullptr}};
-const SElemView view_tpnp[] = {{pin, pict_pnp, nullptr}, {nullptr, nullptr, nullptr}};
+const SElemView view_tnpn[] = {{pin_t, pict_npn, nullptr}, {nullptr, nullptr, nullptr}};
+const SElemView view_tpnp[] = {{pin_t, pict_pnp, nullptr}, {nullptr, nullptr, nullptr}};
 
 }  // namespace
 
@@ -514,12 +513,12 @@ const SElemModel CElemT::m_models[] = {
 namespace {
 // Leads leave at the top, bottom and left, so the texts stack past the
 // body's right edge (unturned) in every direction, name first.
-constexpr STextPos TextPosOppositeBase(const TPoint (&body)[2])
+constexpr STextPos TextPosOppositeBase(const TPoint (&body_t)[2])
 {
     using text_pos_detail::Turn;
     STextPos t{};
     for (int d = 0; d < 4; ++d) {
-        const TPoint a = Turn({body[0].x * 32, body[0].y * 32}, d), b = Turn({body[1].x * 32, body[1].y * 32}, d);
+        const TPoint a = Turn({body_t[0].x * 32, body_t[0].y * 32}, d), b = Turn({body_t[1].x * 32, body_t[1].y * 32}, d);
         const int l = std::min(a.x, b.x), r = std::max(a.x, b.x), u = std::min(a.y, b.y), w = std::max(a.y, b.y);
         const int cx = (l + r) / 2, cy = (u + w) / 2;
         const TPoint at[4][2] = {{{r + 28, cy - 12}, {r + 28, cy + 12}},
@@ -534,8 +533,8 @@ constexpr STextPos TextPosOppositeBase(const TPoint (&body)[2])
 }  // namespace
 
 const SElemType CElemT::m_elemtype[2] = {
-    {"T_TNPN", tn_T_TNPN, CElemT::createcmp, 3, body, pict_t, view_tnpn, m_models, -1, "NPN transistor",
-     TextPosOppositeBase(body), 10600},
-    {"T_TPNP", tn_T_TPNP, CElemT::createcmp, 3, body, pict_t, view_tpnp, m_models, -1, "PNP transistor",
-     TextPosOppositeBase(body), 10610},
+    {"T_TNPN", tn_T_TNPN, CElemT::createcmp, 3, body_t, pict_t, view_tnpn, m_models, -1, "NPN transistor",
+     TextPosOppositeBase(body_t), 10600},
+    {"T_TPNP", tn_T_TPNP, CElemT::createcmp, 3, body_t, pict_t, view_tpnp, m_models, -1, "PNP transistor",
+     TextPosOppositeBase(body_t), 10610},
 };

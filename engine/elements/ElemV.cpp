@@ -17,10 +17,10 @@
 
 namespace {
 
-CPin pin[2] = {CPin({2, 0}, 2, true), CPin({0, 0}, 0, false)};
-CPin pin_c[3] = {CPin({2, 0}, 2, true), CPin({0, 0}, 0, false), CPin({1, 1}, 3, false)};
+CPin pin_v[2] = {CPin({2, 0}, 2, true), CPin({0, 0}, 0, false)};
+CPin pin_c_v[3] = {CPin({2, 0}, 2, true), CPin({0, 0}, 0, false), CPin({1, 1}, 3, false)};
 
-constexpr TPoint body[2] = {{0, 0}, {2, 0}};
+constexpr TPoint body_v[2] = {{0, 0}, {2, 0}};
 
 // Drawing units are 1/32 of a grid unit. The + end of a voltage source is
 // pin 2; a current source's arrow points from pin 1 to pin 2.
@@ -29,15 +29,15 @@ const int pict_i[] = {'m', 0, 0, 'l', 16, 0, 'c', 32, 0, 16, 'm', 48, 0, 'l', 64
                       'm', 42, 0, 'l', 22, 0, 'l', 28, -5, 'm', 22, 0, 'l', 28, 5, 0};
 const int pict_c[] = {'m', 32, 32, 'l', 32, 16, 0};
 
-const SElemView view[] = {{pin, nullptr, nullptr}, {nullptr, nullptr, nullptr}};
-const SElemView view_c[] = {{pin_c, pict_c, nullptr}, {nullptr, nullptr, nullptr}};
+const SElemView view_v[] = {{pin_v, nullptr, nullptr}, {nullptr, nullptr, nullptr}};
+const SElemView view_c_v[] = {{pin_c_v, pict_c, nullptr}, {nullptr, nullptr, nullptr}};
 
 // The choices of the waveform's Slope and sweep Type; GetParams points them
 // at the component's own ints.
-SText slope_choice{0, CSignal::m_signal_slope_text};
-SText sweep_type_choice{0, CSignal::m_signal_sweep_type_text};
+SText slope_choice_v{0, CSignal::m_signal_slope_text};
+SText sweep_type_choice_v{0, CSignal::m_signal_sweep_type_text};
 
-constexpr int kAll = mtV | mtI | mtP;
+constexpr int kVAll = mtV | mtI | mtP;
 
 }  // namespace
 
@@ -98,28 +98,28 @@ CParam CElemV::m_param_file[] = {CParam(9, "File", nullptr), CParam(pkNoYes, "Cy
 #define ZQ9_ONE_SHOT(k, flags) {"One-shot", mn_OneShot, CElemV::m_param_##k##_one, 2, 1, flags, nullptr},
 
 const SElemModel CElemV::m_models_v[] = {
-    {"V", mn_V, m_param_v, 0, 1, kAll | mtACSource, nullptr},
-    ZQ9_SOURCE_MODELS(v, kAll | mtACSource, mtV | mtACSource)};
+    {"V", mn_V, m_param_v, 0, 1, kVAll | mtACSource, nullptr},
+    ZQ9_SOURCE_MODELS(v, kVAll | mtACSource, mtV | mtACSource)};
 const SElemModel CElemV::m_models_cv[] = {
-    {"V", mn_V, m_param_v, 0, 1, kAll, nullptr}, ZQ9_ONE_SHOT(v, kAll) ZQ9_SOURCE_MODELS(v, kAll, mtV)};
+    {"V", mn_V, m_param_v, 0, 1, kVAll, nullptr}, ZQ9_ONE_SHOT(v, kVAll) ZQ9_SOURCE_MODELS(v, kVAll, mtV)};
 const SElemModel CElemV::m_models_i[] = {
-    {"I", mn_V, m_param_i, 0, 1, kAll | mtACSource, nullptr},
-    ZQ9_SOURCE_MODELS(i, kAll | mtACSource, mtV | mtI | mtACSource)};
+    {"I", mn_V, m_param_i, 0, 1, kVAll | mtACSource, nullptr},
+    ZQ9_SOURCE_MODELS(i, kVAll | mtACSource, mtV | mtI | mtACSource)};
 const SElemModel CElemV::m_models_ci[] = {
-    {"I", mn_V, m_param_i, 0, 1, kAll, nullptr}, ZQ9_ONE_SHOT(i, kAll) ZQ9_SOURCE_MODELS(i, kAll, mtV | mtI)};
+    {"I", mn_V, m_param_i, 0, 1, kVAll, nullptr}, ZQ9_ONE_SHOT(i, kVAll) ZQ9_SOURCE_MODELS(i, kVAll, mtV | mtI)};
 
 #undef ZQ9_ONE_SHOT
 #undef ZQ9_SOURCE_MODELS
 
 const SElemType CElemV::m_elemtype[4] = {
-    {"V_V", tn_V_V, CElemV::createcmp, 2, body, pict_v, view, m_models_v, 1, "Voltage source",
-     TextPosBeside(body, 16, 16), 10640},
-    {"V_CV", tn_V_CV, CElemV::createcmp, 3, body, pict_v, view_c, m_models_cv, 1,
-     "Logic controlled\nvoltage source", TextPosBeside(body, 16, 32), 10650},
-    {"I_I", tn_I_I, CElemV::createcmp, 2, body, pict_i, view, m_models_i, 1, "Current source",
-     TextPosBeside(body, 16, 16), 10290},
-    {"I_CI", tn_I_CI, CElemV::createcmp, 3, body, pict_i, view_c, m_models_ci, 1,
-     "Logic controlled\ncurrent source", TextPosBeside(body, 16, 32), 10300},
+    {"V_V", tn_V_V, CElemV::createcmp, 2, body_v, pict_v, view_v, m_models_v, 1, "Voltage source",
+     TextPosBeside(body_v, 16, 16), 10640},
+    {"V_CV", tn_V_CV, CElemV::createcmp, 3, body_v, pict_v, view_c_v, m_models_cv, 1,
+     "Logic controlled\nvoltage source", TextPosBeside(body_v, 16, 32), 10650},
+    {"I_I", tn_I_I, CElemV::createcmp, 2, body_v, pict_i, view_v, m_models_i, 1, "Current source",
+     TextPosBeside(body_v, 16, 16), 10290},
+    {"I_CI", tn_I_CI, CElemV::createcmp, 3, body_v, pict_i, view_c_v, m_models_ci, 1,
+     "Logic controlled\ncurrent source", TextPosBeside(body_v, 16, 32), 10300},
 };
 
 CElemV::CElemV(const SElemType* type) : CCmp(type)
@@ -178,7 +178,7 @@ void* CElemV::Member(const char* name)
         void* member;
     };
     const SEntry entries[] = {
-        {"V", &m_v}, {"I", &m_v}, {"Slope", &slope_choice}, {"Type", &sweep_type_choice},
+        {"V", &m_v}, {"I", &m_v}, {"Slope", &slope_choice_v}, {"Type", &sweep_type_choice_v},
     };
     for (const SEntry& e : entries)
         if (std::strcmp(e.name, name) == 0)
@@ -189,8 +189,8 @@ void* CElemV::Member(const char* name)
 CParam* CElemV::GetParams()
 {
     CParam* params = GetModel()->params;
-    slope_choice.target = &m_signal.m_slope;
-    sweep_type_choice.target = &m_signal.m_sweep_type;
+    slope_choice_v.target = &m_signal.m_slope;
+    sweep_type_choice_v.target = &m_signal.m_sweep_type;
     for (CParam* p = params; p && p->m_name; ++p)
         p->m_ptr = Member(p->m_name);
     return params;

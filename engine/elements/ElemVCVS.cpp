@@ -16,14 +16,13 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358;
 
 // Pins: the output 0 (+) and 1, the control 2 and 3; view 2 has the
 // control pins exchanged.
-CPin pin_1[4] = {CPin({2, 0}, 2, true), CPin({0, 0}, 0, false), CPin({2, 1}, 2, false), CPin({0, 1}, 0, false)};
-CPin pin_2[4] = {CPin({2, 0}, 2, true), CPin({0, 0}, 0, false), CPin({0, 1}, 0, false), CPin({2, 1}, 2, false)};
+CPin pin_1_vcvs[4] = {CPin({2, 0}, 2, true), CPin({0, 0}, 0, false), CPin({2, 1}, 2, false), CPin({0, 1}, 0, false)};
+CPin pin_2_vcvs[4] = {CPin({2, 0}, 2, true), CPin({0, 0}, 0, false), CPin({0, 1}, 0, false), CPin({2, 1}, 2, false)};
 
-constexpr TPoint body[2] = {{1, 0}, {1, 1}};
+constexpr TPoint body_vcvs[2] = {{1, 0}, {1, 1}};
 
 // Drawing units are 1/32 of a grid unit: a diamond on the output, the
 // sensed voltage or current below it.
@@ -31,18 +30,18 @@ constexpr TPoint body[2] = {{1, 0}, {1, 1}};
 const int pict_vs[] = {ZQ9_DIAMOND, 's', 40, -14, 8, '+', 0};
 const int pict_cs[] = {ZQ9_DIAMOND, 'm', 40, 0, 'l', 24, 0, 'l', 29, -4, 'm', 24, 0, 'l', 29, 4, 0};
 #undef ZQ9_DIAMOND
-const int pict_vc1[] = {'m', 0, 32, 'l', 20, 32, 'm', 44, 32, 'l', 64, 32, 's', 10, 40, 8, '+', 0};
-const int pict_vc2[] = {'m', 0, 32, 'l', 20, 32, 'm', 44, 32, 'l', 64, 32, 's', 54, 40, 8, '+', 0};
-const int pict_cc1[] = {'m', 0, 32, 'l', 64, 32, 'm', 22, 32, 'l', 28, 28, 'm', 22, 32, 'l', 28, 36, 0};
-const int pict_cc2[] = {'m', 0, 32, 'l', 64, 32, 'm', 42, 32, 'l', 36, 28, 'm', 42, 32, 'l', 36, 36, 0};
+const int pict_vc1_vcvs[] = {'m', 0, 32, 'l', 20, 32, 'm', 44, 32, 'l', 64, 32, 's', 10, 40, 8, '+', 0};
+const int pict_vc2_vcvs[] = {'m', 0, 32, 'l', 20, 32, 'm', 44, 32, 'l', 64, 32, 's', 54, 40, 8, '+', 0};
+const int pict_cc1_vcvs[] = {'m', 0, 32, 'l', 64, 32, 'm', 22, 32, 'l', 28, 28, 'm', 22, 32, 'l', 28, 36, 0};
+const int pict_cc2_vcvs[] = {'m', 0, 32, 'l', 64, 32, 'm', 42, 32, 'l', 36, 28, 'm', 42, 32, 'l', 36, 36, 0};
 
-const SElemView view_vc[] = {{pin_1, pict_vc1, nullptr}, {pin_2, pict_vc2, nullptr}, {nullptr, nullptr, nullptr}};
-const SElemView view_cc[] = {{pin_1, pict_cc1, nullptr}, {pin_2, pict_cc2, nullptr}, {nullptr, nullptr, nullptr}};
+const SElemView view_vc_vcvs[] = {{pin_1_vcvs, pict_vc1_vcvs, nullptr}, {pin_2_vcvs, pict_vc2_vcvs, nullptr}, {nullptr, nullptr, nullptr}};
+const SElemView view_cc_vcvs[] = {{pin_1_vcvs, pict_cc1_vcvs, nullptr}, {pin_2_vcvs, pict_cc2_vcvs, nullptr}, {nullptr, nullptr, nullptr}};
 
 // The oscillator's Type; GetParams points it at the component's int.
 SText vcotype_choice{0, CElemVCVS::m_vcotype_text};
 
-constexpr int kVIP = mtV | mtI | mtP;
+constexpr int kVCVSVIP = mtV | mtI | mtP;
 
 double at(const CCalc* calc, int i)
 {
@@ -84,13 +83,13 @@ ZQ9_CONTROLLED_PARAMS(cccs, "I", "A", "I", "A")
 // x the extra variables: the output branch, and the control short of the
 // current-controlled types.
 #define ZQ9_MODELS(k, name, constant, func, vco, x)                                                 \
-    {"Linear", mn_Linear, CElemVCVS::m_param_##k##_lin, 0, x, kVIP, nullptr},                        \
-        {name, mn_V, CElemVCVS::constant, 0, x, kVIP, nullptr},                                     \
-        {"Function", mn_Function, CElemVCVS::func, 0, x, kVIP, nullptr},                            \
-        {"PWL", mn_PWL, CElemVCVS::m_param_pwl, -1, x, kVIP | mtState, nullptr},                    \
-        {vco, mn_VCO, CElemVCVS::m_param_##k##_vco, -1, x, kVIP, nullptr},                          \
-        {"One-shot", mn_OneShot, CElemVCVS::m_param_##k##_one, 2, x, kVIP, nullptr},                \
-        {"PWM", mn_PWM, CElemVCVS::m_param_##k##_pwm, -1, x, kVIP, nullptr},                        \
+    {"Linear", mn_Linear, CElemVCVS::m_param_##k##_lin, 0, x, kVCVSVIP, nullptr},                        \
+        {name, mn_V, CElemVCVS::constant, 0, x, kVCVSVIP, nullptr},                                     \
+        {"Function", mn_Function, CElemVCVS::func, 0, x, kVCVSVIP, nullptr},                            \
+        {"PWL", mn_PWL, CElemVCVS::m_param_pwl, -1, x, kVCVSVIP | mtState, nullptr},                    \
+        {vco, mn_VCO, CElemVCVS::m_param_##k##_vco, -1, x, kVCVSVIP, nullptr},                          \
+        {"One-shot", mn_OneShot, CElemVCVS::m_param_##k##_one, 2, x, kVCVSVIP, nullptr},                \
+        {"PWM", mn_PWM, CElemVCVS::m_param_##k##_pwm, -1, x, kVCVSVIP, nullptr},                        \
         {"SubCir", mn_SubCir, nullptr, 0, 0, mtV, nullptr}, {nullptr, 0, nullptr, 0, 0, 0, nullptr}
 
 const SElemModel CElemVCVS::m_models_vcvs[] = {ZQ9_MODELS(vcvs, "V", m_param_v, m_param_v_func, "VCO", 1)};
@@ -100,14 +99,14 @@ const SElemModel CElemVCVS::m_models_cccs[] = {ZQ9_MODELS(cccs, "I", m_param_i, 
 #undef ZQ9_MODELS
 
 const SElemType CElemVCVS::m_elemtype[4] = {
-    {"V_VCVS", tn_V_VCVS, CElemVCVS::createcmp, 4, body, pict_vs, view_vc, m_models_vcvs, 1,
-     "Voltage controlled\nvoltage source", TextPosBeside(body, 18, 12), 10660},
-    {"V_CCVS", tn_V_CCVS, CElemVCVS::createcmp, 4, body, pict_vs, view_cc, m_models_ccvs, 1,
-     "Current controlled\nvoltage source", TextPosBeside(body, 18, 4), 10670},
-    {"I_VCCS", tn_I_VCCS, CElemVCVS::createcmp, 4, body, pict_cs, view_vc, m_models_vccs, 1,
-     "Voltage controlled\ncurrent source", TextPosBeside(body, 16, 12), 10310},
-    {"I_CCCS", tn_I_CCCS, CElemVCVS::createcmp, 4, body, pict_cs, view_cc, m_models_cccs, 1,
-     "Current controlled\ncurrent source", TextPosBeside(body, 16, 4), 10320},
+    {"V_VCVS", tn_V_VCVS, CElemVCVS::createcmp, 4, body_vcvs, pict_vs, view_vc_vcvs, m_models_vcvs, 1,
+     "Voltage controlled\nvoltage source", TextPosBeside(body_vcvs, 18, 12), 10660},
+    {"V_CCVS", tn_V_CCVS, CElemVCVS::createcmp, 4, body_vcvs, pict_vs, view_cc_vcvs, m_models_ccvs, 1,
+     "Current controlled\nvoltage source", TextPosBeside(body_vcvs, 18, 4), 10670},
+    {"I_VCCS", tn_I_VCCS, CElemVCVS::createcmp, 4, body_vcvs, pict_cs, view_vc_vcvs, m_models_vccs, 1,
+     "Voltage controlled\ncurrent source", TextPosBeside(body_vcvs, 16, 12), 10310},
+    {"I_CCCS", tn_I_CCCS, CElemVCVS::createcmp, 4, body_vcvs, pict_cs, view_cc_vcvs, m_models_cccs, 1,
+     "Current controlled\ncurrent source", TextPosBeside(body_vcvs, 16, 4), 10320},
 };
 
 // ---- construction -------------------------------------------------------------
@@ -376,7 +375,7 @@ void CElemVCVS::OscillatorOutput(CCalc* calc, double t)
     const double v0 = m_v0.m_value, v1 = m_v1.m_value;
     double out = 0;
     switch (m_vcotype) {
-    case 0: out = v0 + v1 * std::sin(2 * s * kPi); break;
+    case 0: out = v0 + v1 * std::sin(2 * s * kEnginePi); break;
     case 1: out = w >= 0.5 ? v1 : v0; break;
     case 2: out = w <= 0.5 ? v0 + 2 * w * (v1 - v0) : v0 + 2 * (1 - w) * (v1 - v0); break;
     case 3: out = v0 + w * (v1 - v0); break;

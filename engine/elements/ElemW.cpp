@@ -16,7 +16,7 @@
 
 namespace {
 
-CPin pin[3] = {CPin({2, 0}, 2, true), CPin({0, 0}, 0, false), CPin({1, -1}, 1, false)};
+CPin pin_w_w[3] = {CPin({2, 0}, 2, true), CPin({0, 0}, 0, false), CPin({1, -1}, 1, false)};
 CPin pin_T21[4] = {CPin({0, 2}, 0, false), CPin({0, 0}, 0, false), CPin({2, 2}, 2, false), CPin({2, 0}, 2, true)};
 CPin pin_T22[4] = {CPin({0, 2}, 0, false), CPin({0, 0}, 0, false), CPin({2, 0}, 2, true), CPin({2, 2}, 2, false)};
 CPin pin_T31[5] = {CPin({0, 2}, 0, false), CPin({0, 0}, 0, false), CPin({2, 2}, 2, false), CPin({2, 0}, 2, true),
@@ -24,10 +24,10 @@ CPin pin_T31[5] = {CPin({0, 2}, 0, false), CPin({0, 0}, 0, false), CPin({2, 2}, 
 CPin pin_T32[5] = {CPin({0, 2}, 0, false), CPin({0, 0}, 0, false), CPin({2, 0}, 2, true), CPin({2, 2}, 2, false),
                    CPin({2, 1}, 2, false)};
 
-constexpr TPoint body[2] = {{0, 0}, {2, 0}};
+constexpr TPoint body_w[2] = {{0, 0}, {2, 0}};
 constexpr TPoint body_T2[2] = {{0, 0}, {2, 2}};
 constexpr TPoint body_T3[2] = {{0, 0}, {2, 2}};
-constexpr TPoint body_custom[2] = {{1, 0}, {1, 1}};
+constexpr TPoint body_custom_w[2] = {{1, 0}, {1, 1}};
 
 // Drawing units are 1/32 of a grid unit. Coils of four half-loops, the core
 // as two lines between the coils of a transformer.
@@ -35,7 +35,7 @@ constexpr TPoint body_custom[2] = {{1, 0}, {1, 1}};
     'l', 32, 0, 'l', 34, -7, 'l', 42, -7, 'l', 44, 0, 'l', 46, -7, 'l', 54, -7, 'l', 56, 0, 'l', 64, 0
 #define ZQ9_COIL_V(x, s) 'm', x, 0, 'l', x + 10 * (s), 0, 'l', x + 17 * (s), 12, 'l', x + 17 * (s), 20, \
     'l', x + 10 * (s), 32, 'l', x + 17 * (s), 44, 'l', x + 17 * (s), 52, 'l', x + 10 * (s), 64, 'l', x, 64
-const int pict[] = {ZQ9_COIL_H, 'm', 4, -12, 'l', 60, -12, 'm', 32, -12, 'l', 32, -32, 'e', 58, 6, 2, 0};
+const int pict_w_w[] = {ZQ9_COIL_H, 'm', 4, -12, 'l', 60, -12, 'm', 32, -12, 'l', 32, -32, 'e', 58, 6, 2, 0};
 const int pict_T2[] = {ZQ9_COIL_V(0, 1), ZQ9_COIL_V(64, -1), 'm', 28, 0, 'l', 28, 64, 'm', 36, 0, 'l', 36, 64, 0};
 const int pict_T3[] = {ZQ9_COIL_V(0, 1), ZQ9_COIL_V(64, -1), 'm', 28, 0, 'l', 28, 64, 'm', 36, 0, 'l', 36, 64,
                        'm', 64, 32, 'l', 47, 32, 0};
@@ -45,11 +45,11 @@ const int pict_T3[] = {ZQ9_COIL_V(0, 1), ZQ9_COIL_V(64, -1), 'm', 28, 0, 'l', 28
 const int pict_T21[] = {'e', 12, 4, 2, 'e', 52, 4, 2, 0};
 const int pict_T22[] = {'e', 12, 4, 2, 'e', 52, 60, 2, 0};
 // The palette's drawing of a custom transformer; components draw their own.
-const int pict_custom[] = {'m', 28, -4, 'l', 28, 36, 'm', 36, -4, 'l', 36, 36, 'm', 0, 0, 'l', 10, 0, 'l', 22, 8,
+const int pict_custom_w[] = {'m', 28, -4, 'l', 28, 36, 'm', 36, -4, 'l', 36, 36, 'm', 0, 0, 'l', 10, 0, 'l', 22, 8,
                            'l', 10, 16, 'l', 22, 24, 'l', 10, 32, 'l', 0, 32, 'm', 64, 0, 'l', 54, 0, 'l', 42, 8,
                            'l', 54, 16, 'l', 42, 24, 'l', 54, 32, 'l', 64, 32, 0};
 
-const SElemView view[] = {{pin, nullptr, nullptr}, {nullptr, nullptr, nullptr}};
+const SElemView view_w_w[] = {{pin_w_w, nullptr, nullptr}, {nullptr, nullptr, nullptr}};
 const SElemView view_T2[] = {{pin_T21, pict_T21, nullptr}, {pin_T22, pict_T22, nullptr}, {nullptr, nullptr, nullptr}};
 const SElemView view_T3[] = {{pin_T31, pict_T21, nullptr}, {pin_T32, pict_T22, nullptr}, {nullptr, nullptr, nullptr}};
 
@@ -80,14 +80,14 @@ const SElemModel CElemW::m_models_custom[] = {
 };
 
 const SElemType CElemW::m_elemtype[4] = {
-    {"W_W", tn_W_W, CElemW::createcmp, 3, body, pict, view, m_models_w, 1, "Winding",
-     TextPosBeside(body, 32, 8), 10690},
+    {"W_W", tn_W_W, CElemW::createcmp, 3, body_w, pict_w_w, view_w_w, m_models_w, 1, "Winding",
+     TextPosBeside(body_w, 32, 8), 10690},
     {"W_T2", tn_W_T2, CElemW::createcmp, 4, body_T2, pict_T2, view_T2, m_models_T2, 1, "Transformer",
      TextPosBeside(body_T2), 10700},
     {"W_T3", tn_W_T3, CElemW::createcmp, 5, body_T3, pict_T3, view_T3, m_models_T3, 1,
      "Differential\ntransformer", TextPosBeside(body_T3), 10710},
-    {"W_CUSTOM", tn_W_CUSTOM, CElemW::createcmp, 0, body_custom, pict_custom, nullptr, m_models_custom, 0,
-     "Custom\ntransformer", TextPosBeside(body_custom, 4, 4), 10720},
+    {"W_CUSTOM", tn_W_CUSTOM, CElemW::createcmp, 0, body_custom_w, pict_custom_w, nullptr, m_models_custom, 0,
+     "Custom\ntransformer", TextPosBeside(body_custom_w, 4, 4), 10720},
 };
 
 // ---- construction -----------------------------------------------------------

@@ -134,28 +134,28 @@ AnsiString CElemX::GetPinName(int pin)
 
 namespace {
 
-CPin pin_2[2] = {CPin({0, 0}, 0, false), CPin({2, 0}, 2, true)};
-CPin pin_3[3] = {CPin({0, 0}, 0, false), CPin({2, 0}, 2, true), CPin({1, 1}, 3, false)};
+CPin pin_2_x[2] = {CPin({0, 0}, 0, false), CPin({2, 0}, 2, true)};
+CPin pin_3_x[3] = {CPin({0, 0}, 0, false), CPin({2, 0}, 2, true), CPin({1, 1}, 3, false)};
 CPin pin_4[4] = {CPin({0, 0}, 0, false), CPin({0, 1}, 0, false), CPin({2, 0}, 2, true), CPin({2, 1}, 2, false)};
 CPin pin_6[6] = {CPin({0, 0}, 0, false), CPin({0, 1}, 0, false), CPin({0, 2}, 0, false),
                  CPin({2, 0}, 2, true),  CPin({2, 1}, 2, false), CPin({2, 2}, 2, false)};
 CPin pin_8[8] = {CPin({0, 0}, 0, false), CPin({0, 1}, 0, false), CPin({0, 2}, 0, false), CPin({0, 3}, 0, false),
                  CPin({2, 0}, 2, true),  CPin({2, 1}, 2, false), CPin({2, 2}, 2, false), CPin({2, 3}, 2, false)};
 
-constexpr TPoint body_2[2] = {{0, 0}, {2, 0}};
-constexpr TPoint body_3[2] = {{0, 0}, {2, 1}};
-constexpr TPoint body_4[2] = {{0, 0}, {2, 1}};
+constexpr TPoint body_2_x[2] = {{0, 0}, {2, 0}};
+constexpr TPoint body_3_x[2] = {{0, 0}, {2, 1}};
+constexpr TPoint body_4_x[2] = {{0, 0}, {2, 1}};
 constexpr TPoint body_6[2] = {{0, 0}, {2, 2}};
 constexpr TPoint body_8[2] = {{0, 0}, {2, 3}};
-constexpr TPoint body_custom[2] = {{0, 0}, {2, 2}};
+constexpr TPoint body_custom_x[2] = {{0, 0}, {2, 2}};
 constexpr TPoint body_zq9[2] = {{0, 0}, {3, 4}};
 
 // Drawing units are 1/32 of a grid unit: a filled box one grid unit wide
 // between the leads.
 #define ZQ9_BOX(h) 'f', 16, -16, 48, 32 * (h) - 16, 'r', 16, -16, 48, 32 * (h) - 16
-const int pict_2[] = {ZQ9_BOX(1), 'm', 0, 0, 'l', 16, 0, 'm', 48, 0, 'l', 64, 0, 0};
-const int pict_3[] = {ZQ9_BOX(1), 'm', 0, 0, 'l', 16, 0, 'm', 48, 0, 'l', 64, 0, 'm', 32, 32, 'l', 32, 16, 0};
-const int pict_4[] = {ZQ9_BOX(2), 'm', 0, 0, 'l', 16, 0, 'm', 0, 32, 'l', 16, 32, 'm', 48, 0, 'l', 64, 0,
+const int pict_2_x[] = {ZQ9_BOX(1), 'm', 0, 0, 'l', 16, 0, 'm', 48, 0, 'l', 64, 0, 0};
+const int pict_3_x[] = {ZQ9_BOX(1), 'm', 0, 0, 'l', 16, 0, 'm', 48, 0, 'l', 64, 0, 'm', 32, 32, 'l', 32, 16, 0};
+const int pict_4_x[] = {ZQ9_BOX(2), 'm', 0, 0, 'l', 16, 0, 'm', 0, 32, 'l', 16, 32, 'm', 48, 0, 'l', 64, 0,
                       'm', 48, 32, 'l', 64, 32, 0};
 const int pict_6[] = {ZQ9_BOX(3), 'm', 0, 0, 'l', 16, 0, 'm', 0, 32, 'l', 16, 32, 'm', 0, 64, 'l', 16, 64,
                       'm', 48, 0, 'l', 64, 0, 'm', 48, 32, 'l', 64, 32, 'm', 48, 64, 'l', 64, 64, 0};
@@ -164,11 +164,11 @@ const int pict_8[] = {ZQ9_BOX(4), 'm', 0, 0, 'l', 16, 0, 'm', 0, 32, 'l', 16, 32
                       'm', 48, 64, 'l', 64, 64, 'm', 48, 96, 'l', 64, 96, 0};
 #undef ZQ9_BOX
 // Replaced by UpdateCustom with the custom type's outline.
-const int pict_custom[] = {'r', 16, -16, 80, 48, 0};
+const int pict_custom_x[] = {'r', 16, -16, 80, 48, 0};
 const int pict_zq9[] = {'r', 16, -16, 80, 80, 0};
 
-const SElemView view_2[] = {{pin_2, nullptr, nullptr}, {nullptr, nullptr, nullptr}};
-const SElemView view_3[] = {{pin_3, nullptr, nullptr}, {nullptr, nullptr, nullptr}};
+const SElemView view_2_x[] = {{pin_2_x, nullptr, nullptr}, {nullptr, nullptr, nullptr}};
+const SElemView view_3_x[] = {{pin_3_x, nullptr, nullptr}, {nullptr, nullptr, nullptr}};
 const SElemView view_4[] = {{pin_4, nullptr, nullptr}, {nullptr, nullptr, nullptr}};
 const SElemView view_6[] = {{pin_6, nullptr, nullptr}, {nullptr, nullptr, nullptr}};
 const SElemView view_8[] = {{pin_8, nullptr, nullptr}, {nullptr, nullptr, nullptr}};
@@ -181,18 +181,18 @@ const SElemModel CElemX::m_models[] = {
 };
 
 const SElemType CElemX::m_elemtype[7] = {
-    {"X_B2", tn_X_B2, CElemX::createcmp, 2, body_2, pict_2, view_2, m_models, 0, "Block-2",
-     TextPosBeside(body_2, 16, 16), 10780},
-    {"X_B3", tn_X_B3, CElemX::createcmp, 3, body_3, pict_3, view_3, m_models, 1, "Block-3",
-     TextPosBeside(body_3, 16), 10780},
-    {"X_B4", tn_X_B4, CElemX::createcmp, 4, body_4, pict_4, view_4, m_models, -1, "Block-4",
-     TextPosBeside(body_4, 16, 16), 10780},
+    {"X_B2", tn_X_B2, CElemX::createcmp, 2, body_2_x, pict_2_x, view_2_x, m_models, 0, "Block-2",
+     TextPosBeside(body_2_x, 16, 16), 10780},
+    {"X_B3", tn_X_B3, CElemX::createcmp, 3, body_3_x, pict_3_x, view_3_x, m_models, 1, "Block-3",
+     TextPosBeside(body_3_x, 16), 10780},
+    {"X_B4", tn_X_B4, CElemX::createcmp, 4, body_4_x, pict_4_x, view_4, m_models, -1, "Block-4",
+     TextPosBeside(body_4_x, 16, 16), 10780},
     {"X_B6", tn_X_B6, CElemX::createcmp, 6, body_6, pict_6, view_6, m_models, -1, "Block-6",
      TextPosBeside(body_6, 16, 16), 10780},
     {"X_B8", tn_X_B8, CElemX::createcmp, 8, body_8, pict_8, view_8, m_models, -1, "Block-8",
      TextPosBeside(body_8, 16, 16), 10780},
-    {"X_CUSTOM", tn_X_CUSTOM, CElemX::createcmp, 0, body_custom, pict_custom, nullptr, m_models, 0, "Custom block",
-     TextPosBeside(body_custom, 16), 10790},
+    {"X_CUSTOM", tn_X_CUSTOM, CElemX::createcmp, 0, body_custom_x, pict_custom_x, nullptr, m_models, 0, "Custom block",
+     TextPosBeside(body_custom_x, 16), 10790},
     {"X_ZQ9", tn_X_ZQ9, CElemX::createcmp, 0, body_zq9, pict_zq9, nullptr, m_models, 0, "ZQ9 circuit",
      TextPosBeside(body_zq9, 16), 10800},
 };

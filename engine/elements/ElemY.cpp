@@ -656,9 +656,9 @@ bool CElemY::PlusMinusView(int step)
 
 namespace {
 
-CPin pin_1[] = {CPin({0, 0}, 0, false), CPin({2, 0}, 2, true)};
-CPin pin_2[] = {CPin({0, 0}, 0, false), CPin({0, 1}, 0, false), CPin({2, 0}, 2, true)};
-CPin pin_3[] = {CPin({0, 0}, 0, false), CPin({0, 1}, 0, false), CPin({0, 2}, 0, false), CPin({2, 1}, 2, true)};
+CPin pin_1_y[] = {CPin({0, 0}, 0, false), CPin({2, 0}, 2, true)};
+CPin pin_2_y[] = {CPin({0, 0}, 0, false), CPin({0, 1}, 0, false), CPin({2, 0}, 2, true)};
+CPin pin_3_y[] = {CPin({0, 0}, 0, false), CPin({0, 1}, 0, false), CPin({0, 2}, 0, false), CPin({2, 1}, 2, true)};
 CPin pin_ff0[] = {CPin({0, 0}, 0, false), CPin({0, 1}, 0, false), CPin({2, 0}, 2, true), CPin({2, 1}, 2, false)};
 CPin pin_ff1[] = {CPin({0, 0}, 0, false), CPin({0, 1}, 0, false), CPin({2, 1}, 2, false), CPin({2, 0}, 2, true)};
 CPin pin_rs0[] = {CPin({0, 0}, 0, false), CPin({0, 1}, 0, false), CPin({2, 0}, 2, true),
@@ -670,19 +670,19 @@ CPin pin_jk0[] = {CPin({0, 0}, 0, false), CPin({0, 1}, 0, false),  CPin({3, 0}, 
 CPin pin_jk1[] = {CPin({0, 0}, 0, false), CPin({0, 1}, 0, false),  CPin({3, 2}, 2, false), CPin({3, 0}, 2, true),
                   CPin({2, -1}, 1, false), CPin({2, 3}, 3, false), CPin({0, 2}, 0, false)};
 
-constexpr TPoint body_1[2] = {{0, 0}, {2, 0}};
-constexpr TPoint body_2[2] = {{0, 0}, {2, 1}};
-constexpr TPoint body_3[2] = {{0, 0}, {2, 2}};
+constexpr TPoint body_1_y[2] = {{0, 0}, {2, 0}};
+constexpr TPoint body_2_y[2] = {{0, 0}, {2, 1}};
+constexpr TPoint body_3_y[2] = {{0, 0}, {2, 2}};
 constexpr TPoint body_ff[2] = {{0, 0}, {2, 1}};
 constexpr TPoint body_rs[2] = {{0, -1}, {2, 2}};
 constexpr TPoint body_jk[2] = {{0, -1}, {3, 3}};
-constexpr TPoint body_custom[2] = {{0, 0}, {2, 2}};
+constexpr TPoint body_custom_y[2] = {{0, 0}, {2, 2}};
 
 // Leads and bodies; the views add the gate's mark and, inverted, a bubble.
 #define ZQ9_BOX(x0, y0, x1, y1) 'm', x0, y0, 'l', x1, y0, 'l', x1, y1, 'l', x0, y1, 'l', x0, y0
-const int pict_1[] = {'m', 0, 0, 'l', 16, 0, 'm', 48, 0, 'l', 64, 0, 0};
-const int pict_2[] = {'m', 0, 0, 'l', 16, 0, 'm', 0, 32, 'l', 16, 32, 'm', 48, 0, 'l', 64, 0, 0};
-const int pict_3[] = {'m', 0, 0, 'l', 16, 0, 'm', 0, 32, 'l', 16, 32, 'm', 0, 64, 'l', 16, 64,
+const int pict_1_y[] = {'m', 0, 0, 'l', 16, 0, 'm', 48, 0, 'l', 64, 0, 0};
+const int pict_2_y[] = {'m', 0, 0, 'l', 16, 0, 'm', 0, 32, 'l', 16, 32, 'm', 48, 0, 'l', 64, 0, 0};
+const int pict_3_y[] = {'m', 0, 0, 'l', 16, 0, 'm', 0, 32, 'l', 16, 32, 'm', 0, 64, 'l', 16, 64,
                       'm', 48, 32, 'l', 64, 32, 0};
 // Flip-flops: a lead to every pin and the input letters; D, C (and J, K)
 // on the left, Q and -Q on the right, set on top and reset below.
@@ -701,7 +701,7 @@ const int pict_jk[] = {ZQ9_BOX(16, -16, 80, 80), ZQ9_LEAD(0, 0, 16, 0), ZQ9_LEAD
 #undef ZQ9_LETTER
 // What a new custom gate and a new logical function build (BuildPicture),
 // for the palette and the element being placed.
-const int pict_custom[] = {ZQ9_BOX(16, -16, 48, 112), 's', 32, 16, 8, '&', ZQ9_LEAD(0, 0, 16, 0),
+const int pict_custom_y[] = {ZQ9_BOX(16, -16, 48, 112), 's', 32, 16, 8, '&', ZQ9_LEAD(0, 0, 16, 0),
                            ZQ9_LEAD(0, 32, 16, 32), ZQ9_LEAD(0, 64, 16, 64), ZQ9_LEAD(0, 96, 16, 96),
                            ZQ9_LEAD(64, 32, 48, 32), 0};
 const int pict_function[] = {ZQ9_BOX(16, -16, 80, 80), ZQ9_LEAD(0, 0, 16, 0), ZQ9_LEAD(0, 32, 16, 32),
@@ -762,21 +762,21 @@ ZQ9_MARKS(jk, 80, 64, 0, 64, -16, 80)
 #undef ZQ9_RISE
 
 #define ZQ9_PAIR(name, pins, a, b) const SElemView name[] = {{pins, a, nullptr}, {pins, b, nullptr}, {nullptr, nullptr, nullptr}};
-ZQ9_PAIR(view_1, pin_1, pict_buf1, pict_n1)
-ZQ9_PAIR(view_1_not, pin_1, pict_n1, pict_buf1)
-ZQ9_PAIR(view_st, pin_1, pict_buf1_st, pict_n1_st)
-ZQ9_PAIR(view_2_and, pin_2, pict_and2, pict_nand2)
-ZQ9_PAIR(view_2_nand, pin_2, pict_nand2, pict_and2)
-ZQ9_PAIR(view_2_or, pin_2, pict_or2, pict_nor2)
-ZQ9_PAIR(view_2_nor, pin_2, pict_nor2, pict_or2)
-ZQ9_PAIR(view_2_xor, pin_2, pict_xor2, pict_xnor2)
-ZQ9_PAIR(view_2_xnor, pin_2, pict_xnor2, pict_xor2)
-ZQ9_PAIR(view_3_and, pin_3, pict_and3, pict_nand3)
-ZQ9_PAIR(view_3_nand, pin_3, pict_nand3, pict_and3)
-ZQ9_PAIR(view_3_or, pin_3, pict_or3, pict_nor3)
-ZQ9_PAIR(view_3_nor, pin_3, pict_nor3, pict_or3)
-ZQ9_PAIR(view_3_xor, pin_3, pict_xor3, pict_xnor3)
-ZQ9_PAIR(view_3_xnor, pin_3, pict_xnor3, pict_xor3)
+ZQ9_PAIR(view_1_y, pin_1_y, pict_buf1, pict_n1)
+ZQ9_PAIR(view_1_not, pin_1_y, pict_n1, pict_buf1)
+ZQ9_PAIR(view_st, pin_1_y, pict_buf1_st, pict_n1_st)
+ZQ9_PAIR(view_2_and, pin_2_y, pict_and2, pict_nand2)
+ZQ9_PAIR(view_2_nand, pin_2_y, pict_nand2, pict_and2)
+ZQ9_PAIR(view_2_or, pin_2_y, pict_or2, pict_nor2)
+ZQ9_PAIR(view_2_nor, pin_2_y, pict_nor2, pict_or2)
+ZQ9_PAIR(view_2_xor, pin_2_y, pict_xor2, pict_xnor2)
+ZQ9_PAIR(view_2_xnor, pin_2_y, pict_xnor2, pict_xor2)
+ZQ9_PAIR(view_3_and, pin_3_y, pict_and3, pict_nand3)
+ZQ9_PAIR(view_3_nand, pin_3_y, pict_nand3, pict_and3)
+ZQ9_PAIR(view_3_or, pin_3_y, pict_or3, pict_nor3)
+ZQ9_PAIR(view_3_nor, pin_3_y, pict_nor3, pict_or3)
+ZQ9_PAIR(view_3_xor, pin_3_y, pict_xor3, pict_xnor3)
+ZQ9_PAIR(view_3_xnor, pin_3_y, pict_xnor3, pict_xor3)
 #undef ZQ9_PAIR
 const SElemView view_ff[] = {{pin_ff0, pict_ff_r0, nullptr}, {pin_ff1, pict_ff_r1, nullptr},
                              {pin_ff0, pict_ff_f0, nullptr}, {pin_ff1, pict_ff_f1, nullptr},
@@ -830,25 +830,25 @@ ZQ9_MODELS(m_models_st, m_param_st, -2, 1, 1)
 #define ZQ9_ROW(id, pins, body, pict, views, models, descr, help, ...) \
     {#id, tn_##id, CElemY::createcmp, pins, body, pict, views, models, 0, descr, TextPosBeside(body, __VA_ARGS__), help}
 const SElemType CElemY::m_elemtype[20] = {
-    ZQ9_ROW(Y_1, 2, body_1, pict_1, view_1, m_models, "Gate", 10830, 16, 16),
-    ZQ9_ROW(Y_1_NOT, 2, body_1, pict_1, view_1_not, m_models, "NOT-gate", 10830, 16, 16),
-    ZQ9_ROW(Y_2_AND, 3, body_2, pict_2, view_2_and, m_models, "AND gate", 10830, 16, 16),
-    ZQ9_ROW(Y_2_NAND, 3, body_2, pict_2, view_2_nand, m_models, "NAND gate", 10830, 16, 16),
-    ZQ9_ROW(Y_2_OR, 3, body_2, pict_2, view_2_or, m_models, "OR gate", 10830, 16, 16),
-    ZQ9_ROW(Y_2_NOR, 3, body_2, pict_2, view_2_nor, m_models, "NOR gate", 10830, 16, 16),
-    ZQ9_ROW(Y_2_XOR, 3, body_2, pict_2, view_2_xor, m_models, "XOR gate", 10830, 16, 16),
-    ZQ9_ROW(Y_2_XNOR, 3, body_2, pict_2, view_2_xnor, m_models, "XNOR gate", 10830, 16, 16),
-    ZQ9_ROW(Y_3_AND, 4, body_3, pict_3, view_3_and, m_models, "AND gate", 10830, 16, 16),
-    ZQ9_ROW(Y_3_NAND, 4, body_3, pict_3, view_3_nand, m_models, "NAND gate", 10830, 16, 16),
-    ZQ9_ROW(Y_3_OR, 4, body_3, pict_3, view_3_or, m_models, "OR gate", 10830, 16, 16),
-    ZQ9_ROW(Y_3_NOR, 4, body_3, pict_3, view_3_nor, m_models, "NOR gate", 10830, 16, 16),
-    ZQ9_ROW(Y_3_XOR, 4, body_3, pict_3, view_3_xor, m_models, "XOR gate", 10830, 16, 16),
-    ZQ9_ROW(Y_3_XNOR, 4, body_3, pict_3, view_3_xnor, m_models, "XNOR gate", 10830, 16, 16),
-    ZQ9_ROW(Y_CUSTOM, 0, body_custom, pict_custom, nullptr, m_models, "Custom gate", 10830, 16, 48),
-    ZQ9_ROW(Y_FUNCTION, 0, body_custom, pict_function, nullptr, m_models_function, "Logical function", 10840, 16, 16),
+    ZQ9_ROW(Y_1, 2, body_1_y, pict_1_y, view_1_y, m_models, "Gate", 10830, 16, 16),
+    ZQ9_ROW(Y_1_NOT, 2, body_1_y, pict_1_y, view_1_not, m_models, "NOT-gate", 10830, 16, 16),
+    ZQ9_ROW(Y_2_AND, 3, body_2_y, pict_2_y, view_2_and, m_models, "AND gate", 10830, 16, 16),
+    ZQ9_ROW(Y_2_NAND, 3, body_2_y, pict_2_y, view_2_nand, m_models, "NAND gate", 10830, 16, 16),
+    ZQ9_ROW(Y_2_OR, 3, body_2_y, pict_2_y, view_2_or, m_models, "OR gate", 10830, 16, 16),
+    ZQ9_ROW(Y_2_NOR, 3, body_2_y, pict_2_y, view_2_nor, m_models, "NOR gate", 10830, 16, 16),
+    ZQ9_ROW(Y_2_XOR, 3, body_2_y, pict_2_y, view_2_xor, m_models, "XOR gate", 10830, 16, 16),
+    ZQ9_ROW(Y_2_XNOR, 3, body_2_y, pict_2_y, view_2_xnor, m_models, "XNOR gate", 10830, 16, 16),
+    ZQ9_ROW(Y_3_AND, 4, body_3_y, pict_3_y, view_3_and, m_models, "AND gate", 10830, 16, 16),
+    ZQ9_ROW(Y_3_NAND, 4, body_3_y, pict_3_y, view_3_nand, m_models, "NAND gate", 10830, 16, 16),
+    ZQ9_ROW(Y_3_OR, 4, body_3_y, pict_3_y, view_3_or, m_models, "OR gate", 10830, 16, 16),
+    ZQ9_ROW(Y_3_NOR, 4, body_3_y, pict_3_y, view_3_nor, m_models, "NOR gate", 10830, 16, 16),
+    ZQ9_ROW(Y_3_XOR, 4, body_3_y, pict_3_y, view_3_xor, m_models, "XOR gate", 10830, 16, 16),
+    ZQ9_ROW(Y_3_XNOR, 4, body_3_y, pict_3_y, view_3_xnor, m_models, "XNOR gate", 10830, 16, 16),
+    ZQ9_ROW(Y_CUSTOM, 0, body_custom_y, pict_custom_y, nullptr, m_models, "Custom gate", 10830, 16, 48),
+    ZQ9_ROW(Y_FUNCTION, 0, body_custom_y, pict_function, nullptr, m_models_function, "Logical function", 10840, 16, 16),
     ZQ9_ROW(Y_FF, 4, body_ff, pict_ff, view_ff, m_models, "D flip-flop", 10850, 16, 16),
     ZQ9_ROW(Y_RS, 6, body_rs, pict_rs, view_rs, m_models_rs, "SR trigger", 10860, 0, 0),
     ZQ9_ROW(Y_JK, 7, body_jk, pict_jk, view_jk, m_models_rs, "JK trigger", 10870, 0, 0),
-    ZQ9_ROW(Y_ST, 2, body_1, pict_1, view_st, m_models_st, "Schmitt trigger", 10880, 16, 16),
+    ZQ9_ROW(Y_ST, 2, body_1_y, pict_1_y, view_st, m_models_st, "Schmitt trigger", 10880, 16, 16),
 };
 #undef ZQ9_ROW

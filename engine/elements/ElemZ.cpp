@@ -19,20 +19,20 @@
 
 namespace {
 
-CPin pin_z[2] = {CPin({2, 0}, 2, true), CPin({0, 0}, 0, false)};
+CPin pin_z_z[2] = {CPin({2, 0}, 2, true), CPin({0, 0}, 0, false)};
 
-constexpr TPoint body_z[2] = {{0, 0}, {2, 0}};
+constexpr TPoint body_z_z[2] = {{0, 0}, {2, 0}};
 
 // Drawing units are 1/32 of a grid unit: a box with a Z between the leads.
-const int pict_z[] = {'m', 0, 0, 'l', 16, 0, 'r', 16, -8, 48, 8, 's', 32, 0, 12, 'Z', 'm', 48, 0, 'l', 64, 0, 0};
+const int pict_z_z[] = {'m', 0, 0, 'l', 16, 0, 'r', 16, -8, 48, 8, 's', 32, 0, 12, 'Z', 'm', 48, 0, 'l', 64, 0, 0};
 
-const SElemView view_z[] = {{pin_z, nullptr, nullptr}, {nullptr, nullptr, nullptr}};
+const SElemView view_z_z[] = {{pin_z_z, nullptr, nullptr}, {nullptr, nullptr, nullptr}};
 
-constexpr int kTraces = mtV | mtI | mtP;
+constexpr int kZTraces = mtV | mtI | mtP;
 constexpr int kMaxOrder = 5;
 
 // The plain "roots" attribute ends at the next double quote.
-bool fits_plain_attribute(const AnsiString& s)
+bool fits_plain_attribute_z(const AnsiString& s)
 {
     return s.str().find('"') == std::string::npos;
 }
@@ -85,7 +85,7 @@ bool multiply_root(double* p, int& degree, double r, double q, bool pair)
     return true;
 }
 
-std::complex<double> horner(const double* c, int n, std::complex<double> s)
+std::complex<double> horner_z(const double* c, int n, std::complex<double> s)
 {
     std::complex<double> v = c[n];
     for (int k = n - 1; k >= 0; --k)
@@ -116,21 +116,21 @@ CParam CElemZ::m_param_table[] = {CParam(pkTable2, "Table", nullptr), CParam(pkF
 CParam CElemZ::m_param_file[] = {CParam(9, "File", nullptr), CParam(pkFormula, "R", "Ohm"), CParam()};
 
 const SElemModel CElemZ::m_models_z[] = {
-    {"Function", mn_Function, m_param_z, 0, 1, kTraces, nullptr},
-    {"Poly1", mn_Poly1, m_param_poly1s, -2, 1, kTraces, nullptr},
-    {"Poly2", mn_Poly2, m_param_poly2s, -2, 1, kTraces, nullptr},
-    {"Poly3", mn_Poly3, m_param_poly3s, -2, 1, kTraces, nullptr},
-    {"Poly4", mn_Poly4, m_param_poly4s, -2, 1, kTraces, nullptr},
-    {"Poly5", mn_Poly5, m_param_poly5s, -2, 1, kTraces, nullptr},
-    {"Roots", mn_Roots, m_param_roots, -2, 1, kTraces, nullptr},
+    {"Function", mn_Function, m_param_z, 0, 1, kZTraces, nullptr},
+    {"Poly1", mn_Poly1, m_param_poly1s, -2, 1, kZTraces, nullptr},
+    {"Poly2", mn_Poly2, m_param_poly2s, -2, 1, kZTraces, nullptr},
+    {"Poly3", mn_Poly3, m_param_poly3s, -2, 1, kZTraces, nullptr},
+    {"Poly4", mn_Poly4, m_param_poly4s, -2, 1, kZTraces, nullptr},
+    {"Poly5", mn_Poly5, m_param_poly5s, -2, 1, kZTraces, nullptr},
+    {"Roots", mn_Roots, m_param_roots, -2, 1, kZTraces, nullptr},
     {"Table", mn_Table, m_param_table, -2, 1, mtV | mtI, nullptr},
     {"File", mn_File, m_param_file, -2, 1, mtV | mtI, nullptr},
     {nullptr, 0, nullptr, 0, 0, 0, nullptr},
 };
 
 const SElemType CElemZ::m_elemtype[1] = {
-    {"Z_Z", tn_Z_Z, CElemZ::createcmp, 2, body_z, pict_z, view_z, m_models_z, 0, "Impedance",
-     TextPosBeside(body_z, 8, 8), 10940},
+    {"Z_Z", tn_Z_Z, CElemZ::createcmp, 2, body_z_z, pict_z_z, view_z_z, m_models_z, 0, "Impedance",
+     TextPosBeside(body_z_z, 8, 8), 10940},
 };
 
 CElemZ::CElemZ(const SElemType* type) : CCmp(type), m_func("1")
@@ -172,7 +172,7 @@ bool CElemZ::SerializeCmp(CXMLNode* node, bool params_only, bool with_ic)
         node->SerializeFormula("a" + AnsiString(i), &m_a[i]);
     node->SerializeFormula("k", &m_k);
     if (node->m_store)
-        node->CreateAttribute("roots", fits_plain_attribute(m_roots) ? m_roots : StrToSafe(m_roots));
+        node->CreateAttribute("roots", fits_plain_attribute_z(m_roots) ? m_roots : StrToSafe(m_roots));
     else
         m_roots = node->Attribute("roots", m_roots);
     SerializeSafe(node, "table", m_table_param);
@@ -372,7 +372,7 @@ bool CElemZ::FillMatr(CCalc* calc, double t)
     if (!calc->transient || calc->ac_op) {
         const double f = ac ? t : 0;
         const std::complex<double> s(0, 2 * 3.14159265358 * f);
-        const std::complex<double> num = horner(b, n, s), den = horner(a, n, s);
+        const std::complex<double> num = horner_z(b, n, s), den = horner_z(a, n, s);
         if (std::norm(den) == 0) {
             // At the operating point a zero denominator (a capacitor) is a
             // short; at a frequency point it is a pole on the axis, open.

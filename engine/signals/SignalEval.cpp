@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358;
 constexpr double k2Pi = 6.28318530716;
 constexpr double kE = 2.71828;
 
@@ -28,7 +27,7 @@ bool whole(double n) { return n == std::trunc(n); }
 double edge(int slope, double a, double b, double q)
 {
     if (slope == 1)
-        return a + (b - a) * (1 - std::cos(kPi * q)) * 0.5;
+        return a + (b - a) * (1 - std::cos(kEnginePi * q)) * 0.5;
     return a + (b - a) * q;
 }
 
@@ -322,7 +321,7 @@ bool CSignal::FillSignalY(CSignalSolver* calc, double t, int var)
             v = u0;
         } else {
             m_phase_acc += (tl - m_last_time) / p;
-            v = u1 * std::sin(2 * kPi * (m_phase.m_value / 360 + m_phase_acc));
+            v = u1 * std::sin(2 * kEnginePi * (m_phase.m_value / 360 + m_phase_acc));
             const double dec = m_decay.m_value;
             if (dec > 0) {
                 const double m = dec * (tl - d);

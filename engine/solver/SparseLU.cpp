@@ -29,7 +29,7 @@ namespace {
 enum : int { kVariable = 0, kElement = 1, kAbsorbed = 2, kDense = 3 };
 
 template <class T>
-size_t VecBytes(const std::vector<T>& v)
+size_t VecBytesSparseLU(const std::vector<T>& v)
 {
     return v.capacity() * sizeof(T);
 }
@@ -502,16 +502,16 @@ void CSparseLU::SolveOrdered(double* w, double zero) const
 
 size_t CSparseLU::Bytes() const
 {
-    size_t b = VecBytes(m_colptr) + VecBytes(m_rowind) + VecBytes(m_q) + VecBytes(m_lp) + VecBytes(m_li) +
-               VecBytes(m_up) + VecBytes(m_ui) + VecBytes(m_lx) + VecBytes(m_ux) + VecBytes(m_udiag) + VecBytes(m_uinv) +
-               VecBytes(m_prow) + VecBytes(m_x) + VecBytes(m_pinv) +
-               VecBytes(m_mark) + VecBytes(m_stack) + VecBytes(m_next) + VecBytes(m_reach) + VecBytes(m_work) +
-               VecBytes(m_deg) + VecBytes(m_head) + VecBytes(m_bnext) + VecBytes(m_bprev) + VecBytes(m_vmark) +
-               VecBytes(m_wflag) + VecBytes(m_w) + VecBytes(m_state);
+    size_t b = VecBytesSparseLU(m_colptr) + VecBytesSparseLU(m_rowind) + VecBytesSparseLU(m_q) + VecBytesSparseLU(m_lp) + VecBytesSparseLU(m_li) +
+               VecBytesSparseLU(m_up) + VecBytesSparseLU(m_ui) + VecBytesSparseLU(m_lx) + VecBytesSparseLU(m_ux) + VecBytesSparseLU(m_udiag) + VecBytesSparseLU(m_uinv) +
+               VecBytesSparseLU(m_prow) + VecBytesSparseLU(m_x) + VecBytesSparseLU(m_pinv) +
+               VecBytesSparseLU(m_mark) + VecBytesSparseLU(m_stack) + VecBytesSparseLU(m_next) + VecBytesSparseLU(m_reach) + VecBytesSparseLU(m_work) +
+               VecBytesSparseLU(m_deg) + VecBytesSparseLU(m_head) + VecBytesSparseLU(m_bnext) + VecBytesSparseLU(m_bprev) + VecBytesSparseLU(m_vmark) +
+               VecBytesSparseLU(m_wflag) + VecBytesSparseLU(m_w) + VecBytesSparseLU(m_state);
     for (const SOrder& o : m_orders)
-        b += VecBytes(o.colptr) + VecBytes(o.rowind) + VecBytes(o.q);
+        b += VecBytesSparseLU(o.colptr) + VecBytesSparseLU(o.rowind) + VecBytesSparseLU(o.q);
     for (const auto* v : {&m_adj_start, &m_adj_len, &m_adj_buf, &m_elem_start, &m_elem_len, &m_elem_cap, &m_elem_buf,
              &m_list_start, &m_list_len, &m_list_buf})
-        b += VecBytes(*v);
+        b += VecBytesSparseLU(*v);
     return b;
 }

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kPi = 3.14159265358;
 constexpr double kMinMag = 1e-30;
 constexpr double kMaxMag = 1e300;
 
@@ -399,9 +397,9 @@ bool CData::GetFreqDataPoint(double f, double* value, double* dB, double* phase)
     const int out = m_trace ? m_trace->m_acOutput : acMagPhase;
     auto part = [out](double m, double p) {
         if (out == acReal)
-            return m * std::cos(p * kPi / 180);
+            return m * std::cos(p * kEnginePi / 180);
         if (out == acImag)
-            return m * std::sin(p * kPi / 180);
+            return m * std::sin(p * kEnginePi / 180);
         return m;
     };
     // Point k in the output part, and in dB on a logarithmic magnitude

@@ -1,5 +1,7 @@
 #include "DataBlock.h"
 
+#include "globals.h"
+
 #include "Trace.h"
 
 #include <cmath>
@@ -8,8 +10,6 @@
 #include <limits>
 
 namespace {
-constexpr double kPi = 3.14159265358;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 template <class T> double raw_at(const unsigned char* p)
 {
@@ -85,9 +85,9 @@ void CDataBlock::CalcBlock(int from, int to, CTrace* trace, double shift)
             const double phase = Point(i)[2];
             const int out = trace ? trace->m_acOutput : acMagPhase;
             if (out == acReal)
-                y *= std::cos(phase * kPi / 180);
+                y *= std::cos(phase * kEnginePi / 180);
             else if (out == acImag)
-                y *= std::sin(phase * kPi / 180);
+                y *= std::sin(phase * kEnginePi / 180);
             if (i == from) {
                 m_sumPhaseMin = m_sumPhaseMax = phase;
             } else {

@@ -17,10 +17,8 @@
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kPi = 3.14159265358;
 
-bool in_mag_range(double m)
+bool in_mag_range_datameasure(double m)
 {
     return m >= 1e-30 && m <= 1e300;
 }
@@ -264,7 +262,7 @@ void CData::CalcFreqData(bool, double left, double right)
     auto point = [&](int i, double& f, double& v, double& p) {
         double m;
         GetFreqDataAt(i, &f, &m, &p);
-        v = out == acReal ? m * std::cos(p * kPi / 180) : out == acImag ? m * std::sin(p * kPi / 180) : m;
+        v = out == acReal ? m * std::cos(p * kEnginePi / 180) : out == acImag ? m * std::sin(p * kEnginePi / 180) : m;
     };
     double& vmin = m_vars[mvMin];
     double& vmax = m_vars[mvMax];
@@ -376,7 +374,7 @@ bool CData::GetFreqDataVar(int index, double f, double* value, bool dB)
         if (!GetFreqDataPoint(f, &v, nullptr, nullptr))
             return false;
         if (dB) {
-            if (!in_mag_range(v))
+            if (!in_mag_range_datameasure(v))
                 return false;
             v = db(v);
         }
@@ -385,7 +383,7 @@ bool CData::GetFreqDataVar(int index, double f, double* value, bool dB)
     }
     if (dB) {
         auto dbOf = [this](int i, double& out) {
-            if (!in_mag_range(m_vars[i]))  // NaN is out of range too
+            if (!in_mag_range_datameasure(m_vars[i]))  // NaN is out of range too
                 return false;
             out = db(m_vars[i]);
             return true;
@@ -534,7 +532,7 @@ bool CData::FindMax(double* x, bool right, bool max)
         } else {
             double m, p;
             GetFreqDataAt(i, &xi, &m, &p);
-            vi = out == acReal ? m * std::cos(p * kPi / 180) : out == acImag ? m * std::sin(p * kPi / 180) : m;
+            vi = out == acReal ? m * std::cos(p * kEnginePi / 180) : out == acImag ? m * std::sin(p * kEnginePi / 180) : m;
         }
         if (!max)
             vi = -vi;

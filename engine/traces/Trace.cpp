@@ -10,7 +10,6 @@
 #include <new>
 
 namespace {
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 }
 
 const STraceFunction CTrace::TranTraceFunction[] = {

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358;
 constexpr double kFastDegrees = 57.295779513260925;
 
 // The solution of no solver.
@@ -72,7 +71,7 @@ bool is_node_type(int type)
     return type == ttV || type == ttI || type == ttP || type == ttVar;
 }
 
-double number_to_double(const SNumber& n)
+double number_to_double_tracerecord(const SNumber& n)
 {
     switch (n.kind) {
     case nkComplex:
@@ -148,7 +147,7 @@ double CTrace::TranValue(bool dc, bool& record, bool& ok)
     switch (m_type) {
     case ttFunction: {
         if (m_constant)
-            return number_to_double(*m_constant);
+            return number_to_double_tracerecord(*m_constant);
         if (!dc) {
             if (SVar* t = m_vars.GetVar(0))
                 SetDoubleNumber(&t->elements[0], calc ? calc->t : 0);
@@ -250,7 +249,7 @@ bool CTrace::TraceAddFreqPoint(double f, bool& changed)
     double mag = 0, phase = 0;
     auto set_z = [&](double re, double im) {
         mag = std::hypot(re, im);
-        phase = angle(re, im, 180 / kPi);
+        phase = angle(re, im, 180 / kEnginePi);
     };
     const double dr = at(xr, m_secondNode) - at(xr, m_firstNode);
     const double di = at(xi, m_secondNode) - at(xi, m_firstNode);
@@ -364,7 +363,7 @@ bool CTrace::TraceAddFreqPoint(double f, bool& changed)
                 return false;
             }
             mag = a / b;
-            phase = (std::atan2(-ai, -ar) - std::atan2(bi, br)) * 180 / kPi;
+            phase = (std::atan2(-ai, -ar) - std::atan2(bi, br)) * 180 / kEnginePi;
             break;
         }
         case ttMath:

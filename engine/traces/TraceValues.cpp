@@ -14,12 +14,10 @@
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kPi = 3.14159265358;
 constexpr int kMaxScaleHistory = 10;
 constexpr int kMaxACPoints = 10000;
 
-void widen(double& lo, double& hi, double v)
+void widen_tracevalues(double& lo, double& hi, double v)
 {
     if (std::isnan(lo) || v < lo)
         lo = v;
@@ -190,12 +188,12 @@ void CTrace::CalcTraceMinMaxY(CData* data, double x1, double x2, bool scaled, bo
             double f, m, p;
             if (!data->GetFreqDataAt(i, &f, &m, &p))
                 break;
-            const double v = m_acOutput == acReal   ? m * std::cos(p * kPi / 180)
-                             : m_acOutput == acImag ? m * std::sin(p * kPi / 180)
+            const double v = m_acOutput == acReal   ? m * std::cos(p * kEnginePi / 180)
+                             : m_acOutput == acImag ? m * std::sin(p * kEnginePi / 180)
                                                     : m;
             if (!m_vlog || v >= 1e-30)
-                widen(m_minY, m_maxY, v);
-            widen(m_minPhase, m_maxPhase, p);
+                widen_tracevalues(m_minY, m_maxY, v);
+            widen_tracevalues(m_minPhase, m_maxPhase, p);
             if (f >= x2)
                 break;
         }
@@ -203,7 +201,7 @@ void CTrace::CalcTraceMinMaxY(CData* data, double x1, double x2, bool scaled, bo
     }
     // Transient: the points of the end blocks one by one, with x1 and x2
     // interpolated; the blocks between by their recorded extent.
-    auto offer = [&](double v) { widen(m_minY, m_maxY, scaled ? (v - m_mid) / m_scale : v); };
+    auto offer = [&](double v) { widen_tracevalues(m_minY, m_maxY, scaled ? (v - m_mid) / m_scale : v); };
     // Levels keep order, so a block's extent maps to the extent of its
     // levels.
     auto level = [&](double y) { return levels ? data->Level(y) : y; };

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 bool is_digital(const CTrace* t)
 {

@@ -4,10 +4,9 @@
 #include <utility>
 
 namespace {
-constexpr double kPi = 3.14159265358;
 
 // Beyond this, 1 << n overflows int.
-constexpr int kMaxOrder = 30;
+constexpr int k_fftMaxOrder = 30;
 
 // Factor of sample i of the first half (the second half mirrors it).
 double window_factor(int window, int i, int half, double u, double a)
@@ -51,12 +50,12 @@ const char* const fft_window_names[kFftWindowCount] = {
 
 void _fft_window(int n, int window, double* data)
 {
-    if (n < 1 || n > kMaxOrder || window < 1 || window > 9 || !data)
+    if (n < 1 || n > k_fftMaxOrder || window < 1 || window > 9 || !data)
         return;
     const int count = 1 << n;
     const int half = count / 2;
     const double u = 1.0 / half;
-    const double a = u * kPi;
+    const double a = u * kEnginePi;
     for (int i = 0; i < half; ++i) {
         const double w = window_factor(window, i, half, u, a);
         data[i] *= w;
@@ -66,7 +65,7 @@ void _fft_window(int n, int window, double* data)
 
 void _fft(int n, double* re, double* im)
 {
-    if (n < 0 || n > kMaxOrder || !re || !im)
+    if (n < 0 || n > k_fftMaxOrder || !re || !im)
         return;
     const int count = 1 << n;
 
@@ -97,7 +96,7 @@ void _fft(int n, double* re, double* im)
     for (int s = 1; s <= n; ++s) {
         const int len = 1 << s;
         const int len2 = len / 2;
-        const double theta = kPi / len2;
+        const double theta = kEnginePi / len2;
         const double wr = std::cos(theta);
         const double wi = std::sin(theta);
         double ur = 1;

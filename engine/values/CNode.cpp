@@ -14,7 +14,7 @@ namespace {
 // rather than recursed into.
 constexpr int kMaxNesting = 500;
 
-bool fail(const char* message)
+bool node_fail(const char* message)
 {
     m_global_errstr = message;
     return false;
@@ -76,7 +76,7 @@ constexpr SKeyword kKeywords[] = {
 CCNode* CCNode::CreateCNode(int kind_, int position)
 {
     if (kind_ == cnRoot) {
-        fail("Syntax error: unknown C keyword");
+        node_fail("Syntax error: unknown C keyword");
         return nullptr;
     }
     try {
@@ -88,7 +88,7 @@ CCNode* CCNode::CreateCNode(int kind_, int position)
         nodes.push_back(std::move(n));
         return nodes.back().get();
     } catch (const std::bad_alloc&) {
-        fail("No enough memory");
+        node_fail("No enough memory");
         return nullptr;
     }
 }
@@ -175,7 +175,7 @@ bool CCNode::CreateCCode(const AnsiString& text)
         const AnsiString code = RemoveCComments(text);
         return parse_list(code, 1, code.Length(), 0);
     } catch (const std::bad_alloc&) {
-        return fail("No enough memory");
+        return node_fail("No enough memory");
     } catch (const std::exception& e) {
         m_global_errstr = e.what();
         return false;
@@ -214,7 +214,7 @@ bool CCNode::parse_statement(const AnsiString& text, int& pos, int end, bool no_
     }
     C_error_position = pos;
     if (depth > kMaxNesting)
-        return fail("Syntax error: nesting too deep");
+        return node_fail("Syntax error: nesting too deep");
 
     if (text[s] == '{') {
         int level = 1;
@@ -226,7 +226,7 @@ bool CCNode::parse_statement(const AnsiString& text, int& pos, int end, bool no_
                 break;
         }
         if (q > end)
-            return fail("Syntax error: '}' not found");
+            return node_fail("Syntax error: '}' not found");
         CCNode* target = this;
         if (!no_block && !(target = CreateCNode(cnBlock, s)))
             return false;
@@ -318,7 +318,7 @@ bool CCNode::parse_statement(const AnsiString& text, int& pos, int end, bool no_
         C_error_position = pos;  // the body's statements moved it
         const int w = skip_spaces(text, q, end);
         if (!at_word(text, w, end, "while", " ("))
-            return fail("Syntax error: 'while' not found");
+            return node_fail("Syntax error: 'while' not found");
         if (!parens(w + 5, &n->text1, q))
             return false;
         pos = q;

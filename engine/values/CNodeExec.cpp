@@ -13,7 +13,7 @@
 namespace {
 
 // As deep as the parser goes; chained assignments count too.
-constexpr int kMaxNesting = 500;
+constexpr int kCNodeExecMaxNesting = 500;
 // Loops look at the stop request and the clock this often.
 constexpr int64_t kCheckCycles = 100;
 
@@ -147,7 +147,7 @@ int CRun::run_switch(const CCNode& c, int scope, int depth)
 // depth counts the statements that enclose n's children.
 int CRun::list(const CCNode& n, int first, int scope, int depth)
 {
-    if (depth > kMaxNesting) {
+    if (depth > kCNodeExecMaxNesting) {
         fail(kTooDeep);
         return erError;
     }
@@ -277,7 +277,7 @@ int CRun::list(const CCNode& n, int first, int scope, int depth)
 
 bool CRun::command(const AnsiString& text, SNumber* result, int depth)
 {
-    if (depth > kMaxNesting)
+    if (depth > kCNodeExecMaxNesting)
         return fail(kTooDeep);
     const AnsiString t = text.Trim();
     if (t.IsEmpty())

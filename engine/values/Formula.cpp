@@ -16,7 +16,7 @@ namespace {
 
 // Trace value expressions V(x).(expr) evaluate expr by a nested call; a text
 // made of such nestings must not exhaust the stack.
-constexpr int kMaxNesting = 100;
+constexpr int kFormulaMaxNesting = 100;
 thread_local int nesting = 0;
 
 // 100 per open parenthesis; priorities must stay within an int.
@@ -726,7 +726,7 @@ bool Evaluator::brace(int& i)
 bool Evaluator::capture(int name_start, int sub_start, int close)
 {
     m_replayable = false;
-    if (nesting >= kMaxNesting)
+    if (nesting >= kFormulaMaxNesting)
         return expression_error();
     double v = 0;
     SNumber inner{};

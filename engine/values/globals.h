@@ -13,11 +13,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 // ---- globals -------------------------------------------------------------
 
 // The engine's truncated pi: phases, angles and stored results depend on it.
 constexpr double kEnginePi = 3.14159265358;
+// A missing value.
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Per thread, so that a simulation thread and the GUI never race on it.
 extern thread_local AnsiString m_global_errstr;

@@ -120,7 +120,7 @@ bool indig(const AnsiString& text, double& value)
 
 namespace {
 
-bool fail(const std::string& msg)
+bool number_fail(const std::string& msg)
 {
     m_global_errstr = AnsiString(msg);
     return false;
@@ -128,7 +128,7 @@ bool fail(const std::string& msg)
 
 bool too_big(const std::string& literal)
 {
-    return fail("Syntax error: '" + literal + "' is too big for 64 bit integer");
+    return number_fail("Syntax error: '" + literal + "' is too big for 64 bit integer");
 }
 
 int hex_digit(char c)
@@ -154,7 +154,7 @@ bool read_integer(const std::string& lit, const AnsiString& original, bool prefi
             for (size_t i = 2; i < lit.size(); ++i) {
                 int d = hex_digit(lit[i]);
                 if (d < 0)
-                    return fail(std::string("Syntax error: '") + lit[i] + "' is not a valid hex value");
+                    return number_fail(std::string("Syntax error: '") + lit[i] + "' is not a valid hex value");
                 v = v * 16 + static_cast<uint64_t>(d);
             }
             return true;
@@ -164,7 +164,7 @@ bool read_integer(const std::string& lit, const AnsiString& original, bool prefi
                 return too_big(lit);
             for (size_t i = 2; i < lit.size(); ++i) {
                 if (lit[i] != '0' && lit[i] != '1')
-                    return fail("Syntax error: '" + original.str() + "' is not a valid binary value");
+                    return number_fail("Syntax error: '" + original.str() + "' is not a valid binary value");
                 v = v * 2 + static_cast<uint64_t>(lit[i] - '0');
             }
             return true;
@@ -174,7 +174,7 @@ bool read_integer(const std::string& lit, const AnsiString& original, bool prefi
                 return too_big(lit);
             for (size_t i = 1; i < lit.size(); ++i) {
                 if (lit[i] < '0' || lit[i] > '7')
-                    return fail(std::string("Syntax error: '") + lit[i] + "' is not a valid octal value");
+                    return number_fail(std::string("Syntax error: '") + lit[i] + "' is not a valid octal value");
                 if (v > (UINT64_MAX >> 3))
                     return too_big(lit);
                 v = v * 8 + static_cast<uint64_t>(lit[i] - '0');
@@ -186,7 +186,7 @@ bool read_integer(const std::string& lit, const AnsiString& original, bool prefi
     // is too big rather than negative.
     for (char ch : lit) {
         if (!is_digit(static_cast<unsigned char>(ch)))
-            return fail(std::string("Syntax error: '") + ch + "' is invalid character");
+            return number_fail(std::string("Syntax error: '") + ch + "' is invalid character");
         const uint64_t d = static_cast<uint64_t>(ch - '0');
         if (v > (static_cast<uint64_t>(INT64_MAX) - d) / 10)
             return too_big(lit);
@@ -232,7 +232,7 @@ bool indig_number(const AnsiString& text, SNumber* out, bool prefixes)
     if (out)
         *out = result;
     if (text.Length() >= 128)
-        return fail("Syntax error: number string is too long");
+        return number_fail("Syntax error: number string is too long");
 
     std::string s;
     s.reserve(text.str().size());
@@ -276,7 +276,7 @@ bool indig_number(const AnsiString& text, SNumber* out, bool prefixes)
     // A base prefix with no digit after it is no number: 0x is not 0.
     if (integer && prefixes && s.size() == start + 2 && s[start] == '0' &&
         is_letter(static_cast<unsigned char>(s[start + 1])))
-        return fail("Syntax error: '" + s + " is invalid number");
+        return number_fail("Syntax error: '" + s + " is invalid number");
     if (integer) {
         uint64_t v;
         if (!read_integer(s.substr(start < s.size() ? start : s.size()), text, prefixes, v))
@@ -332,7 +332,7 @@ bool indig_number(const AnsiString& text, SNumber* out, bool prefixes)
         std::none_of(s.c_str(), static_cast<const char*>(end), [](char c) { return c == 'e' || c == 'E'; }))
         ok = false;
     if (!ok)
-        return fail("Syntax error: '" + s + " is invalid number");
+        return number_fail("Syntax error: '" + s + " is invalid number");
     if (imaginary)
         SetComplexNumber(&result, 0.0, d);
     else

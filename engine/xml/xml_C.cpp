@@ -45,7 +45,7 @@ constexpr std::ptrdiff_t kAttributeHint = 64;
 thread_local int t_failedAt = 0;
 thread_local int t_errorLine = 0;
 
-const CXMLNode* child_at(const TList* list, int i)
+const CXMLNode* child_at_c(const TList* list, int i)
 {
     return static_cast<const CXMLNode*>(list->Items[i]);
 }
@@ -78,7 +78,7 @@ void write_string(std::string& out, const CXMLNode& node)
     if (node.m_children) {
         out += '>';
         for (int i = 0; i < node.m_children->Count(); ++i)
-            write_string(out, *child_at(node.m_children, i));
+            write_string(out, *child_at_c(node.m_children, i));
         append_end_tag(out, node);
     } else if (!node.m_data.IsEmpty()) {
         out += '>';
@@ -99,7 +99,7 @@ void write_lines(const CXMLNode& node, int level, Sink&& line)
         out += '>';
         line(out);
         for (int i = 0; i < node.m_children->Count(); ++i)
-            write_lines(*child_at(node.m_children, i), level + 2, line);
+            write_lines(*child_at_c(node.m_children, i), level + 2, line);
         out.assign(static_cast<size_t>(level), ' ');
         append_end_tag(out, node);
     } else if (!node.m_data.IsEmpty()) {

@@ -56,7 +56,7 @@ AnsiString WithoutFolders(const AnsiString& name)
     return slash == std::string::npos ? name : AnsiString(s.substr(slash + 1));
 }
 
-QLabel* NewLabel(QWidget* parent, const char* text, const char* name = nullptr)
+QLabel* NewLabelCirSettings(QWidget* parent, const char* text, const char* name = nullptr)
 {
     auto* label = new QLabel(QString::fromLatin1(text), parent);
     label->setTextFormat(Qt::PlainText);
@@ -72,7 +72,7 @@ QLineEdit* NewEdit(QWidget* parent, const char* name)
     return edit;
 }
 
-QCheckBox* NewCheck(QWidget* parent, const char* name, const char* text)
+QCheckBox* NewCheckCirSettings(QWidget* parent, const char* name, const char* text)
 {
     auto* box = new QCheckBox(QString::fromLatin1(text), parent);
     box->setObjectName(QString::fromLatin1(name));
@@ -89,7 +89,7 @@ QWidget* NewReminder(QWidget* page, const char* name, const QString& text, QChec
     icon->setPixmap(panel->style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
     auto* label = new QLabel(text, panel);
     label->setTextFormat(Qt::PlainText);
-    box = NewCheck(panel, boxName, "Do not show this reminder");
+    box = NewCheckCirSettings(panel, boxName, "Do not show this reminder");
     auto* grid = new QGridLayout(panel);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->addWidget(icon, 0, 0, Qt::AlignTop);
@@ -153,12 +153,12 @@ TCirSettingsForm::TCirSettingsForm(QWidget* parent)
     {
         LocationEdit = NewEdit(DocumentTabSheet, "LocationEdit");
         LocationEdit->setReadOnly(true);
-        CreatedLabel = NewLabel(DocumentTabSheet, "n/a", "CreatedLabel");
-        ModifiedLabel = NewLabel(DocumentTabSheet, "n/a", "ModifiedLabel");
+        CreatedLabel = NewLabelCirSettings(DocumentTabSheet, "n/a", "CreatedLabel");
+        ModifiedLabel = NewLabelCirSettings(DocumentTabSheet, "n/a", "ModifiedLabel");
         auto* form = new QFormLayout(DocumentTabSheet);
-        form->addRow(NewLabel(DocumentTabSheet, "Location:"), LocationEdit);
-        form->addRow(NewLabel(DocumentTabSheet, "Created:"), CreatedLabel);
-        form->addRow(NewLabel(DocumentTabSheet, "Modified:"), ModifiedLabel);
+        form->addRow(NewLabelCirSettings(DocumentTabSheet, "Location:"), LocationEdit);
+        form->addRow(NewLabelCirSettings(DocumentTabSheet, "Created:"), CreatedLabel);
+        form->addRow(NewLabelCirSettings(DocumentTabSheet, "Modified:"), ModifiedLabel);
     }
 
     // ---- Summary
@@ -175,12 +175,12 @@ TCirSettingsForm::TCirSettingsForm(QWidget* parent)
         CommentsMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         CommentsMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         auto* form = new QFormLayout(p);
-        form->addRow(NewLabel(p, "Title:"), TitleEdit);
-        form->addRow(NewLabel(p, "Revision:"), RevisionEdit);
-        form->addRow(NewLabel(p, "Project:"), ProjectEdit);
-        form->addRow(NewLabel(p, "Author:"), AuthorEdit);
-        form->addRow(NewLabel(p, "Organization:"), OrganizationEdit);
-        form->addRow(NewLabel(p, "Comments:"), CommentsMemo);
+        form->addRow(NewLabelCirSettings(p, "Title:"), TitleEdit);
+        form->addRow(NewLabelCirSettings(p, "Revision:"), RevisionEdit);
+        form->addRow(NewLabelCirSettings(p, "Project:"), ProjectEdit);
+        form->addRow(NewLabelCirSettings(p, "Author:"), AuthorEdit);
+        form->addRow(NewLabelCirSettings(p, "Organization:"), OrganizationEdit);
+        form->addRow(NewLabelCirSettings(p, "Comments:"), CommentsMemo);
     }
 
     // ---- Parts list
@@ -310,9 +310,9 @@ TCirSettingsForm::TCirSettingsForm(QWidget* parent)
                                                   "Set logical levels if needed, click OK to continue."),
                                    LogicalLevelsReminderCheckBox, "LogicalLevelsReminderCheckBox");
         auto* form = new QFormLayout;
-        form->addRow(NewLabel(p, "Low, V"), LogicalLowEdit);
-        form->addRow(NewLabel(p, "High, V"), LogicalHighEdit);
-        form->addRow(NewLabel(p, "Threshold, V"), LogicalThresholdEdit);
+        form->addRow(NewLabelCirSettings(p, "Low, V"), LogicalLowEdit);
+        form->addRow(NewLabelCirSettings(p, "High, V"), LogicalHighEdit);
+        form->addRow(NewLabelCirSettings(p, "Threshold, V"), LogicalThresholdEdit);
         auto* v = new QVBoxLayout(p);
         v->addLayout(form);
         v->addStretch(1);
@@ -335,7 +335,7 @@ TCirSettingsForm::TCirSettingsForm(QWidget* parent)
         LibMemo->setPalette(colours);
         auto* row = new QHBoxLayout;
         row->addWidget(EditLibBtn);
-        row->addWidget(NewLabel(p, "Library path for subcircuits, C-code, and DLL"), 1);
+        row->addWidget(NewLabelCirSettings(p, "Library path for subcircuits, C-code, and DLL"), 1);
         auto* v = new QVBoxLayout(p);
         v->addLayout(row);
         v->addWidget(LibMemo, 1);
@@ -345,9 +345,9 @@ TCirSettingsForm::TCirSettingsForm(QWidget* parent)
     // ---- Save options
     {
         QWidget* p = SaveTabSheet;
-        SaveTranCheckBox = NewCheck(p, "SaveTranCheckBox", "Save with transient data");
-        SaveACCheckBox = NewCheck(p, "SaveACCheckBox", "Save with AC data");
-        SaveScriptCheckBox = NewCheck(p, "SaveScriptCheckBox", "Save with script");
+        SaveTranCheckBox = NewCheckCirSettings(p, "SaveTranCheckBox", "Save with transient data");
+        SaveACCheckBox = NewCheckCirSettings(p, "SaveACCheckBox", "Save with AC data");
+        SaveScriptCheckBox = NewCheckCirSettings(p, "SaveScriptCheckBox", "Save with script");
         SaveOptionsPanel = NewReminder(p, "SaveOptionsPanel",
                                        QStringLiteral("Please be aware that schematic can be saved \n"
                                                       "with transient/AC simulation data, and with script.\n"

@@ -45,15 +45,15 @@
 
 namespace {
 
-constexpr int kIdRole = Qt::UserRole;
+constexpr int kCirSettingsToolsIdRole = Qt::UserRole;
 
-void RefreshCmpWindow()
+void RefreshCmpWindowCirSettingsTools()
 {
     if (ElemWinForm)
         ElemWinForm->Update();
 }
 
-QLabel* NewLabel(QWidget* parent, const char* text, const char* name = nullptr)
+QLabel* NewLabelCirSettingsTools(QWidget* parent, const char* text, const char* name = nullptr)
 {
     auto* label = new QLabel(QString::fromLatin1(text), parent);
     if (name)
@@ -90,7 +90,7 @@ QPushButton* NewExecuteButton(QWidget* parent, const char* name)
     return button;
 }
 
-QLineEdit* NewEdit(QWidget* parent, const char* name)
+QLineEdit* NewEditCirSettingsTools(QWidget* parent, const char* name)
 {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
@@ -135,12 +135,12 @@ QButtonGroup* NewRadioGroup(QGroupBox* box, const char* name, std::initializer_l
 QHBoxLayout* EditRow(QWidget* parent, const char* caption, QLineEdit* edit, const char* unit)
 {
     auto* row = new QHBoxLayout;
-    QLabel* label = NewLabel(parent, caption);
+    QLabel* label = NewLabelCirSettingsTools(parent, caption);
     label->setMinimumWidth(40);
     row->addWidget(label);
     row->addWidget(edit);
     if (unit)
-        row->addWidget(NewLabel(parent, unit));
+        row->addWidget(NewLabelCirSettingsTools(parent, unit));
     row->addStretch();
     return row;
 }
@@ -206,7 +206,7 @@ void TCirSettingsForm::CreateRenumberPage()
     grid->setHorizontalSpacing(24);
     for (int i = 0; i < 9; ++i) {
         const std::string name = "LabelR" + std::to_string(i + 1);
-        LabelR[i] = NewLabel(example, "", name.c_str());
+        LabelR[i] = NewLabelCirSettingsTools(example, "", name.c_str());
         LabelR[i]->setAlignment(Qt::AlignCenter);
         LabelR[i]->setMinimumWidth(36);
         grid->addWidget(LabelR[i], i / 3, i % 3);
@@ -246,7 +246,7 @@ void TCirSettingsForm::CreateICPage()
     ICSSCheckBox = NewCheckBox(page, "ICSSCheckBox", "Clear subcircuits IC");
     ICCodeCheckBox = NewCheckBox(page, "ICCodeCheckBox", "Clear C-code and DLL IC");
     ICDelayCheckBox = NewCheckBox(page, "ICDelayCheckBox", "Set \"Delay\" of labels, sources, switches,");
-    QLabel* delayLine = NewLabel(page, "and logic generatior to 0", "Label14");
+    QLabel* delayLine = NewLabelCirSettingsTools(page, "and logic generatior to 0", "Label14");
     ICCheckAllBtn = NewPushButton(page, "ICCheckAllBtn", "Check all");
     ICUncheckAllBtn = NewPushButton(page, "ICUncheckAllBtn", "Uncheck all");
     ICBtn = NewExecuteButton(page, "ICBtn");
@@ -289,7 +289,7 @@ void TCirSettingsForm::CreateParametersPage()
     DBtn = NewExecuteButton(diodes, "DBtn");
     auto* diodeRow = new QHBoxLayout;
     diodeRow->addWidget(DVdComboBox);
-    diodeRow->addWidget(NewLabel(diodes, "V"));
+    diodeRow->addWidget(NewLabelCirSettingsTools(diodes, "V"));
     diodeRow->addSpacing(16);
     diodeRow->addWidget(DBtn);
     diodeRow->addStretch();
@@ -302,7 +302,7 @@ void TCirSettingsForm::CreateParametersPage()
     PSPCheckBox = NewCheckBox(period, "PSPCheckBox", "Pulse sources");
     PSSPCheckBox = NewCheckBox(period, "PSSPCheckBox", "Switches");
     LGSPCheckBox = NewCheckBox(period, "LGSPCheckBox", "Logic generators");
-    PeriodEdit = NewEdit(period, "PeriodEdit");
+    PeriodEdit = NewEditCirSettingsTools(period, "PeriodEdit");
     PeriodBtn = NewExecuteButton(period, "PeriodBtn");
     auto* periodGrid = new QGridLayout;
     periodGrid->addWidget(SSPCheckBox, 0, 0);
@@ -311,15 +311,15 @@ void TCirSettingsForm::CreateParametersPage()
     periodGrid->addWidget(LGSPCheckBox, 1, 1);
     auto* periodRow = new QHBoxLayout;
     periodRow->addWidget(PeriodEdit);
-    periodRow->addWidget(NewLabel(period, "s"));
+    periodRow->addWidget(NewLabelCirSettingsTools(period, "s"));
     periodRow->addStretch();
     auto* periodLayout = new QVBoxLayout(period);
     periodLayout->addLayout(periodGrid);
     periodLayout->addLayout(periodRow);
     periodRow->insertSpacing(2, 16);
     periodRow->insertWidget(3, PeriodBtn);
-    periodLayout->addWidget(NewLabel(period, "Width, slopes, and delay will change"));
-    periodLayout->addWidget(NewLabel(period, "proportionally to period"));
+    periodLayout->addWidget(NewLabelCirSettingsTools(period, "Width, slopes, and delay will change"));
+    periodLayout->addWidget(NewLabelCirSettingsTools(period, "proportionally to period"));
 
     QGroupBox* formulas = NewGroup(page, " Formulas ");
     ClearFormulasCheckBox = NewCheckBox(formulas, "ClearFormulasCheckBox", "Replace all formulas with values");
@@ -343,7 +343,7 @@ void TCirSettingsForm::CreateParametersPage()
 void TCirSettingsForm::CreateAttachmentsPage()
 {
     QWidget* page = AttachmentsTabSheet;
-    QLabel* hint = NewLabel(page, "Check to attach a file, uncheck to remove attachment");
+    QLabel* hint = NewLabelCirSettingsTools(page, "Check to attach a file, uncheck to remove attachment");
     AttachmentsListView = new QTreeWidget(page);
     AttachmentsListView->setObjectName(QStringLiteral("AttachmentsListView"));
     AttachmentsListView->setColumnCount(4);
@@ -373,8 +373,8 @@ void TCirSettingsForm::CreateTransformPage()
 {
     QWidget* page = TransformTabSheet;
     QGroupBox* freq = NewGroup(page, " Frequency ");
-    f1Edit = NewEdit(freq, "f1Edit");
-    f2Edit = NewEdit(freq, "f2Edit");
+    f1Edit = NewEditCirSettingsTools(freq, "f1Edit");
+    f2Edit = NewEditCirSettingsTools(freq, "f2Edit");
     RRadioButton = new QRadioButton(QStringLiteral("R = const,  C -> C * f1/f2,   L -> L * f1/f2"), freq);
     RRadioButton->setObjectName(QStringLiteral("RRadioButton"));
     CRadioButton = new QRadioButton(QStringLiteral("C = const,  R -> R * f1/f2,   L -> L * (f1/f2)^2"), freq);
@@ -387,12 +387,12 @@ void TCirSettingsForm::CreateTransformPage()
     freqLayout->addLayout(EditRow(freq, "f2", f2Edit, "Hz"));
     for (QWidget* w : {RRadioButton, CRadioButton, LRadioButton})
         freqLayout->addWidget(w);
-    freqLayout->addWidget(NewLabel(freq, "Only R, C, and L models will change"));
+    freqLayout->addWidget(NewLabelCirSettingsTools(freq, "Only R, C, and L models will change"));
     freqLayout->addWidget(FreqBtn);
 
     QGroupBox* imp = NewGroup(page, " Impedance ");
-    r1Edit = NewEdit(imp, "r1Edit");
-    r2Edit = NewEdit(imp, "r2Edit");
+    r1Edit = NewEditCirSettingsTools(imp, "r1Edit");
+    r2Edit = NewEditCirSettingsTools(imp, "r2Edit");
     ImpedanceBtn = NewExecuteButton(imp, "ImpedanceBtn");
     auto* impLayout = new QVBoxLayout(imp);
     impLayout->addLayout(EditRow(imp, "r1", r1Edit, "Ohm"));
@@ -462,7 +462,7 @@ void TCirSettingsForm::ExecuteTools(SCirTools* request)
     if (!m_doc || !request)
         return;
     m_doc->ExecuteCirTools(request);
-    RefreshCmpWindow();
+    RefreshCmpWindowCirSettingsTools();
 }
 
 bool TCirSettingsForm::ReadToolNumber(const AnsiString& text, double& value)
@@ -490,7 +490,7 @@ void TCirSettingsForm::CirBtnClick()
         if (CSheet* sheet = m_doc->GetSheet(i))
             sheet->CleanUp(CirRCCheckBox->isChecked(), CirRWCheckBox->isChecked(), CirRPCheckBox->isChecked());
     m_doc->CleanUndo();
-    RefreshCmpWindow();
+    RefreshCmpWindowCirSettingsTools();
     if (m_doc->m_cirWin)
         m_doc->m_cirWin->DrawCir();
     m_doc->Modified();
@@ -522,7 +522,7 @@ void TCirSettingsForm::RenumberBtnClick()
     m_doc->Renumber(order, names, nullptr, AnsiString());
     if (VarWinForm)
         VarWinForm->UpdateVarList();
-    RefreshCmpWindow();
+    RefreshCmpWindowCirSettingsTools();
     if (SettingsForm) {
         SettingsForm->UpdateTraceNames();
         SettingsForm->UpdateACSource();
@@ -569,7 +569,7 @@ void TCirSettingsForm::ICBtnClick()
             cmp->CirTools(&request);
         }
     }
-    RefreshCmpWindow();
+    RefreshCmpWindowCirSettingsTools();
     m_doc->Modified();
 }
 
@@ -706,7 +706,7 @@ void TCirSettingsForm::UpdateAttachmentsList()
                                 .simplified());
             row->setText(2, ui::toQ(AnsiString(model && model->name ? model->name : "")));
             row->setText(3, ui::toQ(file));
-            row->setData(0, kIdRole, cmp->m_id);
+            row->setData(0, kCirSettingsToolsIdRole, cmp->m_id);
             row->setCheckState(0, cmp->m_attachment.IsEmpty() ? Qt::Unchecked : Qt::Checked);
             rows.append(row);
         }
@@ -730,11 +730,11 @@ void TCirSettingsForm::ExecuteAttachmentBtnClick()
         return;
     for (int i = 0; i < AttachmentsListView->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = AttachmentsListView->topLevelItem(i);
-        CCmp* cmp = m_doc->m_doc->m_cmps->GetCmp(row->data(0, kIdRole).toInt());
+        CCmp* cmp = m_doc->m_doc->m_cmps->GetCmp(row->data(0, kCirSettingsToolsIdRole).toInt());
         if (!cmp || (row->checkState(0) == Qt::Checked) == !cmp->m_attachment.IsEmpty())
             continue;
         m_doc->AttachmentExecute(cmp, false, AttachmentsSaveCheckBox->isChecked());
-        RefreshCmpWindow();
+        RefreshCmpWindowCirSettingsTools();
     }
     m_doc->Modified();
 }

@@ -23,11 +23,6 @@ const int CCurs::CursNoText[] = {pcMove, 0, 12, pcLine, 0, -12, pcMove, 12, 0, p
 
 namespace {
 
-bool Same(TPoint a, TPoint b)
-{
-    return a.x == b.x && a.y == b.y;
-}
-
 // Offsets come from the mouse and positions from files; neither may
 // carry a point past the grid limits.
 TPoint Moved(TPoint p, TPoint d)
@@ -184,7 +179,7 @@ void CCurs::DrawPictBand(ui::TCanvas* canvas, CVC* view)
     }
     if (m_mode != 4 && m_mode != 5)
         return;
-    if (Same(m_pict_p0, m_pict_p1)) {
+    if (m_pict_p0 == m_pict_p1) {
         canvas->MoveTo(a.x - 6, a.y);
         canvas->LineTo(a.x + 6, a.y);
         canvas->MoveTo(a.x, a.y - 6);
@@ -239,7 +234,7 @@ void CCurs::StartSelectionRect(TPoint p)
 void CCurs::MoveSelectionRect(TPoint p)
 {
     m_sel_p1 = p;
-    m_sel_moved = !Same(m_sel_p0, m_sel_p1);
+    m_sel_moved = m_sel_p0 != m_sel_p1;
 }
 
 TRect CCurs::EndSelectionRect()
@@ -322,7 +317,7 @@ void CCurs::MoveLine(TPoint q)
     if (m_one_leg) {
         bool horizontal = a.y == b.y;
         // A fresh leg takes its way from the first step.
-        if (Same(a, b))
+        if (a == b)
             horizontal = q.x != a.x;
         // A diagonal step (a mouse jump) at once bends the band, so that
         // it still reaches the cursor.
@@ -337,11 +332,11 @@ void CCurs::MoveLine(TPoint q)
         }
         // Jumped beside the start: one straight leg, not an empty one
         // followed by the whole way.
-        if (!m_one_leg && Same(a, b)) {
+        if (!m_one_leg && a == b) {
             b = q;
             m_one_leg = true;
         }
-    } else if (Same(q, b)) {
+    } else if (q == b) {
         m_one_leg = true;
     } else if (a.y == b.y) {
         if (q.x == a.x) {
@@ -359,7 +354,7 @@ void CCurs::MoveLine(TPoint q)
         }
     }
     // A jump back onto the first leg's line leaves no second leg.
-    if (!m_one_leg && Same(q, b))
+    if (!m_one_leg && q == b)
         m_one_leg = true;
     m_leg_b->m_p = b;
     m_leg_b->m_p1 = q;

@@ -26,11 +26,6 @@ int Quarter(int64_t d)
     return static_cast<int>((d % 4 + 4) % 4);
 }
 
-bool Same(TPoint a, TPoint b)
-{
-    return a.x == b.x && a.y == b.y;
-}
-
 TRect Normalised(TPoint a, TPoint b)
 {
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
@@ -276,7 +271,7 @@ bool CElement::IsLine(TPoint grid)
 {
     const int n = GetPctPinCount();
     for (int i = 0; i < n; ++i)
-        if (Same(GetPctPinPoint(i), grid))
+        if (GetPctPinPoint(i) == grid)
             return true;
     return false;
 }
@@ -341,7 +336,7 @@ bool CElement::IsLinePct(CVC*, TPoint grid, TPoint pct)
     for (int i = 0; i < n; ++i) {
         const TPoint pin = GetPctPinPoint(i);
         const int d = GetPctPinDir(i);
-        if (!Same(pin, grid) || d < 0 || d > 3)
+        if (pin != grid || d < 0 || d > 3)
             continue;
         // The lead runs 12 to 28 pct units from the pin into the body.
         const int64_t px = int64_t(pin.x) * 32, py = int64_t(pin.y) * 32;

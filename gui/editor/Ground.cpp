@@ -3,6 +3,7 @@
 #include "Drawing.h"
 #include "PictProgram.h"
 #include "Preferences.h"
+#include "Saturate.h"
 #include "VC.h"
 #include "xml.h"
 
@@ -16,11 +17,6 @@ namespace {
 constexpr int kGroundProgram[] = {pcMove, 0, 0, pcLine, 28, 0, pcMove, 28, 12, pcLine, 40, 0,
                                   pcLine, 28, -12, pcLine, 28, 12, pcEnd};
 
-int Saturated(int64_t v)
-{
-    return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
-}
-
 // v within 6 of the range from a to b.
 bool Near(int64_t v, int64_t a, int64_t b)
 {
@@ -32,7 +28,7 @@ bool Near(int64_t v, int64_t a, int64_t b)
 TPoint CGround::BodyPoint() const
 {
     const TPoint d = Dir({1, 0}, m_dir, false);
-    return {Saturated(int64_t(m_p.x) + d.x), Saturated(int64_t(m_p.y) + d.y)};
+    return {SaturatedInt(int64_t(m_p.x) + d.x), SaturatedInt(int64_t(m_p.y) + d.y)};
 }
 
 void CGround::DrawPct(CGuiDoc*, ui::TCanvas* canvas, CVC* vc, bool draw)
@@ -75,7 +71,7 @@ bool CGround::IsBody(TPoint grid)
 TPoint CGround::GetBodyCenter(bool doubled)
 {
     const TPoint b = BodyPoint();
-    return doubled ? TPoint{Saturated(int64_t(b.x) * 2), Saturated(int64_t(b.y) * 2)} : b;
+    return doubled ? TPoint{SaturatedInt(int64_t(b.x) * 2), SaturatedInt(int64_t(b.y) * 2)} : b;
 }
 
 TRect CGround::GetBody()

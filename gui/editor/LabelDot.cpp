@@ -8,6 +8,7 @@
 #include "GuiDoc.h"
 #include "PictProgram.h"
 #include "Preferences.h"
+#include "Saturate.h"
 #include "VC.h"
 #include "xml.h"
 
@@ -17,11 +18,6 @@
 #include <cstdlib>
 
 namespace {
-
-int Saturated(int64_t v)
-{
-    return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
-}
 
 // An int key written only when it differs from def, read with def.
 void OptionalInt(CXMLNode* node, const char* key, int& value, int def)
@@ -132,7 +128,7 @@ bool CLabelDot::SerializePct(CXMLNode* node, CCmps* cmps, bool withUndoId)
 
 TPoint CLabelDot::GetBodyCenter(bool doubled)
 {
-    return doubled ? TPoint{Saturated(int64_t(m_p.x) * 2), Saturated(int64_t(m_p.y) * 2)} : m_p;
+    return doubled ? TPoint{SaturatedInt(int64_t(m_p.x) * 2), SaturatedInt(int64_t(m_p.y) * 2)} : m_p;
 }
 
 bool CLabelDot::IsLinePct(CVC*, TPoint, TPoint pct)

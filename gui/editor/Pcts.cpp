@@ -24,11 +24,6 @@ bool Placed(int type)
     return type >= PCT_CMP && type <= PCT_PICT_OVAL;
 }
 
-bool Equal(TPoint a, TPoint b)
-{
-    return a.x == b.x && a.y == b.y;
-}
-
 bool Contains(const TRect& r, int x, int y)
 {
     return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
@@ -249,7 +244,7 @@ TRect CPcts::GetMinMax(CVC* vc, TPoint pt)
 
 int CPcts::AddLine(TPoint a, TPoint b)
 {
-    if (Equal(a, b))
+    if (a == b)
         return -1;
     return AddOnePct(new CWire(a, b), true);
 }
@@ -259,7 +254,7 @@ int CPcts::AddDot(TPoint p)
     for (int i = 0; i < GetSize(); ++i) {
         CPct* o = m_list[static_cast<size_t>(i)];
         const int t = o->GetPctType();
-        if ((t == PCT_DOT || t == PCT_LABEL) && Equal(o->m_p, p))
+        if ((t == PCT_DOT || t == PCT_LABEL) && o->m_p == p)
             return i;
     }
     return AddOnePct(new CDot(p), false);

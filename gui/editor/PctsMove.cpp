@@ -18,11 +18,6 @@ namespace {
 // The tolerance of picture points, pct units, in x and in y.
 constexpr int64_t kNear = 6;
 
-bool Same(TPoint a, TPoint b)
-{
-    return a.x == b.x && a.y == b.y;
-}
-
 bool Near(int a, int b)
 {
     const int64_t d = int64_t(a) - b;
@@ -55,7 +50,7 @@ void Narrow(std::vector<TPoint>& candidates, const std::vector<TPoint>& offered,
 {
     std::erase_if(candidates, [&](TPoint c) {
         return std::none_of(offered.begin(), offered.end(),
-                            [&](TPoint o) { return near ? Near(o, c) : Same(o, c); });
+                            [&](TPoint o) { return near ? Near(o, c) : o == c; });
     });
 }
 
@@ -99,7 +94,7 @@ void CPcts::OffsetSelection(TPoint d, bool onePoint, TPoint p, bool undo)
         }
         const int type = pct->GetPctType();
         if (wire) {
-            const bool first = Same(wire->m_p, p), second = Same(wire->m_p1, p);
+            const bool first = wire->m_p == p, second = wire->m_p1 == p;
             if (first)
                 wire->m_p = to;
             if (second)
@@ -135,17 +130,17 @@ void CPcts::OffsetPict(TPoint d, bool onePoint, TPoint p, bool undo)
         TPoint& a = pict->m_p;
         TPoint& b = pict->m_p1;
         if (type == PCT_PICT_LINE) {
-            if (Same(a, p))
+            if (a == p)
                 a = to;
-            else if (Same(b, p))
+            else if (b == p)
                 b = to;
             else
                 continue;
             pict->Normalize();
         } else if (IsFrame(type)) {
-            if (Same(a, p)) {
+            if (a == p) {
                 a = to;
-            } else if (Same(b, p)) {
+            } else if (b == p) {
                 b = to;
             } else if (b.x == p.x && a.y == p.y) {
                 b.x = to.x;
@@ -251,7 +246,7 @@ void CPcts::CreateLinePoints()
     std::vector<TPoint> candidates;
     // A zero-length wire or line offers one point, not two.
     for (TPoint c : offered(selected.front()))
-        if (std::none_of(candidates.begin(), candidates.end(), [&](TPoint o) { return Same(o, c); }))
+        if (std::none_of(candidates.begin(), candidates.end(), [&](TPoint o) { return o == c; }))
             candidates.push_back(c);
     for (size_t i = 1; i < selected.size() && !candidates.empty(); ++i) {
         if (group(selected[i]) != kind)

@@ -21,11 +21,6 @@
 
 namespace {
 
-bool Equal(TPoint a, TPoint b)
-{
-    return a.x == b.x && a.y == b.y;
-}
-
 CWire* AsWire(CPct* p)
 {
     return p->GetPctType() == PCT_WIRE ? static_cast<CWire*>(p) : nullptr;
@@ -206,7 +201,7 @@ void CPcts::CompressLines()
         }
         if (tb != ta)
             break;
-        if (Equal(a->m_p, b->m_p) && (ta == PCT_DOT || a->m_dir == b->m_dir)) {
+        if (a->m_p == b->m_p && (ta == PCT_DOT || a->m_dir == b->m_dir)) {
             Undo("del_pct", b);
             RemovePctAt(static_cast<int>(i + 1));
         } else {
@@ -390,7 +385,7 @@ void CPcts::RemoveZeroLines()
             second = static_cast<CPict*>(p)->m_p1;
         else
             continue;
-        if (Equal(p->m_p, second)) {
+        if (p->m_p == second) {
             Undo("del_pct", p);
             RemovePctAt(i);
         }
@@ -445,7 +440,7 @@ bool CPcts::InsertElement(int index)
             ++count;
         }
         if (count == 2 && e->IsBody({(a.x + b.x) / 2, (a.y + b.y) / 2})) {
-            if ((Equal(w->m_p, a) && Equal(w->m_p1, b)) || (Equal(w->m_p, b) && Equal(w->m_p1, a))) {
+            if ((w->m_p == a && w->m_p1 == b) || (w->m_p == b && w->m_p1 == a)) {
                 Undo("edit_pct", w);
                 w->m_p1 = w->m_p;
                 changed = true;
@@ -466,7 +461,7 @@ bool CPcts::InsertElement(int index)
             end = d == 2 ? &w->m_p : d == 0 ? &w->m_p1 : nullptr;
         else if (w->IsVertical())
             end = d == 3 ? &w->m_p : d == 1 ? &w->m_p1 : nullptr;
-        if (end && !Equal(*end, a)) {
+        if (end && *end != a) {
             Undo("edit_pct", w);
             *end = a;
             changed = true;
@@ -520,12 +515,12 @@ void CPcts::CreateRubberLines(bool onePoint, TPoint p)
         }
     }
     for (const Point& r : points) {
-        if (r.selected == 0 || r.unselected == 0 || (onePoint && !Equal(r.point, p)))
+        if (r.selected == 0 || r.unselected == 0 || (onePoint && r.point != p))
             continue;
         if (r.unselected == 1 && r.unselectedWires == 1) {
             for (CPct* q : m_list)
-                if (CWire* w = AsWire(q); w && !w->m_selected && (Equal(w->m_p, r.point) || Equal(w->m_p1, r.point))) {
-                    w->m_rubber = Equal(w->m_p, r.point) ? 1 : 2;
+                if (CWire* w = AsWire(q); w && !w->m_selected && (w->m_p == r.point || w->m_p1 == r.point)) {
+                    w->m_rubber = w->m_p == r.point ? 1 : 2;
                     break;
                 }
             continue;

@@ -1,13 +1,14 @@
 #include "Pict.h"
 
 #include "Drawing.h"
+#include "globals.h"
+#include "globalsCipher.h"
 #include "ImageCodec.h"
 #include "Placement.h"
 #include "Preferences.h"
 #include "PrintLayout.h"
+#include "Saturate.h"
 #include "VC.h"
-#include "globals.h"
-#include "globalsCipher.h"
 #include "xml.h"
 
 #include <algorithm>
@@ -26,11 +27,6 @@ constexpr int kMaxPictWidth = 1 << 16;
 constexpr double kDashBox = 1 << 16;
 // A dashed oval stops after this many dashes, for the same reason.
 constexpr int kMaxArcDashes = 1 << 20;
-
-int Saturated(int64_t v)
-{
-    return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
-}
 
 int Pitch(const CVC* vc)
 {
@@ -212,8 +208,8 @@ void CPict::DrawMyLine(ui::TCanvas* canvas, CVC* vc, int x1, int y1, int x2, int
         const double ux = vx / len, uy = vy / len, hd = double(h);
         const auto barb = [&](double bx, double by) {
             canvas->MoveTo(px, py);
-            canvas->LineTo(Saturated(int64_t(std::trunc(px - bx * hd + 0.5))),
-                           Saturated(int64_t(std::trunc(py - by * hd + 0.5))));
+            canvas->LineTo(SaturatedInt(int64_t(std::trunc(px - bx * hd + 0.5))),
+                           SaturatedInt(int64_t(std::trunc(py - by * hd + 0.5))));
         };
         barb(ux - 0.3 * uy, uy + 0.3 * ux);
         barb(ux + 0.3 * uy, uy - 0.3 * ux);
@@ -231,9 +227,9 @@ void CPict::DrawMyArc(ui::TCanvas* canvas, CVC* vc, int x1, int y1, int x2, int 
     const int style = m_style >= 1 && m_style <= 9 ? m_style : 0;
     if (style == 0 || (x1 == x2 && y1 == y2)) {
         // From just right of the top middle round to it: the whole ellipse.
-        const int cx = Saturated((int64_t(x1) + x2) / 2);
+        const int cx = SaturatedInt((int64_t(x1) + x2) / 2);
         const int s = y2 > y1 ? 1 : -1;
-        canvas->Arc(x1, y1, x2, y2, cx, y1, Saturated(int64_t(cx) + s), y1);
+        canvas->Arc(x1, y1, x2, y2, cx, y1, SaturatedInt(int64_t(cx) + s), y1);
         return;
     }
     const double on = m_styles[style][0] * double(w), off = m_styles[style][1] * double(w);
@@ -244,8 +240,8 @@ void CPict::DrawMyArc(ui::TCanvas* canvas, CVC* vc, int x1, int y1, int x2, int 
         return std::sqrt(a * a * s * s + b * b * c * c);
     };
     const auto at = [&](double t) {
-        return TPoint{Saturated(int64_t(std::trunc(a * std::cos(t) + cx))),
-                      Saturated(int64_t(std::trunc(b * std::sin(t) + cy)))};
+        return TPoint{SaturatedInt(int64_t(std::trunc(a * std::cos(t) + cx))),
+                      SaturatedInt(int64_t(std::trunc(b * std::sin(t) + cy)))};
     };
     double theta = 0;
     for (int n = 0; n < kMaxArcDashes; ++n) {
@@ -386,8 +382,8 @@ void CPict::DrawImage(ui::TCanvas* canvas, CVC* vc)
     };
     const int64_t sw = scaled(w), sh = scaled(h);
     const int64_t x = m_p.x, y = m_p.y;
-    const TPoint tl = vc->PctToScreen({Saturated(x - sw / 2), Saturated(y - sh / 2)});
-    const TPoint br = vc->PctToScreen({Saturated(x + sw - sw / 2), Saturated(y + sh - sh / 2)});
+    const TPoint tl = vc->PctToScreen({SaturatedInt(x - sw / 2), SaturatedInt(y - sh / 2)});
+    const TPoint br = vc->PctToScreen({SaturatedInt(x + sw - sw / 2), SaturatedInt(y + sh - sh / 2)});
     m_drawn_rect = Ordered(tl, br);
     const int64_t d = int64_t(br.x) - tl.x;
     if (m_drag_image)
@@ -415,8 +411,8 @@ void CPict::DrawFrame(ui::TCanvas* canvas, CVC* vc, bool draw)
     canvas->pen.color = _black_(GetColor(m_pict_color, draw));
     if (m_outline) {
         canvas->pen.width = w;
-        DrawRect(canvas, Saturated(int64_t(r.left) - m), Saturated(int64_t(r.top) - m),
-                 Saturated(int64_t(r.right) + m), Saturated(int64_t(r.bottom) + m));
+        DrawRect(canvas, SaturatedInt(int64_t(r.left) - m), SaturatedInt(int64_t(r.top) - m),
+                 SaturatedInt(int64_t(r.right) + m), SaturatedInt(int64_t(r.bottom) + m));
     } else if (m_drag_image) {
         canvas->pen.width = 1;
         DrawRect(canvas, r.left, r.top, r.right, r.bottom);
@@ -450,7 +446,7 @@ void CPict::DrawPointer(ui::TCanvas* canvas, CVC* vc, bool draw)
         sy = a.y + hw * dy / -dx;
     }
     canvas->pen.color = _black_(GetColor(m_pict_color, draw));
-    DrawMyLine(canvas, vc, Saturated(sx), Saturated(sy), b.x, b.y, m_pointer_arrow ? 1 : 0);
+    DrawMyLine(canvas, vc, SaturatedInt(sx), SaturatedInt(sy), b.x, b.y, m_pointer_arrow ? 1 : 0);
 }
 
 bool CPict::SerializePct(CXMLNode* node, CCmps*, bool withUndoId)

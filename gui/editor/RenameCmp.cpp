@@ -26,8 +26,8 @@ TRenameCmpForm* RenameCmpForm = nullptr;
 
 namespace {
 
-constexpr unsigned kRed = 0x0000FF;
-constexpr unsigned kPurple = 0x800080;
+constexpr unsigned kRenameCmpRed = 0x0000FF;
+constexpr unsigned kRenameCmpPurple = 0x800080;
 
 int BitRow(int bits)
 {
@@ -46,7 +46,7 @@ TRenameCmpForm::TRenameCmpForm(QWidget* parent)
     ErrorLabel = new QLabel(this);
     ErrorLabel->setObjectName(QStringLiteral("ErrorLabel"));
     ErrorLabel->setTextFormat(Qt::PlainText);
-    SetMessage(QString(), kRed);
+    SetMessage(QString(), kRenameCmpRed);
     DescriptionLabel = new QLabel(QStringLiteral("Description"), this);
     DescriptionLabel->setObjectName(QStringLiteral("DescriptionLabel"));
     DescriptionMemo = new QPlainTextEdit(this);
@@ -158,10 +158,10 @@ void TRenameCmpForm::FormShow()
 
 void TRenameCmpForm::UpdateErrorLabel()
 {
-    SetMessage(QString(), kRed);
+    SetMessage(QString(), kRenameCmpRed);
     const AnsiString name = ui::fromQ(NameEdit->text()).Trim();
     if (name.IsEmpty()) {
-        SetMessage(QStringLiteral("No name"), kRed);
+        SetMessage(QStringLiteral("No name"), kRenameCmpRed);
         OkBtn->setEnabled(false);
         return;
     }
@@ -170,12 +170,12 @@ void TRenameCmpForm::UpdateErrorLabel()
     CCmps* cmps = m_doc && m_doc->m_doc ? m_doc->m_doc->m_cmps : nullptr;
     CCmp* other = cmps ? cmps->GetCmp(name) : nullptr;
     if (other && !(m_cmp && m_cmp->m_name.AnsiCompareIC(name) == 0)) {
-        SetMessage(QStringLiteral("The name is already used by another component"), kRed);
+        SetMessage(QStringLiteral("The name is already used by another component"), kRenameCmpRed);
         OkBtn->setEnabled(false);
         return;
     }
     if (const char* warning = NameWarning(name.c_str()))
-        SetMessage(QString::fromUtf8(warning), kPurple);
+        SetMessage(QString::fromUtf8(warning), kRenameCmpPurple);
     OkBtn->setEnabled(true);
 }
 

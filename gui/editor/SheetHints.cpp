@@ -139,7 +139,7 @@ SHint IdleSelectHint(const SHintState& s)
 
 // The lines of a text broken at LF, a CR before it dropped; a break at
 // the very end starts no line of its own.
-std::vector<std::string> Lines(const std::string& text)
+std::vector<std::string> HintLines(const std::string& text)
 {
     std::vector<std::string> lines;
     size_t start = 0;
@@ -225,7 +225,7 @@ SHint MouseHint(const SHintState& s)
 AnsiString HoverTipText(const AnsiString& fullName, const AnsiString& typeDescr, const AnsiString& values)
 {
     const std::string all = std::string(fullName.c_str()) + "\ntype=" + typeDescr.c_str() + "\n" + values.c_str();
-    const std::vector<std::string> lines = Lines(all);
+    const std::vector<std::string> lines = HintLines(all);
     std::string tip;
     const size_t kept = std::min(lines.size(), static_cast<size_t>(kTipLines));
     for (size_t i = 0; i < kept; ++i) {

@@ -21,12 +21,7 @@
 
 namespace {
 
-bool Same(TPoint a, TPoint b)
-{
-    return a.x == b.x && a.y == b.y;
-}
-
-TPoint Plus(TPoint a, TPoint b)
+TPoint PlusSheetKeys(TPoint a, TPoint b)
 {
     return {a.x + b.x, a.y + b.y};
 }
@@ -221,12 +216,12 @@ bool CSheet::SheetCursStep(ui::TCanvas* canvas, int dir)
         if (c.m_keep_sel_frame) {
             // Refused, the cursor stays with the rectangle.
             if (!m_doc->IsSimRunning(-1))
-                c.m_p = Plus(c.m_p, step);
+                c.m_p = PlusSheetKeys(c.m_p, step);
             MoveSelection(canvas, step);
             ShowCurs(canvas);
             return true;
         }
-        c.m_p = Plus(c.m_p, step);
+        c.m_p = PlusSheetKeys(c.m_p, step);
         Select(canvas, false, -1);
         SelectCurs(canvas);
         ShowCurs(canvas);
@@ -254,19 +249,19 @@ bool CSheet::WireStep(ui::TCanvas* canvas, int dir, TPoint step)
         ShowCurs(canvas);
         return false;
     }
-    const TPoint p0 = c.m_p, p1 = Plus(p0, step);
+    const TPoint p0 = c.m_p, p1 = PlusSheetKeys(p0, step);
     const int sel = m_pcts->GetSelected();
     auto* w = sel >= 0 ? dynamic_cast<CWire*>(GetPct(sel)) : nullptr;
     // Only a wire that ends at the cursor follows it.
-    const bool atCursor = w && (Same(w->m_p, p0) || Same(w->m_p1, p0));
+    const bool atCursor = w && (w->m_p == p0 || w->m_p1 == p0);
     const bool along = w && (dir % 2 == 0 ? w->m_p.y == w->m_p1.y : w->m_p.x == w->m_p1.x);
     bool added = false;
     if (atCursor && (along || m_ctrl)) {
         if (!RefuseCommand()) {
-            TPoint& end = Same(w->m_p, p0) ? w->m_p : w->m_p1;
+            TPoint& end = w->m_p == p0 ? w->m_p : w->m_p1;
             const TPoint& other = &end == &w->m_p ? w->m_p1 : w->m_p;
             w->ErasePct(m_doc, canvas, m_vc);
-            if (Same(other, p1)) {
+            if (other == p1) {
                 RemoveCursLine(sel);
             } else {
                 end = p1;
@@ -334,7 +329,7 @@ void CSheet::MoveSelection(ui::TCanvas* canvas, TPoint offset)
         if (GetPct(i)->m_selected)
             m_pcts->DrawPcts(canvas, m_vc, i, true);
     m_pcts->ArrangePcts();
-    m_curs->m_sel_p0 = Plus(m_curs->m_sel_p0, offset);
-    m_curs->m_sel_p1 = Plus(m_curs->m_sel_p1, offset);
+    m_curs->m_sel_p0 = PlusSheetKeys(m_curs->m_sel_p0, offset);
+    m_curs->m_sel_p1 = PlusSheetKeys(m_curs->m_sel_p1, offset);
     SheetIsModified(false);
 }

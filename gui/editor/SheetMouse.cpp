@@ -26,11 +26,6 @@
 
 namespace {
 
-bool Same(TPoint a, TPoint b)
-{
-    return a.x == b.x && a.y == b.y;
-}
-
 TPoint Minus(TPoint a, TPoint b)
 {
     return {a.x - b.x, a.y - b.y};
@@ -158,7 +153,7 @@ void CSheet::OnLButtonDown(ui::TCanvas* canvas, TPoint mouse)
             e->MoveSelection(Minus(m_mouseGrid, e->GetBodyCenter(false)));
         ShowCurs(canvas);
     } else if (mode == 1) {
-        if (Same(m_curs->m_p, m_mouseGrid))
+        if (m_curs->m_p == m_mouseGrid)
             DirectionFromPress();
         if (RefusedWhileRunning()) {
             ShowCurs(canvas);
@@ -249,7 +244,7 @@ void CSheet::SelectModePress(ui::TCanvas* canvas, TPoint mouse)
             }
         }
         m_mouseMode = 21;
-        if (Same(m_curs->m_p, grid)) {
+        if (m_curs->m_p == grid) {
             DirectionFromPress();
         } else {
             m_curs->m_p = grid;
@@ -319,7 +314,7 @@ bool CSheet::OnMouseMove(ui::TCanvas* canvas, TPoint mouse)
     if (m_curs->m_mode == 2 && m_mouseMode != 20)
         return false;
     if (m_mouseMode == 20) {
-        if (Same(mouse, m_prevScreen))
+        if (mouse == m_prevScreen)
             return false;
         const double pitch = std::max(m_vc->m_size, 1);
         m_vc->m_center_x += (double(m_prevScreen.x) - mouse.x) / pitch;
@@ -342,7 +337,7 @@ bool CSheet::OnMouseMove(ui::TCanvas* canvas, TPoint mouse)
         ShowCurs(canvas);
         break;
     case 2:
-        if (!Same(m_rawPct, m_prevRawPct)) {
+        if (m_rawPct != m_prevRawPct) {
             HideCurs(canvas);
             const TPoint s = Minus(m_vc->PctToScreen(m_rawPct), m_vc->PctToScreen(m_prevRawPct));
             TRect& f = m_curs->m_frame;
@@ -351,7 +346,7 @@ bool CSheet::OnMouseMove(ui::TCanvas* canvas, TPoint mouse)
         }
         break;
     case 3:
-        if (!Same(m_mouseGrid, m_curs->m_p)) {
+        if (m_mouseGrid != m_curs->m_p) {
             HideCurs(canvas);
             m_curs->MoveLine(m_mouseGrid);
             ShowCurs(canvas);
@@ -379,14 +374,14 @@ bool CSheet::OnMouseMove(ui::TCanvas* canvas, TPoint mouse)
     case 6:
         if (m_ctrl)
             m_pictEnd = ConstrainedEnd(m_rawPct);
-        if (!Same(m_pictEnd, m_prevPictEnd)) {
+        if (m_pictEnd != m_prevPictEnd) {
             HideCurs(canvas);
             m_curs->MovePict(m_pictEnd);
             ShowCurs(canvas);
         }
         break;
     case 7:
-        if (!Same(m_pictEnd, m_prevPictEnd)) {
+        if (m_pictEnd != m_prevPictEnd) {
             HideCurs(canvas);
             m_curs->OffsetPict(Minus(m_pictEnd, m_prevPictEnd), m_pointDrag, m_prevPictEnd);
             ShowCurs(canvas);
@@ -427,7 +422,7 @@ bool CSheet::OnLButtonUp(ui::TCanvas* canvas, TPoint mouse, bool copy)
         if (m_ctrl)
             m_pictEnd = ConstrainedEnd(m_mousePct);
         const int type = mode == 3 ? PCT_PICT_LINE : mode == 4 ? PCT_PICT_RECT : PCT_PICT_OVAL;
-        const bool extent = type == PCT_PICT_LINE ? !Same(m_pictEnd, m_pressPct)
+        const bool extent = type == PCT_PICT_LINE ? m_pictEnd != m_pressPct
                                                   : m_pictEnd.x != m_pressPct.x && m_pictEnd.y != m_pressPct.y;
         if (extent) {
             const int at = m_pcts->AddPict(type, m_pressPct, m_pictEnd);
@@ -486,7 +481,7 @@ bool CSheet::OnLButtonUp(ui::TCanvas* canvas, TPoint mouse, bool copy)
         return true;
     }
     case 5:
-        if (Same(m_mouseGrid, m_pressGrid)) {
+        if (m_mouseGrid == m_pressGrid) {
             DropDrag();
         } else {
             EndSelectionDrag(canvas, copy, m_pointDrag);
@@ -502,7 +497,7 @@ bool CSheet::OnLButtonUp(ui::TCanvas* canvas, TPoint mouse, bool copy)
             m_pcts->CreateLinePoints();
         return true;
     case 7:
-        if (Same(m_pictEnd, m_pressPct)) {
+        if (m_pictEnd == m_pressPct) {
             DropDrag();
         } else {
             EndPictDrag(canvas, copy, m_pointDrag);

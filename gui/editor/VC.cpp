@@ -4,6 +4,7 @@
 #include "PictProgram.h"
 #include "Preferences.h"
 #include "PrintLayout.h"
+#include "Saturate.h"
 #include "xml.h"
 
 #include <algorithm>
@@ -31,11 +32,6 @@ int ToCoord(double v)
 int ToCoord(int64_t v)
 {
     return static_cast<int>(std::clamp<int64_t>(v, -kCoordLimit, kCoordLimit));
-}
-
-int ToInt(int64_t v)
-{
-    return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
 }
 
 TPoint Limit(TPoint p, int limit)
@@ -366,8 +362,8 @@ TRect CVC::TextDraw(ui::TCanvas* canvas, const ui::FontSpec& font, TPoint pos, i
 {
     textdir &= 3;
     canvas->font = font;
-    const int scale = ToInt(int64_t(font.size) * percent);
-    canvas->font.height = ToInt(std::max<int64_t>(int64_t(2) * MulDiv(Size(), scale, 3200), 1));
+    const int scale = SaturatedInt(int64_t(font.size) * percent);
+    canvas->font.height = SaturatedInt(std::max<int64_t>(int64_t(2) * MulDiv(Size(), scale, 3200), 1));
     canvas->font.orientation = (4 - textdir) % 4 * 900;
     if (draw)
         canvas->font.color = color;

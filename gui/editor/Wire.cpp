@@ -2,6 +2,7 @@
 
 #include "Drawing.h"
 #include "Preferences.h"
+#include "Saturate.h"
 #include "VC.h"
 #include "xml.h"
 
@@ -11,11 +12,6 @@
 #include <utility>
 
 namespace {
-
-int Saturated(int64_t v)
-{
-    return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
-}
 
 }  // namespace
 
@@ -111,8 +107,8 @@ bool CWire::IsLine(TPoint grid)
 
 bool CWire::IsLinePct(CVC* vc, TPoint, TPoint pct)
 {
-    return IsRectPct(vc, {Saturated(int64_t(pct.x) - 6), Saturated(int64_t(pct.y) - 6), Saturated(int64_t(pct.x) + 6),
-                          Saturated(int64_t(pct.y) + 6)});
+    return IsRectPct(vc, {SaturatedInt(int64_t(pct.x) - 6), SaturatedInt(int64_t(pct.y) - 6), SaturatedInt(int64_t(pct.x) + 6),
+                          SaturatedInt(int64_t(pct.y) + 6)});
 }
 
 bool CWire::IsRectPct(CVC*, TRect r)

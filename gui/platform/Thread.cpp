@@ -59,7 +59,8 @@ bool CNotice::Pending() const
 
 }  // namespace ui
 
-namespace {
+// Named, not anonymous: CThread::SShared holds these.
+namespace threadcall {
 
 // One Synchronize call, on the worker's stack while it waits.
 struct SCall {
@@ -72,7 +73,7 @@ struct SCall {
     std::exception_ptr error;
 };
 
-}  // namespace
+}  // namespace threadcall
 
 struct CThread::SShared {
     std::atomic<bool> terminate{false};
@@ -80,7 +81,7 @@ struct CThread::SShared {
     // A call queued or done, Execute returned, or a termination request.
     std::condition_variable changed;
     // Guarded by mutex.
-    std::deque<SCall*> calls;
+    std::deque<threadcall::SCall*> calls;
     bool servePosted = false;
     bool finished = false;
     std::vector<CEvent*> waits;
@@ -94,10 +95,10 @@ struct CThread::SShared {
     {
         if (calls.empty())
             return false;
-        SCall& call = *calls.front();
+        threadcall::SCall& call = *calls.front();
         calls.pop_front();
         if (!terminate || call.evenIfTerminated) {
-            call.stage = SCall::sRunning;
+            call.stage = threadcall::SCall::sRunning;
             lock.unlock();
             std::exception_ptr error;
             try {
@@ -110,7 +111,7 @@ struct CThread::SShared {
             call.error = error;
         }
         // The worker may leave, and free call, once this is seen.
-        call.stage = SCall::sDone;
+        call.stage = threadcall::SCall::sDone;
         changed.notify_all();
         return true;
     }
@@ -216,7 +217,7 @@ bool CThread::Synchronize(const std::function<void()>& fn, bool evenIfTerminated
         return true;
     }
     SShared& s = *m_shared;
-    SCall call(fn, evenIfTerminated);
+    threadcall::SCall call(fn, evenIfTerminated);
     bool post;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
@@ -232,9 +233,9 @@ bool CThread::Synchronize(const std::function<void()>& fn, bool evenIfTerminated
         });
     }
     std::unique_lock<std::mutex> lock(s.mutex);
-    const auto withdrawn = [&] { return call.stage == SCall::sQueued && !evenIfTerminated && s.terminate; };
-    s.changed.wait(lock, [&] { return call.stage == SCall::sDone || withdrawn(); });
-    if (call.stage != SCall::sDone) {
+    const auto withdrawn = [&] { return call.stage == threadcall::SCall::sQueued && !evenIfTerminated && s.terminate; };
+    s.changed.wait(lock, [&] { return call.stage == threadcall::SCall::sDone || withdrawn(); });
+    if (call.stage != threadcall::SCall::sDone) {
         s.calls.erase(std::find(s.calls.begin(), s.calls.end(), &call));
         return false;
     }

@@ -10,7 +10,6 @@
 namespace datarows {
 
 namespace {
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 }
 
 std::string QuoteCsvHeader(const std::string& text)

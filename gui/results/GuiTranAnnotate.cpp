@@ -156,7 +156,7 @@ std::vector<std::string> SplitLines(const std::string& text)
     return lines;
 }
 
-bool Inside(TPoint p, const TRect& r)
+bool InsideGuiTranAnnotate(TPoint p, const TRect& r)
 {
     return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
 }
@@ -592,7 +592,7 @@ CAnnotation* CGuiTran::GetDataAnnotation(CData* data, CWinSettings* settings, TP
     const int place = AnnotationPlace(kind);
     for (int i = data->m_annotations->GetAnnotationsSize() - 1; i >= 0; --i) {
         CAnnotation* a = data->m_annotations->GetAnnotationAt(i);
-        if (place >= 0 && Inside(p, a->m_rect[place])) {
+        if (place >= 0 && InsideGuiTranAnnotate(p, a->m_rect[place])) {
             onLabel = true;
             return a;
         }

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int kAnyRun = 1 | 2 | 4 | 8;
+constexpr int kGuiTranClipAnyRun = 1 | 2 | 4 | 8;
 
 void SetLoad(CXMLNode* node)
 {
@@ -97,7 +97,7 @@ CTrace* InsertCopy(CTraces* traces, CTrace* source, const AnsiString& name, int 
 
 bool CGuiTran::CopyTraces(bool doIt, bool all)
 {
-    if (IsScriptRunning() || m_doc->IsSimRunning(kAnyRun) || (!all && !AnySelected(m_traces)))
+    if (IsScriptRunning() || m_doc->IsSimRunning(kGuiTranClipAnyRun) || (!all && !AnySelected(m_traces)))
         return false;
     if (!doIt)
         return true;
@@ -145,7 +145,7 @@ bool CGuiTran::CopyTraces(bool doIt, bool all)
 
 bool CGuiTran::PasteTraces(bool doIt)
 {
-    if (IsScriptRunning() || m_doc->IsSimRunning(kAnyRun))
+    if (IsScriptRunning() || m_doc->IsSimRunning(kGuiTranClipAnyRun))
         return false;
     const AnsiString text = ui::GetClipboardText();
     const std::string rootName = m_isTran ? "ZQ9_tran" : "ZQ9_freq";
@@ -206,7 +206,7 @@ bool CGuiTran::PasteTraces(bool doIt)
 
 bool CGuiTran::DuplicateTraces(bool doIt)
 {
-    if (IsScriptRunning() || m_doc->IsSimRunning(kAnyRun) || !AnySelected(m_traces))
+    if (IsScriptRunning() || m_doc->IsSimRunning(kGuiTranClipAnyRun) || !AnySelected(m_traces))
         return false;
     if (!doIt)
         return true;
@@ -259,7 +259,7 @@ void CGuiTran::DeleteSelectedTraces()
 
 bool CGuiTran::ConvertTraces(bool doIt)
 {
-    if (IsScriptRunning() || m_doc->IsSimRunning(kAnyRun) || !AnySelected(m_traces) || !m_isTran)
+    if (IsScriptRunning() || m_doc->IsSimRunning(kGuiTranClipAnyRun) || !AnySelected(m_traces) || !m_isTran)
         return false;
     if (!doIt)
         return true;

@@ -26,7 +26,7 @@ namespace {
 enum DataCommand : int { dcSave = 0, dcViewExport = 1, dcOpen = 2, dcImportFile = 3, dcImportClipboard = 4 };
 
 // Every analysis of the document.
-constexpr int kAnyRun = -1;
+constexpr int kGuiTranCommandsAnyRun = -1;
 // The AC sweep and chirp analyses.
 constexpr int kSweepOrChirp = 4;
 
@@ -44,7 +44,7 @@ bool ClipboardHoldsText()
 
 bool CGuiTran::TranData(bool doIt, int command)
 {
-    if (IsScriptRunning() || m_doc->IsSimRunning(kAnyRun))
+    if (IsScriptRunning() || m_doc->IsSimRunning(kGuiTranCommandsAnyRun))
         return false;
     switch (command) {
     case dcSave:

@@ -35,7 +35,6 @@
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // The points one computation may insert between samples or by its step.
 constexpr int64_t kMaxFillPoints = 10000000;
 constexpr int kMaxRegressionTerms = 6;

@@ -16,7 +16,7 @@
 namespace {
 
 // Every kind of run: transient, AC, AC sweep or chirp, DC sweep.
-constexpr int kAnyRun = 1 | 2 | 4 | 8;
+constexpr int kGuiTranRunsAnyRun = 1 | 2 | 4 | 8;
 
 bool IsReserved(const AnsiString& name)
 {
@@ -39,7 +39,7 @@ bool HoldsCurrentSamples(const CTraces* traces)
 
 bool CGuiTran::AnySimRunning() const
 {
-    return m_doc->IsSimRunning(kAnyRun);
+    return m_doc->IsSimRunning(kGuiTranRunsAnyRun);
 }
 
 bool CGuiTran::HoldsRunData() const

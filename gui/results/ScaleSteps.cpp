@@ -1,11 +1,12 @@
 #include "ScaleSteps.h"
 
+#include "globals.h"
+
 #include <cmath>
 #include <limits>
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // v = m * 10^e with 1 <= m < 10; log10 may round a power of ten either
 // way, so the decade is checked against v itself.

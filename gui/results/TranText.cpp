@@ -15,12 +15,12 @@ namespace {
 
 // Points and offsets come from files and the clipboard unchecked, so
 // their sums are formed in 64 bits and brought into the drawing limits.
-int ClampX(int64_t v)
+int ClampXTranText(int64_t v)
 {
     return int(std::max<int64_t>(ScreenMinX, std::min<int64_t>(v, ScreenMaxX)));
 }
 
-int ClampY(int64_t v)
+int ClampYTranText(int64_t v)
 {
     return int(std::max<int64_t>(ScreenMinY, std::min<int64_t>(v, ScreenMaxY)));
 }
@@ -106,16 +106,16 @@ void CTranText::DrawTextW(ui::TCanvas* canvas)
     const int64_t px = m_p.x, py = m_p.y;
     const int64_t cx = px + m_offset.x, cy = py + m_offset.y;
     if (m_pointer) {
-        canvas->MoveTo(ClampX(cx), ClampY(cy));
-        canvas->LineTo(ClampX(px), ClampY(py));
+        canvas->MoveTo(ClampXTranText(cx), ClampYTranText(cy));
+        canvas->LineTo(ClampXTranText(px), ClampYTranText(py));
         const double dx = double(px - cx), dy = double(py - cy);
         const double len = std::hypot(dx, dy);
         if (m_pointer_arrow && len > 0) {
             const double ux = dx / len, uy = dy / len;
             const double a = 2.0 * m_width + 8;
-            canvas->MoveTo(ClampX(px), ClampY(py));
+            canvas->MoveTo(ClampXTranText(px), ClampYTranText(py));
             canvas->LineTo(RoundX(double(px) - a * (ux - 0.3 * uy)), RoundY(double(py) - a * (uy + 0.3 * ux)));
-            canvas->MoveTo(ClampX(px), ClampY(py));
+            canvas->MoveTo(ClampXTranText(px), ClampYTranText(py));
             canvas->LineTo(RoundX(double(px) - a * (ux + 0.3 * uy)), RoundY(double(py) - a * (uy - 0.3 * ux)));
         }
     }
@@ -152,8 +152,8 @@ void CTranText::DrawTextW(ui::TCanvas* canvas)
     default: break;
     }
     const int64_t x1 = cx - hx, x2 = cx + hx, y1 = cy - hy, y2 = cy + hy;
-    m_rect = {ClampX(std::min(x1, x2) - 3), ClampY(std::min(y1, y2) - 3), ClampX(std::max(x1, x2) + 3),
-              ClampY(std::max(y1, y2) + 3)};
+    m_rect = {ClampXTranText(std::min(x1, x2) - 3), ClampYTranText(std::min(y1, y2) - 3), ClampXTranText(std::max(x1, x2) + 3),
+              ClampYTranText(std::max(y1, y2) + 3)};
 
     canvas->brush = {_white_(m_bck_color), ui::TBrushStyle::Solid};
     canvas->FillRect(m_rect);
@@ -161,15 +161,15 @@ void CTranText::DrawTextW(ui::TCanvas* canvas)
     int64_t sx = x1, sy = y1;
     for (size_t i = 0; i < lines.size(); ++i) {
         const int64_t shift = m_align == 0 ? (w - widths[i]) / 2 : m_align == 1 ? w - widths[i] : 0;
-        canvas->TextOut(ClampX(sx + shift * kAlongX[dir]), ClampY(sy + shift * kAlongY[dir]), lines[i]);
+        canvas->TextOut(ClampXTranText(sx + shift * kAlongX[dir]), ClampYTranText(sy + shift * kAlongY[dir]), lines[i]);
         sx += int64_t(heights[i]) * kAcrossX[dir];
         sy += int64_t(heights[i]) * kAcrossY[dir];
     }
 
     if (m_outline) {
         const int64_t g = m_width / 2;
-        DrawRect(canvas, ClampX(int64_t(m_rect.left) - g), ClampY(int64_t(m_rect.top) - g),
-                 ClampX(int64_t(m_rect.right) + g), ClampY(int64_t(m_rect.bottom) + g));
+        DrawRect(canvas, ClampXTranText(int64_t(m_rect.left) - g), ClampYTranText(int64_t(m_rect.top) - g),
+                 ClampXTranText(int64_t(m_rect.right) + g), ClampYTranText(int64_t(m_rect.bottom) + g));
     }
     canvas->pen = savedPen;
     canvas->brush = savedBrush;

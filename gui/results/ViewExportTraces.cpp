@@ -43,10 +43,9 @@ TViewExportTracesForm* ViewExportTracesForm = nullptr;
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // The value of an edit, or false after the error message.
-bool ReadEdit(QLineEdit* edit, CDoc* doc, double& value)
+bool ReadEditViewExportTraces(QLineEdit* edit, CDoc* doc, double& value)
 {
     double v = 0;
     m_global_errstr = AnsiString();
@@ -318,7 +317,7 @@ bool TViewExportTracesForm::AcceptInterval()
     CDoc* doc = m_doc ? m_doc->m_doc : nullptr;
     bool ok = true;
     if (mode == 3) {
-        ok = ReadEdit(LeftEdit, doc, left) && ReadEdit(RightEdit, doc, right);
+        ok = ReadEditViewExportTraces(LeftEdit, doc, left) && ReadEditViewExportTraces(RightEdit, doc, right);
         if (ok && !m_isTran && (left <= 0 || right <= 0)) {
             Err("", "Frequency <= 0");
             ok = false;
@@ -327,7 +326,7 @@ bool TViewExportTracesForm::AcceptInterval()
     double step = m_step;
     int points = m_points;
     if (ok && m_viewType == 0 && m_isTran) {
-        ok = ReadEdit(StepEdit, doc, step);
+        ok = ReadEditViewExportTraces(StepEdit, doc, step);
         if (ok && step <= 0) {
             Err("", "Step <= 0");
             ok = false;

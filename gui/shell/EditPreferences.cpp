@@ -85,7 +85,7 @@ QLabel* NewLabel(QWidget* page, const QString& text)
     return label;
 }
 
-QPushButton* NewLinkButton(QWidget* page, const char* name, const char* caption)
+QPushButton* NewLinkButtonEditPreferences(QWidget* page, const char* name, const char* caption)
 {
     auto* button = new QPushButton(QString::fromUtf8(caption), page);
     button->setObjectName(QString::fromUtf8(name));
@@ -267,14 +267,14 @@ void TEditPreferencesForm::BuildPages()
         PrefPathEdit->setReadOnly(true);
         PrefPathEdit->setToolTip(QStringLiteral("zq9.exe path"));
         auto* group = new QGroupBox(QStringLiteral("Preferences"), p);
-        SaveBtn = NewLinkButton(group, "SaveBtn", "Save preferences...");
-        LoadBtn = NewLinkButton(group, "LoadBtn", "Open preferences...");
-        ResetBtn = NewLinkButton(group, "ResetBtn", "Reset preferences to default...");
+        SaveBtn = NewLinkButtonEditPreferences(group, "SaveBtn", "Save preferences...");
+        LoadBtn = NewLinkButtonEditPreferences(group, "LoadBtn", "Open preferences...");
+        ResetBtn = NewLinkButtonEditPreferences(group, "ResetBtn", "Reset preferences to default...");
         auto* g = new QVBoxLayout(group);
         g->addWidget(SaveBtn);
         g->addWidget(LoadBtn);
         g->addWidget(ResetBtn);
-        PrefStartUpBtn = NewLinkButton(p, "PrefStartUpBtn", "ZQ9 start-up preferences selection");
+        PrefStartUpBtn = NewLinkButtonEditPreferences(p, "PrefStartUpBtn", "ZQ9 start-up preferences selection");
         ui::OnClick(SaveBtn, [this] { SaveLabelClick(); });
         ui::OnClick(LoadBtn, [this] { LoadLabelClick(); });
         ui::OnClick(ResetBtn, [this] { ResetLabelClick(); });

@@ -36,7 +36,7 @@ constexpr TColor kBarColor = 0xF0D7B8;
 constexpr TColor kItemColor = 0xDDDDDD;
 constexpr TColor kActiveFrame = 0x000000;
 constexpr TColor kOtherFrame = 0x777777;
-constexpr TColor kHighlight = 0xFFFFFF;
+constexpr TColor kMainNavigationHighlight = 0xFFFFFF;
 constexpr TColor kScrollSecond = 0xFFEEDD;
 constexpr int kScrollWidth = 20;
 
@@ -187,7 +187,7 @@ void TMainForm::DrawNavigationBar()
             c.pen.color = active ? kActiveFrame : kOtherFrame;
             c.Rectangle(item.left, item.top, item.right, item.bottom);
             if (active && nb.m_items[0]) {
-                c.brush.color = kHighlight;
+                c.brush.color = kMainNavigationHighlight;
                 const int end = nb.m_items[0]->m_iconRect.left - off - (m_activeWinKind == 0 ? 4 : 0);
                 c.FillRect(TRect{item.left + 1, item.top + 1, end, item.bottom - 1});
             }
@@ -223,7 +223,7 @@ void TMainForm::DrawNavigationItem(ui::TPaintBox* box, CGuiDoc* doc, CWinSetting
     const TRect r = Shifted(ws->m_iconRect, m_navOffset);
     const TColor brush = c.brush.color;
     if (active) {
-        c.brush.color = kHighlight;
+        c.brush.color = kMainNavigationHighlight;
         c.FillRect(TRect{r.left, r.top - 1, r.right, r.bottom + 1});
     }
     // The pictures are transparent where a merged copy would take the

@@ -46,12 +46,12 @@ CXMLNode* Group(CXMLNode* parent, const char* name)
     return parent->m_store ? parent->CreateNode(name) : parent->GetNode(name, 0);
 }
 
-void Bool(CXMLNode* n, const char* key, bool& v)
+void BoolMainPrefs(CXMLNode* n, const char* key, bool& v)
 {
     v = n->AttributeBool(key, v);
 }
 
-void Int(CXMLNode* n, const char* key, int& v)
+void IntMainPrefs(CXMLNode* n, const char* key, int& v)
 {
     v = n->AttributeInt(key, v);
 }
@@ -100,10 +100,10 @@ void SerializeSchematic(CXMLNode* g)
 {
     if (CXMLNode* n = Group(g, "Schematic")) {
         Font(n, "Font", CirFont);
-        Int(n, "LineWidth", CirWireWidth);
-        Int(n, "CursWidth", CirCursWidth);
-        Bool(n, "Hints", CirHints);
-        Bool(n, "Grid", CirShowGrid);
+        IntMainPrefs(n, "LineWidth", CirWireWidth);
+        IntMainPrefs(n, "CursWidth", CirCursWidth);
+        BoolMainPrefs(n, "Hints", CirHints);
+        BoolMainPrefs(n, "Grid", CirShowGrid);
         LoadBool(n, "Components", CirComponents);
         LoadBool(n, "EngNotation", CirEngNotation);
         if (CXMLNode* c = Group(n, "Colors")) {
@@ -120,7 +120,7 @@ void SerializeSchematic(CXMLNode* g)
     }
     if (CXMLNode* n = Group(g, "Components")) {
         Font(n, "Font", CirElemFont);
-        Int(n, "Units", CirElemUnits);
+        IntMainPrefs(n, "Units", CirElemUnits);
         Text(n, "R_txt", CirElemR);
         Text(n, "C_txt", CirElemC);
         Text(n, "L_txt", CirElemL);
@@ -128,22 +128,22 @@ void SerializeSchematic(CXMLNode* g)
     }
     if (CXMLNode* n = Group(g, "Drawings")) {
         Font(n, "Font", CirPictFont);
-        Int(n, "LineWidth", CirPictLineWidth);
+        IntMainPrefs(n, "LineWidth", CirPictLineWidth);
         Color(n, "Line", CirPictLineColor);
         Color(n, "Bck", CirPictBckColor);
     }
     if (CXMLNode* n = Group(g, "Warnings")) {
-        Bool(n, "Wall", CirWarnings);
+        BoolMainPrefs(n, "Wall", CirWarnings);
         const char* keys[] = {"W0", "W1", "W2", "W3"};
         for (int i = 0; i < 4; ++i)
-            Bool(n, keys[i], CirWarning[i]);
+            BoolMainPrefs(n, keys[i], CirWarning[i]);
     }
     if (CXMLNode* n = Group(g, "Mouse")) {
-        Int(n, "Wheel", CirWheel);
-        Int(n, "WheelCtrl", CirWheelCtrl);
-        Int(n, "WheelShift", CirWheelShift);
-        Int(n, "WheelCtrlShift", CirWheelCtrlShift);
-        Bool(n, "WheelInvZoom", CirWheelInvertZoom);
+        IntMainPrefs(n, "Wheel", CirWheel);
+        IntMainPrefs(n, "WheelCtrl", CirWheelCtrl);
+        IntMainPrefs(n, "WheelShift", CirWheelShift);
+        IntMainPrefs(n, "WheelCtrlShift", CirWheelCtrlShift);
+        BoolMainPrefs(n, "WheelInvZoom", CirWheelInvertZoom);
     }
 }
 
@@ -151,14 +151,14 @@ void SerializeGraphs(CXMLNode* g)
 {
     if (CXMLNode* n = Group(g, "Graphs")) {
         Font(n, "Font", TranFont);
-        Int(n, "LineWidth", TranLineWidth);
-        Int(n, "PhaseWidth", TranPhaseWidth);
-        Int(n, "DataPointSize", TranDataPointSize);
-        Int(n, "TableCursWidth", TableCursWidth);
-        Int(n, "TableCursStyle", TableCursStyle);
-        Int(n, "VertSize", TranVertSize);
-        Int(n, "HorSize", TranHorSize);
-        Int(n, "LeftRight", TranLeftRight);
+        IntMainPrefs(n, "LineWidth", TranLineWidth);
+        IntMainPrefs(n, "PhaseWidth", TranPhaseWidth);
+        IntMainPrefs(n, "DataPointSize", TranDataPointSize);
+        IntMainPrefs(n, "TableCursWidth", TableCursWidth);
+        IntMainPrefs(n, "TableCursStyle", TableCursStyle);
+        IntMainPrefs(n, "VertSize", TranVertSize);
+        IntMainPrefs(n, "HorSize", TranHorSize);
+        IntMainPrefs(n, "LeftRight", TranLeftRight);
     }
     if (CXMLNode* n = Group(g, "Colors")) {
         Color(n, "Bck", TranBckColor);
@@ -172,11 +172,11 @@ void SerializeGraphs(CXMLNode* g)
             Color(n, ("Trace" + std::to_string(i)).c_str(), TranTraceColor[i]);
     }
     if (CXMLNode* n = Group(g, "Legend")) {
-        Int(n, "FontSize", LegendFontSize);
-        Int(n, "FrameWidth", LegendFrameWidth);
+        IntMainPrefs(n, "FontSize", LegendFontSize);
+        IntMainPrefs(n, "FrameWidth", LegendFrameWidth);
         LoadBool(n, "Show", LegendShow);
-        Bool(n, "ColorText", LegendColorText);
-        Bool(n, "ColorBox", LegendColorBox);
+        BoolMainPrefs(n, "ColorText", LegendColorText);
+        BoolMainPrefs(n, "ColorBox", LegendColorBox);
         Color(n, "Text", LegendTextColor);
         Color(n, "Bck", LegendBckColor);
         Color(n, "TextSelected", LegendTextSelectedColor);
@@ -184,22 +184,22 @@ void SerializeGraphs(CXMLNode* g)
         Color(n, "Frame", LegendFrameColor);
     }
     if (CXMLNode* n = Group(g, "Labels")) {
-        Int(n, "FontSize", LabelsFontSize);
-        Bool(n, "ColorText", LabelsColorText);
+        IntMainPrefs(n, "FontSize", LabelsFontSize);
+        BoolMainPrefs(n, "ColorText", LabelsColorText);
     }
     if (CXMLNode* n = Group(g, "Digital_Bus")) {
-        Int(n, "Interval", DigitalInterval);
-        Int(n, "Height", DigitalHeight);
-        Int(n, "BusHeight", BusHeight);
+        IntMainPrefs(n, "Interval", DigitalInterval);
+        IntMainPrefs(n, "Height", DigitalHeight);
+        IntMainPrefs(n, "BusHeight", BusHeight);
         Font(n, "Font", BusFont);
-        Int(n, "BusTransition", BusTransition);
-        Int(n, "BusPrefix", BusPrefix);
+        IntMainPrefs(n, "BusTransition", BusTransition);
+        IntMainPrefs(n, "BusPrefix", BusPrefix);
     }
     if (CXMLNode* n = Group(g, "Table")) {
         Font(n, "Font", TableFont);
-        Int(n, "Left", TablePhaseLeft);
-        Int(n, "TimeDigits", TableTimeDigits);
-        Int(n, "DataDigits", TableDataDigits);
+        IntMainPrefs(n, "Left", TablePhaseLeft);
+        IntMainPrefs(n, "TimeDigits", TableTimeDigits);
+        IntMainPrefs(n, "DataDigits", TableDataDigits);
         if (CXMLNode* c = Group(n, "Colors")) {
             Color(c, "Bck", TableBckColor);
             Color(c, "HeaderBck", TableHeaderBckColor);
@@ -216,27 +216,27 @@ void SerializeGraphs(CXMLNode* g)
     }
     if (CXMLNode* n = Group(g, "Annotation")) {
         Font(n, "Font", AnnFont);
-        Int(n, "Width", AnnLineWidth);
-        Bool(n, "Arrow", AnnArrow);
-        Bool(n, "LineUseTraceColor", AnnLineUseTraceColor);
-        Bool(n, "FontUseTraceColor", AnnFontUseTraceColor);
-        Int(n, "TimeDigits", AnnTimeDigits);
-        Int(n, "DataDigits", AnnDataDigits);
+        IntMainPrefs(n, "Width", AnnLineWidth);
+        BoolMainPrefs(n, "Arrow", AnnArrow);
+        BoolMainPrefs(n, "LineUseTraceColor", AnnLineUseTraceColor);
+        BoolMainPrefs(n, "FontUseTraceColor", AnnFontUseTraceColor);
+        IntMainPrefs(n, "TimeDigits", AnnTimeDigits);
+        IntMainPrefs(n, "DataDigits", AnnDataDigits);
         Color(n, "Line", AnnLineColor);
         Color(n, "Bck", AnnBckColor);
     }
     if (CXMLNode* n = Group(g, "Text")) {
         Font(n, "Font", TextFont);
-        Int(n, "Width", TextLineWidth);
+        IntMainPrefs(n, "Width", TextLineWidth);
         Color(n, "Line", TextLineColor);
         Color(n, "Bck", TextBckColor);
     }
     if (CXMLNode* n = Group(g, "Mouse")) {
-        Int(n, "Wheel", TranWheel);
-        Int(n, "WheelCtrl", TranWheelCtrl);
-        Int(n, "WheelShift", TranWheelShift);
-        Int(n, "WheelCtrlShift", TranWheelCtrlShift);
-        Bool(n, "WheelInvZoom", TranWheelInvertZoom);
+        IntMainPrefs(n, "Wheel", TranWheel);
+        IntMainPrefs(n, "WheelCtrl", TranWheelCtrl);
+        IntMainPrefs(n, "WheelShift", TranWheelShift);
+        IntMainPrefs(n, "WheelCtrlShift", TranWheelCtrlShift);
+        BoolMainPrefs(n, "WheelInvZoom", TranWheelInvertZoom);
     }
 }
 
@@ -251,19 +251,19 @@ bool SerializePreferences(CXMLNode* root, bool ownFile)
         Font(g, "CodeFont", CodeFont);
     }
     if (CXMLNode* g = Group(root, "Application")) {
-        Bool(g, "Beep", AppBeep);
-        Int(g, "OnStart", AppOnStart);
-        Bool(g, "Top", AppTopToolBars);
-        Int(g, "Delimiter", AppDelimiter);
-        Bool(g, "Update", AppNewUpdate);
-        Int(g, "LastUpdate", AppLastUpdate);
-        Int(g, "Runs", AppRuns);
+        BoolMainPrefs(g, "Beep", AppBeep);
+        IntMainPrefs(g, "OnStart", AppOnStart);
+        BoolMainPrefs(g, "Top", AppTopToolBars);
+        IntMainPrefs(g, "Delimiter", AppDelimiter);
+        BoolMainPrefs(g, "Update", AppNewUpdate);
+        IntMainPrefs(g, "LastUpdate", AppLastUpdate);
+        IntMainPrefs(g, "Runs", AppRuns);
         if (!store && g->AttributeExists("Registry"))
             AppShowRegistry = g->GetAttribute("Registry", "") != "true";
-        Bool(g, "ShowRegistry", AppShowRegistry);
-        Bool(g, "ShowSubscribe", AppShowSubscribe);
-        Bool(g, "SaveOptionsReminder", AppSaveOptionsReminder);
-        Bool(g, "LogicalLevelsReminder", AppLogicalLevelsReminder);
+        BoolMainPrefs(g, "ShowRegistry", AppShowRegistry);
+        BoolMainPrefs(g, "ShowSubscribe", AppShowSubscribe);
+        BoolMainPrefs(g, "SaveOptionsReminder", AppSaveOptionsReminder);
+        BoolMainPrefs(g, "LogicalLevelsReminder", AppLogicalLevelsReminder);
         if (store) {
             g->CreateAttributeBool("ProgramFilesReminder", false);
         } else if (m_exeFilePath.Pos("Program Files") > 0 && g->GetAttributeBool("ProgramFilesReminder", true)) {
@@ -285,20 +285,20 @@ bool SerializePreferences(CXMLNode* root, bool ownFile)
     if (CXMLNode* g = Group(root, "Document")) {
         LoadText(g, "Author", DocAuthor);
         LoadText(g, "Organization", DocOrganization);
-        Bool(g, "Backup", DocBackup);
-        Bool(g, "AutoSaveOnStart", DocAutoSaveOnStart);
-        Bool(g, "ClearUndo", DocClearUndo);
-        Bool(g, "ClearScaleUndo", DocClearScaleUndo);
-        Bool(g, "ShowFullPath", DocShowFullPath);
+        BoolMainPrefs(g, "Backup", DocBackup);
+        BoolMainPrefs(g, "AutoSaveOnStart", DocAutoSaveOnStart);
+        BoolMainPrefs(g, "ClearUndo", DocClearUndo);
+        BoolMainPrefs(g, "ClearScaleUndo", DocClearScaleUndo);
+        BoolMainPrefs(g, "ShowFullPath", DocShowFullPath);
     }
     if (CXMLNode* g = Group(root, "New")) {
         Text(g, "Author", DocAuthor);
         Text(g, "Organization", DocOrganization);
-        Bool(g, "Components", CirComponents);
-        Bool(g, "EngNotation", CirEngNotation);
-        Bool(g, "Legend", LegendShow);
-        Bool(g, "Labels", LabelsShow);
-        Int(g, "Save", SaveOptions);
+        BoolMainPrefs(g, "Components", CirComponents);
+        BoolMainPrefs(g, "EngNotation", CirEngNotation);
+        BoolMainPrefs(g, "Legend", LegendShow);
+        BoolMainPrefs(g, "Labels", LabelsShow);
+        IntMainPrefs(g, "Save", SaveOptions);
         Double(g, "LogicalLow", LogicalLow);
         Double(g, "LogicalHigh", LogicalHigh);
         Double(g, "LogicalThreshold", LogicalThreshold);
@@ -308,9 +308,9 @@ bool SerializePreferences(CXMLNode* root, bool ownFile)
     if (CXMLNode* g = Group(root, "Graphs"))
         SerializeGraphs(g);
     if (CXMLNode* g = Group(root, "Transient")) {
-        Bool(g, "HoldMode", TranHoldMode);
-        Int(g, "HoldTime", TranHoldTime);
-        Int(g, "UpdateStatusTimer", TranUpdateStatusTimer);
+        BoolMainPrefs(g, "HoldMode", TranHoldMode);
+        IntMainPrefs(g, "HoldTime", TranHoldTime);
+        IntMainPrefs(g, "UpdateStatusTimer", TranUpdateStatusTimer);
     }
     if (CXMLNode* g = Group(root, "HTTP")) {
         if (store && HTTPServerForm) {
@@ -319,12 +319,12 @@ bool SerializePreferences(CXMLNode* root, bool ownFile)
             if (whole)
                 HTTPPort = port;
         }
-        Bool(g, "Log", HTTPLog);
-        Int(g, "Lines", HTTPLines);
-        Int(g, "Port", HTTPPort);
+        BoolMainPrefs(g, "Log", HTTPLog);
+        IntMainPrefs(g, "Lines", HTTPLines);
+        IntMainPrefs(g, "Port", HTTPPort);
         if (ownFile) {
             Text(g, "Address", HTTPAddress);
-            Bool(g, "AllowRun", HTTPAllowRun);
+            BoolMainPrefs(g, "AllowRun", HTTPAllowRun);
             Text(g, "Folder", HTTPFolder);
         }
     }

@@ -19,7 +19,7 @@ TMatrOutForm* MatrOutForm = nullptr;
 
 namespace {
 
-constexpr char kFile[] = "__matr__.csv";
+constexpr char kMatrOutFile[] = "__matr__.csv";
 
 // Without header rows or columns, the grid control's default 5 by 5 cells.
 QTableWidget* NewGrid(QWidget* parent, const char* name)
@@ -77,6 +77,6 @@ void TMatrOutForm::SaveBtnClick()
         lines.Add(line);
     }
     AnsiString error;
-    if (!ReplaceFileData(kFile, lines.Text().str(), error))
-        Err("Save", WithWriteReason(AnsiString("Can't write file ") + kFile, error));
+    if (!ReplaceFileData(kMatrOutFile, lines.Text().str(), error))
+        Err("Save", WithWriteReason(AnsiString("Can't write file ") + kMatrOutFile, error));
 }

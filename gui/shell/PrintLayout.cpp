@@ -1,5 +1,7 @@
 #include "PrintLayout.h"
 
+#include "Saturate.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -8,16 +10,11 @@ namespace printlayout {
 
 namespace {
 
-int ToInt(int64_t v)
-{
-    return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
-}
-
 // trunc(v / 1.2) and trunc(v * 0.1) for v >= 0, exactly, without the
 // floating-point steps.
 int Shrunk(int v)
 {
-    return ToInt(static_cast<int64_t>(std::max(v, 0)) * 5 / 6);
+    return SaturatedInt(static_cast<int64_t>(std::max(v, 0)) * 5 / 6);
 }
 
 int Tenth(int v)
@@ -38,7 +35,7 @@ int MulDiv(int a, int b, int c)
         den = -den;
     }
     const int64_t half = den / 2;
-    return ToInt(num >= 0 ? (num + half) / den : -((-num + half) / den));
+    return SaturatedInt(num >= 0 ? (num + half) / den : -((-num + half) / den));
 }
 
 SPlace FitPicture(int panelW, int panelH, int w, int h)

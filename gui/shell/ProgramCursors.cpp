@@ -14,7 +14,7 @@ static void InitCursorResources()
 
 namespace {
 
-struct SProgramCursor {
+struct SProgramCursorItem {
     int id;
     const char* file;
     QPoint hotSpot;
@@ -28,7 +28,7 @@ constexpr QPoint kFingerTip(6, 0);
 constexpr QPoint kPalm(12, 13);
 constexpr QPoint kCrossCentre(8, 8);
 
-constexpr SProgramCursor kCursors[] = {
+constexpr SProgramCursorItem kProgramCursors[] = {
     {1, "draw", kPencilTip},
     {10, "arrow", kArrowTip},
     {11, "arrowplus", kArrowTip},
@@ -68,7 +68,7 @@ constexpr SProgramCursor kCursors[] = {
 void RegisterProgramCursors()
 {
     InitCursorResources();
-    for (const SProgramCursor& cursor : kCursors) {
+    for (const SProgramCursorItem& cursor : kProgramCursors) {
         const QPixmap picture(QStringLiteral(":/cursors/") + QString::fromLatin1(cursor.file) + QStringLiteral(".png"));
         ui::RegisterCursor(cursor.id, picture, cursor.hotSpot);
     }

@@ -49,15 +49,15 @@
 
 namespace {
 
-constexpr int kTopPanelHeight = 30;
-constexpr int kHorPanelHeight = 16;
+constexpr int kFreqWinTopPanelHeight = 30;
+constexpr int kFreqWinHorPanelHeight = 16;
 constexpr int kVertPanelWidth = 16;
 constexpr int kFreqToolBarWidth = 29;
-constexpr int kSplitterHeight = 6;
-constexpr int kStatusHeight = 21;
+constexpr int kFreqWinSplitterHeight = 6;
+constexpr int kFreqWinStatusHeight = 21;
 constexpr int kMinTableHeight = 28;
 constexpr int kStatusSplitterWidth = 7;
-constexpr int kAllAnalyses = 0xFFFF;
+constexpr int kFreqWinAllAnalyses = 0xFFFF;
 // Small-signal, swept and chirp analyses.
 constexpr int kACAnalyses = 2 | 4;
 
@@ -216,7 +216,7 @@ TFreqWinForm::~TFreqWinForm()
 void TFreqWinForm::BuildControls()
 {
     TopPanel = ui::NewPanel(this, "TopPanel");
-    TopPanel->setFixedHeight(kTopPanelHeight);
+    TopPanel->setFixedHeight(kFreqWinTopPanelHeight);
     // The coloured strips behind the menu tool bar.
     CirPanel = ui::NewPanel(TopPanel, "CirPanel");
     ACPanel = ui::NewPanel(TopPanel, "ACPanel");
@@ -262,7 +262,7 @@ void TFreqWinForm::BuildControls()
     VertPanel->installEventFilter(this);
 
     HorPanel = ui::NewPanel(this, "HorPanel");
-    HorPanel->setFixedHeight(kHorPanelHeight);
+    HorPanel->setFixedHeight(kFreqWinHorPanelHeight);
     HorScrollBar = new QScrollBar(Qt::Horizontal, HorPanel);
     HorScrollBar->setObjectName(QStringLiteral("HorScrollBar"));
     HorPanelEdge = ui::NewPanel(HorPanel, "HorPanelEdge");
@@ -281,7 +281,7 @@ void TFreqWinForm::BuildControls()
     hor->addWidget(HorPanelEdge);
 
     TableSplitter = ui::NewPanel(this, "TableSplitter");
-    TableSplitter->setFixedHeight(kSplitterHeight);
+    TableSplitter->setFixedHeight(kFreqWinSplitterHeight);
     TableSplitter->setCursor(Qt::SizeVerCursor);
     TableSplitter->installEventFilter(this);
 
@@ -300,7 +300,7 @@ void TFreqWinForm::BuildControls()
     table->addWidget(TableGrid);
 
     PanelStatus = ui::NewPanel(BottomPanel, "PanelStatus");
-    PanelStatus->setFixedHeight(kStatusHeight);
+    PanelStatus->setFixedHeight(kFreqWinStatusHeight);
     StorageTabControl = new QTabBar(PanelStatus);
     StorageTabControl->setObjectName(QStringLiteral("StorageTabControl"));
     StorageTabControl->setShape(QTabBar::RoundedSouth);
@@ -384,8 +384,8 @@ void TFreqWinForm::LayoutTopPanel()
     WindowToolBar->setGeometry(TopPanel->width() - w - 2, 4, w, 22);
     const int room = std::max(0, WindowToolBar->x() - 2);
     FreqMenuToolBar->setGeometry(0, 4, std::min(FreqMenuToolBar->sizeHint().width(), room), 22);
-    CirPanel->setGeometry(0, 0, std::min(24, room), kTopPanelHeight);
-    ACPanel->setGeometry(24, 0, std::max(0, FreqMenuToolBar->width() - 24), kTopPanelHeight);
+    CirPanel->setGeometry(0, 0, std::min(24, room), kFreqWinTopPanelHeight);
+    ACPanel->setGeometry(24, 0, std::max(0, FreqMenuToolBar->width() - 24), kFreqWinTopPanelHeight);
     CirPanel->lower();
     ACPanel->lower();
     const int left = FreqMenuToolBar->x() + FreqMenuToolBar->width();
@@ -769,7 +769,7 @@ bool TFreqWinForm::SaveFreqImage(bool doIt, int kind)
 {
     if (IsScriptRunning() || !m_doc)
         return false;
-    if (m_doc->IsSimRunning(kAllAnalyses))
+    if (m_doc->IsSimRunning(kFreqWinAllAnalyses))
         return false;
     if (!doIt)
         return true;

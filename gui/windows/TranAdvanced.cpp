@@ -29,7 +29,7 @@ TTranAdvancedForm* TranAdvancedForm = nullptr;
 namespace {
 
 // Every analysis of a document.
-constexpr int kAnyRun = -1;
+constexpr int kTranAdvancedAnyRun = -1;
 using tranadvanced::kConstantStepMode;
 using tranadvanced::kCustomMode;
 
@@ -45,7 +45,7 @@ QString Num(double value, int digits)
     return ui::toQ(sprintf3(value, digits));
 }
 
-AnsiString Text(const QLineEdit* edit)
+AnsiString EditText(const QLineEdit* edit)
 {
     return ui::fromQ(edit->text());
 }
@@ -165,7 +165,7 @@ void TTranAdvancedForm::showEvent(QShowEvent* event)
 
 bool TTranAdvancedForm::Busy() const
 {
-    return IsScriptRunning() || (m_doc && m_doc->IsSimRunning(kAnyRun));
+    return IsScriptRunning() || (m_doc && m_doc->IsSimRunning(kTranAdvancedAnyRun));
 }
 
 void TTranAdvancedForm::FormShow()
@@ -233,13 +233,13 @@ void TTranAdvancedForm::OkBtnClick()
     if (!m_cdoc || !m_doc || Busy())
         return;
     tranadvanced::STexts t;
-    t.zero = Text(ZeroEdit);
-    t.timeout = Text(TranTimeoutEdit);
-    t.css = Text(TranConstSwitchStepEdit);
-    t.detect = Text(TranSwitchStepEdit);
-    t.step = Text(TranFirstStepEdit);
-    t.z0re = Text(Z0ReEdit);
-    t.z0im = Text(Z0ImEdit);
+    t.zero = EditText(ZeroEdit);
+    t.timeout = EditText(TranTimeoutEdit);
+    t.css = EditText(TranConstSwitchStepEdit);
+    t.detect = EditText(TranSwitchStepEdit);
+    t.step = EditText(TranFirstStepEdit);
+    t.z0re = EditText(Z0ReEdit);
+    t.z0im = EditText(Z0ImEdit);
     t.zparam = ui::fromQ(ZParamComboBox->currentText());
     t.dc = TranCompressCheckBox->isChecked();
     t.sbs = TranSBSCheckBox->isChecked();

@@ -36,7 +36,6 @@
 namespace {
 
 constexpr int kMinPaneHeight = 42;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // A pixel coordinate truncated toward zero; NaN when there is none, and
 // far values kept within what an int holds.
@@ -46,7 +45,7 @@ double TruncPixel(double v)
 }
 
 // The column of a cursor at time t, as the painter places it.
-int CursorColumn(const CScale* scale, double t, int width)
+int CursorColumnTranDrag(const CScale* scale, double t, int width)
 {
     const double x = scale->GetCursX(t, width);
     if (!IsGood(x))
@@ -54,7 +53,7 @@ int CursorColumn(const CScale* scale, double t, int width)
     return static_cast<int>(std::clamp(x, double(ScreenMinX), double(std::max(ScreenMinX, ScreenMaxX))));
 }
 
-bool FrameState(int state)
+bool FrameStateTranDrag(int state)
 {
     return state == 8 || state == 9 || state == 10 || state == 18 || state == 19 || state == 21;
 }
@@ -351,7 +350,7 @@ void TTranWinForm::OnLButtonDown(TPoint p)
             moved->m_pos = t;
             if (m_guiTran->m_intervalLocked) {
                 other->m_pos = second ? t - d : t + d;
-                other->m_x = CursorColumn(m_scale, other->m_pos, m_plotWidth);
+                other->m_x = CursorColumnTranDrag(m_scale, other->m_pos, m_plotWidth);
             }
         }
         m_guiTran->DrawTranCursors(canvas, m_analogRect);
@@ -641,7 +640,7 @@ void TTranWinForm::OnLButtonUp(TPoint p)
     const int state = m_mouseState;
     // The frame goes first and the state with it, so that the repaint
     // below does not draw the frame again.
-    if (FrameState(state))
+    if (FrameStateTranDrag(state))
         ToggleFrame(*this);
     m_mouseState = 0;
     if (!m_doc || !m_guiTran || !m_winSettings || !m_traces || !m_scale) {
@@ -739,7 +738,7 @@ void TTranWinForm::EndLostGesture()
     const CStoreLock lock(m_tran);
     const int state = m_mouseState;
     // What was applied step by step stays; a frame is dropped unapplied.
-    if (FrameState(state))
+    if (FrameStateTranDrag(state))
         ToggleFrame(*this);
     m_mouseState = 0;
     if (m_guiTran) {

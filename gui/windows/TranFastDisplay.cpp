@@ -41,32 +41,32 @@ double MaxX()
     return ScreenMinX < ScreenMaxX ? ScreenMaxX : kFDMaxPixel;
 }
 
-double ClampX(double x)
+double ClampPixelX(double x)
 {
     return std::clamp(x, MinX(), MaxX());
 }
 
-double ClampY(double y)
+double ClampPixelY(double y)
 {
     if (ScreenMinY < ScreenMaxY)
         return std::clamp(y, static_cast<double>(ScreenMinY), static_cast<double>(ScreenMaxY));
     return std::clamp(y, static_cast<double>(kFDMinPixel), static_cast<double>(kFDMaxPixel));
 }
 
-int PixelX(double x)
+int PixelXTranFastDisplay(double x)
 {
-    return static_cast<int>(ClampX(x));
+    return static_cast<int>(ClampPixelX(x));
 }
 
-int PixelY(double y)
+int PixelYTranFastDisplay(double y)
 {
-    return static_cast<int>(ClampY(y));
+    return static_cast<int>(ClampPixelY(y));
 }
 
 // A canvas x for a record column: the area's left added in 64 bits.
 int AreaX(const TRect& area, int x)
 {
-    return PixelX(static_cast<double>(area.left) + x);
+    return PixelXTranFastDisplay(static_cast<double>(area.left) + x);
 }
 
 int BusBits(const CTrace* trace)
@@ -124,7 +124,7 @@ bool TTranWinForm::AddFastDisplayPoint(CFastDisplay* buffer, double x, double y,
 {
     if (!buffer || !buffer->m_records || !std::isfinite(x) || !std::isfinite(y))
         return false;
-    x = std::trunc(ClampX(x));
+    x = std::trunc(ClampPixelX(x));
     if (buffer->m_bus) {
         const CTrace* trace = buffer->m_trace;
         if (trace && trace->m_busContent >= 0)
@@ -132,7 +132,7 @@ bool TTranWinForm::AddFastDisplayPoint(CFastDisplay* buffer, double x, double y,
                                 std::min(DigitalInterval, DigitalHeight / 2));
         return buffer->AddBusRecord(x, y, BusTransition);
     }
-    y = ClampY(y);
+    y = ClampPixelY(y);
     if (buffer->m_digital)
         return buffer->AddRecordPoint(x, y);
     bool made = analog && buffer->AddRecordPoint(x, y);
@@ -146,7 +146,7 @@ bool TTranWinForm::AddFastDisplayBlock(CFastDisplay* buffer, double x, double fi
 {
     if (!buffer || !buffer->m_records || !std::isfinite(x))
         return false;
-    return buffer->AddRecordBlock(std::trunc(ClampX(x)), ClampY(first), ClampY(last), ClampY(min), ClampY(max));
+    return buffer->AddRecordBlock(std::trunc(ClampPixelX(x)), ClampPixelY(first), ClampPixelY(last), ClampPixelY(min), ClampPixelY(max));
 }
 
 // ---- building a data set's buffer --------------------------------------------------------
@@ -288,7 +288,7 @@ void TTranWinForm::PlaceAnnotations(CTrace* trace, CData* data, const TRect& are
         if (kind >= 0 && kind < kAnnotationWindowKinds)
             a->m_show[kind] = true;
         const double x = a->m_t * trace->m_xGain + trace->m_xOffset + area.left;
-        a->m_anchor[0].x = std::isfinite(x) ? PixelX(x) : static_cast<int>(MinX());
+        a->m_anchor[0].x = std::isfinite(x) ? PixelXTranFastDisplay(x) : static_cast<int>(MinX());
         double v = 0;
         if (!data->GetDataPoint(a->m_t, &v, logic)) {
             a->m_detached = true;
@@ -298,7 +298,7 @@ void TTranWinForm::PlaceAnnotations(CTrace* trace, CData* data, const TRect& are
         if (trace->m_mode == tmBus)
             v = 0;
         const double y = v * trace->m_yGain + trace->m_yOffset;
-        a->m_anchor[0].y = std::isfinite(y) ? PixelY(y) : static_cast<int>(ClampY(-1e300));
+        a->m_anchor[0].y = std::isfinite(y) ? PixelYTranFastDisplay(y) : static_cast<int>(ClampPixelY(-1e300));
     }
 }
 
@@ -485,7 +485,7 @@ void TTranWinForm::PaintBusRecord(ui::TCanvas* canvas, CFastDisplay* buffer, int
     const int64_t p = buffer->m_records[index - 1].x;
     const int64_t x = r.x;
     const int t = buffer->m_bandHigh, b = buffer->m_bandLow;
-    auto X = [&](int64_t v) { return PixelX(static_cast<double>(m_fdArea.left) + static_cast<double>(v)); };
+    auto X = [&](int64_t v) { return PixelXTranFastDisplay(static_cast<double>(m_fdArea.left) + static_cast<double>(v)); };
 
     if (r.state == 0) {
         if (x <= p)
@@ -661,12 +661,12 @@ void TTranWinForm::DisplayTraceLastDataPoint(ui::TCanvas* canvas, CTrace* trace,
         return;
     CFastDisplay* fd = &trace->m_data->m_fastDisplay;
     const TRect area = PaneRect(m_doc, FDPane(trace));
-    if (!AddFastDisplayPoint(fd, ClampX(x), ClampY(y), false, true))
+    if (!AddFastDisplayPoint(fd, ClampPixelX(x), ClampPixelY(y), false, true))
         return;
     const ui::TPen pen = canvas->pen;
     canvas->pen.color = FDLiveColor(trace);
     canvas->PushClip(area);
-    DrawMarker(canvas, m_doc->m_advancedFormat, trace, AreaX(area, PixelX(x)), PixelY(y));
+    DrawMarker(canvas, m_doc->m_advancedFormat, trace, AreaX(area, PixelXTranFastDisplay(x)), PixelYTranFastDisplay(y));
     canvas->PopClip();
     canvas->pen = pen;
 }

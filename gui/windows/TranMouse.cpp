@@ -37,13 +37,13 @@
 
 namespace {
 
-constexpr int kArrow = 10;
-constexpr int kArrowSelect = 12;
-constexpr int kHand = 14;
-constexpr int kGrab = 15;
-constexpr int kShowText = 25;
-constexpr int kPoint = 36;
-constexpr TColor kYellow = 0x00FFFF;
+constexpr int kTranMouseArrow = 10;
+constexpr int kTranMouseArrowSelect = 12;
+constexpr int kTranMouseHand = 14;
+constexpr int kTranMouseGrab = 15;
+constexpr int kTranMouseShowText = 25;
+constexpr int kTranMousePoint = 36;
+constexpr TColor kTranMouseYellow = 0x00FFFF;
 
 bool InsideY(const TRect& r, int y)
 {
@@ -200,21 +200,21 @@ TTranWinForm::SHover TTranWinForm::HoverFeedback(TPoint p)
     };
     // A drag shows what it does.
     switch (m_mouseState) {
-    case 8: return set(kGrab, "Move legend");
-    case 9: return set(kGrab, "Move text");
-    case 10: return set(kPoint, "Move pointer");
+    case 8: return set(kTranMouseGrab, "Move legend");
+    case 9: return set(kTranMouseGrab, "Move text");
+    case 10: return set(kTranMousePoint, "Move pointer");
     case 11: return set(ui::crSizeWE, "Move left edge");
     case 12: return set(ui::crSizeWE, "Move right edge");
-    case 13: return set(kGrab, "Scroll graph");
+    case 13: return set(kTranMouseGrab, "Scroll graph");
     case 15:
     case 16:
     case 17: return set(m_pointer, "Move divider");
-    case 18: return set(kGrab, "Move annotation text");
+    case 18: return set(kTranMouseGrab, "Move annotation text");
     case 19: return set(ui::crSizeWE, "Move annotation pointer");
-    case 20: return set(kGrab, "Scroll graph");
-    case 21: return set(kArrow, "Select zooming range");
+    case 20: return set(kTranMouseGrab, "Scroll graph");
+    case 21: return set(kTranMouseArrow, "Select zooming range");
     case 22: return set(ui::crSizeWE, "Move cursor");
-    case 23: return set(kGrab, "Change time shift of selected traces");
+    case 23: return set(kTranMouseGrab, "Change time shift of selected traces");
     default: break;
     }
     if (!m_doc || !m_winSettings || !m_guiTran)
@@ -222,13 +222,13 @@ TTranWinForm::SHover TTranWinForm::HoverFeedback(TPoint p)
     const int x = p.x - m_analogRect.left;
     if (m_winSettings->GetLegend(p)) {
         if (m_winSettings->GetLegendFrame(p))
-            return set(kHand, "Click and drag to move legend");
-        return set(kArrow, "Click to select trace");
+            return set(kTranMouseHand, "Click and drag to move legend");
+        return set(kTranMouseArrow, "Click to select trace");
     }
     bool inBox = false;
     if (CTranText* text = m_winSettings->GetText(p, inBox)) {
         m_text = text;
-        return set(kShowText, inBox ? "Click and drag to move text" : "Click and drag to move pointer");
+        return set(kTranMouseShowText, inBox ? "Click and drag to move text" : "Click and drag to move pointer");
     }
     const char* divider = "Click and drag to move divider";
     if (m_previewTrace && std::abs(p.y - m_doc->m_previewPosition) < 3)
@@ -240,10 +240,10 @@ TTranWinForm::SHover TTranWinForm::HoverFeedback(TPoint p)
             if (std::abs(p.y - m_doc->GetAW(i)->m_splitterY) < 3)
                 return set(ui::crVSplit, divider);
     if (x < 1)
-        return set(kArrow, "Click to select trace");
+        return set(kTranMouseArrow, "Click to select trace");
     if (m_previewTrace && p.y < m_doc->m_previewPosition - 2) {
         if (m_previewT0 > m_previewT1)
-            return set(kArrow, "");
+            return set(kTranMouseArrow, "");
         const int l = m_doc->m_previewLeft->m_x, r = m_doc->m_previewRight->m_x;
         const int c = (m_previewRect.bottom - m_previewRect.top) / 2;
         const bool handleRow = p.y >= c - 10 && p.y <= c + 10;
@@ -252,8 +252,8 @@ TTranWinForm::SHover TTranWinForm::HoverFeedback(TPoint p)
         if (x >= r + 2 && x <= r + 21 && handleRow)
             return set(ui::crSizeWE, "Click and drag to move right edge");
         if (x >= l - 2 && x <= r + 2 && p.y >= 0 && p.y <= m_previewRect.bottom)
-            return set(kHand, "Click and drag to scroll");
-        return set(kArrow, "Click to move preview area");
+            return set(kTranMouseHand, "Click and drag to scroll");
+        return set(kTranMouseArrow, "Click to move preview area");
     }
     if (m_winSettings->m_annotations) {
         bool onLabel = false;
@@ -262,16 +262,16 @@ TTranWinForm::SHover TTranWinForm::HoverFeedback(TPoint p)
             a = nullptr;
         m_annotation = a;
         if (a)
-            return set(kShowText,
+            return set(kTranMouseShowText,
                        onLabel ? "Click and drag to move annotation text" : "Click and drag to move annotation pointer");
     }
     const int mode = m_cursMode >= 0 && m_cursMode <= 3 ? m_cursMode : 0;
     if (mode == 3)
-        return set(kHand, "Click and drag to change time shift of selected traces");
+        return set(kTranMouseHand, "Click and drag to change time shift of selected traces");
     if (m_shiftKey || (mode == 2 && !m_ctrlKey))
-        return set(kHand, "Click and drag to scroll graph");
+        return set(kTranMouseHand, "Click and drag to scroll graph");
     if (mode == 1 || m_ctrlKey)
-        return set(kArrowSelect, "Click and drag to select zooming range");
+        return set(kTranMouseArrowSelect, "Click and drag to select zooming range");
     const bool shown = m_winSettings->m_cursors;
     if (shown && !m_guiTran->m_cursorsLocked && !m_guiTran->m_screenLocked) {
         const int l = m_guiTran->m_cursor1->m_x, r = m_guiTran->m_cursor2->m_x;
@@ -279,7 +279,7 @@ TTranWinForm::SHover TTranWinForm::HoverFeedback(TPoint p)
         if (x >= l - 8 && x <= r + 8 && ((x < l + 8 && x < mid) || (x > r - 8 && x >= mid)))
             return set(ui::crSizeWE, "Click and drag to move cursor");
     }
-    return set(kArrow, shown ? "Click to move cursor" : "Double-click to show cursors");
+    return set(kTranMouseArrow, shown ? "Click to move cursor" : "Double-click to show cursors");
 }
 
 void TTranWinForm::UpdateMouseStatus(TPoint p)
@@ -303,7 +303,7 @@ void TTranWinForm::DisplayTranStatusText(const AnsiString& text)
         truncated = m_tran->m_truncated;
     }
     QPalette palette = TranStatusPanel->palette();
-    palette.setColor(QPalette::Window, truncated ? ui::qcolor(kYellow) : QApplication::palette().color(QPalette::Button));
+    palette.setColor(QPalette::Window, truncated ? ui::qcolor(kTranMouseYellow) : QApplication::palette().color(QPalette::Button));
     TranStatusPanel->setPalette(palette);
     TranStatusPanel->setText(truncated ? QStringLiteral(" One or more traces have been truncated")
                                        : QStringLiteral(" ") + ui::toQ(text));

@@ -35,9 +35,9 @@
 namespace {
 
 // The largest bit count the painter computes: 32 bits and a sign.
-constexpr int kMaxBusBits = 33;
+constexpr int kTranPlotMaxBusBits = 33;
 // Height a pane is never laid out below.
-constexpr int kMinPaneHeight = 42;
+constexpr int kTranPlotMinPaneHeight = 42;
 
 // A pixel coordinate within the screen limits; what is not finite goes to
 // the low limit.
@@ -49,7 +49,7 @@ int ClampPixel(double v, int low, int high)
     return static_cast<int>(std::clamp(v, static_cast<double>(low), static_cast<double>(high)));
 }
 
-int ClampX(double v)
+int ClampXTranPlot(double v)
 {
     return ClampPixel(v, ScreenMinX, ScreenMaxX);
 }
@@ -81,7 +81,7 @@ void GridPen(ui::TCanvas* canvas, ui::TPenStyle style)
     canvas->pen.mode = ui::TPenMode::Copy;
 }
 
-void Line(ui::TCanvas* canvas, int x1, int y1, int x2, int y2)
+void LineTranPlot(ui::TCanvas* canvas, int x1, int y1, int x2, int y2)
 {
     canvas->MoveTo(x1, y1);
     canvas->LineTo(x2, y2);
@@ -285,7 +285,7 @@ void PlacePanes(SPlotPass& p)
                 CAW* aw = doc->GetAW(i);
                 int ph = static_cast<int>(aw->m_ratio * a);
                 if (floor42)
-                    ph = std::max(kMinPaneHeight, ph);
+                    ph = std::max(kTranPlotMinPaneHeight, ph);
                 aw->m_height = ph;
                 used += ph;
             }
@@ -297,8 +297,8 @@ void PlacePanes(SPlotPass& p)
             double sum = 0;
             for (int i = 0; i < n; ++i) {
                 CAW* aw = doc->GetAW(i);
-                if (aw->m_height < kMinPaneHeight) {
-                    aw->m_height = kMinPaneHeight;
+                if (aw->m_height < kTranPlotMinPaneHeight) {
+                    aw->m_height = kTranPlotMinPaneHeight;
                     aw->m_ratio = 0;
                     ++c;
                 }
@@ -306,7 +306,7 @@ void PlacePanes(SPlotPass& p)
             }
             if (c == 0)
                 break;
-            const double share = double(a - kMinPaneHeight * c) / a;
+            const double share = double(a - kTranPlotMinPaneHeight * c) / a;
             for (int i = 0; i < n; ++i) {
                 CAW* aw = doc->GetAW(i);
                 if (aw->m_ratio != 0)
@@ -431,7 +431,7 @@ void DrawBackgrounds(ui::TCanvas* canvas, const SPlotPass& p)
 
     // The label column's edge and the pane strip.
     GridPen(canvas, ui::TPenStyle::Solid);
-    Line(canvas, labelsRight - 1, win.m_labelsRect.top, labelsRight - 1, win.m_labelsRect.bottom);
+    LineTranPlot(canvas, labelsRight - 1, win.m_labelsRect.top, labelsRight - 1, win.m_labelsRect.bottom);
     if (win.m_visiblePanes >= 2) {
         if (CAW* aw = doc->GetAW(active)) {
             const CClipRegion clip(canvas, {win.m_paneStripRect.left, aw->m_rect.top, win.m_paneStripRect.right,
@@ -440,7 +440,7 @@ void DrawBackgrounds(ui::TCanvas* canvas, const SPlotPass& p)
             canvas->FillRect(win.m_paneStripRect);
         }
         const TRect& strip = win.m_paneStripRect;
-        Line(canvas, strip.right - 1, win.m_panesRect.top, strip.right - 1, strip.bottom);
+        LineTranPlot(canvas, strip.right - 1, win.m_panesRect.top, strip.right - 1, strip.bottom);
     }
 }
 
@@ -477,7 +477,7 @@ void DrawTimeAxis(ui::TCanvas* canvas, const SPlotPass& p)
         const double step = GetScaleStep(TranVertSize * w / win.m_plotWidth);
         const double first = GetScaleStart(o, step);
         if (Finite(step) && Finite(first)) {
-            auto column = [&](double v) { return ClampX((v - o) * win.m_plotWidth / w); };
+            auto column = [&](double v) { return ClampXTranPlot((v - o) * win.m_plotWidth / w); };
             {
                 const CClipRegion clip(canvas, win.m_analogRect);
                 double v = first;
@@ -555,7 +555,7 @@ void DrawPaneGrids(ui::TCanvas* canvas, const SPlotPass& p)
                         for (int x = pr.left; x < pr.right; x += 12)
                             canvas->SetPixel(x, mid, canvas->pen.color);
                     }
-                    Line(canvas, pr.left, t->m_rowBottom, pr.right, t->m_rowBottom);
+                    LineTranPlot(canvas, pr.left, t->m_rowBottom, pr.right, t->m_rowBottom);
                     if (!settings->m_numbers || band <= 3 * fh)
                         continue;
                     double r = 0, c = 0;
@@ -581,7 +581,7 @@ void DrawPaneGrids(ui::TCanvas* canvas, const SPlotPass& p)
                     if (!doc->DrawTranGridSeparated(canvas, br, settings, i, t, settings->m_numbers))
                         FallbackLines(canvas, br, lh);
                     GridPen(canvas, ui::TPenStyle::Solid);
-                    Line(canvas, pr.left, t->m_rowBottom, pr.right, t->m_rowBottom);
+                    LineTranPlot(canvas, pr.left, t->m_rowBottom, pr.right, t->m_rowBottom);
                 }
             }
         }
@@ -643,7 +643,7 @@ int TTranWinForm::BusLaneBits(const CTrace* trace)
 {
     // A negative "bus_bits" from a file counts as none given.
     const int bits = trace->m_busBits > 0 ? trace->m_busBits : trace->m_autoBusBits;
-    return std::clamp(bits, 0, kMaxBusBits);
+    return std::clamp(bits, 0, kTranPlotMaxBusBits);
 }
 
 void TTranWinForm::DrawTranPlot(ui::TCanvas* canvas, const TRect& rect)
@@ -852,7 +852,7 @@ void TTranWinForm::DrawTranPlotCursors(ui::TCanvas* canvas)
     view->UpdateCursorsScreenLocked();
     const int width = m_analogRect.right - m_analogRect.left;
     for (CTranCurs* c : {view->m_cursor1, view->m_cursor2})
-        c->m_x = ClampX(view->m_scale->GetCursX(c->m_pos, width));
+        c->m_x = ClampXTranPlot(view->m_scale->GetCursX(c->m_pos, width));
     view->DrawTranCursors(canvas, m_analogRect);
 }
 

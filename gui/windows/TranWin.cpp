@@ -50,16 +50,16 @@
 
 namespace {
 
-constexpr int kTopPanelHeight = 30;
-constexpr int kHorPanelHeight = 16;
-constexpr int kVertPanelWidth = 16;
+constexpr int kTranWinTopPanelHeight = 30;
+constexpr int kTranWinHorPanelHeight = 16;
+constexpr int kTranWinVertPanelWidth = 16;
 constexpr int kTranToolBarWidth = 29;
-constexpr int kSplitterHeight = 6;
-constexpr int kStatusHeight = 21;
-constexpr int kMinTableHeight = 28;
+constexpr int kTranWinSplitterHeight = 6;
+constexpr int kTranWinStatusHeight = 21;
+constexpr int kTranWinMinTableHeight = 28;
 constexpr int kFormMinHeight = 267;
-constexpr int kStatusSplitterWidth = 7;
-constexpr int kAllAnalyses = 0xFFFF;
+constexpr int kTranWinStatusSplitterWidth = 7;
+constexpr int kTranWinAllAnalyses = 0xFFFF;
 
 // The tool-bar pictures: the schematic window's where it has the same
 // command, else letters.
@@ -205,7 +205,7 @@ TTranWinForm::~TTranWinForm()
 void TTranWinForm::BuildControls()
 {
     TopPanel = ui::NewPanel(this, "TopPanel");
-    TopPanel->setFixedHeight(kTopPanelHeight);
+    TopPanel->setFixedHeight(kTranWinTopPanelHeight);
     TranMenuToolBar = ui::NewToolBar(TopPanel, "TranMenuToolBar", Qt::Horizontal, false);
     TopTranToolBar = ui::NewToolBar(TopPanel, "TopTranToolBar", Qt::Horizontal, false);
     TopTranToolBar->hide();
@@ -233,7 +233,7 @@ void TTranWinForm::BuildControls()
     TranToolBar = ui::NewToolBar(this, "TranToolBar", Qt::Vertical, false);
     TranToolBar->setFixedWidth(kTranToolBarWidth);
     VertPanel = ui::NewPanel(this, "VertPanel");
-    VertPanel->setFixedWidth(kVertPanelWidth);
+    VertPanel->setFixedWidth(kTranWinVertPanelWidth);
     VertPreviewPanel = ui::NewPanel(VertPanel, "VertPreviewPanel");
     DigitalScrollBar = new QScrollBar(Qt::Vertical, VertPanel);
     DigitalScrollBar->setObjectName(QStringLiteral("DigitalScrollBar"));
@@ -242,7 +242,7 @@ void TTranWinForm::BuildControls()
     VertPanel->installEventFilter(this);
 
     HorPanel = ui::NewPanel(this, "HorPanel");
-    HorPanel->setFixedHeight(kHorPanelHeight);
+    HorPanel->setFixedHeight(kTranWinHorPanelHeight);
     HorPanelLeft = ui::NewPanel(HorPanel, "HorPanelLeft");
     HorPanelLeft->setFixedWidth(0);
     HorScrollBar = new QScrollBar(Qt::Horizontal, HorPanel);
@@ -265,7 +265,7 @@ void TTranWinForm::BuildControls()
     hor->addWidget(HorPanelEdge);
 
     TableSplitter = ui::NewPanel(this, "TableSplitter");
-    TableSplitter->setFixedHeight(kSplitterHeight);
+    TableSplitter->setFixedHeight(kTranWinSplitterHeight);
     TableSplitter->setCursor(Qt::SizeVerCursor);
     TableSplitter->installEventFilter(this);
 
@@ -274,7 +274,7 @@ void TTranWinForm::BuildControls()
     BottomPanel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     PanelTable = ui::NewPanel(BottomPanel, "PanelTable");
     PanelTable->setFixedHeight(std::max(m_doc && m_doc->m_tranGuiTran ? m_doc->m_tranGuiTran->m_tableHeight : 120,
-                                        kMinTableHeight));
+                                        kTranWinMinTableHeight));
     TableGrid = new TTableGrid(PanelTable);
     TableGrid->setObjectName(QStringLiteral("TableGrid"));
     TableGrid->OnDrawCell = [this](ui::TCanvas* canvas, int col, int row, const TRect& rect) {
@@ -285,7 +285,7 @@ void TTranWinForm::BuildControls()
     table->addWidget(TableGrid);
 
     PanelStatus = ui::NewPanel(BottomPanel, "PanelStatus");
-    PanelStatus->setFixedHeight(kStatusHeight);
+    PanelStatus->setFixedHeight(kTranWinStatusHeight);
     StorageTabControl = new QTabBar(PanelStatus);
     StorageTabControl->setObjectName(QStringLiteral("StorageTabControl"));
     StorageTabControl->setShape(QTabBar::RoundedSouth);
@@ -296,7 +296,7 @@ void TTranWinForm::BuildControls()
     StorageTabControl->addTab(QStringLiteral("Run"));
     StorageTabControl->setFixedWidth(160);
     StatusSplitter = ui::NewPanel(PanelStatus, "StatusSplitter");
-    StatusSplitter->setFixedWidth(kStatusSplitterWidth);
+    StatusSplitter->setFixedWidth(kTranWinStatusSplitterWidth);
     StatusSplitter->setCursor(Qt::SizeHorCursor);
     StatusSplitter->installEventFilter(this);
     TranProgressPanel = ui::NewStatusPanel(PanelStatus, "TranProgressPanel", 100, "Simulation progress");
@@ -407,7 +407,7 @@ void TTranWinForm::LayoutVertPanel()
 
 namespace {
 
-struct SActionDef {
+struct STranActionDef {
     const char* name;
     const char* category;
     int tag;
@@ -418,7 +418,7 @@ struct SActionDef {
 };
 
 // The window's action list, in the order of its categories.
-const SActionDef kActions[] = {
+const STranActionDef kTranActions[] = {
     {"TranShowCursorsAction", "Tran", 0, "Cursors", nullptr, 0, true},
     {"TranShowAnnotationsAction", "Tran", 0, "Annotations", nullptr, 0, true},
     {"TranShowTableAction", "Tran", 0, "Table", nullptr, 0, true},
@@ -493,7 +493,7 @@ const SActionDef kActions[] = {
     {"WinFloatAction", "Window", 0, "Floating window", nullptr, 0, true},
 };
 
-const char* const kSettingsItems[] = {"Simulation", "Add traces", "Format traces", "Screen",
+const char* const kTranWinSettingsItems[] = {"Simulation", "Add traces", "Format traces", "Screen",
                                       "Cursors",    "Table",      "Storage"};
 
 }  // namespace
@@ -506,7 +506,7 @@ ui::TAction* TTranWinForm::FindAction(const char* name) const
 std::vector<ui::TAction*> TTranWinForm::Actions() const
 {
     std::vector<ui::TAction*> list;
-    for (const SActionDef& d : kActions)
+    for (const STranActionDef& d : kTranActions)
         if (ui::TAction* a = FindAction(d.name))
             list.push_back(a);
     return list;
@@ -514,7 +514,7 @@ std::vector<ui::TAction*> TTranWinForm::Actions() const
 
 void TTranWinForm::CreateActions()
 {
-    for (const SActionDef& d : kActions) {
+    for (const STranActionDef& d : kTranActions) {
         auto* a = new ui::TAction(this, QString::fromLatin1(d.name), QString::fromLatin1(d.caption));
         a->Tag = d.tag;
         a->setProperty("category", QString::fromLatin1(d.category));
@@ -565,7 +565,7 @@ void TTranWinForm::CreateToolBars()
                   "TranUndoAction", "TranRedoAction"});
     FloatWinToolButton->setDefaultAction(FindAction("WinFloatAction"));
     FloatWinToolButton->setObjectName(QStringLiteral("FloatWinToolButton"));
-    for (const SActionDef& d : kActions)
+    for (const STranActionDef& d : kTranActions)
         if (d.check)
             FindAction(d.name)->setCheckable(true);
 }
@@ -602,7 +602,7 @@ void TTranWinForm::CreateMenus()
     };
     auto settings = [&](QMenu* menu) {
         for (int tag = 0; tag < 7; ++tag)
-            command(menu, kSettingsItems[tag], tag, [this, tag] { TranSettingsItemClick(tag); });
+            command(menu, kTranWinSettingsItems[tag], tag, [this, tag] { TranSettingsItemClick(tag); });
     };
     auto image = [&](QMenu* parent) {
         put(parent->addMenu(QStringLiteral("Image")), {"TranImageCopyAction", "TranSaveImageBmpAction",
@@ -856,7 +856,7 @@ void TTranWinForm::NewAppPrefs()
 {
     if (AppTopToolBars) {
         TranToolBar->hide();
-        HorPanelEdge->setFixedWidth(kVertPanelWidth);
+        HorPanelEdge->setFixedWidth(kTranWinVertPanelWidth);
         TopTranToolBar->move(TranMenuToolBar->x() + TranMenuToolBar->width(), 4);
         TopTranToolBar->show();
     } else {
@@ -865,7 +865,7 @@ void TTranWinForm::NewAppPrefs()
         VertPanel->hide();
         TranToolBar->show();
         VertPanel->show();
-        HorPanelEdge->setFixedWidth(kTranToolBarWidth + kVertPanelWidth);
+        HorPanelEdge->setFixedWidth(kTranToolBarWidth + kTranWinVertPanelWidth);
     }
     LayoutTopPanel();
 }
@@ -918,7 +918,7 @@ bool TTranWinForm::SaveTranImage(bool doIt, int kind)
 {
     if (IsScriptRunning() || !m_doc)
         return false;
-    if (m_doc->IsSimRunning(kAllAnalyses))
+    if (m_doc->IsSimRunning(kTranWinAllAnalyses))
         return false;
     if (!doIt)
         return true;
@@ -1108,7 +1108,7 @@ void TTranWinForm::TranWinShowTimerTimer()
     TranWinShowTimer->stop();
     if (!m_guiTran)
         return;
-    PanelTable->setFixedHeight(std::max(m_guiTran->m_tableHeight, kMinTableHeight));
+    PanelTable->setFixedHeight(std::max(m_guiTran->m_tableHeight, kTranWinMinTableHeight));
     ShowTable();
 }
 
@@ -1239,7 +1239,7 @@ bool TTranWinForm::SplitterEvent(QWidget* bar, QEvent* event)
             // The plot keeps its minimum height.
             const int room = PanelTable->minimumHeight() + PaintBox->height() - PaintBox->minimumHeight();
             PanelTable->setFixedHeight(
-                std::clamp(m_splitterStart + m_splitterGrab - at.y(), kMinTableHeight, std::max(kMinTableHeight, room)));
+                std::clamp(m_splitterStart + m_splitterGrab - at.y(), kTranWinMinTableHeight, std::max(kTranWinMinTableHeight, room)));
         } else {
             StorageTabControl->setFixedWidth(
                 std::clamp(m_splitterStart + at.x() - m_splitterGrab, 0, std::max(0, PanelStatus->width() / 2)));
