@@ -202,7 +202,7 @@ constexpr TPoint body_integral[2] = {{0, 0}, {3, 0}};
 // the reset lead enters from below, with a bar for an active-low input
 // and a step for the one-shot kind.
 const int pict_integral[] = {'m', 0, 0, 'l', 16, 0, 'm', 16, -16, 'l', 80, -16, 'l', 80, 16, 'l', 16, 16, 'l', 16, -16,
-                    'm', 80, 0, 'l', 96, 0, 'm', 52, -10, 'l', 48, -12, 'l', 46, 10, 'l', 42, 12, 0};
+                             'm', 80, 0, 'l', 96, 0, 'm', 52, -10, 'l', 48, -12, 'l', 46, 10, 'l', 42, 12, 0};
 const int pict_cp[] = {'m', 64, 32, 'l', 64, 16, 0};
 const int pict_cn[] = {'m', 64, 32, 'l', 64, 16, 'm', 58, 22, 'l', 70, 22, 0};
 const int pict_clp[] = {'m', 64, 32, 'l', 64, 16, 'm', 58, 30, 'l', 62, 30, 'l', 62, 24, 'l', 66, 24, 0};

@@ -42,9 +42,9 @@ const int pict_L45[] = {'m', 0, 32, 'l', 12, 20, 'l', 9, 13, 'l', 15, 7, 'l', 22
 // The control input below the coil: a sensed voltage with its + end, or a
 // sensed current passing through.
 const int pict_vc1_l[] = {'m', 0, 32, 'l', 20, 32, 'm', 44, 32, 'l', 64, 32, 's', 54, 40, 8, '+',
-                        'm', 32, 30, 'l', 32, 6, 0};
+                          'm', 32, 30, 'l', 32, 6, 0};
 const int pict_vc2_l[] = {'m', 0, 32, 'l', 20, 32, 'm', 44, 32, 'l', 64, 32, 's', 10, 40, 8, '+',
-                        'm', 32, 30, 'l', 32, 6, 0};
+                          'm', 32, 30, 'l', 32, 6, 0};
 const int pict_cc1[] = {'m', 0, 32, 'l', 64, 32, 'm', 42, 32, 'l', 36, 28, 'm', 42, 32, 'l', 36, 36,
                         'm', 32, 30, 'l', 32, 6, 0};
 const int pict_cc2[] = {'m', 0, 32, 'l', 64, 32, 'm', 22, 32, 'l', 28, 28, 'm', 22, 32, 'l', 28, 36,
@@ -60,8 +60,8 @@ const int pict_CL1[] = {'e', 6, -12, 2, 'e', 6, -52, 2, 0};
 const int pict_CL2[] = {'e', 6, -12, 2, 'e', 58, -52, 2, 0};
 // The palette's drawing of a custom inductor; components draw their own.
 const int pict_custom_l[] = {'b', 31, -4, 33, 36, 'm', 0, 0, 'l', 10, 0, 'l', 22, 8, 'l', 10, 16, 'l', 22, 24,
-                           'l', 10, 32, 'l', 0, 32, 'm', 64, 0, 'l', 54, 0, 'l', 42, 8, 'l', 54, 16, 'l', 42, 24,
-                           'l', 54, 32, 'l', 64, 32, 0};
+                             'l', 10, 32, 'l', 0, 32, 'm', 64, 0, 'l', 54, 0, 'l', 42, 8, 'l', 54, 16, 'l', 42, 24,
+                             'l', 54, 32, 'l', 64, 32, 0};
 
 const SElemView view_L[] = {{pin_L, nullptr, nullptr}, {nullptr, nullptr, nullptr}};
 const SElemView view_L45[] = {{pin_L45, nullptr, nullptr}, {nullptr, nullptr, nullptr}};
@@ -111,7 +111,7 @@ const SElemType CElemL::m_elemtype[6] = {
     {"L_L", tn_L_L, CElemL::createcmp, 2, body_l, pict_L, view_L, m_models_l, 1, "Inductor",
      TextPosBeside(body_l, 7), 10330},
     {"L_VCL", tn_L_VCL, CElemL::createcmp, 4, body_cl, pict_L, view_vc_l, m_models_vcl, 1,
-     "Voltage controlled\ninductor", TextPosBeside(body_cl, 7, 12), 10340},
+       "Voltage controlled\ninductor", TextPosBeside(body_cl, 7, 12), 10340},
     {"L_CCL", tn_L_CCL, CElemL::createcmp, 4, body_cl, pict_L, view_cc, m_models_ccl, 1,
      "Current controlled\ninductor", TextPosBeside(body_cl, 7, 4), 10350},
     {"L_CL", tn_L_CL, CElemL::createcmp, 4, body_CL, pict_CL, view_CL, m_models_CL, 1, "Coupled inductors",

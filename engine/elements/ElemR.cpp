@@ -39,13 +39,13 @@ const int pict_P[] = {'m', 0, 0, 'l', 16, 0, 'r', 16, -6, 48, 6, 'm', 48, 0, 'l'
 // Control input: a sensed voltage (two open leads) or a sensed current
 // (one lead through), with the + end marked.
 const int pict_vc1_r[] = {'m', 64, 32, 'l', 44, 32, 'm', 0, 32, 'l', 20, 32, 's', 54, 24, 10, '+',
-                        'm', 32, 28, 'l', 32, 8, 0};
+                          'm', 32, 28, 'l', 32, 8, 0};
 const int pict_vc2_r[] = {'m', 64, 32, 'l', 44, 32, 'm', 0, 32, 'l', 20, 32, 's', 10, 24, 10, '+',
-                        'm', 32, 28, 'l', 32, 8, 0};
+                          'm', 32, 28, 'l', 32, 8, 0};
 const int pict_cc1_r[] = {'m', 0, 32, 'l', 64, 32, 'm', 40, 32, 'l', 34, 28, 'm', 40, 32, 'l', 34, 36,
-                        'm', 32, 28, 'l', 32, 8, 0};
+                          'm', 32, 28, 'l', 32, 8, 0};
 const int pict_cc2_r[] = {'m', 0, 32, 'l', 64, 32, 'm', 24, 32, 'l', 30, 28, 'm', 24, 32, 'l', 30, 36,
-                        'm', 32, 28, 'l', 32, 8, 0};
+                          'm', 32, 28, 'l', 32, 8, 0};
 
 const SElemView view_R[] = {{pin_R, nullptr, nullptr}, {nullptr, nullptr, nullptr}};
 const SElemView view_R45[] = {{pin_R45, nullptr, nullptr}, {nullptr, nullptr, nullptr}};
@@ -87,9 +87,9 @@ const SElemType CElemR::m_elemtype[5] = {
     {"R_Pot", tn_R_Pot, CElemR::createcmp, 3, body_r, pict_P, view_P, m_models_P, 1, "Potentiometer",
      TextPosBeside(body_r, 32, 6), 10490},
     {"R_VCR", tn_R_VCR, CElemR::createcmp, 4, body_cr, pict_R, view_vc_r, m_models_vcr, 1,
-     "Voltage controlled\nresistor", TextPosBeside(body_cr, 6), 10500},
+       "Voltage controlled\nresistor", TextPosBeside(body_cr, 6), 10500},
     {"R_CCR", tn_R_CCR, CElemR::createcmp, 4, body_cr, pict_R, view_cc_r, m_models_ccr, 1,
-     "Current controlled\nresistor", TextPosBeside(body_cr, 6, 4), 10510},
+       "Current controlled\nresistor", TextPosBeside(body_cr, 6, 4), 10510},
     {"_R_R45", tn_R_R45, CElemR::createcmp, 2, body_r, pict_R45, view_R45, m_models_R, 2, "Resistor",
      TextPosBeside(body_r, 32, 32), 10480},
 };

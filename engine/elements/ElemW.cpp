@@ -46,8 +46,8 @@ const int pict_T21[] = {'e', 12, 4, 2, 'e', 52, 4, 2, 0};
 const int pict_T22[] = {'e', 12, 4, 2, 'e', 52, 60, 2, 0};
 // The palette's drawing of a custom transformer; components draw their own.
 const int pict_custom_w[] = {'m', 28, -4, 'l', 28, 36, 'm', 36, -4, 'l', 36, 36, 'm', 0, 0, 'l', 10, 0, 'l', 22, 8,
-                           'l', 10, 16, 'l', 22, 24, 'l', 10, 32, 'l', 0, 32, 'm', 64, 0, 'l', 54, 0, 'l', 42, 8,
-                           'l', 54, 16, 'l', 42, 24, 'l', 54, 32, 'l', 64, 32, 0};
+                             'l', 10, 16, 'l', 22, 24, 'l', 10, 32, 'l', 0, 32, 'm', 64, 0, 'l', 54, 0, 'l', 42, 8,
+                             'l', 54, 16, 'l', 42, 24, 'l', 54, 32, 'l', 64, 32, 0};
 
 const SElemView view_w_w[] = {{pin_w_w, nullptr, nullptr}, {nullptr, nullptr, nullptr}};
 const SElemView view_T2[] = {{pin_T21, pict_T21, nullptr}, {pin_T22, pict_T22, nullptr}, {nullptr, nullptr, nullptr}};

@@ -683,7 +683,7 @@ constexpr TPoint body_custom_y[2] = {{0, 0}, {2, 2}};
 const int pict_1_y[] = {'m', 0, 0, 'l', 16, 0, 'm', 48, 0, 'l', 64, 0, 0};
 const int pict_2_y[] = {'m', 0, 0, 'l', 16, 0, 'm', 0, 32, 'l', 16, 32, 'm', 48, 0, 'l', 64, 0, 0};
 const int pict_3_y[] = {'m', 0, 0, 'l', 16, 0, 'm', 0, 32, 'l', 16, 32, 'm', 0, 64, 'l', 16, 64,
-                      'm', 48, 32, 'l', 64, 32, 0};
+                        'm', 48, 32, 'l', 64, 32, 0};
 // Flip-flops: a lead to every pin and the input letters; D, C (and J, K)
 // on the left, Q and -Q on the right, set on top and reset below.
 #define ZQ9_LEAD(x0, y0, x1, y1) 'm', x0, y0, 'l', x1, y1
@@ -702,8 +702,8 @@ const int pict_jk[] = {ZQ9_BOX(16, -16, 80, 80), ZQ9_LEAD(0, 0, 16, 0), ZQ9_LEAD
 // What a new custom gate and a new logical function build (BuildPicture),
 // for the palette and the element being placed.
 const int pict_custom_y[] = {ZQ9_BOX(16, -16, 48, 112), 's', 32, 16, 8, '&', ZQ9_LEAD(0, 0, 16, 0),
-                           ZQ9_LEAD(0, 32, 16, 32), ZQ9_LEAD(0, 64, 16, 64), ZQ9_LEAD(0, 96, 16, 96),
-                           ZQ9_LEAD(64, 32, 48, 32), 0};
+                             ZQ9_LEAD(0, 32, 16, 32), ZQ9_LEAD(0, 64, 16, 64), ZQ9_LEAD(0, 96, 16, 96),
+                             ZQ9_LEAD(64, 32, 48, 32), 0};
 const int pict_function[] = {ZQ9_BOX(16, -16, 80, 80), ZQ9_LEAD(0, 0, 16, 0), ZQ9_LEAD(0, 32, 16, 32),
                              ZQ9_LEAD(0, 64, 16, 64), ZQ9_LEAD(96, 32, 80, 32), 0};
 #undef ZQ9_LEAD

@@ -148,7 +148,7 @@ int CRun::run_switch(const CCNode& c, int scope, int depth)
 int CRun::list(const CCNode& n, int first, int scope, int depth)
 {
     if (depth > kCNodeExecMaxNesting) {
-        fail(kTooDeep);
+                 fail(kTooDeep);
         return erError;
     }
     for (int i = first < 0 ? 0 : first; i < n.GetCNodeCount(); ++i) {

@@ -593,7 +593,7 @@ CAnnotation* CGuiTran::GetDataAnnotation(CData* data, CWinSettings* settings, TP
     for (int i = data->m_annotations->GetAnnotationsSize() - 1; i >= 0; --i) {
         CAnnotation* a = data->m_annotations->GetAnnotationAt(i);
         if (place >= 0 && InsideGuiTranAnnotate(p, a->m_rect[place])) {
-            onLabel = true;
+                           onLabel = true;
             return a;
         }
         if (kind == 1 || kind == 9) {

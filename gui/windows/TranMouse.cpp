@@ -263,7 +263,7 @@ TTranWinForm::SHover TTranWinForm::HoverFeedback(TPoint p)
         m_annotation = a;
         if (a)
             return set(kTranMouseShowText,
-                       onLabel ? "Click and drag to move annotation text" : "Click and drag to move annotation pointer");
+                                onLabel ? "Click and drag to move annotation text" : "Click and drag to move annotation pointer");
     }
     const int mode = m_cursMode >= 0 && m_cursMode <= 3 ? m_cursMode : 0;
     if (mode == 3)

@@ -494,7 +494,7 @@ const STranActionDef kTranActions[] = {
 };
 
 const char* const kTranWinSettingsItems[] = {"Simulation", "Add traces", "Format traces", "Screen",
-                                      "Cursors",    "Table",      "Storage"};
+                                             "Cursors",    "Table",      "Storage"};
 
 }  // namespace
 
