@@ -38,6 +38,7 @@ using guitest::WithProgram;
 using Lines = std::vector<std::string>;
 
 using editor_session::Session;
+using editor_session::TypeCell;
 
 // The rows of a table as "mark|re|im".
 Lines Rows(const QTableWidget* grid)
@@ -52,22 +53,6 @@ Lines Rows(const QTableWidget* grid)
         rows.push_back(row);
     }
     return rows;
-}
-
-// As the user types into a cell: F2 opens it, the text replaces what it
-// held, then the key that ends the typing.
-void TypeCell(QTableWidget* grid, int row, int column, const char* text, Qt::Key end)
-{
-    grid->setCurrentCell(row, column);
-    QTest::keyClick(grid, Qt::Key_F2);
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    if (!editor)
-        editor = grid->viewport()->findChild<QLineEdit*>();
-    ASSERT_NE(editor, nullptr);
-    editor->selectAll();
-    QTest::keyClicks(editor, QString::fromLatin1(text));
-    QTest::keyClick(editor, end);
-    QCoreApplication::processEvents();
 }
 
 // Re and Im into a row, then Enter.
@@ -264,29 +249,7 @@ TEST(EditRoots, ImageItemsCopyAndSaveThePlot)
     WithProgram([] {
         Session boxes;
         Edit(boxes, "1,0.5,2,0.5,-2,1,-1,0", [&](TEditRootsForm* f) {
-            QTest::mouseClick(f->PaintBox, Qt::RightButton, {}, QPoint(20, 20));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return f->RootsPopupMenu->isVisible(); }));
-            f->RootsPopupMenu->hide();
-            QMenu* image = f->RootsPopupMenu->findChild<QMenu*>(QStringLiteral("ImageMenu"));
-            ASSERT_NE(image, nullptr);
-            const QList<QAction*> items = image->actions();
-            ASSERT_EQ(items.size(), 4);
-            const QSize size = f->PaintBox->size();
-            items[0]->trigger();
-            const QImage copied = ui::GetClipboardPicture();
-            EXPECT_EQ(copied.size(), size);
-            EXPECT_EQ(guitest::Pixel(copied, 1, 1), RGB(238, 238, 238));
-            const char* names[] = {"plot.bmp", "plot.jpg", "plot.png"};
-            for (int tag = 1; tag <= 3; ++tag) {
-                guitest::TempFile file(names[tag - 1]);
-                boxes.Clear();
-                boxes.SetFile(file.path);
-                items[tag]->trigger();
-                EXPECT_EQ(boxes.Files(), Lines{"TSavePictureDialog"});
-                EXPECT_TRUE(boxes.Shown().empty());
-                QImage saved(QString::fromStdString(file.path));
-                EXPECT_EQ(saved.size(), size) << names[tag - 1];
-            }
+            editor_session::ExpectImageItems(boxes, f->PaintBox, f->RootsPopupMenu, RGB(238, 238, 238));
             QTest::mouseClick(f->CancelBtn, Qt::LeftButton);
         });
     });
@@ -313,19 +276,7 @@ TEST(EditRoots, AnEditedPoleRunsThroughTheLibrary)
             });
             ASSERT_EQ(result, ui::mrOk);
             EXPECT_EQ(EditRootsForm->m_text.str(), "0,1,-2,0");
-            // As the parameter list stores a value: one undo step, then the text.
-            const int steps = doc.m_undoCount;
-            doc.StartUndo();
-            doc.AddUndo("param_cmp", cmp, roots);
-            doc.CleanUndo();
-            EXPECT_EQ(doc.m_undoCount, steps + 1);
-            bool ok = true;
-            roots = cmp->GetParameter("Roots");
-            EXPECT_EQ(roots->SetParamText(EditRootsForm->m_text, doc.m_doc, ok, nullptr).str(), "");
-            ASSERT_TRUE(ok);
-            guitest::Keep<bool> backup(DocBackup);
-            DocBackup = false;
-            ASSERT_TRUE(doc.SaveGuiDoc(file.path.c_str())) << doc.m_error.str();
+            editor_session::StoreAndSave(doc, cmp, "Roots", EditRootsForm->m_text, file.path);
             EXPECT_TRUE(boxes.Shown().empty());
         }
         // Within 0.5 %: 1 - exp(-2 * 3.4) is 0.9989 of the final value.
