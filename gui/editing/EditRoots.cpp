@@ -187,6 +187,10 @@ void TEditRootsForm::FormShow()
     const bool ok = editroots::ParseRoots(m_text, m_zeros, m_poles, error);
     UpdateList(false);
     UpdateList(true);
+    // Typing starts in a Re cell, not in the marks' column.
+    ZeroStringGrid->setCurrentCell(0, 1);
+    PoleStringGrid->setCurrentCell(0, 1);
+    ZeroStringGrid->setFocus();
     m_showing = false;
     DrawRoots();
     if (!ok)

@@ -130,8 +130,10 @@ TEditTable2Form::TEditTable2Form(QWidget* parent)
     lowerLayout->addLayout(buttons);
     Splitter1->addWidget(PaintBox);
     Splitter1->addWidget(lower);
+    // The plot takes what the lower panel does not need.
     Splitter1->setStretchFactor(0, 1);
     Splitter1->setStretchFactor(1, 0);
+    Splitter1->setSizes({1000, 170});
 
     auto* bar = new QHBoxLayout;
     bar->setSpacing(2);
