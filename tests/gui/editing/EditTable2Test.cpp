@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -147,6 +149,11 @@ TEST(EditTable2, EmptyLeadingCellsKeepEveryLaterValueInItsCell)
         CCmp* cmp = OpenF1(doc, "0,1,2", "0,1");
         ASSERT_NE(cmp, nullptr);
         guitest::TempFile file("table.txt");
+        // The save writes a new file and renames it over the old one: a
+        // second name of the old file keeps the old bytes.
+        guitest::WriteAll(file.path, "old\n");
+        const std::string other = file.folder + "/other.txt";
+        ASSERT_EQ(link(file.path.c_str(), other.c_str()), 0);
         Session boxes(file.path);
         Edit(boxes, cmp, "1,2,3,4,5,6", [&](TEditTable2Form* f) {
             TypeCell(f->TableStringGrid, 0, 0, "");
@@ -158,6 +165,7 @@ TEST(EditTable2, EmptyLeadingCellsKeepEveryLaterValueInItsCell)
         });
         EXPECT_EQ(EditTable2Form->m_text.str(), ",,3,4,,6");
         EXPECT_EQ(guitest::ReadAll(file.path), ",,3\r\n4,,6\r\n");
+        EXPECT_EQ(guitest::ReadAll(other), "old\n");
         // Reopened from the text, and from the file into another table.
         Edit(boxes, cmp, EditTable2Form->m_text, [&](TEditTable2Form* f) {
             EXPECT_EQ(Row(f->TableStringGrid, 0), (Lines{"", "", "3"}));
@@ -275,6 +283,14 @@ TEST(EditTable2, ImageItemsCopyAndSaveThePlotOnWhite)
         Session boxes;
         Edit(boxes, cmp, "0,1,2,3", [&](TEditTable2Form* f) {
             editor_session::ExpectImageItems(boxes, f->PaintBox, f->PWLPopupMenu, 0xFFFFFFu);
+            // A picture that cannot be written is reported, not swallowed.
+            guitest::TempFile file("plot.bmp");
+            boxes.Clear();
+            boxes.SetFile(file.folder + "/none/plot.bmp");
+            f->PWLPopupMenu->findChild<QMenu*>(QStringLiteral("ImageMenu"))->actions()[1]->trigger();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.Shown().empty(); }, 2000));
+            EXPECT_NE(boxes.Shown()[0].text.find("/none/plot.bmp : error saving file ("), std::string::npos)
+                << boxes.Shown()[0].text;
             QTest::mouseClick(f->CancelBtn, Qt::LeftButton);
         });
     });
