@@ -5,7 +5,7 @@
 #include "Guard.h"
 #include "Modal.h"
 #include "PaintBox.h"
-#include "PlotImage.h"
+#include "EditorParts.h"
 #include "QtText.h"
 #include "Utils.h"
 
@@ -228,6 +228,7 @@ void TEditRootsForm::UpdateIndex(bool poles)
 bool TEditRootsForm::AcceptList(bool poles)
 {
     QTableWidget* grid = Grid(poles);
+    CommitTypedCell(grid);
     std::vector<editroots::SRow> rows;
     for (int r = 0; r < grid->rowCount(); ++r)
         rows.push_back({ui::fromQ(CellText(grid, r, 1)).str(), ui::fromQ(CellText(grid, r, 2)).str()});

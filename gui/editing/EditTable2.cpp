@@ -6,7 +6,7 @@
 #include "Modal.h"
 #include "PaintBox.h"
 #include "Param.h"
-#include "PlotImage.h"
+#include "EditorParts.h"
 #include "QtText.h"
 #include "TStringList.h"
 #include "Utils.h"
@@ -240,6 +240,7 @@ void TEditTable2Form::OpenPWLBtnClick()
     std::vector<std::string> lines;
     for (int i = 0; i < list.Count(); ++i)
         lines.push_back(list.Strings[i].str());
+    CommitTypedCell(TableStringGrid);
     GridToTable();
     m_table.LoadLines(lines);
     TableToGrid();
@@ -250,6 +251,7 @@ void TEditTable2Form::SavePWLBtnClick()
 {
     if (!SavePWLDialog.Execute())
         return;
+    CommitTypedCell(TableStringGrid);
     GridToTable();
     std::string bytes;
     for (const std::string& line : m_table.SaveLines())
@@ -268,6 +270,7 @@ void TEditTable2Form::UpdateBtnClick()
 
 void TEditTable2Form::OkBtnClick()
 {
+    CommitTypedCell(TableStringGrid);
     GridToTable();
     m_text = m_table.Text();
     SetModalResult(ui::mrOk);

@@ -134,8 +134,11 @@ TEST(EditRoots, EnterAddsAPairAndOkWritesEightDigits)
             TypeRoot(f->ZeroStringGrid, 0, "0.5", "2");
             EXPECT_EQ(Rows(f->ZeroStringGrid), (Lines{"|500e-3|2", "-->|500e-3|-2", "||"}));
             EXPECT_EQ(f->Zeros().sel, 1);
-            // A pole typed without Enter is read by OK.
-            TypeCell(f->PoleStringGrid, 1, 1, "-1.234567891", Qt::Key_Tab);
+            // A pole still being typed is read by Update, whose button
+            // takes no focus.
+            TypeCell(f->PoleStringGrid, 1, 1, "-1.234567891", Qt::Key_unknown);
+            QTest::mouseClick(Button(f->PoleToolBar, f->PoleUpdate), Qt::LeftButton);
+            EXPECT_EQ(Rows(f->PoleStringGrid), (Lines{"|-1|0", "-->|-1.2345679|0", "||"}));
             Ok(f);
         });
         EXPECT_EQ(result, ui::mrOk);

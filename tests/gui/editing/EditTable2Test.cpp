@@ -158,7 +158,8 @@ TEST(EditTable2, EmptyLeadingCellsKeepEveryLaterValueInItsCell)
         Edit(boxes, cmp, "1,2,3,4,5,6", [&](TEditTable2Form* f) {
             TypeCell(f->TableStringGrid, 0, 0, "");
             TypeCell(f->TableStringGrid, 0, 1, "");
-            TypeCell(f->TableStringGrid, 1, 1, "");
+            // Still open when Save is clicked: the tool button takes no focus.
+            TypeCell(f->TableStringGrid, 1, 1, "", Qt::Key_unknown);
             QTest::mouseClick(f->SavePWLBtn, Qt::LeftButton);
             EXPECT_EQ(boxes.Files(), Lines{"TSaveDialog"});
             Ok(f);
@@ -312,7 +313,8 @@ TEST(EditTable2, AnEditedCellRunsThroughTheLibrary)
             Session boxes;
             const int result = Edit(boxes, cmp, table->GetParamText(false), [](TEditTable2Form* f) {
                 EXPECT_EQ(Row(f->TableStringGrid, 1), (Lines{"2", "3"}));
-                TypeCell(f->TableStringGrid, 1, 1, "7");
+                // Typed, not ended with Enter: OK reads it.
+                TypeCell(f->TableStringGrid, 1, 1, "7", Qt::Key_unknown);
                 Ok(f);
             });
             ASSERT_EQ(result, ui::mrOk);

@@ -88,7 +88,8 @@ private:
 };
 
 // As the user types into a table cell: F2 opens it, the text replaces what
-// it held (an empty text deletes it), then the key that ends the typing.
+// it held (an empty text deletes it), then the key that ends the typing
+// (none for Qt::Key_unknown: the cell stays open).
 inline void TypeCell(QTableWidget* grid, int row, int column, const char* text, Qt::Key end = Qt::Key_Return)
 {
     grid->setCurrentCell(row, column);
@@ -100,7 +101,8 @@ inline void TypeCell(QTableWidget* grid, int row, int column, const char* text, 
         QTest::keyClicks(editor, QString::fromLatin1(text));
     else
         QTest::keyClick(editor, Qt::Key_Delete);
-    QTest::keyClick(editor, end);
+    if (end != Qt::Key_unknown)
+        QTest::keyClick(editor, end);
     // The editor hands its text to the table from the event loop.
     QCoreApplication::processEvents();
 }

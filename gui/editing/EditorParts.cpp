@@ -1,4 +1,4 @@
-#include "PlotImage.h"
+#include "EditorParts.h"
 
 #include "Guard.h"
 #include "PaintBox.h"
@@ -6,7 +6,9 @@
 #include "SaveImage.h"
 
 #include <QImage>
+#include <QAbstractItemDelegate>
 #include <QMenu>
+#include <QTableWidget>
 
 QMenu* NewPlotImageMenu(QWidget* owner, ui::TPaintBox* box, const char* name, const std::function<void(int)>& save)
 {
@@ -39,4 +41,11 @@ void SavePlotImage(int kind, const ui::TPaintBox* box, const std::function<void(
     }
     // A file that cannot be written reaches the error box through Guard.
     SaveImage(kind, bitmap);
+}
+
+void CommitTypedCell(QTableWidget* grid)
+{
+    const QModelIndex index = grid->currentIndex();
+    if (QWidget* editor = index.isValid() ? grid->indexWidget(index) : nullptr)
+        grid->itemDelegate()->setModelData(editor, grid->model(), index);
 }
