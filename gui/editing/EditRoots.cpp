@@ -2,10 +2,10 @@
 
 #include "Action.h"
 #include "Controls.h"
+#include "EditorParts.h"
 #include "Guard.h"
 #include "Modal.h"
 #include "PaintBox.h"
-#include "EditorParts.h"
 #include "QtText.h"
 #include "Utils.h"
 

@@ -2,11 +2,11 @@
 
 #include "Cmp.h"
 #include "Controls.h"
+#include "EditorParts.h"
 #include "Guard.h"
 #include "Modal.h"
 #include "PaintBox.h"
 #include "Param.h"
-#include "EditorParts.h"
 #include "QtText.h"
 #include "TStringList.h"
 #include "Utils.h"
