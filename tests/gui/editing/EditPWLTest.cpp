@@ -15,9 +15,11 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -333,5 +335,115 @@ TEST(EditPWL, ApproximationOfTheFixtureRunsInTheLibrary)
         EXPECT_NEAR(std::fabs(i[0]), expected, 1e-9 * expected) << guitest::ReadAll(saved.path);
         EXPECT_GT(largest, 0);
         EXPECT_LE(std::fabs(std::fabs(i[0]) - 3.375), largest);
+    });
+}
+
+TEST(EditPWL, ToolBarCommandsAndTableFiles)
+{
+    using namespace edit_pwl_test;
+    using V = std::vector<std::string>;
+    auto tool = [](const char* name) {
+        QTest::mouseClick(Child<QToolButton>(EditPWLForm, name), Qt::LeftButton);
+    };
+    auto select = [](int row) {
+        QTableWidget* grid = Grid();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(row, 2)).center());
+    };
+    WithProgram([&] {
+        guitest::TempFile file("pwl_rows.txt");
+        CPWL p;
+        p.SetPWL("V", "K", "K(V)", "");
+        Prepare(p, "5,-1,6,0,7,1,8");
+        ShowAnd(EditPWLForm, [&] {
+            tool("SymmBtn");
+            EXPECT_EQ(Cells(2), (V{"7", "8"}));
+            EXPECT_TRUE(Child<QToolButton>(EditPWLForm, "SymmBtn")->isChecked());
+            EXPECT_FALSE(Child<QLineEdit>(EditPWLForm, "ApprFromEdit")->isEnabled());
+            tool("NonSymmBtn");
+            EXPECT_EQ(Cells(3), (V{"-1", "0", "1", "inf"}));
+            select(1);  // ends at 0: stays
+            tool("MinusBtn");
+            EXPECT_EQ(Cells(3), (V{"-1", "0", "1", "inf"}));
+            select(3);
+            tool("PlusBtn");
+            EXPECT_EQ(Cells(3), (V{"-1", "0", "1", "2", "inf"}));
+            EXPECT_EQ(Cells(0), (V{"", "", "", "-->", ""}));
+            {
+                ui::ScopedModalHandler save([&](const ui::ModalRequest& r) { return guitest::ChooseFile(r, file.path); });
+                tool("SavePWLBtn");
+            }
+            EXPECT_EQ(guitest::ReadAll(file.path), "5,-1\r\n6,0\r\n7,1\r\n8,2\r\n8,inf\r\n");
+            {
+                ModalRecorder yes(ui::mrYes);
+                tool("ClearBtn");
+                ASSERT_EQ(yes.Shown().size(), 1u);
+                EXPECT_EQ(yes.Shown()[0].text.toStdString(), "Do you want to delete all data?");
+            }
+            EXPECT_EQ(Cells(1), (V{"-inf", "0"}));
+            EXPECT_EQ(Cells(2), (V{"1", "1"}));
+
+            guitest::WriteAll(file.path, "1,2\n5\n");
+            {
+                ui::ScopedModalHandler open([&](const ui::ModalRequest& r) { return guitest::ChooseFile(r, file.path); });
+                tool("OpenPWLBtn");
+            }
+            EXPECT_EQ(Cells(2), (V{"1", "5"}));
+            EXPECT_EQ(Cells(3), (V{"2", "inf"}));
+            guitest::WriteAll(file.path, "");
+            std::vector<std::string> boxes;
+            {
+                ui::ScopedModalHandler open([&](const ui::ModalRequest& r) {
+                    if (r.className == QStringLiteral("TOpenDialog"))
+                        return guitest::ChooseFile(r, file.path);
+                    boxes.push_back(r.caption.toStdString());
+                    return ui::mrOk;
+                });
+                tool("OpenPWLBtn");
+            }
+            EXPECT_EQ(boxes, V{"Open PWL data"});
+            EXPECT_EQ(Cells(2), (V{"1", "5"}));
+
+            // Enter in the function field updates and never closes.
+            auto* function = Child<QLineEdit>(EditPWLForm, "FunctionEdit");
+            function->setText(QStringLiteral("2*x"));
+            QTest::keyClick(function, Qt::Key_Return);
+            EXPECT_TRUE(EditPWLForm->isVisible());
+            EXPECT_NEAR(EditPWLForm->m_table.m_approx.m_valueSamples[1000], 2 * EditPWLForm->m_table.m_approx.m_xMax,
+                        1e-9);
+            Click("CancelBtn");
+        });
+    });
+}
+
+TEST(EditPWL, ImageMenuSavesThePlotOnWhite)
+{
+    using namespace edit_pwl_test;
+    WithProgram([] {
+        guitest::TempFile file("pwl_plot.png");
+        CPWL p;
+        Prepare(p, "1,1,2", "", 0);
+        ShowAnd(EditPWLForm, [&] {
+            auto* box = Child<QWidget>(EditPWLForm, "PaintBox");
+            QTest::mouseClick(box, Qt::RightButton, {}, QPoint(40, 40));
+            auto* menu = Child<QMenu>(EditPWLForm, "PWLPopupMenu");
+            EXPECT_TRUE(menu->isVisible());
+            EXPECT_TRUE(menu->actions()[0]->isChecked());  // the Table page
+            menu->hide();
+            QAction* png = nullptr;
+            for (QAction* a : Child<QMenu>(EditPWLForm, "ImageMenu")->actions())
+                if (a->text() == QStringLiteral("Save as PNG..."))
+                    png = a;
+            ASSERT_NE(png, nullptr);
+            {
+                ui::ScopedModalHandler save([&](const ui::ModalRequest& r) { return guitest::ChooseFile(r, file.path); });
+                png->trigger();
+            }
+            QImage saved(QString::fromStdString(file.path));
+            ASSERT_FALSE(saved.isNull());
+            EXPECT_EQ(saved.size(), EditPWLForm->PlotImage().size());
+            EXPECT_EQ(saved.pixel(1, 1) & 0xFFFFFF, 0xFFFFFFu);
+            EXPECT_EQ(saved.pixel(20, saved.height() / 3) & 0xFFFFFF, 0xEEEEEEu);
+            Click("CancelBtn");
+        });
     });
 }
