@@ -489,6 +489,13 @@ TEST(PWLTable, ExistingPointsGetChordSlopes)
     EXPECT_FALSE(inf.table.ApproximateFunction({"exp(500*x)", 1, "0", "1", "10"}));
     EXPECT_EQ(Rows(inf.table), before);
     EXPECT_TRUE(inf.errors.empty());
+    // A breakpoint that does not read: its message, and no row changes.
+    Recorded typo(true);
+    typo.Open("7,1,7,2,7");
+    typo.table.m_rows[1].to = "abc";
+    EXPECT_FALSE(typo.table.ApproximateFunction({"x*x", 1, "0", "1", "10"}));
+    EXPECT_EQ(typo.errors.size(), 1u);
+    EXPECT_EQ(typo.table.m_rows[0].value.str(), "7");
     // A reciprocal table over a flat stretch: no row changes either.
     Recorded flat(true, true);
     flat.Open("7,1,7,2,7");
