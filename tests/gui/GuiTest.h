@@ -72,6 +72,10 @@ void* Library();
 // the last of them; empty with a failed expectation.
 std::vector<double> LibraryVoltages(const std::string& file, const char* cmp, double step,
                                     const std::vector<double>& times);
+// The same with the trace added by the library's function adder
+// ("ZQ9_AddITrace" for I(cmp), say).
+std::vector<double> LibraryValues(const std::string& file, const char* adder, const char* cmp, double step,
+                                  const std::vector<double>& times);
 
 // V(C1) of file through the library, a 1 V step at t = 0 into R1 = 1 kOhm
 // and C1 = 1 uF from 0 V, follows 1 - exp(-t/RC) within 0.2 % of the step.

@@ -126,6 +126,12 @@ void* Library()
 std::vector<double> LibraryVoltages(const std::string& file, const char* cmp, double step,
                                     const std::vector<double>& times)
 {
+    return LibraryValues(file, "ZQ9_AddVTrace", cmp, step, times);
+}
+
+std::vector<double> LibraryValues(const std::string& file, const char* adder, const char* cmp, double step,
+                                  const std::vector<double>& times)
+{
     void* lib = Library();
     if (!lib)
         return {};
@@ -133,7 +139,7 @@ std::vector<double> LibraryVoltages(const std::string& file, const char* cmp, do
     auto open = reinterpret_cast<int (*)(const char*)>(get("ZQ9_Open"));
     auto close = reinterpret_cast<int (*)(int)>(get("ZQ9_Close"));
     auto error = reinterpret_cast<const char* (*)()>(get("ZQ9_GetError"));
-    auto trace = reinterpret_cast<int (*)(int, const char*)>(get("ZQ9_AddVTrace"));
+    auto trace = reinterpret_cast<int (*)(int, const char*)>(get(adder));
     auto setStep = reinterpret_cast<int (*)(int, double)>(get("ZQ9_SetStep"));
     auto run = reinterpret_cast<int (*)(int, double)>(get("ZQ9_SimulateInterval"));
     auto data = reinterpret_cast<int (*)(int, int, double, double*)>(get("ZQ9_GetData"));
