@@ -2,12 +2,15 @@
 #include "Pixels.h"
 
 #include "Clipboard.h"
+#include "Cmp.h"
+#include "Cmps.h"
 #include "Data.h"
 #include "Doc.h"
 #include "EditListStrings.h"
 #include "GuiDoc.h"
 #include "Modal.h"
 #include "PaintBox.h"
+#include "Signal.h"
 #include "Trace.h"
 #include "Traces.h"
 #include "Tran.h"
@@ -537,6 +540,92 @@ TEST(EditListStrings, LogicLevelsPlotAsSteps)
             // Nothing at 5 or -3: they are off the range.
             Click(f->CancelBtn);
         });
+    });
+}
+
+// The schematic's Open file on a File-model source: the editor shows the
+// file's lines in list-file mode; user acts on it.
+void OpenFileOfV1(CGuiDoc& doc, const std::function<void(TEditListStringsForm*)>& user)
+{
+    CCmp* v1 = doc.m_doc->m_cmps->GetCmp(AnsiString("V1"));
+    ASSERT_NE(v1, nullptr);
+    int shown = 0;
+    {
+        ui::ScopedModalHandler handler([&](const ui::ModalRequest& r) {
+            EXPECT_EQ(r.widget, EditListStringsForm);
+            ++shown;
+            TEditListStringsForm* f = EditListStringsForm;
+            f->show();
+            EXPECT_TRUE(f->m_keepLines);
+            EXPECT_EQ(f->m_kind, 4);
+            user(f);
+            EXPECT_FALSE(f->isVisible());
+            f->hide();
+            return f->ModalResult();
+        });
+        doc.OpenFileExecute(nullptr, v1);
+    }
+    EXPECT_EQ(shown, 1);
+}
+
+TEST(EditListStrings, OpenFileOfAFileSourceEditsAndSavesItsLines)
+{
+    guitest::WithProgram([] {
+        guitest::TempFile copy("ListEdit_file_source.zq9");
+        const std::string csv = copy.folder + "/ListEdit_file_source.csv";
+        guitest::WriteAll(copy.path, guitest::ReadAll(guitest::Fixture("ListEdit_file_source.zq9")));
+        guitest::WriteAll(csv, guitest::ReadAll(guitest::Fixture("ListEdit_file_source.csv")));
+        CGuiDoc doc;
+        ASSERT_TRUE(guitest::ReadEngine(doc, copy.path));
+        doc.m_doc->m_doc_file = copy.path.c_str();
+
+        // The file's own Save rewrites it; OK then asks, and No keeps the name.
+        OpenFileOfV1(doc, [&](TEditListStringsForm* f) {
+            EXPECT_EQ(f->windowTitle().toStdString(), csv);
+            EXPECT_EQ(Memo(f), (Lines{"time,volts", "0,0", "1e-3,1", "2e-3,1"}));
+            EXPECT_TRUE(f->HasHeader());
+            f->EditStringsMemo->moveCursor(QTextCursor::End);
+            QTest::keyClick(f->EditStringsMemo, Qt::Key_Return);
+            QTest::keyClicks(f->EditStringsMemo, QStringLiteral("3e-3 0"));
+            Click(f->UpdateBtn);
+            {
+                Boxes boxes(ui::mrOk, csv);
+                Click(f->SavePWLBtn);
+                EXPECT_TRUE(boxes.Shown().empty());
+            }
+            EXPECT_EQ(guitest::ReadAll(csv), "time,volts\n0,0\n1e-3,1\n2e-3,1\n3e-3,0\n");
+            Boxes boxes(ui::mrNo);
+            Click(f->OkBtn);
+            ASSERT_EQ(boxes.Shown().size(), 1u);
+            EXPECT_EQ(boxes.Shown()[0].caption, "ZQ9");
+            EXPECT_EQ(boxes.Shown()[0].text, "Do you want to save changes?");
+        });
+        CCmp* v1 = doc.m_doc->m_cmps->GetCmp(AnsiString("V1"));
+        EXPECT_EQ(v1->GetSignal()->m_file.str(), "ListEdit_file_source.csv");
+        EXPECT_FALSE(doc.m_modified);
+
+        // Saved under another name by OK's Yes, the source takes that file.
+        const std::string other = copy.folder + "/other.csv";
+        OpenFileOfV1(doc, [&](TEditListStringsForm* f) {
+            EXPECT_EQ(Memo(f).back(), "3e-3,0");
+            SetMemo(f, "time,volts\n0,5");
+            Boxes boxes(ui::mrYes, other);
+            Click(f->OkBtn);
+            EXPECT_EQ(boxes.Shown().size(), 1u);
+        });
+        EXPECT_EQ(guitest::ReadAll(other), "time,volts\n0,5\n");
+        EXPECT_EQ(v1->GetSignal()->m_file.str(), other);
+        EXPECT_TRUE(doc.m_modified);
+
+        // An attached list comes back into the attachment.
+        v1->m_attachment = "t,v\r\n0,1\r\n";
+        OpenFileOfV1(doc, [&](TEditListStringsForm* f) {
+            EXPECT_EQ(f->windowTitle(), QStringLiteral("Attachment"));
+            EXPECT_EQ(Memo(f), (Lines{"t,v", "0,1"}));
+            SetMemo(f, "t,v\n2 3\n0,1");
+            Click(f->OkBtn);
+        });
+        EXPECT_EQ(v1->m_attachment.str(), "t,v\r\n0,1\r\n2,3\r\n");
     });
 }
 
