@@ -226,6 +226,8 @@ TEditListStringsForm::TEditListStringsForm(QWidget* parent)
     splitter->addWidget(PWLPageControl);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);
+    // The plot gets the upper half; the box itself asks for no size.
+    splitter->setSizes({230, 230});
 
     dBCheckBox = ui::NewNamed<QCheckBox>(this, "dBCheckBox", "Show magnitude in dB");
     UpdateBtn = NewButton(QStringLiteral("UpdateBtn"), QStringLiteral("Apply"), ui::mrNone);
