@@ -9,6 +9,7 @@
 #include "GraphDraw.h"
 #include "Guard.h"
 #include "ListLines.h"
+#include "OpenLines.h"
 #include "MessageBox.h"
 #include "Modal.h"
 #include "PaintBox.h"
@@ -53,40 +54,6 @@ TEditListStringsForm* EditListStringsForm = nullptr;
 
 namespace {
 
-constexpr const char* kOpenFilter =
-    "All text files (*.csv,*.txt)|*.csv;*.txt|CSV (*.csv)|*.csv|Text (*.txt)|*.txt|All files (*.*)|*.*";
-
-QToolButton* NewTool(QWidget* parent, const char* name, QStyle::StandardPixmap icon, const char* hint)
-{
-    auto* button = ui::NewNamed<QToolButton>(parent, name);
-    button->setIcon(parent->style()->standardIcon(icon));
-    button->setToolTip(QString::fromLatin1(hint));
-    button->setAutoRaise(true);
-    return button;
-}
-
-QLabel* AddRow(QGridLayout* grid, int row, const char* label, QWidget* field)
-{
-    auto* l = new QLabel(QString::fromLatin1(label), field->parentWidget());
-    l->setBuddy(field);
-    grid->addWidget(l, row, 0);
-    grid->addWidget(field, row, 1);
-    return l;
-}
-
-QPushButton* NewAdd(QWidget* parent, const char* name)
-{
-    auto* button = ui::NewNamed<QPushButton>(parent, name, "Add");
-    // Enter in a field must not close the dialog.
-    button->setAutoDefault(false);
-    return button;
-}
-
-std::string Text(const QLineEdit* edit)
-{
-    return ui::fromQ(edit->text()).str();
-}
-
 int Pixel(double v)
 {
     if (!(v > -1e9))
@@ -103,9 +70,9 @@ TEditListStringsForm::TEditListStringsForm(QWidget* parent)
       OpenDialog(this),
       SaveDialog(this)
 {
-    OpenPWLBtn = NewTool(this, "OpenPWLBtn", QStyle::SP_DialogOpenButton, "Open data");
-    SavePWLBtn = NewTool(this, "SavePWLBtn", QStyle::SP_DialogSaveButton, "Save data");
-    ClearBtn = NewTool(this, "ClearBtn", QStyle::SP_TrashIcon, "Delete all data");
+    OpenPWLBtn = ui::NewToolButton(this, "OpenPWLBtn", QStyle::SP_DialogOpenButton, "Open data");
+    SavePWLBtn = ui::NewToolButton(this, "SavePWLBtn", QStyle::SP_DialogSaveButton, "Save data");
+    ClearBtn = ui::NewToolButton(this, "ClearBtn", QStyle::SP_TrashIcon, "Delete all data");
 
     PaintBox = new ui::TPaintBox(this);
     PaintBox->setObjectName(QStringLiteral("PaintBox"));
@@ -145,46 +112,7 @@ TEditListStringsForm::TEditListStringsForm(QWidget* parent)
     tableLayout->addWidget(TableStringGrid);
 
     AppTabSheet = ui::NewNamed<QWidget>(nullptr, "AppTabSheet");
-    TranFunctionPanel = ui::NewNamed<QWidget>(AppTabSheet, "TranFunctionPanel");
-    TranFuncEdit = ui::NewNamed<QLineEdit>(TranFunctionPanel, "TranFuncEdit", "");
-    TranFromEdit = ui::NewNamed<QLineEdit>(TranFunctionPanel, "TranFromEdit", "0");
-    TranToEdit = ui::NewNamed<QLineEdit>(TranFunctionPanel, "TranToEdit", "1");
-    TranStepEdit = ui::NewNamed<QLineEdit>(TranFunctionPanel, "TranStepEdit", "0.1");
-    TranClearOldCheckBox = ui::NewNamed<QCheckBox>(TranFunctionPanel, "TranClearOldCheckBox", "Clear data");
-    TranAddBtn = NewAdd(TranFunctionPanel, "TranAddBtn");
-    auto* tranGrid = new QGridLayout(TranFunctionPanel);
-    TranFuncLabel = AddRow(tranGrid, 0, "f(t) =", TranFuncEdit);
-    TranFromLabel = AddRow(tranGrid, 1, "From, s", TranFromEdit);
-    TranToLabel = AddRow(tranGrid, 2, "To, s", TranToEdit);
-    TranStepLabel = AddRow(tranGrid, 3, "Step, s", TranStepEdit);
-    tranGrid->addWidget(TranClearOldCheckBox, 4, 1);
-    tranGrid->addWidget(TranAddBtn, 5, 1, Qt::AlignLeft);
-    tranGrid->setRowStretch(6, 1);
-
-    ACFunctionPanel = ui::NewNamed<QWidget>(AppTabSheet, "ACFunctionPanel");
-    ACFuncEdit = ui::NewNamed<QLineEdit>(ACFunctionPanel, "ACFuncEdit", "");
-    ACFromEdit = ui::NewNamed<QLineEdit>(ACFunctionPanel, "ACFromEdit", "0.1");
-    ACToEdit = ui::NewNamed<QLineEdit>(ACFunctionPanel, "ACToEdit", "10");
-    ACPointsEdit = ui::NewNamed<QLineEdit>(ACFunctionPanel, "ACPointsEdit", "100");
-    ACScaleComboBox = ui::NewList(ACFunctionPanel, "ACScaleComboBox", {QStringLiteral("Lin"), QStringLiteral("Log")});
-    ACScaleComboBox->setCurrentIndex(1);
-    ACContPhaseCheckBox = ui::NewNamed<QCheckBox>(ACFunctionPanel, "ACContPhaseCheckBox", "Continuous phase");
-    ACClearOldCheckBox = ui::NewNamed<QCheckBox>(ACFunctionPanel, "ACClearOldCheckBox", "Clear data");
-    ACAddBtn = NewAdd(ACFunctionPanel, "ACAddBtn");
-    auto* acGrid = new QGridLayout(ACFunctionPanel);
-    AddRow(acGrid, 0, "f(s) = ", ACFuncEdit);
-    AddRow(acGrid, 1, "From, Hz", ACFromEdit);
-    AddRow(acGrid, 2, "To, Hz", ACToEdit);
-    AddRow(acGrid, 3, "Points", ACPointsEdit);
-    AddRow(acGrid, 4, "Scale", ACScaleComboBox);
-    acGrid->addWidget(ACContPhaseCheckBox, 5, 1);
-    acGrid->addWidget(ACClearOldCheckBox, 6, 1);
-    acGrid->addWidget(ACAddBtn, 7, 1, Qt::AlignLeft);
-    acGrid->setRowStretch(8, 1);
-    auto* appLayout = new QVBoxLayout(AppTabSheet);
-    appLayout->setContentsMargins(0, 0, 0, 0);
-    appLayout->addWidget(TranFunctionPanel);
-    appLayout->addWidget(ACFunctionPanel);
+    BuildGeneratorPanels(AppTabSheet, "Clear data");
 
     TraceTabSheet = ui::NewNamed<QWidget>(nullptr, "TraceTabSheet");
     TraceListBox = ui::NewNamed<QListWidget>(TraceTabSheet, "TraceListBox");
@@ -549,19 +477,10 @@ void TEditListStringsForm::ClearBtnClick()
 
 void TEditListStringsForm::OpenPWLBtnClick()
 {
-    OpenDialog.Filter = kOpenFilter;
-    if (!OpenDialog.Execute())
-        return;
-    // Read first: a file that cannot be read leaves the list as it was.
-    TStringList list;
-    if (!LoadFromFile(&list, OpenDialog.FileName.c_str())) {
-        Err("Open data", "Error: " + m_global_errstr);
-        return;
-    }
-    ClearData();
     std::vector<std::string> lines;
-    for (int i = 0; i < list.Count(); ++i)
-        lines.push_back(list.Strings[i].str());
+    if (!OpenTextLines(OpenDialog, "Open data", lines))
+        return;
+    ClearData();
     SetListLines(lines);
     if (m_kind == 20) {
         const bool dB = Ask("", "Is magnitude in dB?");
@@ -607,81 +526,38 @@ void TEditListStringsForm::SavePWLBtnClick()
 
 // ---- generators -----------------------------------------------------------------------
 
-void TEditListStringsForm::FinishGeneration()
+void TEditListStringsForm::Added(EAdded added, const std::vector<std::string>& lines, const std::string& error)
 {
-    ListToGraph();
-    EditStringsMemo->moveCursor(QTextCursor::Start);
+    if (added != EAdded::refused) {
+        ShowListPage();
+        SetListLines(lines);
+    }
+    if (!error.empty())
+        Err("", AnsiString(error));
+    if (added == EAdded::added) {
+        ListToGraph();
+        EditStringsMemo->moveCursor(QTextCursor::Start);
+    }
 }
 
 void TEditListStringsForm::TranAddBtnClick()
 {
     if (!m_doc)
         return;
-    if (TranFuncEdit->text().trimmed().isEmpty()) {
-        Err("", "No function");
-        return;
-    }
-    double from = 0, to = 0, step = 0;
+    TakeTable();
+    std::vector<std::string> lines = ListLines();
     std::string error;
-    for (auto [edit, value] : {std::pair{TranFromEdit, &from}, std::pair{TranToEdit, &to}, std::pair{TranStepEdit, &step}})
-        if (!datastrings::EvalValue(Text(edit), m_doc, *value, error)) {
-            Err("", AnsiString(error));
-            return;
-        }
-    ShowListPage();
-    const bool clear = TranClearOldCheckBox->isChecked();
-    std::vector<std::string> lines = clear ? std::vector<std::string>() : ListLines();
-    error = datastrings::CheckTranRange(from, to, step, static_cast<int64_t>(lines.size()));
-    if (!error.empty()) {
-        Err("", AnsiString(error));
-        return;
-    }
-    if (clear)
-        ClearData();
-    const bool ok = datastrings::GenerateTran(Text(TranFuncEdit), from, to, step, m_doc, lines, error);
-    SetListLines(lines);
-    if (!ok) {
-        Err("", AnsiString(error));
-        return;
-    }
-    FinishGeneration();
+    Added(GenerateTranLines(m_doc, lines, error), lines, error);
 }
 
 void TEditListStringsForm::ACAddBtnClick()
 {
     if (!m_doc)
         return;
-    if (ACFuncEdit->text().trimmed().isEmpty()) {
-        Err("", "No function");
-        return;
-    }
-    double from = 0, to = 0;
+    TakeTable();
+    std::vector<std::string> lines = ListLines();
     std::string error;
-    for (auto [edit, value] : {std::pair{ACFromEdit, &from}, std::pair{ACToEdit, &to}})
-        if (!datastrings::EvalValue(Text(edit), m_doc, *value, error)) {
-            Err("", AnsiString(error));
-            return;
-        }
-    const int64_t points = datastrings::ReadPoints(Text(ACPointsEdit));
-    const bool log = ACScaleComboBox->currentIndex() == 1;
-    ShowListPage();
-    const bool clear = ACClearOldCheckBox->isChecked();
-    std::vector<std::string> lines = clear ? std::vector<std::string>() : ListLines();
-    error = datastrings::CheckACRange(from, to, points, log, static_cast<int64_t>(lines.size()));
-    if (!error.empty()) {
-        Err("", AnsiString(error));
-        return;
-    }
-    if (clear)
-        ClearData();
-    const bool ok = datastrings::GenerateAC(Text(ACFuncEdit), from, to, points, log, m_dB,
-                                            ACContPhaseCheckBox->isChecked(), m_doc, lines, error);
-    SetListLines(lines);
-    if (!ok) {
-        Err("", AnsiString(error));
-        return;
-    }
-    FinishGeneration();
+    Added(GenerateACLines(m_doc, m_dB, lines, error), lines, error);
 }
 
 // ---- traces ---------------------------------------------------------------------------
@@ -735,7 +611,7 @@ void TEditListStringsForm::TraceAddBtnClick()
     ShowListPage();
     ClearData();
     SetListLines(lines);
-    FinishGeneration();
+    Added(EAdded::added, lines, std::string());
 }
 
 // ---- plot -----------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "AnsiString.h"
 #include "FileDialogs.h"
 #include "Form.h"
+#include "GeneratorPanels.h"
 
 #include <string>
 #include <vector>
@@ -18,10 +19,8 @@ class CTraces;
 class CTran;
 class QAction;
 class QCheckBox;
-class QComboBox;
 class QImage;
 class QLabel;
-class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPlainTextEdit;
@@ -37,7 +36,7 @@ class TCanvas;
 class TPaintBox;
 }  // namespace ui
 
-class TEditListStringsForm : public ui::TForm {
+class TEditListStringsForm : public ui::TForm, public CGeneratorPanels {
     Q_OBJECT
 public:
     explicit TEditListStringsForm(QWidget* parent);
@@ -70,26 +69,6 @@ public:
     QWidget* ToolsTabSheet;
     QPlainTextEdit* EditStringsMemo;
     QTableWidget* TableStringGrid;
-    QWidget* TranFunctionPanel;
-    QLabel* TranFuncLabel;
-    QLabel* TranFromLabel;
-    QLabel* TranToLabel;
-    QLabel* TranStepLabel;
-    QLineEdit* TranFuncEdit;
-    QLineEdit* TranFromEdit;
-    QLineEdit* TranToEdit;
-    QLineEdit* TranStepEdit;
-    QCheckBox* TranClearOldCheckBox;
-    QPushButton* TranAddBtn;
-    QWidget* ACFunctionPanel;
-    QLineEdit* ACFuncEdit;
-    QLineEdit* ACFromEdit;
-    QLineEdit* ACToEdit;
-    QLineEdit* ACPointsEdit;
-    QComboBox* ACScaleComboBox;
-    QCheckBox* ACContPhaseCheckBox;
-    QCheckBox* ACClearOldCheckBox;
-    QPushButton* ACAddBtn;
     QListWidget* TraceListBox;
     QLabel* TracesLabel;
     QPushButton* TraceAddBtn;
@@ -148,7 +127,8 @@ private:
     bool FormatList();
     void ListToGraph();
     void ShowListPage();
-    void FinishGeneration();
+    // A generator's result shown: its lines unless refused, its message.
+    void Added(EAdded added, const std::vector<std::string>& lines, const std::string& error);
     void DrawPlot(ui::TCanvas* canvas, int width, int height);
     void DrawGraph(ui::TCanvas* canvas, const TRect& rect, const std::vector<double>& points, int column);
     // Axes of a logarithmic frequency scale: decades along the bottom.

@@ -3,6 +3,7 @@
 #include "Controls.h"
 #include "Guard.h"
 #include "Modal.h"
+#include "OpenLines.h"
 #include "QtText.h"
 #include "Utils.h"
 #include "globals.h"
@@ -20,19 +21,6 @@
 
 TEditStringsForm* EditStringsForm = nullptr;
 
-namespace {
-
-QToolButton* NewTool(QWidget* parent, const char* name, QStyle::StandardPixmap icon, const char* hint)
-{
-    auto* button = ui::NewNamed<QToolButton>(parent, name);
-    button->setIcon(parent->style()->standardIcon(icon));
-    button->setToolTip(QString::fromLatin1(hint));
-    button->setAutoRaise(true);
-    return button;
-}
-
-}  // namespace
-
 TEditStringsForm::TEditStringsForm(QWidget* parent)
     : ui::TForm(parent, QStringLiteral("EditStringsForm"), QStringLiteral("")),
       OpenFileDialog(this),
@@ -43,10 +31,10 @@ TEditStringsForm::TEditStringsForm(QWidget* parent)
     EditStringsMemo->setTabChangesFocus(false);
     EditStringsMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     EditStringsMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    OpenBtn = NewTool(this, "OpenBtn", QStyle::SP_DialogOpenButton, "Open data");
-    SaveBtn = NewTool(this, "SaveBtn", QStyle::SP_DialogSaveButton, "Save data");
-    PlusBtn = NewTool(this, "PlusBtn", QStyle::SP_FileDialogNewFolder, "Add library");
-    ClearBtn = NewTool(this, "ClearBtn", QStyle::SP_TrashIcon, "Delete all data");
+    OpenBtn = ui::NewToolButton(this, "OpenBtn", QStyle::SP_DialogOpenButton, "Open data");
+    SaveBtn = ui::NewToolButton(this, "SaveBtn", QStyle::SP_DialogSaveButton, "Save data");
+    PlusBtn = ui::NewToolButton(this, "PlusBtn", QStyle::SP_FileDialogNewFolder, "Add library");
+    ClearBtn = ui::NewToolButton(this, "ClearBtn", QStyle::SP_TrashIcon, "Delete all data");
     PlusBtn->setVisible(false);
     DLLVarsLabel = ui::NewNamed<QLabel>(this, "DLLVarsLabel", "Change values and click OK to apply");
     DLLVarsLabel->setVisible(false);
@@ -99,19 +87,12 @@ void TEditStringsForm::showEvent(QShowEvent* event)
 
 void TEditStringsForm::OpenBtnClick()
 {
-    OpenFileDialog.Filter =
-        "All text files (*.csv,*.txt)|*.csv;*.txt|CSV (*.csv)|*.csv|Text (*.txt)|*.txt|All files (*.*)|*.*";
-    if (!OpenFileDialog.Execute())
+    std::vector<std::string> read;
+    if (!OpenTextLines(OpenFileDialog, "Open", read))
         return;
-    // Read whole first: a file that cannot be read leaves the memo as it was.
-    TStringList list;
-    if (!LoadFromFile(&list, OpenFileDialog.FileName.c_str())) {
-        Err("Open", "Error: " + m_global_errstr);
-        return;
-    }
     QStringList lines;
-    for (int i = 0; i < list.Count(); ++i)
-        lines.push_back(ui::toQ(list.Strings[i]));
+    for (const std::string& line : read)
+        lines.push_back(ui::toQ(AnsiString(line)));
     AddLines(lines.join(QLatin1Char('\n')));
 }
 
