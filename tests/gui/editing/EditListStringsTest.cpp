@@ -543,6 +543,57 @@ TEST(EditListStrings, LogicLevelsPlotAsSteps)
     });
 }
 
+// Blue pixels of the image's rows top .. bottom - 1 and columns left .. right - 1.
+int BlueIn(const QImage& image, int left, int top, int right, int bottom)
+{
+    return BluePixels(image.copy(left, top, right - left, bottom - top));
+}
+
+TEST(EditListStrings, AFrequencyTablePlotsMagnitudeAbovePhase)
+{
+    guitest::WithProgram([] {
+        CGuiDoc doc;
+        for (const bool logScales : {true, false}) {
+            SCOPED_TRACE(logScales);
+            Show(doc, 20, "1,1,0,10,0.1,-90,100,0.01,-180,1000,0,-180", false, [&](TEditListStringsForm* f) {
+                f->dBCheckBox->setChecked(false);
+                f->PWLPageControl->setCurrentWidget(f->ToolsTabSheet);
+                f->LogHorCheckBox->setChecked(logScales);
+                f->LogVertCheckBox->setChecked(logScales);
+                const QImage image = f->PaintBox->Image();
+                const int mid = 5 + (image.height() - 10) / 2;
+                EXPECT_GT(BlueIn(image, 0, 0, image.width(), mid - 1), 40);
+                EXPECT_GT(BlueIn(image, 0, mid, image.width(), image.height()), 40);
+                f->LogHorCheckBox->setChecked(true);
+                f->LogVertCheckBox->setChecked(true);
+                Click(f->CancelBtn);
+            });
+        }
+    });
+}
+
+TEST(EditListStrings, AFunctionTableRunsOnToBothEdges)
+{
+    guitest::WithProgram([] {
+        CGuiDoc doc;
+        Show(doc, 6, "0,1,1,2", false, [](TEditListStringsForm* f) {
+            const QImage image = f->PaintBox->Image();
+            const int right = image.width() - 5;
+            // The line through both points, past them to the frame.
+            EXPECT_GT(BlueIn(image, 6, 6, 10, image.height() - 6), 0);
+            EXPECT_GT(BlueIn(image, right - 5, 6, right - 1, image.height() - 6), 0);
+            Click(f->CancelBtn);
+        });
+        // A time list ends at its last point.
+        Show(doc, 4, "0,1,1,2", false, [](TEditListStringsForm* f) {
+            const QImage image = f->PaintBox->Image();
+            const int right = image.width() - 5;
+            EXPECT_EQ(BlueIn(image, right - 5, 6, right - 1, image.height() - 6), 0);
+            Click(f->CancelBtn);
+        });
+    });
+}
+
 // The schematic's Open file on a File-model source: the editor shows the
 // file's lines in list-file mode; user acts on it.
 void OpenFileOfV1(CGuiDoc& doc, const std::function<void(TEditListStringsForm*)>& user)
