@@ -15,13 +15,16 @@
 #include "Traces.h"
 #include "Tran.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -328,10 +331,22 @@ TEST(EditListStrings, DbShowsMagnitudesAndOkStoresThemLinear)
         });
         EXPECT_EQ(r, ui::mrOk);
         EXPECT_EQ(EditListStringsForm->m_text.str(), "1,0.5,-10,2,0,0");
-        // The choice stays for the next opening.
-        Show(doc, 20, "1,2,0", false, [](TEditListStringsForm* f) {
+        // The choice stays for the next opening; the generator writes a
+        // zero magnitude as -1000 dB too.
+        r = Show(doc, 20, "1,2,0", false, [](TEditListStringsForm* f) {
             EXPECT_TRUE(f->dBCheckBox->isChecked());
             EXPECT_EQ(Memo(f), (Lines{"1,6.0205999,0"}));
+            Type(f->ACFuncEdit, "0*s");
+            Type(f->ACFromEdit, "2");
+            Type(f->ACToEdit, "2");
+            Type(f->ACPointsEdit, "1");
+            ClickOn(f, f->AppTabSheet, f->ACAddBtn);
+            EXPECT_EQ(Memo(f), (Lines{"1,6.0205999,0", "2,-1000,0"}));
+            Click(f->OkBtn);
+        });
+        EXPECT_EQ(r, ui::mrOk);
+        EXPECT_EQ(EditListStringsForm->m_text.str(), "1,2,0,2,0,0");
+        Show(doc, 20, "1,2,0", false, [](TEditListStringsForm* f) {
             f->dBCheckBox->setChecked(false);
             EXPECT_EQ(Memo(f), (Lines{"1,2,0"}));
             Click(f->CancelBtn);
@@ -484,6 +499,12 @@ TEST(EditListStrings, ThePlotDrawsTheCurveAndItsPictureOnWhite)
             EXPECT_GT(BluePixels(shown), 50);
             // The frame's inside is light grey, the margin the box's own.
             EXPECT_EQ(guitest::Hex(guitest::Pixel(shown, 6, shown.height() / 3)), "EEEEEE");
+
+            // A right click on the plot offers the menu.
+            QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(20, 20), f->PaintBox->mapToGlobal(QPoint(20, 20)));
+            QApplication::sendEvent(f->PaintBox, &menu);
+            EXPECT_TRUE(f->PWLPopupMenu->isVisible());
+            f->PWLPopupMenu->hide();
 
             for (int tag = 0; tag < 4; ++tag) {
                 SCOPED_TRACE(tag);
