@@ -1,12 +1,17 @@
 #pragma once
-// EditStrings: a stand-in until this dialog is built. It keeps what its
-// callers give it and records their calls; it draws nothing and never
-// makes up a result.
+// EditStrings: the modal editor of a list of text lines, one item a line.
+// The caller sets the caption, fills the memo, shows or hides the
+// add-folder button and the notice, shows it modally and after OK (1)
+// reads the memo's lines; any other result takes nothing. It does not
+// know what the lines mean.
 
-#include "CallLog.h"
+#include "FileDialogs.h"
 #include "Form.h"
 
+class QLabel;
+class QString;
 class QPlainTextEdit;
+class QToolButton;
 class QPushButton;
 
 class TEditStringsForm : public ui::TForm {
@@ -14,11 +19,27 @@ class TEditStringsForm : public ui::TForm {
 public:
     explicit TEditStringsForm(QWidget* parent);
     QPlainTextEdit* EditStringsMemo;
-    QPushButton* PlusBtn;
+    QToolButton* OpenBtn;
+    QToolButton* SaveBtn;
+    QToolButton* PlusBtn;
+    QToolButton* ClearBtn;
+    QLabel* DLLVarsLabel;
     QPushButton* OkBtn;
     QPushButton* CancelBtn;
+    ui::TOpenDialog OpenFileDialog;
+    ui::TSaveDialog SaveDialog;
 
-    ui::CCallLog m_calls;
+    void OpenBtnClick();
+    void SaveBtnClick();
+    void PlusBtnClick();
+    void ClearBtnClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // The lines after the memo's last one.
+    void AddLines(const QString& lines);
 };
 
 extern TEditStringsForm* EditStringsForm;

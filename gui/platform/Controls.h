@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QString>
 #include <QStringList>
+#include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 #include <QWidget>
 
 namespace ui {
@@ -26,6 +28,16 @@ W* NewNamed(QWidget* parent, const char* name, const char* text)
     auto* w = new W(QString::fromLatin1(text), parent);
     w->setObjectName(QString::fromLatin1(name));
     return w;
+}
+
+// A flat tool button with a standard icon and a hint.
+inline QToolButton* NewToolButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon, const char* hint)
+{
+    auto* button = NewNamed<QToolButton>(parent, name);
+    button->setIcon(parent->style()->standardIcon(icon));
+    button->setToolTip(QString::fromLatin1(hint));
+    button->setAutoRaise(true);
+    return button;
 }
 
 // A drop-down list of items with the first chosen.

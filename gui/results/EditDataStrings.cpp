@@ -9,6 +9,7 @@
 #include "GuiDoc.h"
 #include "GuiTran.h"
 #include "Modal.h"
+#include "OpenLines.h"
 #include "Preferences.h"
 #include "QtText.h"
 #include "Settings.h"
@@ -22,13 +23,10 @@
 #include "xml.h"
 
 #include <QCheckBox>
-#include <QComboBox>
-#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -46,38 +44,6 @@ namespace {
 // Every analysis of a document.
 constexpr int kAnyRun = 1 | 2 | 4 | 8;
 
-QToolButton* NewToolButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon, const char* hint)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setIcon(parent->style()->standardIcon(icon));
-    button->setToolTip(QString::fromLatin1(hint));
-    button->setAutoRaise(true);
-    return button;
-}
-
-QPushButton* NewAddButton(QWidget* parent, const char* name, const char* hint)
-{
-    auto* button = new QPushButton(QStringLiteral("Add"), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setToolTip(QString::fromLatin1(hint));
-    button->setAutoDefault(false);
-    return button;
-}
-
-void AddLabelled(QGridLayout* grid, int row, const char* label, QWidget* field)
-{
-    auto* l = new QLabel(QString::fromLatin1(label), field->parentWidget());
-    l->setBuddy(field);
-    grid->addWidget(l, row, 0);
-    grid->addWidget(field, row, 1);
-}
-
-std::string Text(const QLineEdit* edit)
-{
-    return ui::fromQ(edit->text()).str();
-}
-
 }  // namespace
 
 TEditDataStringsForm::TEditDataStringsForm(QWidget* parent)
@@ -87,10 +53,10 @@ TEditDataStringsForm::TEditDataStringsForm(QWidget* parent)
 {
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
 
-    OpenPWLBtn = NewToolButton(this, "OpenPWLBtn", QStyle::SP_DialogOpenButton, "Open data");
-    SavePWLBtn = NewToolButton(this, "SavePWLBtn", QStyle::SP_DialogSaveButton, "Save data");
-    ClearBtn = NewToolButton(this, "ClearBtn", QStyle::SP_TrashIcon, "Delete all data");
-    UndoBtn = NewToolButton(this, "UndoBtn", QStyle::SP_ArrowBack, "Undo editing");
+    OpenPWLBtn = ui::NewToolButton(this, "OpenPWLBtn", QStyle::SP_DialogOpenButton, "Open data");
+    SavePWLBtn = ui::NewToolButton(this, "SavePWLBtn", QStyle::SP_DialogSaveButton, "Save data");
+    ClearBtn = ui::NewToolButton(this, "ClearBtn", QStyle::SP_TrashIcon, "Delete all data");
+    UndoBtn = ui::NewToolButton(this, "UndoBtn", QStyle::SP_ArrowBack, "Undo editing");
 
     PWLPageControl = new QTabWidget(this);
     PWLPageControl->setObjectName(QStringLiteral("PWLPageControl"));
@@ -126,51 +92,7 @@ TEditDataStringsForm::TEditDataStringsForm(QWidget* parent)
     AppTabSheet = new QWidget;
     AppTabSheet->setObjectName(QStringLiteral("AppTabSheet"));
 
-    TranFunctionPanel = new QWidget(AppTabSheet);
-    TranFunctionPanel->setObjectName(QStringLiteral("TranFunctionPanel"));
-    TranFuncEdit = ui::NewNamed<QLineEdit>(TranFunctionPanel, "TranFuncEdit", "");
-    TranFromEdit = ui::NewNamed<QLineEdit>(TranFunctionPanel, "TranFromEdit", "0");
-    TranToEdit = ui::NewNamed<QLineEdit>(TranFunctionPanel, "TranToEdit", "1");
-    TranStepEdit = ui::NewNamed<QLineEdit>(TranFunctionPanel, "TranStepEdit", "0.1");
-    TranClearOldCheckBox = ui::NewNamed<QCheckBox>(TranFunctionPanel, "TranClearOldCheckBox", "Clear old data");
-    TranAddBtn = NewAddButton(TranFunctionPanel, "TranAddBtn", "Add transient points");
-    auto* tranGrid = new QGridLayout(TranFunctionPanel);
-    AddLabelled(tranGrid, 0, "f(t) = ", TranFuncEdit);
-    AddLabelled(tranGrid, 1, "From, s", TranFromEdit);
-    AddLabelled(tranGrid, 2, "To, s", TranToEdit);
-    AddLabelled(tranGrid, 3, "Step, s", TranStepEdit);
-    tranGrid->addWidget(TranClearOldCheckBox, 4, 1);
-    tranGrid->addWidget(TranAddBtn, 5, 1, Qt::AlignLeft);
-    tranGrid->setRowStretch(6, 1);
-
-    ACFunctionPanel = new QWidget(AppTabSheet);
-    ACFunctionPanel->setObjectName(QStringLiteral("ACFunctionPanel"));
-    ACFuncEdit = ui::NewNamed<QLineEdit>(ACFunctionPanel, "ACFuncEdit", "");
-    ACFromEdit = ui::NewNamed<QLineEdit>(ACFunctionPanel, "ACFromEdit", "0.1");
-    ACToEdit = ui::NewNamed<QLineEdit>(ACFunctionPanel, "ACToEdit", "10");
-    ACPointsEdit = ui::NewNamed<QLineEdit>(ACFunctionPanel, "ACPointsEdit", "100");
-    ACScaleComboBox = new QComboBox(ACFunctionPanel);
-    ACScaleComboBox->setObjectName(QStringLiteral("ACScaleComboBox"));
-    ACScaleComboBox->addItems({QStringLiteral("Lin"), QStringLiteral("Log")});
-    ACScaleComboBox->setCurrentIndex(1);
-    ACContPhaseCheckBox = ui::NewNamed<QCheckBox>(ACFunctionPanel, "ACContPhaseCheckBox", "Continuous phase");
-    ACClearOldCheckBox = ui::NewNamed<QCheckBox>(ACFunctionPanel, "ACClearOldCheckBox", "Clear old data");
-    ACAddBtn = NewAddButton(ACFunctionPanel, "ACAddBtn", "Add AC points");
-    auto* acGrid = new QGridLayout(ACFunctionPanel);
-    AddLabelled(acGrid, 0, "f(s) = ", ACFuncEdit);
-    AddLabelled(acGrid, 1, "From, Hz", ACFromEdit);
-    AddLabelled(acGrid, 2, "To, Hz", ACToEdit);
-    AddLabelled(acGrid, 3, "Points", ACPointsEdit);
-    AddLabelled(acGrid, 4, "Scale", ACScaleComboBox);
-    acGrid->addWidget(ACContPhaseCheckBox, 5, 1);
-    acGrid->addWidget(ACClearOldCheckBox, 6, 1);
-    acGrid->addWidget(ACAddBtn, 7, 1, Qt::AlignLeft);
-    acGrid->setRowStretch(8, 1);
-
-    auto* appLayout = new QVBoxLayout(AppTabSheet);
-    appLayout->setContentsMargins(0, 0, 0, 0);
-    appLayout->addWidget(TranFunctionPanel);
-    appLayout->addWidget(ACFunctionPanel);
+    BuildGeneratorPanels(AppTabSheet, "Clear old data");
 
     PWLPageControl->addTab(ListTabSheet, style()->standardIcon(QStyle::SP_FileDialogDetailedView), QString());
     PWLPageControl->addTab(TableTabSheet, style()->standardIcon(QStyle::SP_FileDialogListView), QString());
@@ -459,19 +381,9 @@ void TEditDataStringsForm::dBCheckBoxClick()
 
 void TEditDataStringsForm::OpenPWLBtnClick()
 {
-    OpenFileDialog.Filter =
-        "All text files (*.csv,*.txt)|*.csv;*.txt|CSV (*.csv)|*.csv|Text (*.txt)|*.txt|All files (*.*)|*.*";
-    if (!OpenFileDialog.Execute())
-        return;
-    TStringList list;
-    if (!LoadFromFile(&list, OpenFileDialog.FileName.c_str())) {
-        Err("Open data", "Error: " + m_global_errstr);
-        return;
-    }
     std::vector<std::string> lines;
-    lines.reserve(static_cast<size_t>(list.Count()));
-    for (int i = 0; i < list.Count(); ++i)
-        lines.push_back(list.Strings[i].str());
+    if (!OpenTextLines(OpenFileDialog, "Open data", lines))
+        return;
     SetListLines(lines);
     if (IsAC()) {
         const bool dB = Ask("", "Is magnitude in dB?");
@@ -576,77 +488,34 @@ void TEditDataStringsForm::TranAddBtnClick()
 {
     if (!m_guiTran || !Trace())
         return;
-    CDoc* doc = m_guiTran->m_doc ? m_guiTran->m_doc->m_doc : nullptr;
-    const std::string function = Text(TranFuncEdit);
-    if (TranFuncEdit->text().trimmed().isEmpty()) {
-        TranFuncEdit->setFocus();
-        Err("", "No function");
-        return;
-    }
-    double from = 0, to = 0, step = 0;
-    std::string error;
-    for (auto [edit, value] : {std::pair{TranFromEdit, &from}, std::pair{TranToEdit, &to}, std::pair{TranStepEdit, &step}})
-        if (!datastrings::EvalValue(Text(edit), doc, *value, error)) {
-            edit->setFocus();
-            Err("", AnsiString(error));
-            return;
-        }
-    const bool clear = TranClearOldCheckBox->isChecked();
-    error = datastrings::CheckTranRange(from, to, step, clear ? 0 : SampleCount());
-    if (!error.empty()) {
-        Err("", AnsiString(error));
-        return;
-    }
-    if (clear)
-        DeleteData();
     std::vector<std::string> lines = datastrings::FormatLines(m_samples, 2, false);
-    const bool ok = datastrings::GenerateTran(function, from, to, step, doc, lines, error);
-    SetListLines(lines);
-    if (!ok) {
-        Err("", AnsiString(error));
-        return;
-    }
-    FinishGeneration();
+    std::string error;
+    Added(GenerateTranLines(m_guiTran->m_doc ? m_guiTran->m_doc->m_doc : nullptr, lines, error),
+          TranClearOldCheckBox->isChecked(), lines, error);
 }
 
 void TEditDataStringsForm::ACAddBtnClick()
 {
     if (!m_guiTran || !Trace())
         return;
-    CDoc* doc = m_guiTran->m_doc ? m_guiTran->m_doc->m_doc : nullptr;
-    const std::string function = Text(ACFuncEdit);
-    if (ACFuncEdit->text().trimmed().isEmpty()) {
-        ACFuncEdit->setFocus();
-        Err("", "No function");
-        return;
-    }
-    double from = 0, to = 0;
-    std::string error;
-    for (auto [edit, value] : {std::pair{ACFromEdit, &from}, std::pair{ACToEdit, &to}})
-        if (!datastrings::EvalValue(Text(edit), doc, *value, error)) {
-            edit->setFocus();
-            Err("", AnsiString(error));
-            return;
-        }
-    const int64_t points = datastrings::ReadPoints(Text(ACPointsEdit));
-    const bool log = ACScaleComboBox->currentIndex() == 1;
-    const bool clear = ACClearOldCheckBox->isChecked();
-    error = datastrings::CheckACRange(from, to, points, log, clear ? 0 : SampleCount());
-    if (!error.empty()) {
-        Err("", AnsiString(error));
-        return;
-    }
-    if (clear)
-        DeleteData();
     std::vector<std::string> lines = datastrings::FormatLines(m_samples, 3, m_dB);
-    const bool ok = datastrings::GenerateAC(function, from, to, points, log, m_dB, ACContPhaseCheckBox->isChecked(), doc,
-                                            lines, error);
-    SetListLines(lines);
-    if (!ok) {
-        Err("", AnsiString(error));
-        return;
+    std::string error;
+    Added(GenerateACLines(m_guiTran->m_doc ? m_guiTran->m_doc->m_doc : nullptr, m_dB, lines, error),
+          ACClearOldCheckBox->isChecked(), lines, error);
+}
+
+void TEditDataStringsForm::Added(EAdded added, bool cleared, const std::vector<std::string>& lines,
+                                 const std::string& error)
+{
+    if (added != EAdded::refused) {
+        if (cleared)
+            DeleteData();
+        SetListLines(lines);
     }
-    FinishGeneration();
+    if (!error.empty())
+        Err("", AnsiString(error));
+    if (added == EAdded::added)
+        FinishGeneration();
 }
 
 void TEditDataStringsForm::FinishGeneration()

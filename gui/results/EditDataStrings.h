@@ -10,6 +10,7 @@
 
 #include "FileDialogs.h"
 #include "Form.h"
+#include "GeneratorPanels.h"
 
 #include <string>
 #include <vector>
@@ -17,8 +18,6 @@
 class CGuiTran;
 class CTrace;
 class QCheckBox;
-class QComboBox;
-class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
@@ -26,7 +25,7 @@ class QTabWidget;
 class QToolButton;
 class QWidget;
 
-class TEditDataStringsForm : public ui::TForm {
+class TEditDataStringsForm : public ui::TForm, public CGeneratorPanels {
     Q_OBJECT
 public:
     explicit TEditDataStringsForm(QWidget* parent);
@@ -58,22 +57,6 @@ public:
     QWidget* AppTabSheet;
     QPlainTextEdit* EditStringsMemo;
     QTableWidget* TableStringGrid;
-    QWidget* TranFunctionPanel;
-    QLineEdit* TranFuncEdit;
-    QLineEdit* TranFromEdit;
-    QLineEdit* TranToEdit;
-    QLineEdit* TranStepEdit;
-    QCheckBox* TranClearOldCheckBox;
-    QPushButton* TranAddBtn;
-    QWidget* ACFunctionPanel;
-    QLineEdit* ACFuncEdit;
-    QLineEdit* ACFromEdit;
-    QLineEdit* ACToEdit;
-    QLineEdit* ACPointsEdit;
-    QComboBox* ACScaleComboBox;
-    QCheckBox* ACContPhaseCheckBox;
-    QCheckBox* ACClearOldCheckBox;
-    QPushButton* ACAddBtn;
     QCheckBox* dBCheckBox;
     QToolButton* UpdateBtn;
     QPushButton* CloseBtn;
@@ -109,6 +92,8 @@ private:
     void ShowModePage();
     // After a generation: parse the lines, show them in the current mode.
     void FinishGeneration();
+    // A generator's result shown: its lines unless refused, its message.
+    void Added(EAdded added, bool cleared, const std::vector<std::string>& lines, const std::string& error);
 
     CGuiTran* m_guiTran = nullptr;
     // The trace is found again by its handle, so that a trace removed

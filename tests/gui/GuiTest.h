@@ -55,6 +55,21 @@ struct TempFile {
     std::string path;
 };
 
+// While it lives a file written may hold at most bytes, as on a full disk
+// (root too); a longer write fails with EFBIG rather than a signal.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(unsigned long bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    unsigned long long m_kept = 0;
+    bool m_set = false;
+    void (*m_signal)(int) = nullptr;
+};
+
 // A fixture of the test data folder, by its file name.
 std::string Fixture(const char* name);
 // The engine part of a schematic file into the document, as the library

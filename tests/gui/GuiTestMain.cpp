@@ -25,9 +25,11 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -66,6 +68,33 @@ TempFile::TempFile(const char* name)
     if (const char* made = mkdtemp(pattern))
         folder = made;
     path = folder + "/" + name;
+}
+
+FileSizeLimit::FileSizeLimit(unsigned long bytes)
+{
+    rlimit kept{};
+    if (getrlimit(RLIMIT_FSIZE, &kept) != 0) {
+        ADD_FAILURE() << "getrlimit";
+        return;
+    }
+    m_kept = kept.rlim_cur;
+    m_signal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = kept;
+    small.rlim_cur = bytes;
+    m_set = setrlimit(RLIMIT_FSIZE, &small) == 0;
+    EXPECT_TRUE(m_set);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    if (m_set) {
+        rlimit kept{};
+        getrlimit(RLIMIT_FSIZE, &kept);
+        kept.rlim_cur = m_kept;
+        setrlimit(RLIMIT_FSIZE, &kept);
+    }
+    if (m_signal)
+        std::signal(SIGXFSZ, m_signal);
 }
 
 TempFile::~TempFile()
