@@ -31,16 +31,6 @@ TEditTable2Form* EditTable2Form = nullptr;
 
 namespace {
 
-QToolButton* NewToolButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon, const char* hint)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setIcon(parent->style()->standardIcon(icon));
-    button->setToolTip(QString::fromLatin1(hint));
-    button->setAutoRaise(true);
-    return button;
-}
-
 // The block's row of that name, empty when it has none.
 AnsiString BlockText(CCmp* cmp, const char* name)
 {
@@ -56,11 +46,11 @@ TEditTable2Form::TEditTable2Form(QWidget* parent)
       SavePWLDialog(this)
 {
     HelpContext = 1;
-    OpenPWLBtn = NewToolButton(this, "OpenPWLBtn", QStyle::SP_DialogOpenButton, "Open data");
-    SavePWLBtn = NewToolButton(this, "SavePWLBtn", QStyle::SP_DialogSaveButton, "Save data");
-    UpdateBtn = NewToolButton(this, "UpdateBtn", QStyle::SP_BrowserReload, "Refresh");
-    LTXBtn = NewToolButton(this, "LTXBtn", QStyle::SP_ArrowRight, "Table X view");
-    LTYBtn = NewToolButton(this, "LTYBtn", QStyle::SP_ArrowUp, "Table Y view");
+    OpenPWLBtn = ui::NewToolButton(this, "OpenPWLBtn", QStyle::SP_DialogOpenButton, "Open data");
+    SavePWLBtn = ui::NewToolButton(this, "SavePWLBtn", QStyle::SP_DialogSaveButton, "Save data");
+    UpdateBtn = ui::NewToolButton(this, "UpdateBtn", QStyle::SP_BrowserReload, "Refresh");
+    LTXBtn = ui::NewToolButton(this, "LTXBtn", QStyle::SP_ArrowRight, "Table X view");
+    LTYBtn = ui::NewToolButton(this, "LTYBtn", QStyle::SP_ArrowUp, "Table Y view");
     auto* views = new QButtonGroup(this);
     views->setExclusive(true);
     for (QToolButton* b : {LTXBtn, LTYBtn}) {
