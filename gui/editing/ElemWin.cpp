@@ -553,8 +553,7 @@ bool TElemWinForm::ElemGroup(bool doIt)
         return true;
     m_doc->m_error = AnsiString();
     if (!m_doc->GroupCmp(cmp)) {
-        if (!m_doc->m_error.IsEmpty())
-            Err("Group", m_doc->m_error);
+        Err("Group", m_doc->m_error);
         return false;
     }
     DoUpdate();

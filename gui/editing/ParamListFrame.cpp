@@ -85,6 +85,8 @@ TParamListFrame::TParamListFrame(QWidget* parent) : QWidget(parent)
     ParamScrollBar = new QScrollBar(Qt::Vertical, Panel);
     ParamScrollBar->setObjectName(QStringLiteral("ParamScrollBar"));
     ParamScrollBar->setFixedWidth(16);
+    // However short the list's window, the bar does not make it taller.
+    ParamScrollBar->setMinimumHeight(1);
     ParamScrollBar->setVisible(false);
     inner->addWidget(ParamScrollBar);
 

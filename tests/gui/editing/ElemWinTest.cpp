@@ -10,6 +10,7 @@
 #include "Cmps.h"
 #include "Doc.h"
 #include "FormulaValue.h"
+#include "Group.h"
 #include "GuiDoc.h"
 #include "GuiTest.h"
 #include "Main.h"
@@ -29,6 +30,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTest>
@@ -307,6 +309,46 @@ TEST(ElemWin, TheTraceButtonsMakeTheirTraces)
             types.push_back(traces->GetAt(before)->m_type);
         }
         EXPECT_EQ(types, (std::vector<int>{0, 1, 2, 0, 1}));
+    });
+}
+
+// Group opens the group dialog and a refused group shows why; the AC
+// source button makes the shown component the source.
+TEST(ElemWin, GroupAndACSourceButtons)
+{
+    using namespace elem_win_test;
+    WithSources([](CGuiDoc* doc) {
+        auto click = [](ui::TAction* a) {
+            ui::UpdateActionsNow();
+            auto* button = qobject_cast<QToolButton*>(ElemWinForm->ToolBar1->widgetForAction(a));
+            ASSERT_NE(button, nullptr);
+            QTest::mouseClick(button, Qt::LeftButton);
+        };
+        Named(doc, "R2")->m_group = "G";
+        ClickRow("V1");
+        std::vector<guitest::ShownBox> shown;
+        {
+            ui::ScopedModalHandler answer([&](const ui::ModalRequest& r) {
+                auto* box = qobject_cast<QMessageBox*>(r.widget);
+                shown.push_back({r.className, r.caption, box ? box->text() : QString()});
+                if (r.widget == GroupForm)
+                    GroupForm->GroupComboBox->setEditText(QStringLiteral("G"));
+                return ui::mrOk;
+            });
+            click(ElemWinForm->ElemWinGroup);
+        }
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_EQ(shown[0].caption, QStringLiteral("Group V1"));
+        EXPECT_EQ(shown[1].caption, QStringLiteral("Group"));
+        EXPECT_TRUE(shown[1].text.contains(QStringLiteral("group name is used by different type of component")))
+            << shown[1].text.toStdString();
+        EXPECT_TRUE(Named(doc, "V1")->m_group.IsEmpty());
+
+        click(ElemWinForm->ElemWinSourceAC);
+        EXPECT_EQ(doc->m_doc->id, Named(doc, "V1")->m_id);
+        EXPECT_EQ(Cell(RowOf("V1"), 0), QStringLiteral("V1 (AC)"));
+        ui::UpdateActionsNow();
+        EXPECT_TRUE(ElemWinForm->ElemWinSourceAC->Checked());
     });
 }
 
