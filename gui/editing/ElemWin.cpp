@@ -31,6 +31,7 @@
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -78,8 +79,8 @@ TElemWinForm::TElemWinForm(QWidget* parent)
     CmpStringGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     CmpStringGrid->horizontalHeader()->setStretchLastSection(false);
     CmpStringGrid->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Value")});
-    CmpStringGrid->setColumnWidth(0, 40);
-    CmpStringGrid->setColumnWidth(1, 49);
+    CmpStringGrid->setColumnWidth(0, 50);
+    CmpStringGrid->setColumnWidth(1, 70);
     CmpStringGrid->installEventFilter(this);
     connect(CmpStringGrid, &QTableWidget::currentCellChanged, this,
             [this](int row, int, int, int) { SelectCell(row); });
@@ -99,6 +100,7 @@ TElemWinForm::TElemWinForm(QWidget* parent)
     ElemNamePanel->setObjectName(QStringLiteral("ElemNamePanel"));
     ElemNamePanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     ElemNamePanel->setAlignment(Qt::AlignCenter);
+    ElemNamePanel->setMinimumHeight(ElemNamePanel->fontMetrics().height() + 6);
     right->addWidget(ElemNamePanel);
     ModelsComboBox = new QComboBox(Panel1);
     ModelsComboBox->setObjectName(QStringLiteral("ModelsComboBox"));
@@ -115,7 +117,7 @@ TElemWinForm::TElemWinForm(QWidget* parent)
     ParamFrame->SetFont(font);
     right->addWidget(ParamFrame, 1);
     Splitter->setStretchFactor(1, 1);
-    Splitter->setSizes({150, 250});
+    Splitter->setSizes({190, 270});
 
     auto action = [this](const char* name, const char* caption, const char* hint) {
         auto* a = new ui::TAction(this, QString::fromLatin1(name), QString::fromLatin1(caption));
@@ -434,6 +436,7 @@ bool TElemWinForm::SerializeElemWin(CXMLNode* node)
         return false;
     const bool visible = node->AttributeBool("visible", isVisible());
     SerializeWin(node, this);
+    const bool hasList = node->m_store || node->AttributeExists("list");
     const int list = node->AttributeInt("list", CmpStringGrid->width());
     const int split = node->AttributeInt("param_width", ParamFrame->m_split);
     const int name = node->AttributeInt("name", CmpStringGrid->columnWidth(0));
@@ -442,7 +445,10 @@ bool TElemWinForm::SerializeElemWin(CXMLNode* node)
         ParamFrame->m_split = paramcore::ClampSplit(split);
         CmpStringGrid->setColumnWidth(0, name);
         CmpStringGrid->setColumnWidth(1, value);
-        Splitter->setSizes({list, std::max(Splitter->width() - list, 100)});
+        if (hasList) {
+            Splitter->setSizes({list, std::max(Splitter->width() - list, 100)});
+            m_splitPlaced = true;
+        }
         setVisible(visible);
     }
     return true;
@@ -648,6 +654,15 @@ bool TElemWinForm::ElemFind(bool doIt)
 void TElemWinForm::showEvent(QShowEvent* event)
 {
     ui::TForm::showEvent(event);
+    if (!m_splitPlaced) {
+        // The grid's share, until the preferences give one; the splitter
+        // has its width once the window is laid out.
+        m_splitPlaced = true;
+        QTimer::singleShot(0, this, [this] {
+            const int w = Splitter->width();
+            Splitter->setSizes({w * 2 / 5, w - w * 2 / 5});
+        });
+    }
     DoUpdate();
 }
 

@@ -106,8 +106,9 @@ private:
     void StartEdit();
     bool Idle() const;
     void WindowUndo(bool undo);
-    int m_groupWidth = 51;
+    int m_groupWidth = 60;
     bool m_filling = false;
+    bool m_splitPlaced = false;
 };
 
 extern TElemWinForm* ElemWinForm;
