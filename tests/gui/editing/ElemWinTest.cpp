@@ -28,6 +28,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -349,6 +350,36 @@ TEST(ElemWin, GroupAndACSourceButtons)
         EXPECT_EQ(Cell(RowOf("V1"), 0), QStringLiteral("V1 (AC)"));
         ui::UpdateActionsNow();
         EXPECT_TRUE(ElemWinForm->ElemWinSourceAC->Checked());
+    });
+}
+
+// Text taken when the editor loses the focus re-asks only after the
+// focus change is over, never inside it; F3 shows the window.
+TEST(ElemWin, TheReAskOfAFocusLossComesAfterIt)
+{
+    using namespace elem_win_test;
+    WithSources([](CGuiDoc* doc) {
+        ElemWinForm->hide();
+        MainForm->activateWindow();
+        QTest::keyClick(MainForm, Qt::Key_F3);
+        ASSERT_TRUE(ElemWinForm->isVisible());
+        ClickRow("R1");
+        TParamListFrame* frame = ElemWinForm->ParamFrame;
+        ClickParam(frame, 0);
+        ASSERT_TRUE(frame->ParamEdit->isVisible());
+        QTest::keyClicks(frame->ParamEdit, "=nosuch");
+        std::vector<QString> asked;
+        ui::ScopedModalHandler answer([&](const ui::ModalRequest& r) {
+            asked.push_back(r.caption);
+            return ui::mrCancel;
+        });
+        // The focus moves on, as to the grid.
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(frame->ParamEdit, &out);
+        EXPECT_TRUE(asked.empty()) << "not inside the focus change";
+        QApplication::processEvents();
+        EXPECT_EQ(asked, std::vector<QString>{QStringLiteral("Parameter")});
+        EXPECT_DOUBLE_EQ(static_cast<CFormula*>(Named(doc, "R1")->GetParameter("R")->m_ptr)->m_value, 4700);
     });
 }
 
