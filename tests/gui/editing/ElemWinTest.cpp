@@ -20,7 +20,10 @@
 #include "ParamListFrame.h"
 #include "QtText.h"
 #include "RenameCmp.h"
+#include "Pct.h"
+#include "Pcts.h"
 #include "Scope.h"
+#include "Sheet.h"
 #include "Trace.h"
 #include "Traces.h"
 #include "Tran.h"
@@ -380,6 +383,39 @@ TEST(ElemWin, TheReAskOfAFocusLossComesAfterIt)
         QApplication::processEvents();
         EXPECT_EQ(asked, std::vector<QString>{QStringLiteral("Parameter")});
         EXPECT_DOUBLE_EQ(static_cast<CFormula*>(Named(doc, "R1")->GetParameter("R")->m_ptr)->m_value, 4700);
+    });
+}
+
+// Find component selects the component on its sheet.
+TEST(ElemWin, FindSelectsTheComponentOnItsSheet)
+{
+    using namespace elem_win_test;
+    guitest::WithProgram([] {
+        guitest::FreshDocuments();
+        ASSERT_TRUE(MainForm->OpenGuiDocMain((std::string(ZQ9_EXAMPLES) + "/rlc.zq9").c_str(), false));
+        CGuiDoc* doc = MainForm->m_activeGuiDoc;
+        ASSERT_NE(doc, nullptr);
+        ElemWinForm->show();
+        QApplication::processEvents();
+        ClickRow("C1");
+        CCmp* c1 = Named(doc, "C1");
+        ASSERT_EQ(ElemWinForm->m_selectedId, c1->m_id);
+        CSheet* sheet = doc->GetSheet(doc->GetActiveSheetIndex());
+        ASSERT_NE(sheet, nullptr);
+        sheet->UnselectAll(nullptr);
+        auto selected = [&] {
+            for (int i = 0; i < sheet->m_pcts->GetSize(); ++i)
+                if (sheet->m_pcts->GetAt(i)->m_cmp == c1 && sheet->m_pcts->GetAt(i)->m_selected)
+                    return true;
+            return false;
+        };
+        ASSERT_FALSE(selected());
+        ui::UpdateActionsNow();
+        auto* button = qobject_cast<QToolButton*>(ElemWinForm->ToolBar1->widgetForAction(ElemWinForm->ElemWinFindCmp));
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(selected());
+        ElemWinForm->hide();
     });
 }
 
