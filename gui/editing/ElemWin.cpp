@@ -112,6 +112,7 @@ TElemWinForm::TElemWinForm(QWidget* parent)
     ParamFrame->m_split = 60;
     ParamFrame->m_onChange = [this](CParam* p, QWidget* e) { ParamChanged(p, e); };
     ParamFrame->m_onEnter = [this] { ParamEnter(); };
+    ParamFrame->m_rowsAlive = [this] { return !m_frameCmp || RowsCmp(); };
     ui::FontSpec font;
     font.size = 12;
     ParamFrame->SetFont(font);
@@ -225,9 +226,31 @@ CCmp* TElemWinForm::ShownCmp() const
     return m_doc->m_doc->m_cmps->GetCmp(m_selectedId);
 }
 
+void TElemWinForm::Unbind(CGuiDoc* doc)
+{
+    if (!doc || m_doc != doc)
+        return;
+    ParamFrame->m_skipAccept = true;
+    ParamFrame->InitParamList(nullptr, nullptr, nullptr);
+    ParamFrame->m_skipAccept = false;
+    m_doc = nullptr;
+    m_selectedId = -1;
+    m_frameCmpId = -1;
+    m_frameCmp = nullptr;
+}
+
+CCmp* TElemWinForm::RowsCmp() const
+{
+    if (!m_doc || !m_frameCmp || m_doc->m_doc->m_cmps->GetCmp(m_frameCmpId) != m_frameCmp)
+        return nullptr;
+    return m_frameCmp;
+}
+
 void TElemWinForm::InitElemWin(CGuiDoc* doc)
 {
     m_calls.Record("InitElemWin");
+    // A pending text belongs to the document it was typed for.
+    ParamFrame->HideParam();
     m_selectedId = -1;
     m_rowCount = 0;
     m_doc = doc;
@@ -363,8 +386,13 @@ void TElemWinForm::OutCmp()
         ModelsComboBox->setEnabled(!m_doc->IsSimRunning(-1) && !IsScriptRunning());
         ElemNamePanel->setText(ui::toQ(cmp->m_name));
     }
-    if (isVisible())
+    if (isVisible()) {
+        // Pending text goes to the rows' own component before they change.
+        ParamFrame->HideParam();
+        m_frameCmpId = cmp ? cmp->m_id : -1;
+        m_frameCmp = cmp;
         ParamFrame->InitParamList(cmp ? m_doc : nullptr, list, cmp);
+    }
 }
 
 bool TElemWinForm::SelectElem(int id)
@@ -456,7 +484,9 @@ bool TElemWinForm::SerializeElemWin(CXMLNode* node)
 
 void TElemWinForm::ParamChanged(CParam* param, QWidget* editor)
 {
-    CCmp* cmp = m_doc && m_selectedId >= 0 ? m_doc->m_doc->m_cmps->GetCmp(m_selectedId) : nullptr;
+    // The rows' component: a selection that moved on rebinds the frame,
+    // and the pending text it takes belongs to the component it was typed for.
+    CCmp* cmp = RowsCmp();
     if (!cmp)
         return;
     if (!m_doc->m_updating) {
@@ -488,8 +518,11 @@ void TElemWinForm::ModelsComboBoxChange(int index)
     m_doc->StartUndo();
     m_doc->AddUndo("model_cmp", cmp, nullptr);
     cmp->m_model = chosen->number;
-    if (isVisible())
+    if (isVisible()) {
+        m_frameCmpId = cmp->m_id;
+        m_frameCmp = cmp;
         ParamFrame->InitParamList(m_doc, cmp->GetParamsList(), cmp);
+    }
     m_doc->m_doc->UpdateGroup(cmp);
     m_doc->CalculateFormulas(true);
     m_doc->CmpModified();

@@ -64,6 +64,8 @@ public:
     bool m_closing = false;
 
     void InitElemWin(CGuiDoc* doc);
+    // Lets go of a document that is going away, its pending text dropped.
+    void Unbind(CGuiDoc* doc);
     void SetCaption();
     // Refills the whole window from the active document's components.
     virtual void Update();
@@ -109,6 +111,11 @@ private:
     int m_groupWidth = 60;
     bool m_filling = false;
     bool m_splitPlaced = false;
+    // The id of the component whose rows the frame shows.
+    int m_frameCmpId = -1;
+    CCmp* m_frameCmp = nullptr;
+    // The component of the frame's rows while it exists, else null.
+    CCmp* RowsCmp() const;
 };
 
 extern TElemWinForm* ElemWinForm;

@@ -151,6 +151,25 @@ bool TParamListFrame::Busy() const
     return !m_guiDoc || IsScriptRunning() || m_guiDoc->IsSimRunning(-1);
 }
 
+bool TParamListFrame::RowsAlive()
+{
+    if (m_params.empty() || !m_rowsAlive || m_rowsAlive())
+        return true;
+    ++m_placement;
+    m_params.clear();
+    m_rows.clear();
+    m_count = 0;
+    m_start = 0;
+    m_index = -1;
+    m_activeEditor = nullptr;
+    ParamEdit->hide();
+    ParamComboBox->hide();
+    OpenBtn->hide();
+    EditBtn->hide();
+    FormulaBtn->hide();
+    return false;
+}
+
 TRect TParamListFrame::RowRect(int r) const
 {
     const int y = (r - m_start) * m_rowHeight;
@@ -216,7 +235,7 @@ void TParamListFrame::PlaceButton(QToolButton* b, int y)
 
 void TParamListFrame::ShowParam(bool focus)
 {
-    if (!m_guiDoc || m_params.empty() || m_index < 0 || m_index >= m_count)
+    if (!RowsAlive() || !m_guiDoc || m_params.empty() || m_index < 0 || m_index >= m_count)
         return;
     ++m_placement;
     CParam& p = m_params[static_cast<size_t>(m_index)];
@@ -320,7 +339,7 @@ paramcore::SRowState* TParamListFrame::RowOf(const CParam* param)
 
 void TParamListFrame::Accept()
 {
-    if (m_params.empty() || !m_activeEditor || !m_guiDoc || IsScriptRunning() || m_guiDoc->IsSimRunning(-1) ||
+    if (!RowsAlive() || m_params.empty() || !m_activeEditor || !m_guiDoc || IsScriptRunning() || m_guiDoc->IsSimRunning(-1) ||
         m_index < 0 || m_index >= m_count)
         return;
     if (m_skipAccept) {
@@ -503,6 +522,7 @@ void TParamListFrame::Paint()
 {
     if (m_noPaint)
         return;
+    RowsAlive();
     const int w = ParamPaintBox->width();
     const int ch = ParamPaintBox->height();
     const int h = m_rowHeight;

@@ -62,6 +62,10 @@ public:
     int m_dragMode = 0;
     std::function<void(CParam*, QWidget*)> m_onChange;
     std::function<void()> m_onEnter;
+    // Whether the values the rows point at still exist; the owner knows
+    // when a component or variable went (an undo, a deletion). Without it
+    // the rows are taken to be alive.
+    std::function<bool()> m_rowsAlive;
     // The next Accept is skipped (a row about to be removed).
     bool m_skipAccept = false;
     // Set while the owner rebuilds what the frame shows: no painting.
@@ -84,6 +88,9 @@ public:
     void Edit();
     void SetRunningParams(bool running);
     void DrawPLSplitter();
+
+    // False, with the rows dropped unread, when their values have gone.
+    bool RowsAlive();
 
     // The rectangle of row r in the paint box (r from 0, whatever is shown).
     TRect RowRect(int r) const;

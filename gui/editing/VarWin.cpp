@@ -52,6 +52,12 @@ TVarWinForm::TVarWinForm(QWidget* parent)
     ParamFrame = new TParamListFrame(this);
     ParamFrame->m_split = 60;
     ParamFrame->m_onChange = [this](CParam* p, QWidget* e) { ParamChanged(p, e); };
+    ParamFrame->m_rowsAlive = [this] {
+        for (const auto& [id, v] : m_rowVars)
+            if (!m_doc || m_doc->m_doc->m_cmps->GetCmp(id) != v)
+                return false;
+        return true;
+    };
     ui::FontSpec font;
     font.height = 11;
     ParamFrame->SetFont(font);
@@ -142,9 +148,23 @@ CCmp* TVarWinForm::SelectedVar() const
     return m_doc->m_doc->m_cmps->GetAt(FirstVar() + r);
 }
 
+void TVarWinForm::Unbind(CGuiDoc* doc)
+{
+    if (!doc || m_doc != doc)
+        return;
+    ParamFrame->m_skipAccept = true;
+    ParamFrame->InitParamList(nullptr, nullptr, nullptr);
+    ParamFrame->m_skipAccept = false;
+    m_rowVars.clear();
+    m_doc = nullptr;
+    m_varCount = 0;
+}
+
 void TVarWinForm::InitVarWin(CGuiDoc* doc)
 {
     m_calls.Record("InitVarWin");
+    // A pending text belongs to the document it was typed for.
+    ParamFrame->HideParam();
     m_varCount = 0;
     m_doc = doc;
     SetCaption();
@@ -191,6 +211,7 @@ void TVarWinForm::DoUpdateVarList()
         CCmps* cmps = m_doc->m_doc->m_cmps;
         std::vector<CParam> list;
         std::vector<AnsiString> names;
+        std::vector<std::pair<int, CCmp*>> vars;
         for (int i = 0; i < cmps->GetCount(); ++i) {
             CCmp* c = cmps->GetAt(i);
             if (!c->IsVariable())
@@ -200,6 +221,7 @@ void TVarWinForm::DoUpdateVarList()
                 continue;
             list.push_back(*p);
             names.push_back(c->m_name);
+            vars.emplace_back(c->m_id, c);
             ++m_varCount;
         }
         list.emplace_back();
@@ -207,10 +229,16 @@ void TVarWinForm::DoUpdateVarList()
         // while the frame lets go of its old rows.
         for (size_t i = 0; i < names.size(); ++i)
             list[i].m_name = names[i].c_str();
-        if (isVisible())
+        if (isVisible()) {
+            // Pending text goes to the rows' own variable before they change.
+            ParamFrame->HideParam();
+            m_rowVars.swap(vars);
             ParamFrame->InitParamList(m_doc, list.data(), nullptr);
+        }
         m_names.swap(names);
     } else if (isVisible()) {
+        ParamFrame->HideParam();
+        m_rowVars.clear();
         ParamFrame->InitParamList(nullptr, nullptr, nullptr);
     }
     if (locked)

@@ -9,6 +9,7 @@
 #include "CallLog.h"
 #include "Form.h"
 
+#include <utility>
 #include <vector>
 
 class CCmp;
@@ -49,6 +50,8 @@ public:
     bool m_closing = false;
 
     void InitVarWin(CGuiDoc* doc);
+    // Lets go of a document that is going away, its pending text dropped.
+    void Unbind(CGuiDoc* doc);
     void SetCaption();
     bool SerializeVarWin(CXMLNode* node);
     void UpdateVarList();
@@ -89,6 +92,8 @@ private:
     // there is none.
     void SelectRowOf(int id);
     std::vector<AnsiString> m_names;
+    // The id and object of each row's variable.
+    std::vector<std::pair<int, CCmp*>> m_rowVars;
 };
 
 extern TVarWinForm* VarWinForm;

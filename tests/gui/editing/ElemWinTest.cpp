@@ -419,6 +419,35 @@ TEST(ElemWin, FindSelectsTheComponentOnItsSheet)
     });
 }
 
+// Text typed for R1 and left by choosing R2 in the grid goes to R1; a
+// component deleted under the shown rows is not read again.
+TEST(ElemWin, PendingTextKeepsItsComponentAndGoneRowsAreDropped)
+{
+    using namespace elem_win_test;
+    WithSources([](CGuiDoc* doc) {
+        ClickRow("R1");
+        TParamListFrame* frame = ElemWinForm->ParamFrame;
+        ClickParam(frame, 0);
+        QTest::keyClicks(frame->ParamEdit, "330");
+        ClickRow("R2");
+        const auto value = [&](const char* name) {
+            return static_cast<CFormula*>(Named(doc, name)->GetParameter("R")->m_ptr)->m_value;
+        };
+        EXPECT_DOUBLE_EQ(value("R1"), 330);
+        EXPECT_DOUBLE_EQ(value("R2"), 1000);
+        ASSERT_TRUE(doc->Undo(true, true));
+        EXPECT_DOUBLE_EQ(value("R1"), 4700) << "the step was R1's";
+        EXPECT_DOUBLE_EQ(value("R2"), 1000);
+
+        ClickRow("R3");
+        ASSERT_EQ(frame->m_count, 1);
+        doc->m_doc->m_cmps->DeleteCmp(Named(doc, "R3")->m_id);
+        frame->UpdateParams();
+        EXPECT_EQ(frame->m_count, 0);
+        EXPECT_FALSE(frame->ParamEdit->isVisible());
+    });
+}
+
 // The window's state round-trips through the preferences node.
 TEST(ElemWin, ItsStateRoundTripsThroughThePreferences)
 {

@@ -208,6 +208,23 @@ TEST(VarWin, CopyAndPasteThroughTheClipboard)
     });
 }
 
+// A variable removed under the shown rows (an undo, say) is not read again.
+TEST(VarWin, GoneVariablesAreDroppedFromTheRows)
+{
+    using namespace var_win_test;
+    WithSources([](CGuiDoc* doc) {
+        Add("k");
+        Add("m");
+        TParamListFrame* frame = VarWinForm->ParamFrame;
+        ASSERT_EQ(frame->m_count, 2);
+        doc->m_doc->m_cmps->DeleteCmp(doc->m_doc->m_cmps->GetCmp(AnsiString("k"))->m_id);
+        frame->UpdateParams();
+        EXPECT_EQ(frame->m_count, 0);
+        VarWinForm->UpdateVarList();
+        EXPECT_EQ(frame->m_count, 1);
+    });
+}
+
 TEST(VarWin, RunsAndScriptsLockEditingOut)
 {
     using namespace var_win_test;
