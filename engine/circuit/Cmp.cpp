@@ -179,6 +179,11 @@ CParam* CCmp::GetParams()
     return nullptr;
 }
 
+CPWL* CCmp::GetParamPWL(const CParam* param)
+{
+    return param && param->m_kind == pkPWL && param->m_ptr == &m_pwl.m_pwl_text ? &m_pwl : nullptr;
+}
+
 bool CCmp::CheckParams(CCalc*)
 {
     return true;

@@ -174,6 +174,9 @@ public:
     virtual void UpdateCustom();
     virtual bool SerializeCmp(CXMLNode* node, bool params_only, bool with_ic);
     virtual CParam* GetParams();
+    // The characteristic whose table text the row points at (a kind-17
+    // row of GetParams), null for any other row.
+    virtual CPWL* GetParamPWL(const CParam* param);
     virtual bool CheckParams(CCalc* calc);
     virtual int GetCmpPinType(int pin);
     virtual int CreateExtraNodes(CCalc* calc, int first);

@@ -369,3 +369,10 @@ bool CElemR::CheckState(CCalc* calc, bool apply)
         return m_pwl_i.CheckPWL(SolutionAt(calc, m_first_extra), apply);
     return false;
 }
+
+CPWL* CElemR::GetParamPWL(const CParam* param)
+{
+    if (param && param->m_kind == pkPWL && param->m_ptr == &m_pwl_i.m_pwl_text)
+        return &m_pwl_i;
+    return CCmp::GetParamPWL(param);
+}

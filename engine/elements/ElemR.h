@@ -39,6 +39,7 @@ public:
 
     bool SerializeCmp(CXMLNode* node, bool params_only, bool with_ic) override;
     CParam* GetParams() override;
+    CPWL* GetParamPWL(const CParam* param) override;
     bool CheckParams(CCalc* calc) override;
     int CreateExtraNodes(CCalc* calc, int first) override;
     bool CalcFunc(CCalc* calc, int mode, double t) override;

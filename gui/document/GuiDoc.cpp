@@ -93,6 +93,11 @@ CGuiDoc::CGuiDoc()
 
 CGuiDoc::~CGuiDoc()
 {
+    // The shared windows let go first: their rows point into this document.
+    if (ElemWinForm)
+        ElemWinForm->Unbind(this);
+    if (VarWinForm)
+        VarWinForm->Unbind(this);
     Destroy();
 }
 

@@ -1,5 +1,7 @@
 #include "Scope.h"
 
+#include "Cmp.h"
+
 TScopeForm* ScopeForm = nullptr;
 
 TScopeForm::TScopeForm(QWidget* parent)
@@ -16,4 +18,15 @@ void TScopeForm::RefreshScope()
 void TScopeForm::SerializeScope(CXMLNode* node)
 {
     m_kept.Serialize(node);
+}
+
+void TScopeForm::SetCmp(CCmp* cmp)
+{
+    m_sourceCmp = cmp;
+    m_calls.Record(cmp ? "SetCmp " + cmp->m_name.str() : std::string("SetCmp null"));
+}
+
+void TScopeForm::UpdateCmp(CCmp* cmp)
+{
+    m_calls.Record(cmp ? "UpdateCmp " + cmp->m_name.str() : std::string("UpdateCmp null"));
 }

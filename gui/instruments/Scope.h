@@ -7,6 +7,7 @@
 #include "Form.h"
 #include "KeptNode.h"
 
+class CCmp;
 class CXMLNode;
 
 class TScopeForm : public ui::TForm {
@@ -17,6 +18,11 @@ public:
     bool m_used = false;
     void RefreshScope();
     void SerializeScope(CXMLNode* node);
+    // The wave generator's source component (null: none), and a change of
+    // a component's parameters for its preview.
+    void SetCmp(CCmp* cmp);
+    void UpdateCmp(CCmp* cmp);
+    CCmp* m_sourceCmp = nullptr;
 
     ui::CCallLog m_calls;
 
