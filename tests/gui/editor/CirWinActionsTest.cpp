@@ -33,6 +33,7 @@
 #include "TranWin.h"
 #include "Utils.h"
 #include "VC.h"
+#include "xml.h"
 
 #include <QApplication>
 #include <QDoubleSpinBox>
