@@ -24,7 +24,7 @@
 #include "Pict.h"
 #include "Preferences.h"
 #include "Sheets.h"
-#include "ShownWin.h"
+#include "editor/ShownWin.h"
 #include "VC.h"
 #include "Wire.h"
 #include "xml.h"

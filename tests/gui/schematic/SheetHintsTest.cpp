@@ -15,7 +15,7 @@
 #include "Preferences.h"
 #include "ProgramCursors.h"
 #include "Sheet.h"
-#include "ShownWin.h"
+#include "editor/ShownWin.h"
 #include "VC.h"
 
 #include <QElapsedTimer>
