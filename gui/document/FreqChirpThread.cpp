@@ -8,12 +8,12 @@
 #include "Cmps.h"
 #include "Data.h"
 #include "Doc.h"
+#include "DocViews.h"
 #include "ElemSet.h"
 #include "ElemWin.h"
 #include "Event.h"
 #include "Formula.h"
 #include "FreqChirpCalc.h"
-#include "FreqWin.h"
 #include "GuiDoc.h"
 #include "GuiTran.h"
 #include "Settings.h"
@@ -353,12 +353,12 @@ void CFreqChirpThread::SyncRestore()
 
 void CFreqChirpThread::SyncEndFreq()
 {
-    if (TFreqWinForm* win = m_guiDoc->m_freqWin) {
+    if (m_guiDoc->m_freqWin) {
         if (SettingsForm)
             SettingsForm->InitSettings(m_guiDoc, m_guiDoc->m_freqSettings, nullptr);
         m_guiDoc->OpenFreq(true);
-        win->DisplayFreqStatusText("");
-        win->DisplayFreqStatus();
+        DocViews().DisplayStatusText(m_guiDoc, false, "");
+        DocViews().DisplayStatus(m_guiDoc, false);
         m_freqView->DataChanged();
         m_freqView->DrawTran(true);
     }

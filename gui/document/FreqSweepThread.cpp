@@ -9,11 +9,11 @@
 #include "Cmps.h"
 #include "Data.h"
 #include "Doc.h"
+#include "DocViews.h"
 #include "ElemSet.h"
 #include "ElemVCVS.h"
 #include "Event.h"
 #include "Formula.h"
-#include "FreqWin.h"
 #include "GuiDoc.h"
 #include "GuiTran.h"
 #include "Scale.h"
@@ -24,7 +24,6 @@
 #include "Trace.h"
 #include "Traces.h"
 #include "Tran.h"
-#include "TranWin.h"
 #include "Utils.h"
 #include "WinSettings.h"
 #include "globals.h"
@@ -558,8 +557,8 @@ void CFreqSweepThread::SyncEndFreq()
         if (SettingsForm)
             SettingsForm->InitSettings(m_guiDoc, m_guiDoc->m_freqSettings, nullptr);
         m_guiDoc->OpenFreq(true);
-        m_guiDoc->m_freqWin->DisplayFreqStatusText("");
-        m_guiDoc->m_freqWin->DisplayFreqStatus();
+        DocViews().DisplayStatusText(m_guiDoc, false, "");
+        DocViews().DisplayStatus(m_guiDoc, false);
         m_freqView->DataChanged();
         m_freqView->DrawTran(true);
     }

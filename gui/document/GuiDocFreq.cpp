@@ -6,12 +6,12 @@
 #include "CirWin.h"
 #include "Data.h"
 #include "Doc.h"
+#include "DocViews.h"
 #include "ElemWin.h"
 #include "Event.h"
 #include "FreqChirpThread.h"
 #include "FreqSweepThread.h"
 #include "FreqThread.h"
-#include "FreqWin.h"
 #include "Globals.h"
 #include "GuiTran.h"
 #include "Main.h"
@@ -141,7 +141,7 @@ void CGuiDoc::StartFreq(int mode, bool show)
     }
     if (!thread) {
         if (m_freqWin)
-            m_freqWin->DisplayFreqStatusText("");
+            DocViews().DisplayStatusText(this, false, "");
         Err("", failure);
         m_freqGuiTran->AddLog(failure);
         return;
@@ -168,7 +168,7 @@ void CGuiDoc::StartFreq(int mode, bool show)
         if (ScriptForm)
             ScriptForm->UpdateScriptButtons();
         if (m_freqWin)
-            m_freqWin->DisplayFreqStatus();
+            DocViews().DisplayStatus(this, false);
     }
     m_freqGuiTran->m_statusTime = std::chrono::steady_clock::now();
     if (method != 0 && SettingsForm)
@@ -219,7 +219,7 @@ void CGuiDoc::SetFreqRunning(bool running)
     if (VarWinForm)
         VarWinForm->SetRunningVarForm(running);
     if (m_freqWin)
-        m_freqWin->DisplayFreqStatusText(running ? "Calculating AC response..." : "");
+        DocViews().DisplayStatusText(this, false, running ? "Calculating AC response..." : "");
     if (!running && SettingsForm)
         SettingsForm->SetDisabled(false);
 }
@@ -229,7 +229,7 @@ void CGuiDoc::UpdateFreqStatus()
     if (ScriptForm)
         ScriptForm->UpdateScriptButtons();
     if (m_freqWin)
-        m_freqWin->DisplayFreqStatus();
+        DocViews().DisplayStatus(this, false);
 }
 
 void CGuiDoc::RedrawFreqWin()
@@ -237,8 +237,8 @@ void CGuiDoc::RedrawFreqWin()
     if (!m_freqWin)
         return;
     CStoreLock lock(m_doc->m_freq);
-    m_freqWin->DisplayFreqStatus();
-    m_freqWin->FreqFormPaint();
+    DocViews().DisplayStatus(this, false);
+    DocViews().FreqFormPaint(this);
 }
 
 void CGuiDoc::SetDCSweepRunning(bool running)

@@ -4,13 +4,13 @@
 #include "CirWin.h"
 #include "Curs.h"
 #include "Doc.h"
+#include "DocViews.h"
 #include "MessagesWin.h"
 #include "Pcts.h"
 #include "QtText.h"
 #include "Sheet.h"
 #include "Sheets.h"
 #include "Tran.h"
-#include "TranWin.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -97,5 +97,5 @@ void CGuiDoc::UpdateMemoryStatus()
         bytes = 0;
     }
     if (m_tranWin)
-        m_tranWin->TranMemoryPanel->setText(QString::number(bytes / 1000000) + QStringLiteral(" MB "));
+        DocViews().DisplayMemory(this, QString::number(bytes / 1000000) + QStringLiteral(" MB "));
 }

@@ -8,6 +8,7 @@
 #include "Cmps.h"
 #include "Data.h"
 #include "Doc.h"
+#include "DocViews.h"
 #include "ElemSet.h"
 #include "ElemWin.h"
 #include "Event.h"
@@ -23,7 +24,6 @@
 #include "Traces.h"
 #include "Tran.h"
 #include "TranThread.h"
-#include "TranWin.h"
 #include "Utils.h"
 #include "VarWin.h"
 #include "WinSettings.h"
@@ -72,7 +72,7 @@ void CGuiDoc::StartTran(int mode, bool show)
     if (show) {
         OpenTran(true, false);
         if (m_tranWin)
-            m_tranWin->DisplayTranStatusText("");
+            DocViews().DisplayStatusText(this, true, "");
     } else {
         // Closed by the program: its close query must not refuse.
         OpenTran(false, true);
@@ -87,7 +87,7 @@ void CGuiDoc::StartTran(int mode, bool show)
     m_tranThread = new (std::nothrow) CTranThread(this);
     if (!m_tranThread) {
         if (m_tranWin)
-            m_tranWin->DisplayTranStatusText("");
+            DocViews().DisplayStatusText(this, true, "");
         Err("", "Can't create Transient Thread");
         m_tranGuiTran->AddLog("Can't create Transient Thread");
         return;
@@ -122,16 +122,16 @@ bool CGuiDoc::StopTran(bool redrawSchematic)
     m_doc->m_tran->m_truncated = false;
     m_doc->m_tran->Unlock();
     if (m_tranWin) {
-        m_tranWin->DisplayTranStatusText("");
-        m_tranWin->UpdateAnnotations();
-        m_tranWin->DrawPreview();
+        DocViews().DisplayStatusText(this, true, "");
+        DocViews().UpdateAnnotations(this);
+        DocViews().DrawPreview(this);
     }
     m_tranGuiTran->DataChanged();
     if (ScriptForm)
         ScriptForm->UpdateScriptButtons();
     UpdateMemoryStatus();
     if (m_tranWin)
-        m_tranWin->DisplayTranStatus();
+        DocViews().DisplayStatus(this, true);
     if (redrawSchematic && m_cirWin)
         m_cirWin->DrawCir();
     SetTranRunning(false);
@@ -147,7 +147,7 @@ void CGuiDoc::PauseTran()
     if (m_tranWin) {
         if (!m_tranSettings->m_floating && MainForm)
             MainForm->setFocus();
-        m_tranWin->DisplayTranStatus();
+        DocViews().DisplayStatus(this, true);
     }
 }
 
@@ -160,7 +160,7 @@ bool CGuiDoc::ContinueTran(bool show)
         if (!m_tranSettings->m_floating && MainForm)
             MainForm->setFocus();
         if (m_tranWin)
-            m_tranWin->show();
+            DocViews().ShowWin(this, true);
         else
             OpenTran(true, false);
     }
@@ -189,7 +189,7 @@ void CGuiDoc::SetTranRunning(bool running)
         ScriptForm->UpdateScriptButtons();
     UpdateMemoryStatus();
     if (m_tranWin)
-        m_tranWin->DisplayTranStatus();
+        DocViews().DisplayStatus(this, true);
     if (ElemWinForm)
         ElemWinForm->SetRunningElemForm(running);
     if (VarWinForm)
@@ -204,7 +204,7 @@ void CGuiDoc::UpdateTranStatus()
         ScriptForm->UpdateScriptButtons();
     UpdateMemoryStatus();
     if (m_tranWin)
-        m_tranWin->DisplayTranStatus();
+        DocViews().DisplayStatus(this, true);
 }
 
 bool CGuiDoc::SaveGuiDocIC()

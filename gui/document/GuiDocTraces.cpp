@@ -5,9 +5,9 @@
 #include "Cmp.h"
 #include "Cmps.h"
 #include "Doc.h"
+#include "DocViews.h"
 #include "ElemSet.h"
 #include "FileDialogs.h"
-#include "FreqWin.h"
 #include "GuiTran.h"
 #include "Main.h"
 #include "Preferences.h"
@@ -284,7 +284,7 @@ void CGuiDoc::OpenTraces(CTran* store, const AnsiString& fileName)
     view->DataChanged();
     NewTrace(true);
     if (m_freqWin)
-        m_freqWin->NewTrace();
+        DocViews().NewTrace(this, false);
     for (TToolWinForm* win : {m_smithWin, m_nyWin, m_fcsWin})
         if (win)
             win->NewTrace();

@@ -4,6 +4,7 @@
 #include "CirWin.h"
 #include "CustomError.h"
 #include "Doc.h"
+#include "DocViews.h"
 #include "Event.h"
 #include "Formula.h"
 #include "GuiDoc.h"
@@ -16,7 +17,6 @@
 #include "StoreLock.h"
 #include "TranAdvanced.h"
 #include "TranCurs.h"
-#include "TranWin.h"
 #include "Traces.h"
 #include "Tran.h"
 #include "Utils.h"
@@ -195,11 +195,12 @@ void CTranThread::MoveNotes()
 
 void CTranThread::RefreshTranWin()
 {
-    if (TTranWinForm* win = m_guiDoc->m_tranWin) {
-        win->UpdateBusContent();
-        win->UpdateAnnotations();
-        win->DrawPreview();
-        win->DrawLegend();
+    if (m_guiDoc->m_tranWin) {
+        CDocViews& views = DocViews();
+        views.UpdateBusContent(m_guiDoc);
+        views.UpdateAnnotations(m_guiDoc);
+        views.DrawPreview(m_guiDoc);
+        views.DrawLegend(m_guiDoc);
     }
 }
 

@@ -2,8 +2,8 @@
 
 #include "Data.h"
 #include "Doc.h"
+#include "DocViews.h"
 #include "EditDataStrings.h"
-#include "FreqWin.h"
 #include "GuiDoc.h"
 #include "Preferences.h"
 #include "QtText.h"
@@ -12,7 +12,6 @@
 #include "Trace.h"
 #include "TranCurs.h"
 #include "Tran.h"
-#include "TranWin.h"
 #include "Traces.h"
 #include "Utils.h"
 #include "WinSettings.h"
@@ -248,10 +247,7 @@ void CGuiTran::SerializeStorageList(CXMLNode* list)
 void CGuiTran::DrawTran(bool full)
 {
     m_calls.Record(full ? "DrawTran true" : "DrawTran false");
-    if (m_isTran && m_doc->m_tranWin)
-        m_doc->m_tranWin->DrawPlot(full);
-    else if (!m_isTran && m_doc->m_freqWin)
-        m_doc->m_freqWin->DrawPlot(full);
+    DocViews().DrawPlot(m_doc, m_isTran, full);
 }
 
 void CGuiTran::DrawRunTools(bool dcSweep)
@@ -290,7 +286,7 @@ void CGuiTran::DataChanged()
         if (SettingsForm)
             SettingsForm->UpdateTranHor();
         if (m_doc->m_tranWin && m_traces->GetPreviewTrace())
-            m_doc->m_tranWin->UpdatePreviewCursors();
+            DocViews().UpdatePreviewCursors(m_doc);
         m_tran->Unlock();
     } else if (SettingsForm) {
         SettingsForm->UpdateFreqScreen();

@@ -7,8 +7,8 @@
 #include "Annotate.h"
 #include "Annotation.h"
 #include "Data.h"
+#include "DocViews.h"
 #include "Drawing.h"
-#include "FreqWin.h"
 #include "Globals.h"
 #include "GuiDoc.h"
 #include "Preferences.h"
@@ -16,7 +16,6 @@
 #include "Trace.h"
 #include "TranCurs.h"
 #include "Tran.h"
-#include "TranWin.h"
 #include "Traces.h"
 #include "WinSettings.h"
 #include "globals.h"
@@ -166,14 +165,12 @@ void Redraw(CGuiTran* view)
 {
     CGuiDoc* doc = view->m_doc;
     if (view->m_isTran) {
-        if (doc->m_tranWin)
-            doc->m_tranWin->DrawPlot(true);
+        DocViews().DrawPlot(doc, true, true);
         doc->DrawXY(true);
         doc->DrawED(true);
         doc->DrawAH(true);
     } else {
-        if (doc->m_freqWin)
-            doc->m_freqWin->DrawPlot(true);
+        DocViews().DrawPlot(doc, false, true);
         doc->DrawSmith(true);
         doc->DrawNy(true);
     }

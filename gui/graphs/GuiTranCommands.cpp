@@ -7,13 +7,12 @@
 #include "GuiTran.h"
 
 #include "Clipboard.h"
-#include "FreqWin.h"
+#include "DocViews.h"
 #include "GuiDoc.h"
 #include "SaveTraces.h"
 #include "Settings.h"
 #include "StoreLock.h"
 #include "Tran.h"
-#include "TranWin.h"
 #include "Traces.h"
 #include "Utils.h"
 #include "ViewExportTraces.h"
@@ -162,18 +161,12 @@ bool CGuiTran::TranShowTable(bool doIt, bool separate, bool* checked)
         return true;
     CStoreLock lock(m_tran);
     // The columns as the user left them, before the table moves.
-    if (m_isTran && m_doc->m_tranWin)
-        m_doc->m_tranWin->GetTranTableSettings();
-    else if (!m_isTran && m_doc->m_freqWin)
-        m_doc->m_freqWin->GetFreqTableSettings();
+    DocViews().GetTableSettings(m_doc, m_isTran);
     m_tableShown = separate == m_tableSeparate ? !m_tableShown : true;
     m_tableSeparate = separate;
     if (SettingsForm)
         SettingsForm->UpdateTable();
-    if (m_isTran && m_doc->m_tranWin)
-        m_doc->m_tranWin->ShowTable();
-    else if (!m_isTran && m_doc->m_freqWin)
-        m_doc->m_freqWin->ShowTable();
+    DocViews().ShowTable(m_doc, m_isTran);
     DrawTran(true);
     return true;
 }

@@ -3,9 +3,9 @@
 #include "GuiTran.h"
 
 #include "Data.h"
+#include "DocViews.h"
 #include "Drawing.h"
 #include "EditDataStrings.h"
-#include "FreqWin.h"
 #include "Globals.h"
 #include "GuiDoc.h"
 #include "Preferences.h"
@@ -14,7 +14,6 @@
 #include "Trace.h"
 #include "TranCurs.h"
 #include "Tran.h"
-#include "TranWin.h"
 #include "Traces.h"
 #include "WinSettings.h"
 
@@ -100,14 +99,12 @@ void CGuiTran::CursorsChanged(int final)
     if (SettingsForm)
         SettingsForm->UpdateCursors();
     if (m_isTran) {
-        if (m_doc->m_tranWin)
-            m_doc->m_tranWin->DisplayTranStatusCursors();
+        DocViews().DisplayStatusCursors(m_doc, true);
         m_doc->DrawXYCursor();
         m_doc->DrawEDCursor();
         m_doc->DrawAHCursor();
     } else {
-        if (m_doc->m_freqWin)
-            m_doc->m_freqWin->DisplayFreqStatusCursors();
+        DocViews().DisplayStatusCursors(m_doc, false);
         m_doc->DrawSmithCursor();
         m_doc->DrawNyCursor();
     }
@@ -173,7 +170,7 @@ void CGuiTran::ScreenChanged(int final)
     if (final >= 0) {
         UpdateInterval(m_winSettings);
         if (m_isTran && m_doc->m_tranWin && m_traces->GetPreviewTrace())
-            m_doc->m_tranWin->UpdatePreviewCursors();
+            DocViews().UpdatePreviewCursors(m_doc);
         if (m_winSettings->m_interval == kScreen) {
             if (SettingsForm)
                 SettingsForm->UpdateTableInterval();
@@ -293,13 +290,7 @@ void CGuiTran::_MoveCursor(int which, bool right, bool maximum, int gain)
 
 void CGuiTran::FitScreen()
 {
-    if (m_isTran && m_doc->m_tranWin) {
-        m_doc->m_tranWin->HorFitScreen();
-        m_doc->m_tranWin->VertFitScreen();
-    } else if (!m_isTran && m_doc->m_freqWin) {
-        m_doc->m_freqWin->HorFitScreen();
-        m_doc->m_freqWin->VertFitScreen();
-    }
+    DocViews().FitScreen(m_doc, m_isTran);
 }
 
 namespace {

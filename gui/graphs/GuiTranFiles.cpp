@@ -6,12 +6,11 @@
 
 #include "Annotation.h"
 #include "Data.h"
-#include "FreqWin.h"
+#include "DocViews.h"
 #include "GuiDoc.h"
 #include "Settings.h"
 #include "Trace.h"
 #include "Tran.h"
-#include "TranWin.h"
 #include "Traces.h"
 #include "xml.h"
 

@@ -6,6 +6,7 @@
 #include "GuiTran.h"
 
 #include "Data.h"
+#include "DocViews.h"
 #include "Drawing.h"
 #include "FastDisplay.h"
 #include "GuiDoc.h"
@@ -14,7 +15,6 @@
 #include "StoreLock.h"
 #include "Trace.h"
 #include "TranThread.h"
-#include "TranWin.h"
 #include "Traces.h"
 #include "Tran.h"
 
@@ -57,12 +57,6 @@ bool LivePasses(CTraces* traces, ui::TCanvas* canvas, bool stop, Draw draw)
     return full;
 }
 
-// Whether the picture can be drawn on: a window too small has none.
-bool Drawable(const TTranWinForm* win)
-{
-    return win->m_bitmap && win->PaintBox->width() > 0 && win->PaintBox->height() > 0;
-}
-
 }  // namespace
 
 // ---- transient -----------------------------------------------------------------------
@@ -79,17 +73,18 @@ bool CGuiTran::DrawLastTran(bool hold)
 void CGuiTran::DrawLastTranNow()
 {
     ++m_newPointsDrawn;
-    TTranWinForm* win = m_isTran ? m_doc->m_tranWin : nullptr;
-    if (!win)
+    if (!m_isTran || !m_doc->m_tranWin)
         return;
+    CDocViews& views = DocViews();
     // A box without a picture draws nothing: the points wait for a step
     // that can draw them.
-    if (!m_liveHold && Drawable(win)) {
+    ui::TPaintBox* box = m_liveHold ? nullptr : views.LivePaintBox(m_doc);
+    if (box) {
         bool full = false;
         {
             const CStoreLock lock(m_tran);
             // The box shows the picture again when the block ends.
-            ui::TPaintBox::Drawing drawing(*win->PaintBox);
+            ui::TPaintBox::Drawing drawing(*box);
             ui::TCanvas* canvas = &drawing.Canvas();
             full = LivePasses(m_traces, canvas, false,
                               [&](CTrace* trace) { return DisplayLastTranTrace(trace, canvas); });
@@ -97,14 +92,14 @@ void CGuiTran::DrawLastTranNow()
         // Rebuilt buffers: a point the window answered for without
         // entering it (a move) is not lost.
         if (full)
-            win->DrawPlot(true);
+            views.DrawPlot(m_doc, true, true);
     }
     const auto now = std::chrono::steady_clock::now();
     if (now > m_statusTime) {
         // One interval on, not to the present: a late step is caught up by
         // the following ones.
         m_statusTime += std::chrono::milliseconds(TranUpdateStatusTimer);
-        win->DisplayTranStatus();
+        views.DisplayStatus(m_doc, true);
     }
 }
 
@@ -114,9 +109,10 @@ bool CGuiTran::DisplayLastTranTrace(CTrace* trace, ui::TCanvas* canvas)
     if (!data || data->m_count <= 0)
         return false;
     const int count = CFastDisplay::TakeLivePoints(trace, data);
-    TTranWinForm* win = m_isTran ? m_doc->m_tranWin : nullptr;
-    const bool drawn = win && canvas && (m_shownRun == 0 || m_storageMode == smDimmed || m_storageMode == smAll);
-    const bool markers = drawn && trace->m_plot && trace->m_type != ttMath && win->FDMarkers(trace);
+    CDocViews& views = DocViews();
+    const bool drawn = m_isTran && m_doc->m_tranWin && canvas &&
+                       (m_shownRun == 0 || m_storageMode == smDimmed || m_storageMode == smAll);
+    const bool markers = drawn && trace->m_plot && trace->m_type != ttMath && views.LiveMarkers(m_doc, trace);
     bool full = false;
     const int last = data->m_count - 1;
     for (int i = data->m_count - count; i <= last; ++i) {
@@ -129,12 +125,12 @@ bool CGuiTran::DisplayLastTranTrace(CTrace* trace, ui::TCanvas* canvas)
             continue;
         // Any point that asks for a full pass gets it: a moved window
         // answers so once, whichever point comes first.
-        if (win->DisplayTraceLast(canvas, trace, false))
+        if (views.DisplayTraceLast(m_doc, canvas, trace, false))
             full = true;
         // A point still being changed in place gets its marker once it is
         // final.
         if (markers && !(i == last && data->m_merging))
-            win->DisplayTraceLastDataPoint(canvas, trace, t, v);
+            views.DisplayTraceLastDataPoint(m_doc, canvas, trace, t, v);
     }
     return full;
 }
@@ -142,37 +138,35 @@ bool CGuiTran::DisplayLastTranTrace(CTrace* trace, ui::TCanvas* canvas)
 void CGuiTran::FlushLastTran()
 {
     m_calls.Record("FlushLastTran");
-    TTranWinForm* win = m_isTran ? m_doc->m_tranWin : nullptr;
-    if (!win)
+    if (!m_isTran || !m_doc->m_tranWin)
         return;
+    CDocViews& views = DocViews();
     if (m_doc->m_tranThread && m_doc->m_tranThread->m_hold) {
-        win->DrawPlot(true);
+        views.DrawPlot(m_doc, true, true);
         return;
     }
     const CStoreLock lock(m_tran);
     bool full = false;
-    if (Drawable(win)) {
-        ui::TPaintBox::Drawing drawing(*win->PaintBox);
+    if (ui::TPaintBox* box = views.LivePaintBox(m_doc)) {
+        ui::TPaintBox::Drawing drawing(*box);
         ui::TCanvas* canvas = &drawing.Canvas();
         // Points the notice has not drawn yet come first.
         full = LivePasses(m_traces, canvas, false, [&](CTrace* trace) { return DisplayLastTranTrace(trace, canvas); });
         full = FlushLastTranTrace(canvas) || full;
     }
-    if (full) {
-        win->DrawPlot(true);
-    } else {
-        win->SetScrollBars();
-        win->ApplyPlotGeometry();
-    }
+    if (full)
+        views.DrawPlot(m_doc, true, true);
+    else
+        views.SetPlotGeometry(m_doc);
 }
 
 bool CGuiTran::FlushLastTranTrace(ui::TCanvas* canvas)
 {
-    TTranWinForm* win = m_isTran ? m_doc->m_tranWin : nullptr;
-    if (!win || !canvas)
+    if (!m_isTran || !m_doc->m_tranWin || !canvas)
         return false;
+    CDocViews& views = DocViews();
     return LivePasses(m_traces, canvas, true,
-                      [&](CTrace* trace) { return win->DisplayTraceLast(canvas, trace, true); });
+                      [&](CTrace* trace) { return views.DisplayTraceLast(m_doc, canvas, trace, true); });
 }
 
 // ---- AC ----------------------------------------------------------------------------------

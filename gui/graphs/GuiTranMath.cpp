@@ -8,12 +8,11 @@
 #include "Annotation.h"
 #include "Data.h"
 #include "DocBase.h"
-#include "FreqWin.h"
+#include "DocViews.h"
 #include "GuiDoc.h"
 #include "Scale.h"
 #include "Trace.h"
 #include "TranCurs.h"
-#include "TranWin.h"
 #include "Tran.h"
 #include "Traces.h"
 #include "VarList.h"
@@ -150,10 +149,10 @@ bool CGuiTran::RecalcAllMath(bool force)
         if (m_isTran) {
             if (m_doc->m_tranWin) {
                 m_traces->ClearTracesFastDisplay();
-                m_doc->m_tranWin->DrawPlot(true);
+                DocViews().DrawPlot(m_doc, true, true);
             }
         } else if (m_doc->m_freqWin) {
-            m_doc->m_freqWin->DrawPlot(true);
+            DocViews().DrawPlot(m_doc, false, true);
         }
     }
     return true;
@@ -167,11 +166,7 @@ bool CGuiTran::RecalcMath()
         Err("", error);
         return false;
     }
-    QLabel* panel = nullptr;
-    if (m_isTran && m_doc->m_tranWin)
-        panel = m_doc->m_tranWin->TranProgressPanel;
-    else if (!m_isTran && m_doc->m_freqWin)
-        panel = m_doc->m_freqWin->FreqProgressPanel;
+    QLabel* panel = DocViews().ProgressPanel(m_doc, m_isTran);
     QString kept;
     if (panel) {
         kept = panel->text();

@@ -2,14 +2,13 @@
 
 #include "GuiTran.h"
 
-#include "FreqWin.h"
+#include "DocViews.h"
 #include "GuiDoc.h"
 #include "Modal.h"
 #include "Rename.h"
 #include "Settings.h"
 #include "Trace.h"
 #include "Tran.h"
-#include "TranWin.h"
 #include "Traces.h"
 #include "Utils.h"
 
@@ -236,10 +235,7 @@ void CGuiTran::DeleteEmptyStorage()
     m_tran->DeleteEmptyStorage();
     if (!m_tran->GetStorage(m_shownRun))
         m_shownRun = m_tran->GetStorageSize() > 0 ? m_tran->GetStorageAt(0)->id : -1;
-    if (m_isTran && m_doc->m_tranWin)
-        m_doc->m_tranWin->UpdateStorageTab();
-    else if (!m_isTran && m_doc->m_freqWin)
-        m_doc->m_freqWin->UpdateStorageTab();
+    DocViews().UpdateStorageTab(m_doc, m_isTran);
     if (SettingsForm)
         SettingsForm->UpdateStorage();
 }

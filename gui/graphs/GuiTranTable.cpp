@@ -3,8 +3,8 @@
 #include "GuiTran.h"
 
 #include "Data.h"
+#include "DocViews.h"
 #include "Drawing.h"
-#include "FreqWin.h"
 #include "GuiDoc.h"
 #include "Preferences.h"
 #include "Scale.h"
@@ -13,8 +13,6 @@
 #include "TranCurs.h"
 #include "Trace.h"
 #include "Tran.h"
-#include "TranTable.h"
-#include "TranWin.h"
 #include "Traces.h"
 #include "WinSettings.h"
 #include "globals.h"
@@ -121,14 +119,14 @@ TTableGrid* CGuiTran::TableGrid() const
         if (!m_doc->m_tranWin)
             return nullptr;
         if (m_tableSeparate)
-            return m_doc->m_tranTableWin ? m_doc->m_tranTableWin->TableGrid : nullptr;
-        return m_doc->m_tranWin->TableGrid;
+            return DocViews().TableWinGrid(m_doc, true);
+        return DocViews().GraphTableGrid(m_doc, true);
     }
     if (!m_doc->m_freqWin)
         return nullptr;
     if (m_tableSeparate)
-        return m_doc->m_freqTableWin ? m_doc->m_freqTableWin->TableGrid : nullptr;
-    return m_doc->m_freqWin->TableGrid;
+        return DocViews().TableWinGrid(m_doc, false);
+    return DocViews().GraphTableGrid(m_doc, false);
 }
 
 bool CGuiTran::PhaseRows(const CTrace* trace) const
@@ -202,12 +200,8 @@ void CGuiTran::InitTable()
     m_cells.clear();
     m_rows = m_cols = 0;
     TTableGrid* grid = TableGrid();
-    if (grid && m_tableSeparate) {
-        if (m_isTran)
-            m_doc->m_tranTableWin->SetCaption();
-        else
-            m_doc->m_freqTableWin->SetCaption();
-    }
+    if (grid && m_tableSeparate)
+        DocViews().SetTableWinCaption(m_doc, m_isTran);
     if (!grid)
         return;
     ui::TCanvas* canvas = grid->Canvas();

@@ -23,6 +23,7 @@
 #include "Utils.h"
 #include "VarWin.h"
 #include "WinSettings.h"
+#include "WinViews.h"
 #include "xml.h"
 
 #include <QApplication>
@@ -79,6 +80,8 @@ TMainForm::TMainForm()
       m_today(DaysSince1899),
       m_calls(std::make_unique<ui::CCallLog>())
 {
+    // The documents reach their windows through these views.
+    InstallWinViews();
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     setMinimumWidth(600);
     resize(m_winWidth, m_winHeight);

@@ -1,0 +1,48 @@
+#include "DocViews.h"
+
+namespace {
+
+class CNoViews : public CDocViews {
+public:
+    void DrawPlot(CGuiDoc*, bool, bool) override {}
+    void DisplayStatus(CGuiDoc*, bool) override {}
+    void DisplayStatusText(CGuiDoc*, bool, const AnsiString&) override {}
+    void DisplayStatusCursors(CGuiDoc*, bool) override {}
+    void UpdateStorageTab(CGuiDoc*, bool) override {}
+    void FitScreen(CGuiDoc*, bool) override {}
+    void GetTableSettings(CGuiDoc*, bool) override {}
+    void ShowTable(CGuiDoc*, bool) override {}
+    QLabel* ProgressPanel(CGuiDoc*, bool) override { return nullptr; }
+    TTableGrid* GraphTableGrid(CGuiDoc*, bool) override { return nullptr; }
+    TTableGrid* TableWinGrid(CGuiDoc*, bool) override { return nullptr; }
+    void SetTableWinCaption(CGuiDoc*, bool) override {}
+    void NewTrace(CGuiDoc*, bool) override {}
+    void ShowWin(CGuiDoc*, bool) override {}
+    void FreqFormPaint(CGuiDoc*) override {}
+    void UpdatePreviewCursors(CGuiDoc*) override {}
+    bool UpdateAnnotations(CGuiDoc*) override { return false; }
+    void DrawPreview(CGuiDoc*) override {}
+    void UpdateBusContent(CGuiDoc*) override {}
+    void DrawLegend(CGuiDoc*) override {}
+    void DisplayMemory(CGuiDoc*, const QString&) override {}
+    ui::TPaintBox* LivePaintBox(CGuiDoc*) override { return nullptr; }
+    bool LiveMarkers(CGuiDoc*, CTrace*) override { return false; }
+    bool DisplayTraceLast(CGuiDoc*, ui::TCanvas*, CTrace*, bool) override { return false; }
+    void DisplayTraceLastDataPoint(CGuiDoc*, ui::TCanvas*, CTrace*, double, double) override {}
+    void SetPlotGeometry(CGuiDoc*) override {}
+};
+
+CNoViews s_noViews;
+CDocViews* s_views = nullptr;
+
+}  // namespace
+
+CDocViews& DocViews()
+{
+    return s_views ? *s_views : s_noViews;
+}
+
+void SetDocViews(CDocViews* views)
+{
+    s_views = views;
+}

@@ -1,0 +1,66 @@
+#pragma once
+// What the document and the models ask of their windows, so that they
+// include no window's header: the graph windows (tran true: the transient
+// window, else the AC window) are redrawn, refreshed and asked for their
+// parts through it. The windows' layer implements it and installs it at
+// start; until then every call does nothing and answers null or false.
+// GUI thread.
+
+#include "AnsiString.h"
+
+class CGuiDoc;
+class CTrace;
+class QLabel;
+class QString;
+class TTableGrid;
+namespace ui {
+class TCanvas;
+class TPaintBox;
+}
+
+class CDocViews {
+public:
+    virtual ~CDocViews() = default;
+
+    // ---- the transient and AC windows; nothing while the window is closed ----
+    virtual void DrawPlot(CGuiDoc* doc, bool tran, bool full) = 0;
+    virtual void DisplayStatus(CGuiDoc* doc, bool tran) = 0;
+    virtual void DisplayStatusText(CGuiDoc* doc, bool tran, const AnsiString& text) = 0;
+    virtual void DisplayStatusCursors(CGuiDoc* doc, bool tran) = 0;
+    virtual void UpdateStorageTab(CGuiDoc* doc, bool tran) = 0;
+    // Both axes fitted to the traces.
+    virtual void FitScreen(CGuiDoc* doc, bool tran) = 0;
+    // The table's columns taken from the window, and the table shown.
+    virtual void GetTableSettings(CGuiDoc* doc, bool tran) = 0;
+    virtual void ShowTable(CGuiDoc* doc, bool tran) = 0;
+    virtual QLabel* ProgressPanel(CGuiDoc* doc, bool tran) = 0;
+    // The graph window's own table, and that of the separate table window.
+    virtual TTableGrid* GraphTableGrid(CGuiDoc* doc, bool tran) = 0;
+    virtual TTableGrid* TableWinGrid(CGuiDoc* doc, bool tran) = 0;
+    virtual void SetTableWinCaption(CGuiDoc* doc, bool tran) = 0;
+    virtual void NewTrace(CGuiDoc* doc, bool tran) = 0;
+    virtual void ShowWin(CGuiDoc* doc, bool tran) = 0;
+    virtual void FreqFormPaint(CGuiDoc* doc) = 0;
+
+    // ---- the transient window's preview and live drawing --------------------------
+    virtual void UpdatePreviewCursors(CGuiDoc* doc) = 0;
+    virtual bool UpdateAnnotations(CGuiDoc* doc) = 0;
+    virtual void DrawPreview(CGuiDoc* doc) = 0;
+    virtual void UpdateBusContent(CGuiDoc* doc) = 0;
+    virtual void DrawLegend(CGuiDoc* doc) = 0;
+    // The run data's memory in the status bar.
+    virtual void DisplayMemory(CGuiDoc* doc, const QString& text) = 0;
+    // The picture's box while it has a picture to draw on, else null.
+    virtual ui::TPaintBox* LivePaintBox(CGuiDoc* doc) = 0;
+    virtual bool LiveMarkers(CGuiDoc* doc, CTrace* trace) = 0;
+    // True when the window needs a full redraw instead.
+    virtual bool DisplayTraceLast(CGuiDoc* doc, ui::TCanvas* canvas, CTrace* trace, bool flush) = 0;
+    virtual void DisplayTraceLastDataPoint(CGuiDoc* doc, ui::TCanvas* canvas, CTrace* trace, double t, double v) = 0;
+    // Scroll bars and plot geometry after points were drawn in place.
+    virtual void SetPlotGeometry(CGuiDoc* doc) = 0;
+};
+
+// The installed views; a null one before any is installed.
+CDocViews& DocViews();
+// Installs views (null: the null views again). The caller keeps views alive.
+void SetDocViews(CDocViews* views);

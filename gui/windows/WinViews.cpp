@@ -1,0 +1,185 @@
+#include "WinViews.h"
+
+#include "DocViews.h"
+#include "FreqWin.h"
+#include "GuiDoc.h"
+#include "PaintBox.h"
+#include "TranTable.h"
+#include "TranWin.h"
+
+#include <QLabel>
+
+namespace {
+
+class CWinViews : public CDocViews {
+public:
+    void DrawPlot(CGuiDoc* doc, bool tran, bool full) override
+    {
+        if (tran && doc->m_tranWin)
+            doc->m_tranWin->DrawPlot(full);
+        else if (!tran && doc->m_freqWin)
+            doc->m_freqWin->DrawPlot(full);
+    }
+    void DisplayStatus(CGuiDoc* doc, bool tran) override
+    {
+        if (tran && doc->m_tranWin)
+            doc->m_tranWin->DisplayTranStatus();
+        else if (!tran && doc->m_freqWin)
+            doc->m_freqWin->DisplayFreqStatus();
+    }
+    void DisplayStatusText(CGuiDoc* doc, bool tran, const AnsiString& text) override
+    {
+        if (tran && doc->m_tranWin)
+            doc->m_tranWin->DisplayTranStatusText(text);
+        else if (!tran && doc->m_freqWin)
+            doc->m_freqWin->DisplayFreqStatusText(text);
+    }
+    void DisplayStatusCursors(CGuiDoc* doc, bool tran) override
+    {
+        if (tran && doc->m_tranWin)
+            doc->m_tranWin->DisplayTranStatusCursors();
+        else if (!tran && doc->m_freqWin)
+            doc->m_freqWin->DisplayFreqStatusCursors();
+    }
+    void UpdateStorageTab(CGuiDoc* doc, bool tran) override
+    {
+        if (tran && doc->m_tranWin)
+            doc->m_tranWin->UpdateStorageTab();
+        else if (!tran && doc->m_freqWin)
+            doc->m_freqWin->UpdateStorageTab();
+    }
+    void FitScreen(CGuiDoc* doc, bool tran) override
+    {
+        if (tran && doc->m_tranWin) {
+            doc->m_tranWin->HorFitScreen();
+            doc->m_tranWin->VertFitScreen();
+        } else if (!tran && doc->m_freqWin) {
+            doc->m_freqWin->HorFitScreen();
+            doc->m_freqWin->VertFitScreen();
+        }
+    }
+    void GetTableSettings(CGuiDoc* doc, bool tran) override
+    {
+        if (tran && doc->m_tranWin)
+            doc->m_tranWin->GetTranTableSettings();
+        else if (!tran && doc->m_freqWin)
+            doc->m_freqWin->GetFreqTableSettings();
+    }
+    void ShowTable(CGuiDoc* doc, bool tran) override
+    {
+        if (tran && doc->m_tranWin)
+            doc->m_tranWin->ShowTable();
+        else if (!tran && doc->m_freqWin)
+            doc->m_freqWin->ShowTable();
+    }
+    QLabel* ProgressPanel(CGuiDoc* doc, bool tran) override
+    {
+        if (tran)
+            return doc->m_tranWin ? doc->m_tranWin->TranProgressPanel : nullptr;
+        return doc->m_freqWin ? doc->m_freqWin->FreqProgressPanel : nullptr;
+    }
+    TTableGrid* GraphTableGrid(CGuiDoc* doc, bool tran) override
+    {
+        if (tran)
+            return doc->m_tranWin ? doc->m_tranWin->TableGrid : nullptr;
+        return doc->m_freqWin ? doc->m_freqWin->TableGrid : nullptr;
+    }
+    TTableGrid* TableWinGrid(CGuiDoc* doc, bool tran) override
+    {
+        TTranTableForm* win = tran ? doc->m_tranTableWin : doc->m_freqTableWin;
+        return win ? win->TableGrid : nullptr;
+    }
+    void SetTableWinCaption(CGuiDoc* doc, bool tran) override
+    {
+        if (TTranTableForm* win = tran ? doc->m_tranTableWin : doc->m_freqTableWin)
+            win->SetCaption();
+    }
+    void NewTrace(CGuiDoc* doc, bool tran) override
+    {
+        if (tran && doc->m_tranWin)
+            doc->m_tranWin->NewTrace();
+        else if (!tran && doc->m_freqWin)
+            doc->m_freqWin->NewTrace();
+    }
+    void ShowWin(CGuiDoc* doc, bool tran) override
+    {
+        if (tran && doc->m_tranWin)
+            doc->m_tranWin->show();
+        else if (!tran && doc->m_freqWin)
+            doc->m_freqWin->show();
+    }
+    void FreqFormPaint(CGuiDoc* doc) override
+    {
+        if (doc->m_freqWin)
+            doc->m_freqWin->FreqFormPaint();
+    }
+    bool UpdateAnnotations(CGuiDoc* doc) override
+    {
+        return doc->m_tranWin && doc->m_tranWin->UpdateAnnotations();
+    }
+    void DrawPreview(CGuiDoc* doc) override
+    {
+        if (doc->m_tranWin)
+            doc->m_tranWin->DrawPreview();
+    }
+    void UpdateBusContent(CGuiDoc* doc) override
+    {
+        if (doc->m_tranWin)
+            doc->m_tranWin->UpdateBusContent();
+    }
+    void DrawLegend(CGuiDoc* doc) override
+    {
+        if (doc->m_tranWin)
+            doc->m_tranWin->DrawLegend();
+    }
+    void DisplayMemory(CGuiDoc* doc, const QString& text) override
+    {
+        if (doc->m_tranWin)
+            doc->m_tranWin->TranMemoryPanel->setText(text);
+    }
+    void UpdatePreviewCursors(CGuiDoc* doc) override
+    {
+        if (doc->m_tranWin)
+            doc->m_tranWin->UpdatePreviewCursors();
+    }
+    ui::TPaintBox* LivePaintBox(CGuiDoc* doc) override
+    {
+        // A window too small has no picture.
+        TTranWinForm* win = doc->m_tranWin;
+        if (win && win->m_bitmap && win->PaintBox->width() > 0 && win->PaintBox->height() > 0)
+            return win->PaintBox;
+        return nullptr;
+    }
+    bool LiveMarkers(CGuiDoc* doc, CTrace* trace) override
+    {
+        return doc->m_tranWin && doc->m_tranWin->FDMarkers(trace);
+    }
+    bool DisplayTraceLast(CGuiDoc* doc, ui::TCanvas* canvas, CTrace* trace, bool flush) override
+    {
+        return doc->m_tranWin && doc->m_tranWin->DisplayTraceLast(canvas, trace, flush);
+    }
+    void DisplayTraceLastDataPoint(CGuiDoc* doc, ui::TCanvas* canvas, CTrace* trace, double t, double v) override
+    {
+        if (doc->m_tranWin)
+            doc->m_tranWin->DisplayTraceLastDataPoint(canvas, trace, t, v);
+    }
+    void SetPlotGeometry(CGuiDoc* doc) override
+    {
+        if (doc->m_tranWin) {
+            doc->m_tranWin->SetScrollBars();
+            doc->m_tranWin->ApplyPlotGeometry();
+        }
+    }
+};
+
+CWinViews s_winViews;
+
+// Installed before any window or test runs, wherever this unit is linked.
+[[maybe_unused]] const bool s_installed = (InstallWinViews(), true);
+
+}  // namespace
+
+void InstallWinViews()
+{
+    SetDocViews(&s_winViews);
+}
