@@ -36,6 +36,7 @@ results tools
 results windows
 tools results
 tools windows
+windows editing
 windows editor
 windows tools"
 

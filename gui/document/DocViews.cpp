@@ -4,6 +4,22 @@ namespace {
 
 class CNoViews : public CDocViews {
 public:
+    CCirView* Cir(CGuiDoc*) override { return nullptr; }
+    TCirWinForm* NewCirWin(CGuiDoc*, bool) override { return nullptr; }
+    CSettingsView* Settings() override { return nullptr; }
+    void ElemUpdate() override {}
+    void ElemUpdateCmpList() override {}
+    void ElemSelect(int) override {}
+    void ElemEdit(int) override {}
+    int ElemSelectedId() override { return -1; }
+    void ElemHoldParams(bool) override {}
+    void ElemParamsAgain() override {}
+    void ShownParamsAgain() override {}
+    void VarUpdateList() override {}
+    void VarShow() override {}
+    void VarSelect(int) override {}
+    void SetRunning(bool) override {}
+    int EditCmpModal(CGuiDoc*, CCmp*, bool) override { return 0; }
     void DrawPlot(CGuiDoc*, bool, bool) override {}
     void DisplayStatus(CGuiDoc*, bool) override {}
     void DisplayStatusText(CGuiDoc*, bool, const AnsiString&) override {}

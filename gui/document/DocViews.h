@@ -8,10 +8,14 @@
 
 #include "AnsiString.h"
 
+class CCirView;
+class CCmp;
 class CGuiDoc;
+class CSettingsView;
 class CTrace;
 class QLabel;
 class QString;
+class TCirWinForm;
 class TTableGrid;
 namespace ui {
 class TCanvas;
@@ -21,6 +25,35 @@ class TPaintBox;
 class CDocViews {
 public:
     virtual ~CDocViews() = default;
+
+    // The document's schematic window, or null; a new one, null when it
+    // cannot be made and nothrow.
+    virtual CCirView* Cir(CGuiDoc* doc) = 0;
+    virtual TCirWinForm* NewCirWin(CGuiDoc* doc, bool nothrow) = 0;
+    // The settings window, or null.
+    virtual CSettingsView* Settings() = 0;
+
+    // ---- the components and variables windows, nothing without them ----------------
+    virtual void ElemUpdate() = 0;
+    virtual void ElemUpdateCmpList() = 0;
+    virtual void ElemSelect(int id) = 0;
+    virtual void ElemEdit(int id) = 0;
+    // The component the components window has selected, or -1.
+    virtual int ElemSelectedId() = 0;
+    // Holds the parameter list's painting while a component changes under it.
+    virtual void ElemHoldParams(bool hold) = 0;
+    // The shown components window's parameters again.
+    virtual void ElemParamsAgain() = 0;
+    // The shown windows' lists and parameters again.
+    virtual void ShownParamsAgain() = 0;
+    virtual void VarUpdateList() = 0;
+    virtual void VarShow() = 0;
+    // Shows the variables window with variable id selected.
+    virtual void VarSelect(int id) = 0;
+    // Both windows disabled for editing while a run goes on.
+    virtual void SetRunning(bool running) = 0;
+    // The component's own dialog, modal, on the document; its result.
+    virtual int EditCmpModal(CGuiDoc* doc, CCmp* cmp, bool option) = 0;
 
     // ---- the transient and AC windows; nothing while the window is closed ----
     virtual void DrawPlot(CGuiDoc* doc, bool tran, bool full) = 0;

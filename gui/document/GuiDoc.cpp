@@ -2,26 +2,25 @@
 
 #include "AW.h"
 #include "Calc.h"
-#include "CirWin.h"
+#include "CirView.h"
 #include "Cmp.h"
 #include "Cmps.h"
 #include "Curs.h"
 #include "Doc.h"
-#include "EditCmp.h"
-#include "ElemWin.h"
+#include "DocForm.h"
+#include "DocViews.h"
 #include "FreqWin.h"
 #include "GuiTran.h"
 #include "Main.h"
 #include "MessageBox.h"
 #include "MessagesWin.h"
 #include "Modal.h"
-#include "ParamListFrame.h"
 #include "Pct.h"
 #include "Pcts.h"
 #include "Pict.h"
 #include "Preferences.h"
 #include "QtText.h"
-#include "Settings.h"
+#include "SettingsView.h"
 #include "Sheet.h"
 #include "Sheets.h"
 #include "ToolWin.h"
@@ -32,7 +31,6 @@
 #include "TranTable.h"
 #include "TranWin.h"
 #include "Utils.h"
-#include "VarWin.h"
 #include "WinSettings.h"
 #include "xml.h"
 
@@ -182,7 +180,8 @@ void CGuiDoc::Destroy()
     if (m_freqThread || m_freqSweepThread || m_freqChirpThread)
         StopFreq();
     m_destroying = true;
-    if (TCirWinForm* win = m_cirWin) {
+    if (m_cirWin) {
+        ui::TDocForm* win = CirView()->Form();
         m_cirWin = nullptr;
         delete win;
     }
@@ -201,8 +200,8 @@ void CGuiDoc::Destroy()
         MessagesWinForm->hide();
         MessagesWinForm->InitMessages(nullptr);
     }
-    if (SettingsForm && SettingsForm->m_doc == this)
-        SettingsForm->InitSettings(nullptr, nullptr, nullptr);
+    if (CSettingsView* settings = DocViews().Settings(); settings && settings->m_doc == this)
+        settings->InitSettings(nullptr, nullptr, nullptr);
     FreeSettings(m_sheets);
     if (m_messages)
         ClearMessages();
@@ -269,10 +268,15 @@ bool CGuiDoc::IsPaused() const
 
 // ---- windows ----------------------------------------------------------------------
 
+CCirView* CGuiDoc::CirView() const
+{
+    return m_cirWin ? DocViews().Cir(const_cast<CGuiDoc*>(this)) : nullptr;
+}
+
 void CGuiDoc::SetCaptions()
 {
     if (m_cirWin)
-        m_cirWin->SetCaption();
+        CirView()->SetCaption();
     if (m_tranWin)
         m_tranWin->SetCaption();
     if (m_tranTableWin)
@@ -294,7 +298,7 @@ void CGuiDoc::SetCaptions()
 void CGuiDoc::NewPrefs(bool recolour)
 {
     if (m_cirWin)
-        m_cirWin->NewPrefs();
+        CirView()->NewPrefs();
     m_tranGuiTran->NewPrefs(recolour);
     m_freqGuiTran->NewPrefs(recolour);
     if (m_tranWin)
@@ -427,9 +431,9 @@ void CGuiDoc::UpdateAllTraces()
         store->Unlock();
         if (!changed)
             continue;
-        if (SettingsForm) {
-            SettingsForm->CreateTraceList();
-            SettingsForm->UpdateActive();
+        if (CSettingsView* settings = DocViews().Settings()) {
+            settings->CreateTraceList();
+            settings->UpdateActive();
         }
         NewTrace(tran);
     }
@@ -445,7 +449,7 @@ void CGuiDoc::Modified()
     if (!m_modified) {
         m_modified = true;
         if (m_cirWin)
-            m_cirWin->SetCaption();
+            CirView()->SetCaption();
     }
     m_modifiedTime = NowText();
 }
@@ -454,8 +458,8 @@ void CGuiDoc::CmpModified()
 {
     if (!m_doc->m_cmps->GetCmp(m_doc->id))
         m_doc->id = 0;
-    if (SettingsForm)
-        SettingsForm->UpdateACSource();
+    if (CSettingsView* settings = DocViews().Settings())
+        settings->UpdateACSource();
     UpdateAllTraces();
     if (m_powerWin && m_powerWin->UpdateTraceList()) {
         if (m_tranSettings->m_cursors)
@@ -514,7 +518,7 @@ void CGuiDoc::CheckJunctions()
     DoDotsVerifyNodes(0, true);
     CleanUndo();
     if (m_cirWin)
-        m_cirWin->DrawCir();
+        CirView()->DrawCir();
 }
 
 bool CGuiDoc::GuiDocMainCloseQuery()
@@ -573,21 +577,19 @@ bool CGuiDoc::EditCmp(bool doIt, int id, bool option, bool* isCustom)
     const bool idle = sheet && sheet->m_curs->m_mode == 0;
     if (!doIt || !idle)
         return idle;
-    EditCmpForm->m_doc = this;
-    EditCmpForm->m_cmp = cmp;
-    EditCmpForm->m_option = option;
-    ElemWinForm->Update();
-    if (EditCmpForm->ShowModal() == ui::mrOk) {
+    CDocViews& views = DocViews();
+    views.ElemUpdate();
+    if (views.EditCmpModal(this, cmp, option) == ui::mrOk) {
         Modified();
         SetTranContMode(4);
-        ElemWinForm->ParamFrame->m_noPaint = true;
+        views.ElemHoldParams(true);
         cmp->UpdateCustom();
-        ElemWinForm->ParamFrame->m_noPaint = false;
-        ElemWinForm->Update();
+        views.ElemHoldParams(false);
+        views.ElemUpdate();
         DoDotsVerifyNodes(0, true);
         SelectCmp(id, true);
         if (m_cirWin)
-            m_cirWin->DrawCir();
+            CirView()->DrawCir();
     }
     return true;
 }
@@ -601,21 +603,18 @@ void CGuiDoc::SelectCmp(int id, bool select)
     }
     for (int s = 0; s < m_sheets->GetCount(); ++s)
         m_sheets->GetSheet(s)->SelectCmp(nullptr, id, true);
-    if (ElemWinForm)
-        ElemWinForm->SelectElem(id);
+    DocViews().ElemSelect(id);
     CCmp* cmp = m_doc->m_cmps->GetCmp(id);
-    if (cmp && cmp->m_type_no == tn_var && VarWinForm) {
-        VarWinForm->show();
-        VarWinForm->SelectVar(id);
-    }
+    if (cmp && cmp->m_type_no == tn_var)
+        DocViews().VarSelect(id);
 }
 
 void CGuiDoc::FillDropDownCmps(QComboBox* combo)
 {
     if (IsScriptRunning())
         return;
-    if (ElemWinForm && ElemWinForm->m_selectedId >= 0) {
-        CCmp* cmp = m_doc->m_cmps->GetCmp(ElemWinForm->m_selectedId);
+    if (const int selected = DocViews().ElemSelectedId(); selected >= 0) {
+        CCmp* cmp = m_doc->m_cmps->GetCmp(selected);
         CParam* params = cmp ? cmp->GetParamsList() : nullptr;
         for (CParam* p = params; p && p->m_name; ++p)
             if (p->m_kind == pkFormula)

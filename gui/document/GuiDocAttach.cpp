@@ -4,20 +4,20 @@
 // question whether the schematic's DLL components may run.
 #include "GuiDoc.h"
 
-#include "CirWin.h"
+#include "CirView.h"
 #include "Cmp.h"
 #include "Cmps.h"
 #include "Doc.h"
+#include "DocForm.h"
+#include "DocViews.h"
 #include "EditCode.h"
 #include "EditListStrings.h"
 #include "ElemDll.h"
-#include "ElemWin.h"
 #include "FileDialogs.h"
 #include "Globals.h"
 #include "Main.h"
 #include "MessageBox.h"
 #include "Modal.h"
-#include "ParamListFrame.h"
 #include "Preferences.h"
 #include "QtText.h"
 #include "Signal.h"
@@ -118,8 +118,7 @@ AnsiString AttachedText(const AnsiString& edited)
 
 void RefreshParams()
 {
-    if (ElemWinForm && ElemWinForm->isVisible() && ElemWinForm->ParamFrame)
-        ElemWinForm->ParamFrame->UpdateParams();
+    DocViews().ElemParamsAgain();
 }
 
 bool ParseAttachment(const AnsiString& text, CXMLNode& root)
@@ -259,7 +258,8 @@ void DiscardNewDoc(CGuiDoc* doc, CGuiDoc* parent)
     MainForm->m_guiDocs->Remove(doc);
     if (MainForm->m_activeGuiDoc == doc)
         MainForm->m_activeGuiDoc = parent;
-    if (TCirWinForm* win = doc->m_cirWin) {
+    if (doc->m_cirWin) {
+        ui::TDocForm* win = doc->CirView()->Form();
         doc->m_cirWin = nullptr;
         win->close();
         delete win;
@@ -433,7 +433,7 @@ void CGuiDoc::SaveGuiDocToAttachment(CCmp* cmp)
         return;
     DoDotsVerifyNodes(0, true);
     if (m_cirWin)
-        m_cirWin->DrawCir();
+        CirView()->DrawCir();
     if (DocClearUndo)
         ClearUndo();
     std::unique_ptr<CXMLNode> root(new (std::nothrow) CXMLNode("ZQ9"));
@@ -654,7 +654,7 @@ bool CGuiDoc::OpenAttachedDoc(CCmp* cmp)
     // What the parent refused runs no more from its attachment.
     doc->m_doc->m_dllAllowed = parent->m_doc->m_dllAllowed;
     if (doc->m_cirWin)
-        doc->m_cirWin->UpdateSheetTab();
+        doc->CirView()->UpdateSheetTab();
     doc->SetCaptions();
 
     const AnsiString errors = root.GetNodeError();

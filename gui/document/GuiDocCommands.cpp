@@ -4,7 +4,7 @@
 
 #include "Calc.h"
 #include "CirSettings.h"
-#include "CirWin.h"
+#include "CirView.h"
 #include "Cmp.h"
 #include "Cmps.h"
 #include "Curs.h"

@@ -3,10 +3,12 @@
 #include "GuiDoc.h"
 
 #include "AW.h"
-#include "CirWin.h"
+#include "CirView.h"
 #include "Cmps.h"
 #include "ConvertVer3.h"
 #include "Doc.h"
+#include "DocForm.h"
+#include "DocViews.h"
 #include "FreqWin.h"
 #include "GuiTran.h"
 #include "Main.h"
@@ -259,8 +261,9 @@ bool CGuiDoc::OpenGuiDoc(const AnsiString& fileName, bool byScript)
         }
     }
     if (!m_cirWin) {
-        m_cirWin = new TCirWinForm(nullptr, this);
-        PlaceWindow(m_cirWin, m_cirSettings);
+        m_cirWin = DocViews().NewCirWin(this, false);
+        if (m_cirWin)
+            PlaceWindow(CirView()->Form(), m_cirSettings);
     }
     SetGuiDocError(root->GetNodeError());
     return ok;
@@ -348,27 +351,27 @@ bool CGuiDoc::SerializeGuiDoc(CXMLNode* node, bool byScript)
     bool bar = true;
     if (store) {
         if (m_cirWin)
-            m_cirSettings->GetWinSettings(m_cirWin);
+            m_cirSettings->GetWinSettings(CirView()->Form());
         m_cirSettings->SerializeWinSettings(cir);
         bar = m_cirWin != nullptr;
     } else {
         m_cirSettings->SerializeWinSettings(cir);
         if (!m_cirWin) {
-            m_cirWin = new (std::nothrow) TCirWinForm(nullptr, this);
+            m_cirWin = DocViews().NewCirWin(this, true);
             if (m_cirWin)
-                PlaceWindow(m_cirWin, m_cirSettings);
+                PlaceWindow(CirView()->Form(), m_cirSettings);
         }
         bar = m_cirWin != nullptr;
     }
     if (bar) {
         if (CXMLNode* c = cir->Node("ComponentsBar")) {
-            const bool visible = c->AttributeBool("visible", m_cirWin->SelectCmpPanel->isVisibleTo(m_cirWin));
-            const int size = c->AttributeInt("size", m_cirWin->SelectCmpPanel->height());
-            m_cirWin->SelectCmpPanel->resize(m_cirWin->SelectCmpPanel->width(), size);
+            const bool visible = c->AttributeBool("visible", CirView()->CmpPanel()->isVisibleTo(CirView()->Form()));
+            const int size = c->AttributeInt("size", CirView()->CmpPanel()->height());
+            CirView()->CmpPanel()->resize(CirView()->CmpPanel()->width(), size);
             if (!store) {
-                m_cirWin->InitSelectCmpList();
-                m_cirWin->CirSelectCmpSplitter->setVisible(visible);
-                m_cirWin->SelectCmpPanel->setVisible(visible);
+                CirView()->InitSelectCmpList();
+                CirView()->CmpSplitter()->setVisible(visible);
+                CirView()->CmpPanel()->setVisible(visible);
             }
         }
     }

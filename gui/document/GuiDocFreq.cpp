@@ -3,11 +3,10 @@
 #include "GuiDoc.h"
 
 #include "Calc.h"
-#include "CirWin.h"
+#include "CirView.h"
 #include "Data.h"
 #include "Doc.h"
 #include "DocViews.h"
-#include "ElemWin.h"
 #include "Event.h"
 #include "FreqChirpThread.h"
 #include "FreqSweepThread.h"
@@ -19,7 +18,7 @@
 #include "Preferences.h"
 #include "Scale.h"
 #include "Script.h"
-#include "Settings.h"
+#include "SettingsView.h"
 #include "StoreLock.h"
 #include "TList.h"
 #include "ToolWin.h"
@@ -28,7 +27,6 @@
 #include "Tran.h"
 #include "TranPower.h"
 #include "Utils.h"
-#include "VarWin.h"
 #include "WinSettings.h"
 #include "globals.h"
 
@@ -87,7 +85,7 @@ void CGuiDoc::StartFreq(int mode, bool show)
     m_freqGuiTran->StartLog();
     DoDotsVerifyNodes(9, true);
     if (m_cirWin)
-        m_cirWin->DrawCir();
+        CirView()->DrawCir();
     if (show) {
         OpenFreq(true);
     } else {
@@ -96,8 +94,8 @@ void CGuiDoc::StartFreq(int mode, bool show)
     }
 
     SetFreqAxis(m_freqSettings->m_scale, m_doc);
-    if (SettingsForm)
-        SettingsForm->UpdateFreqScreen();
+    if (CSettingsView* settings = DocViews().Settings())
+        settings->UpdateFreqScreen();
     if (DocClearScaleUndo)
         m_freqSettings->m_scale->ClearScaleList();
     // "Store last Run" keeps the run before this start as "Last".
@@ -171,8 +169,8 @@ void CGuiDoc::StartFreq(int mode, bool show)
             DocViews().DisplayStatus(this, false);
     }
     m_freqGuiTran->m_statusTime = std::chrono::steady_clock::now();
-    if (method != 0 && SettingsForm)
-        SettingsForm->SetDisabled(true);
+    if (CSettingsView* settings = DocViews().Settings(); method != 0 && settings)
+        settings->SetDisabled(true);
     thread->Start();
 }
 
@@ -214,14 +212,11 @@ bool CGuiDoc::IsFreqRunning() const
 void CGuiDoc::SetFreqRunning(bool running)
 {
     UpdateFreqStatus();
-    if (ElemWinForm)
-        ElemWinForm->SetRunningElemForm(running);
-    if (VarWinForm)
-        VarWinForm->SetRunningVarForm(running);
+    DocViews().SetRunning(running);
     if (m_freqWin)
         DocViews().DisplayStatusText(this, false, running ? "Calculating AC response..." : "");
-    if (!running && SettingsForm)
-        SettingsForm->SetDisabled(false);
+    if (CSettingsView* settings = DocViews().Settings(); !running && settings)
+        settings->SetDisabled(false);
 }
 
 void CGuiDoc::UpdateFreqStatus()
@@ -243,8 +238,5 @@ void CGuiDoc::RedrawFreqWin()
 
 void CGuiDoc::SetDCSweepRunning(bool running)
 {
-    if (ElemWinForm)
-        ElemWinForm->SetRunningElemForm(running);
-    if (VarWinForm)
-        VarWinForm->SetRunningVarForm(running);
+    DocViews().SetRunning(running);
 }

@@ -2,7 +2,7 @@
 #include "GuiDoc.h"
 
 #include "CirSettings.h"
-#include "CirWin.h"
+#include "CirView.h"
 #include "Cmp.h"
 #include "Cmps.h"
 #include "Doc.h"
@@ -74,7 +74,7 @@ bool CGuiDoc::SetGroup(CCmp* cmp, const AnsiString& name, bool quiet)
     if (!quiet) {
         Modified();
         if (m_cirWin)
-            m_cirWin->DrawCir();
+            CirView()->DrawCir();
         CalculateFormulas(false);
         SetTranContMode(4);
     }

@@ -1,9 +1,10 @@
 // The schematic check's messages and the document's two status outputs.
 #include "GuiDoc.h"
 
-#include "CirWin.h"
+#include "CirView.h"
 #include "Curs.h"
 #include "Doc.h"
+#include "DocForm.h"
 #include "DocViews.h"
 #include "MessagesWin.h"
 #include "Pcts.h"
@@ -65,11 +66,11 @@ void CGuiDoc::ShowMessage(int index)
     if (m->sheet < 0 || !sheet)
         return;
     if (m_cirWin)
-        m_cirWin->show();
+        CirView()->Form()->show();
     m_sheets->m_active = m->sheet;
     if (m_cirWin) {
-        m_cirWin->UpdateSheetTab();
-        m_cirWin->DrawCir();
+        CirView()->UpdateSheetTab();
+        CirView()->DrawCir();
     }
     sheet->UnselectAll(nullptr);
     sheet->m_pcts->SelectInRect(nullptr, sheet->m_vc, m->place, false);
@@ -81,7 +82,7 @@ void CGuiDoc::OutCirStatus(const AnsiString& text, bool highlight)
 {
     if (!m_cirWin)
         return;
-    QLabel* panel = m_cirWin->CirStatusPanel;
+    QLabel* panel = CirView()->CirStatus();
     QPalette palette = panel->palette();
     palette.setColor(QPalette::Window,
                      highlight ? QColor(255, 255, 0) : QApplication::palette().color(QPalette::Button));

@@ -3,7 +3,7 @@
 // change, then the id forms are written back with the new names.
 #include "GuiDoc.h"
 
-#include "CirWin.h"
+#include "CirView.h"
 #include "Cmp.h"
 #include "Cmps.h"
 #include "Doc.h"
@@ -118,7 +118,7 @@ void CGuiDoc::RenameCmpName(CCmp* cmp, const AnsiString& newName)
     SetTranContMode(4);
     m_doc->m_cmps->ArrangeCmps();
     if (m_cirWin)
-        m_cirWin->DrawCir();
+        CirView()->DrawCir();
 }
 
 bool CGuiDoc::RenameDescription(CCmp* cmp, const AnsiString& text)
@@ -138,7 +138,7 @@ void CGuiDoc::RenameDescriptionName(CCmp* cmp, const AnsiString& text)
         return;
     cmp->m_descr = text;
     if (m_cirWin)
-        m_cirWin->DrawCir();
+        CirView()->DrawCir();
 }
 
 void CGuiDoc::Renumber(int order, int numericOnly, CXMLNode* record, const AnsiString& attribute)
@@ -182,7 +182,7 @@ void CGuiDoc::Renumber(int order, int numericOnly, CXMLNode* record, const AnsiS
     NewTrace(false);
     SetTranContMode(4);
     if (m_cirWin)
-        m_cirWin->DrawCir();
+        CirView()->DrawCir();
     Modified();
 }
 

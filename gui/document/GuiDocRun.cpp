@@ -3,14 +3,13 @@
 #include "GuiDoc.h"
 
 #include "Calc.h"
-#include "CirWin.h"
+#include "CirView.h"
 #include "Cmp.h"
 #include "Cmps.h"
 #include "Data.h"
 #include "Doc.h"
 #include "DocViews.h"
 #include "ElemSet.h"
-#include "ElemWin.h"
 #include "Event.h"
 #include "Globals.h"
 #include "GuiTran.h"
@@ -19,13 +18,12 @@
 #include "Preferences.h"
 #include "Scale.h"
 #include "Script.h"
-#include "Settings.h"
+#include "SettingsView.h"
 #include "Trace.h"
 #include "Traces.h"
 #include "Tran.h"
 #include "TranThread.h"
 #include "Utils.h"
-#include "VarWin.h"
 #include "WinSettings.h"
 #include "globals.h"
 
@@ -56,7 +54,7 @@ void CGuiDoc::StartTran(int mode, bool show)
     m_tranGuiTran->StartLog();
     DoDotsVerifyNodes(1, true);
     if (m_cirWin)
-        m_cirWin->DrawCir();
+        CirView()->DrawCir();
     CCalc* calc = m_doc->m_calc;
     calc->sim_start();
     CScale* view = m_tranSettings->m_scale;
@@ -78,8 +76,8 @@ void CGuiDoc::StartTran(int mode, bool show)
         OpenTran(false, true);
         m_script_display_tran = true;
     }
-    if (SettingsForm)
-        SettingsForm->UpdateTranHor();
+    if (CSettingsView* settings = DocViews().Settings())
+        settings->UpdateTranHor();
     m_tranGuiTran->CreateRun();
     m_doc->m_tran->m_traces->CreateRunData(true);
     m_tranGuiTran->DrawTran(true);
@@ -133,7 +131,7 @@ bool CGuiDoc::StopTran(bool redrawSchematic)
     if (m_tranWin)
         DocViews().DisplayStatus(this, true);
     if (redrawSchematic && m_cirWin)
-        m_cirWin->DrawCir();
+        CirView()->DrawCir();
     SetTranRunning(false);
     return true;
 }
@@ -170,7 +168,7 @@ bool CGuiDoc::ContinueTran(bool show)
     if (m_doc->m_calc->cont_mask & 4) {
         DoDotsVerifyNodes(1, true);
         if (m_cirWin)
-            m_cirWin->DrawCir();
+            CirView()->DrawCir();
     }
     SetTranRunning(true);
     m_continueEvent->SetEvent();
@@ -190,10 +188,7 @@ void CGuiDoc::SetTranRunning(bool running)
     UpdateMemoryStatus();
     if (m_tranWin)
         DocViews().DisplayStatus(this, true);
-    if (ElemWinForm)
-        ElemWinForm->SetRunningElemForm(running);
-    if (VarWinForm)
-        VarWinForm->SetRunningVarForm(running);
+    DocViews().SetRunning(running);
     if (running && DocClearScaleUndo)
         m_tranSettings->m_scale->ClearScaleList();
 }
@@ -231,10 +226,9 @@ bool CGuiDoc::SaveGuiDocIC()
     CleanUndo();
     cmps->SaveCmpsIC();
     StopTran(true);
-    if (SettingsForm)
-        SettingsForm->UpdateTran();
-    if (ElemWinForm)
-        ElemWinForm->Update();
+    if (CSettingsView* settings = DocViews().Settings())
+        settings->UpdateTran();
+    DocViews().ElemUpdate();
     return true;
 }
 

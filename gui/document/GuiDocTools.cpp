@@ -2,7 +2,7 @@
 // schematic file.
 #include "GuiDoc.h"
 
-#include "CirWin.h"
+#include "CirView.h"
 #include "DocForm.h"
 #include "Main.h"
 #include "ToolWin.h"
@@ -44,7 +44,7 @@ void CGuiDoc::PlaceWindow(ui::TDocForm* form, CWinSettings* settings)
         // The schematic window is the document's life line; a document that
         // let go of it first (or frees itself) is not deleted again.
         form->OnDestroy = [this, form] {
-            if (m_cirWin == form && MainForm)
+            if (m_cirWin && CirView()->Form() == form && MainForm)
                 MainForm->DeleteGuiDocMain(this);
         };
     } else {

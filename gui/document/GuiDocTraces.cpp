@@ -11,7 +11,7 @@
 #include "GuiTran.h"
 #include "Main.h"
 #include "Preferences.h"
-#include "Settings.h"
+#include "SettingsView.h"
 #include "ToolWin.h"
 #include "Tran.h"
 #include "Traces.h"
@@ -23,9 +23,8 @@
 
 void CGuiDoc::SettingsToFamily(bool tran)
 {
-    if (SettingsForm && SettingsForm->m_tranFamily != tran)
-        SettingsForm->InitSettings(this, tran ? m_tranSettings : m_freqSettings,
-                                 tran ? SettingsForm->TranTracesTabSheet : SettingsForm->FreqTracesTabSheet);
+    if (CSettingsView* settings = DocViews().Settings(); settings && settings->m_tranFamily != tran)
+        settings->InitSettings(this, tran ? m_tranSettings : m_freqSettings, settings->SettingsPage(tran, 2));
 }
 
 void CGuiDoc::RecalcAndDraw(bool tran)
@@ -87,8 +86,8 @@ void CGuiDoc::AddTrace(CTrace* trace, int type, int id, const AnsiString& text)
     store->AddTranTrace(trace, type, id, text, colour);
     SetNewTraceScale(trace);
     store->Unlock();
-    if (SettingsForm)
-        SettingsForm->AddTraceToData(trace, tran);
+    if (CSettingsView* settings = DocViews().Settings())
+        settings->AddTraceToData(trace, tran);
     NewTrace(tran);
     RecalcAndDraw(tran);
     SetTranContMode(2);
@@ -133,12 +132,12 @@ bool CGuiDoc::AddCmpTrace(bool doIt, CCmp* cmp, int type, bool tran)
         trace->m_mode = tmDigital;
     store->m_traces->ArrangeTraces();
     store->Unlock();
-    if (SettingsForm) {
-        SettingsForm->AddTraceToData(trace, tran);
-        SettingsForm->CreateTraceList();
-        SettingsForm->UpdateTranTraces();
+    if (CSettingsView* settings = DocViews().Settings()) {
+        settings->AddTraceToData(trace, tran);
+        settings->CreateTraceList();
+        settings->UpdateTranTraces();
         if (!tran)
-            SettingsForm->UpdateFreqTraces();
+            settings->UpdateFreqTraces();
     }
     NewTrace(tran);
     RecalcAndDraw(tran);
@@ -216,17 +215,17 @@ CTrace* CGuiDoc::HTTPAddTrace(const AnsiString& typeWord, const AnsiString& name
     trace->m_name = AnsiString();
     SetNewTraceScale(trace);
     store->Unlock();
-    if (SettingsForm)
-        SettingsForm->AddTraceToData(trace, tran);
+    if (CSettingsView* settings = DocViews().Settings())
+        settings->AddTraceToData(trace, tran);
     store->Lock();
     store->m_traces->ArrangeTraces();
     store->Unlock();
-    if (SettingsForm) {
-        SettingsForm->CreateTraceList();
+    if (CSettingsView* settings = DocViews().Settings()) {
+        settings->CreateTraceList();
         if (tran)
-            SettingsForm->UpdateTranTraces();
+            settings->UpdateTranTraces();
         else
-            SettingsForm->UpdateFreqTraces();
+            settings->UpdateFreqTraces();
     }
     NewTrace(tran);
     RecalcAndDraw(tran);
@@ -246,8 +245,8 @@ bool CGuiDoc::SetSource(bool doIt, int id, bool* isSource)
     if (!doIt)
         return true;
     m_doc->id = m_doc->id == id ? 0 : id;
-    if (SettingsForm)
-        SettingsForm->UpdateACSource();
+    if (CSettingsView* settings = DocViews().Settings())
+        settings->UpdateACSource();
     return true;
 }
 
@@ -279,8 +278,8 @@ void CGuiDoc::OpenTraces(CTran* store, const AnsiString& fileName)
             failed = file;
             break;
         }
-    if (SettingsForm)
-        SettingsForm->SelectNewTraces();
+    if (CSettingsView* settings = DocViews().Settings())
+        settings->SelectNewTraces();
     view->DataChanged();
     NewTrace(true);
     if (m_freqWin)

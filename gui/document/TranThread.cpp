@@ -1,7 +1,7 @@
 #include "TranThread.h"
 
 #include "Calc.h"
-#include "CirWin.h"
+#include "CirView.h"
 #include "CustomError.h"
 #include "Doc.h"
 #include "DocViews.h"
@@ -13,7 +13,7 @@
 #include "Preferences.h"
 #include "QtText.h"
 #include "Scale.h"
-#include "Settings.h"
+#include "SettingsView.h"
 #include "StoreLock.h"
 #include "TranAdvanced.h"
 #include "TranCurs.h"
@@ -216,7 +216,7 @@ void CTranThread::SyncRequestedPauseDone()
         m_guiTran->DataChanged();
     }
     if (m_guiDoc->m_cirWin)
-        m_guiDoc->m_cirWin->DrawCir();
+        m_guiDoc->CirView()->DrawCir();
 }
 
 void CTranThread::SyncDrawTran()
@@ -266,8 +266,8 @@ void CTranThread::SyncCreateNextScreen()
                 start += width;
         }
         view->m_start = start;
-        if (SettingsForm)
-            SettingsForm->UpdateTranHor();
+        if (CSettingsView* settings = DocViews().Settings())
+            settings->UpdateTranHor();
         break;
     }
     case 2:
@@ -280,8 +280,8 @@ void CTranThread::SyncCreateNextScreen()
             view->m_screen = m_screenWidth;
         break;
     default:
-        if (SettingsForm)
-            SettingsForm->UpdateTranHor();
+        if (CSettingsView* settings = DocViews().Settings())
+            settings->UpdateTranHor();
         break;
     }
     if (!m_hold)

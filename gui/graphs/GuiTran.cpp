@@ -7,7 +7,7 @@
 #include "GuiDoc.h"
 #include "Preferences.h"
 #include "QtText.h"
-#include "Settings.h"
+#include "SettingsView.h"
 #include "TableItem.h"
 #include "Trace.h"
 #include "TranCurs.h"
@@ -273,8 +273,8 @@ void CGuiTran::ShowStorage(int mode)
     DrawTran(true);
     InitTable();
     DrawRunTools(true);
-    if (SettingsForm)
-        SettingsForm->UpdateStorage();
+    if (CSettingsView* settings = DocViews().Settings())
+        settings->UpdateStorage();
 }
 
 void CGuiTran::DataChanged()
@@ -283,17 +283,17 @@ void CGuiTran::DataChanged()
     UpdateInterval(m_winSettings);
     if (m_isTran) {
         m_tran->Lock();
-        if (SettingsForm)
-            SettingsForm->UpdateTranHor();
+        if (CSettingsView* settings = DocViews().Settings())
+            settings->UpdateTranHor();
         if (m_doc->m_tranWin && m_traces->GetPreviewTrace())
             DocViews().UpdatePreviewCursors(m_doc);
         m_tran->Unlock();
-    } else if (SettingsForm) {
-        SettingsForm->UpdateFreqScreen();
+    } else if (CSettingsView* settings = DocViews().Settings()) {
+        settings->UpdateFreqScreen();
     }
     RecalcAllMath(false);
-    if (SettingsForm)
-        SettingsForm->UpdateTableInterval();
+    if (CSettingsView* settings = DocViews().Settings())
+        settings->UpdateTableInterval();
     RecalcTranTable(true);
     if (m_isTran) {
         m_doc->DrawXY(true);

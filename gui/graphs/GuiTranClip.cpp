@@ -8,11 +8,12 @@
 #include "Clipboard.h"
 #include "ConvertTraces.h"
 #include "Data.h"
+#include "DocViews.h"
 #include "GuiDoc.h"
 #include "Modal.h"
 #include "QtText.h"
 #include "Scale.h"
-#include "Settings.h"
+#include "SettingsView.h"
 #include "TranCurs.h"
 #include "Trace.h"
 #include "Tran.h"
@@ -135,10 +136,10 @@ bool CGuiTran::CopyTraces(bool doIt, bool all)
         at += n;
     }
     ui::SetClipboardData(text.str(), samples);
-    if (SettingsForm) {
-        SettingsForm->UpdateTraceCheckAll();
-        SettingsForm->UpdateActive();
-        SettingsForm->UpdateXY();
+    if (CSettingsView* settings = DocViews().Settings()) {
+        settings->UpdateTraceCheckAll();
+        settings->UpdateActive();
+        settings->UpdateXY();
     }
     return true;
 }
@@ -195,8 +196,8 @@ bool CGuiTran::PasteTraces(bool doIt)
         at = std::min(at + want, available);
     }
     m_tran->Unlock();
-    if (SettingsForm)
-        SettingsForm->SelectNewTraces();
+    if (CSettingsView* settings = DocViews().Settings())
+        settings->SelectNewTraces();
     m_doc->SetTranContMode(2);
     DataChanged();
     m_doc->UpdateMemoryStatus();
@@ -229,8 +230,8 @@ bool CGuiTran::DuplicateTraces(bool doIt)
         ++i;  // on after the copy
     }
     m_tran->Unlock();
-    if (SettingsForm)
-        SettingsForm->SelectNewTraces();
+    if (CSettingsView* settings = DocViews().Settings())
+        settings->SelectNewTraces();
     m_doc->SetTranContMode(2);
     DataChanged();
     m_doc->UpdateMemoryStatus();
@@ -332,8 +333,8 @@ bool CGuiTran::ConvertTraces(bool doIt)
         }
     }
     m_tran->Unlock();
-    if (SettingsForm)
-        SettingsForm->SelectNewTraces();
+    if (CSettingsView* settings = DocViews().Settings())
+        settings->SelectNewTraces();
     m_doc->SetTranContMode(2);
     DataChanged();
     m_doc->UpdateMemoryStatus();

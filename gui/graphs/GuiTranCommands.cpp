@@ -10,7 +10,7 @@
 #include "DocViews.h"
 #include "GuiDoc.h"
 #include "SaveTraces.h"
-#include "Settings.h"
+#include "SettingsView.h"
 #include "StoreLock.h"
 #include "Tran.h"
 #include "Traces.h"
@@ -108,8 +108,8 @@ bool CGuiTran::TranAnnotate(bool doIt, int which)
     CStoreLock lock(m_tran);
     if (!m_winSettings->m_annotations) {
         m_winSettings->m_annotations = true;
-        if (SettingsForm)
-            SettingsForm->UpdateTranScreen();
+        if (CSettingsView* settings = DocViews().Settings())
+            settings->UpdateTranScreen();
     }
     AnnotateTraces(which != 1);
     return true;
@@ -126,8 +126,8 @@ bool CGuiTran::FlipShownFlag(bool doIt, bool& flag, bool* checked)
     CStoreLock lock(m_tran);
     flag = !flag;
     DrawTran(true);
-    if (SettingsForm)
-        m_isTran ? SettingsForm->UpdateTranScreen() : SettingsForm->UpdateFreqScreen();
+    if (CSettingsView* settings = DocViews().Settings())
+        m_isTran ? settings->UpdateTranScreen() : settings->UpdateFreqScreen();
     return true;
 }
 
@@ -164,8 +164,8 @@ bool CGuiTran::TranShowTable(bool doIt, bool separate, bool* checked)
     DocViews().GetTableSettings(m_doc, m_isTran);
     m_tableShown = separate == m_tableSeparate ? !m_tableShown : true;
     m_tableSeparate = separate;
-    if (SettingsForm)
-        SettingsForm->UpdateTable();
+    if (CSettingsView* settings = DocViews().Settings())
+        settings->UpdateTable();
     DocViews().ShowTable(m_doc, m_isTran);
     DrawTran(true);
     return true;

@@ -10,7 +10,7 @@
 #include "GuiDoc.h"
 #include "Preferences.h"
 #include "Scale.h"
-#include "Settings.h"
+#include "SettingsView.h"
 #include "Trace.h"
 #include "TranCurs.h"
 #include "Tran.h"
@@ -84,8 +84,8 @@ void CGuiTran::Cursors(int mode)
 {
     const bool show = mode > 0 || (mode == 0 && !m_winSettings->m_cursors);
     m_winSettings->m_cursors = show;
-    if (SettingsForm)
-        SettingsForm->SetCursors(show);
+    if (CSettingsView* settings = DocViews().Settings())
+        settings->SetCursors(show);
     InitTable();
     if (show)
         CursorsChanged(1);
@@ -96,8 +96,8 @@ void CGuiTran::Cursors(int mode)
 void CGuiTran::CursorsChanged(int final)
 {
     UpdateInterval(m_winSettings);
-    if (SettingsForm)
-        SettingsForm->UpdateCursors();
+    if (CSettingsView* settings = DocViews().Settings())
+        settings->UpdateCursors();
     if (m_isTran) {
         DocViews().DisplayStatusCursors(m_doc, true);
         m_doc->DrawXYCursor();
@@ -112,8 +112,8 @@ void CGuiTran::CursorsChanged(int final)
     // repaint: one recomputation however many steps came.
     const bool math = final == 1 && AnyMathWithRange(kCursors) && RecalcAllMath(false);
     if (m_winSettings->m_interval == kCursors) {
-        if (SettingsForm)
-            SettingsForm->UpdateTableInterval();
+        if (CSettingsView* settings = DocViews().Settings())
+            settings->UpdateTableInterval();
         if (final == 1) {
             RecalcTranTable(true);
         } else if (m_tableShown) {
@@ -160,11 +160,11 @@ void CGuiTran::ScreenChanged(int final)
 {
     m_calls.Record("ScreenChanged " + std::to_string(final));
     m_tran->Lock();
-    if (SettingsForm) {
+    if (CSettingsView* settings = DocViews().Settings()) {
         if (m_isTran)
-            SettingsForm->UpdateTranHor();
+            settings->UpdateTranHor();
         else
-            SettingsForm->UpdateFreqScreen();
+            settings->UpdateFreqScreen();
     }
     m_tran->Unlock();
     if (final >= 0) {
@@ -172,8 +172,8 @@ void CGuiTran::ScreenChanged(int final)
         if (m_isTran && m_doc->m_tranWin && m_traces->GetPreviewTrace())
             DocViews().UpdatePreviewCursors(m_doc);
         if (m_winSettings->m_interval == kScreen) {
-            if (SettingsForm)
-                SettingsForm->UpdateTableInterval();
+            if (CSettingsView* settings = DocViews().Settings())
+                settings->UpdateTableInterval();
             RecalcTranTable(final == 1);
         }
     }

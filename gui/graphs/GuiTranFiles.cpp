@@ -8,7 +8,7 @@
 #include "Data.h"
 #include "DocViews.h"
 #include "GuiDoc.h"
-#include "Settings.h"
+#include "SettingsView.h"
 #include "Trace.h"
 #include "Tran.h"
 #include "Traces.h"
@@ -219,8 +219,8 @@ bool CGuiTran::OpenTraces(const AnsiString& fileName)
             break;
     }
     m_tran->Unlock();
-    if (SettingsForm)
-        SettingsForm->CreateTraceList();
+    if (CSettingsView* settings = DocViews().Settings())
+        settings->CreateTraceList();
     FitScreen();
     return true;
 }

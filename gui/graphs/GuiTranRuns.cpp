@@ -6,7 +6,7 @@
 #include "GuiDoc.h"
 #include "Modal.h"
 #include "Rename.h"
-#include "Settings.h"
+#include "SettingsView.h"
 #include "Trace.h"
 #include "Tran.h"
 #include "Traces.h"
@@ -84,10 +84,10 @@ void CGuiTran::RunListChanged()
 {
     DrawTran(true);
     InitTable();
-    if (SettingsForm) {
-        SettingsForm->UpdateStorage();
-        SettingsForm->UpdateTraceCheckAll();
-        SettingsForm->UpdateActive();
+    if (CSettingsView* settings = DocViews().Settings()) {
+        settings->UpdateStorage();
+        settings->UpdateTraceCheckAll();
+        settings->UpdateActive();
     }
     DataChanged();
     m_doc->NewTrace(m_isTran);
@@ -174,11 +174,11 @@ bool CGuiTran::RenameStorage(bool doIt)
         m_doc->DrawCS();
     else
         m_doc->DrawFCS();
-    if (SettingsForm) {
-        SettingsForm->UpdateTraceNames();
-        SettingsForm->UpdateStorage();
-        SettingsForm->UpdateTraceCheckAll();
-        SettingsForm->UpdateActive();
+    if (CSettingsView* settings = DocViews().Settings()) {
+        settings->UpdateTraceNames();
+        settings->UpdateStorage();
+        settings->UpdateTraceCheckAll();
+        settings->UpdateActive();
     }
     return true;
 }
@@ -225,8 +225,8 @@ void CGuiTran::CreateRun()
         m_shownRun = 0;
         DrawTran(false);
     }
-    if (SettingsForm)
-        SettingsForm->UpdateStorage();
+    if (CSettingsView* settings = DocViews().Settings())
+        settings->UpdateStorage();
     InitTable();
 }
 
@@ -236,8 +236,8 @@ void CGuiTran::DeleteEmptyStorage()
     if (!m_tran->GetStorage(m_shownRun))
         m_shownRun = m_tran->GetStorageSize() > 0 ? m_tran->GetStorageAt(0)->id : -1;
     DocViews().UpdateStorageTab(m_doc, m_isTran);
-    if (SettingsForm)
-        SettingsForm->UpdateStorage();
+    if (CSettingsView* settings = DocViews().Settings())
+        settings->UpdateStorage();
 }
 
 const SStorage* CGuiTran::ShownStorage(int tab) const
@@ -261,8 +261,8 @@ void CGuiTran::DrawStorage(int id)
     if (id == m_shownRun)
         return;
     m_shownRun = id;
-    if (SettingsForm)
-        SettingsForm->UpdateStorage();
+    if (CSettingsView* settings = DocViews().Settings())
+        settings->UpdateStorage();
     DrawTran(true);
     InitTable();
     DrawRunTools(false);

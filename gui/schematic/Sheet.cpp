@@ -1,14 +1,14 @@
 #include "Sheet.h"
 
-#include "CirWin.h"
+#include "CirView.h"
 #include "Clipboard.h"
 #include "Cmp.h"
 #include "Cmps.h"
 #include "Curs.h"
 #include "Cursors.h"
 #include "Doc.h"
+#include "DocViews.h"
 #include "ElemSet.h"
-#include "ElemWin.h"
 #include "GuiDoc.h"
 #include "PaintBox.h"
 #include "Pct.h"
@@ -34,8 +34,8 @@ TRect Union(const TRect& r, TPoint p)
 
 void FollowInElemWin(CPct* p)
 {
-    if (ElemWinForm && p)
-        ElemWinForm->SelectElem(p->m_id);
+    if (p)
+        DocViews().ElemSelect(p->m_id);
 }
 
 }  // namespace
@@ -134,8 +134,7 @@ void CSheet::SheetIsModified(bool refresh)
     m_doc->Modified();
     m_doc->SetTranContMode(4);
     if (refresh) {
-        if (ElemWinForm)
-            ElemWinForm->Update();
+        DocViews().ElemUpdate();
         m_doc->CalculateFormulas(false);
         m_doc->CmpModified();
     }
@@ -143,8 +142,8 @@ void CSheet::SheetIsModified(bool refresh)
 
 void CSheet::SetMousePointer(int cursor)
 {
-    if (m_doc && m_doc->m_cirWin && m_doc->m_cirWin->PaintBox)
-        ui::SetCursor(m_doc->m_cirWin->PaintBox, cursor);
+    if (m_doc && m_doc->m_cirWin && m_doc->CirView()->CirPaintBox())
+        ui::SetCursor(m_doc->CirView()->CirPaintBox(), cursor);
 }
 
 void CSheet::CursToCenter()
@@ -299,7 +298,7 @@ void CSheet::CleanUp(bool unconnected, bool wires, bool pictures)
     // objects back where they were.
     m_doc->DoDotsVerifyNodes(0, false);
     if (m_doc->m_cirWin)
-        m_doc->m_cirWin->DrawCir();
+        m_doc->CirView()->DrawCir();
     if (wires) {
         bool removed = true;
         while (removed) {

@@ -8,7 +8,7 @@
 #include "Cmps.h"
 #include "Curs.h"
 #include "Doc.h"
-#include "ElemWin.h"
+#include "DocViews.h"
 #include "GuiDoc.h"
 #include "Pct.h"
 #include "Pcts.h"

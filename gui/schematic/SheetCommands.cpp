@@ -5,13 +5,13 @@
 #include "Sheet.h"
 
 #include "CirFormat.h"
-#include "CirWin.h"
+#include "CirView.h"
 #include "Cmp.h"
 #include "Cmps.h"
 #include "Curs.h"
+#include "DocViews.h"
 #include "Drawing.h"
 #include "ElemSet.h"
-#include "ElemWin.h"
 #include "Element.h"
 #include "EnterImage.h"
 #include "EnterText.h"
@@ -26,7 +26,6 @@
 #include "QtText.h"
 #include "Utils.h"
 #include "VC.h"
-#include "VarWin.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -98,13 +97,13 @@ void CSheet::CommandDraw(ui::TCanvas* canvas, int index, bool draw)
 {
     DrawSheet(canvas, index, draw);
     if (m_doc->m_cirWin)
-        m_doc->m_cirWin->SetCirScrollBars();
+        m_doc->CirView()->SetCirScrollBars();
 }
 
 void CSheet::RepaintWindow()
 {
     if (m_doc->m_cirWin)
-        m_doc->m_cirWin->DrawCir();
+        m_doc->CirView()->DrawCir();
 }
 
 int CSheet::CommandIndex(const CPct* p) const
@@ -151,7 +150,7 @@ bool CSheet::Place(ui::TCanvas* canvas)
     e->m_elem_type = cmp->m_type;
     m_curs->ClearElem();
     if (m_doc->m_cirWin)
-        m_doc->m_cirWin->SelectCmpNew(nullptr);
+        m_doc->CirView()->SelectCmpNew(nullptr);
 
     const int at = m_pcts->AddElement(e);
     CommandDraw(canvas, at, true);
@@ -181,8 +180,7 @@ bool CSheet::Place(ui::TCanvas* canvas)
     if (repaint)
         RepaintWindow();
     SheetIsModified(true);
-    if (ElemWinForm)
-        ElemWinForm->SelectElem(cmp->m_id);
+    DocViews().ElemSelect(cmp->m_id);
     return moved;
 }
 
@@ -254,8 +252,8 @@ bool CSheet::Label(ui::TCanvas* canvas)
     ShowCurs(canvas);
     m_wiresSplit = true;
     SheetIsModified(true);
-    if (id >= 1 && ElemWinForm)
-        ElemWinForm->SelectElem(id);
+    if (id >= 1)
+        DocViews().ElemSelect(id);
     return true;
 }
 
@@ -556,7 +554,7 @@ bool CSheet::EditPicture(bool doIt, ui::TCanvas* canvas, int type, int mode)
     }
     ShowCurs(canvas);
     if (m_doc->m_cirWin)
-        m_doc->m_cirWin->SetCirCursMode(true, 0, nullptr);
+        m_doc->CirView()->SetCirCursMode(true, 0, nullptr);
     else
         SetSheetCursMode(true, canvas, TPoint{0, 0}, 0);
     UpdateExtent();
@@ -584,8 +582,8 @@ bool CSheet::ShowVars(bool doIt, ui::TCanvas* canvas, int mode)
         CPct* p = GetPct(selected);
         if (!p || p->GetPctType() != PCT_PICT_VARS)
             return false;
-        if (doIt && VarWinForm)
-            VarWinForm->show();
+        if (doIt)
+            DocViews().VarShow();
         return true;
     }
     if (mode != 0 || m_curs->m_elem || m_curs->m_keep_sel_frame || selected >= 0)
@@ -605,7 +603,7 @@ bool CSheet::ShowVars(bool doIt, ui::TCanvas* canvas, int mode)
     CommandDraw(canvas, CommandIndex(pict), true);
     ShowCurs(canvas);
     if (m_doc->m_cirWin)
-        m_doc->m_cirWin->SetCirCursMode(true, 0, nullptr);
+        m_doc->CirView()->SetCirCursMode(true, 0, nullptr);
     else
         SetSheetCursMode(true, canvas, TPoint{0, 0}, 0);
     RepaintWindow();

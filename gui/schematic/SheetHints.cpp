@@ -3,9 +3,9 @@
 
 #include "SheetHints.h"
 
+#include "CirView.h"
 #include "Sheet.h"
 
-#include "CirWin.h"
 #include "Cmp.h"
 #include "Cmps.h"
 #include "Curs.h"
@@ -307,14 +307,14 @@ void CSheet::OfferHoverTip(TPoint mouse, int index)
     if (!p || p->m_id < 1 || !m_cmps || !m_doc)
         return;
     CCmp* cmp = m_cmps->GetCmp(p->m_id);
-    TCirWinForm* win = m_doc->m_cirWin;
-    if (!cmp || !win || !win->PaintBox)
+    CCirView* win = m_doc->CirView();
+    if (!cmp || !win || !win->CirPaintBox())
         return;
     const AnsiString tip = HoverTipText(cmp->GetFullName(), cmp->m_type ? cmp->m_type->descr : "",
                                         m_doc->GetAllValues(cmp, 3, -1, 0));
     // Names and values come from files: never read as markup.
-    QToolTip::showText(win->PaintBox->mapToGlobal(QPoint(mouse.x, mouse.y)),
-                       Qt::convertFromPlainText(ui::toQ(tip), Qt::WhiteSpacePre), win->PaintBox, QRect(),
+    QToolTip::showText(win->CirPaintBox()->mapToGlobal(QPoint(mouse.x, mouse.y)),
+                       Qt::convertFromPlainText(ui::toQ(tip), Qt::WhiteSpacePre), win->CirPaintBox(), QRect(),
                        kHoverTipMs);
     m_hintObject = index;
 }

@@ -3,11 +3,11 @@
 
 #include "Sheet.h"
 
-#include "CirWin.h"
+#include "CirView.h"
 #include "Curs.h"
+#include "DocViews.h"
 #include "Drawing.h"
 #include "ElemSet.h"
-#include "ElemWin.h"
 #include "Element.h"
 #include "GuiDoc.h"
 #include "Pct.h"
@@ -97,14 +97,13 @@ bool CSheet::EnterKey(ui::TCanvas* canvas)
     if (at < 0)
         at = m_pcts->GetLineGrid(p, PCT_LABEL, false);
     if (at >= 0) {
-        if (mode == 0 && ElemWinForm)
-            ElemWinForm->EditElemWin(GetPct(at)->m_id);
+        if (mode == 0)
+            DocViews().ElemEdit(GetPct(at)->m_id);
         return false;
     }
     const int sel = m_pcts->GetSelected();
     if (sel >= 0 && GetPct(sel)->GetPctType() == PCT_CMP) {
-        if (ElemWinForm)
-            ElemWinForm->EditElemWin(GetPct(sel)->m_id);
+        DocViews().ElemEdit(GetPct(sel)->m_id);
         return false;
     }
     return Label(canvas);
@@ -116,7 +115,7 @@ void CSheet::CancelKey(ui::TCanvas* canvas)
     if (m_curs->m_elem) {
         m_curs->ClearElem();
         if (m_doc->m_cirWin)
-            m_doc->m_cirWin->SelectCmpNew(nullptr);
+            m_doc->CirView()->SelectCmpNew(nullptr);
         m_doc->OutCirStatus("", false);
     }
     switch (m_mouseMode) {
@@ -158,9 +157,9 @@ void CSheet::CancelKey(ui::TCanvas* canvas)
     m_curs->ClearPict();
     DrawSheet(canvas, -1, true);
     if (m_doc->m_cirWin)
-        m_doc->m_cirWin->SetCirScrollBars();
+        m_doc->CirView()->SetCirScrollBars();
     ShowCurs(canvas);
-    UpdateMouseStatus(m_doc->m_cirWin ? m_doc->m_cirWin->GetMousePos() : TPoint{0, 0});
+    UpdateMouseStatus(m_doc->m_cirWin ? m_doc->CirView()->GetMousePos() : TPoint{0, 0});
 }
 
 void CSheet::PickElement(ui::TCanvas* canvas, char letter)
@@ -181,7 +180,7 @@ void CSheet::PickElement(ui::TCanvas* canvas, char letter)
     m_curs->SetElem(name);
     ShowCurs(canvas);
     if (m_doc->m_cirWin)
-        m_doc->m_cirWin->SelectCmpNew(ElemSet.GetElemType(name));
+        m_doc->CirView()->SelectCmpNew(ElemSet.GetElemType(name));
 }
 
 bool CSheet::SheetCursStep(ui::TCanvas* canvas, int dir)

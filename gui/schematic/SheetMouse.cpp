@@ -5,10 +5,10 @@
 #include "Sheet.h"
 
 #include "CirFormat.h"
-#include "CirWin.h"
+#include "CirView.h"
 #include "Curs.h"
+#include "DocViews.h"
 #include "Element.h"
-#include "ElemWin.h"
 #include "GuiDoc.h"
 #include "Pct.h"
 #include "Pcts.h"
@@ -44,8 +44,8 @@ bool Inside(TPoint p, TPoint a, TPoint b)
 
 void Follow(CPct* p)
 {
-    if (ElemWinForm && p)
-        ElemWinForm->SelectElem(p->m_id);
+    if (p)
+        DocViews().ElemSelect(p->m_id);
 }
 
 // Mouse points lie within the coordinate limits; their differences may
@@ -100,7 +100,7 @@ void CSheet::ExtentAndScrollBars()
 {
     UpdateExtent();
     if (m_doc->m_cirWin)
-        m_doc->m_cirWin->SetCirScrollBars();
+        m_doc->CirView()->SetCirScrollBars();
 }
 
 void CSheet::DirectionFromPress()
@@ -464,7 +464,7 @@ bool CSheet::OnLButtonUp(ui::TCanvas* canvas, TPoint mouse, bool copy)
                 add(m_curs->m_leg_b);
         }
         if (m_pcts->InsertElements() && m_doc->m_cirWin)
-            m_doc->m_cirWin->DrawCir();
+            m_doc->CirView()->DrawCir();
         SheetIsModified(false);
         RefreshStatus(mouse);
         ShowCurs(canvas);
@@ -708,8 +708,7 @@ bool CSheet::OnDblClick(ui::TCanvas* canvas, TPoint)
         CPct* p = GetPct(one);
         const int type = p->GetPctType();
         if (type == PCT_CMP || type == PCT_LABEL) {
-            if (ElemWinForm)
-                ElemWinForm->EditElemWin(p->m_id);
+            DocViews().ElemEdit(p->m_id);
             return false;
         }
         if (!p->IsPict())
@@ -731,7 +730,7 @@ bool CSheet::OnDblClick(ui::TCanvas* canvas, TPoint)
     m_pcts->ClearLinePoints();
     UnselectAll(canvas);
     if (m_doc->m_cirWin)
-        m_doc->m_cirWin->DrawCir();
+        m_doc->CirView()->DrawCir();
     return false;
 }
 

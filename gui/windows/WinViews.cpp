@@ -1,18 +1,105 @@
 #include "WinViews.h"
 
+#include "CirWin.h"
 #include "DocViews.h"
+#include "EditCmp.h"
+#include "ElemWin.h"
 #include "FreqWin.h"
 #include "GuiDoc.h"
 #include "PaintBox.h"
+#include "ParamListFrame.h"
+#include "Settings.h"
 #include "TranTable.h"
 #include "TranWin.h"
+#include "VarWin.h"
 
 #include <QLabel>
+
+#include <new>
 
 namespace {
 
 class CWinViews : public CDocViews {
 public:
+    CCirView* Cir(CGuiDoc* doc) override { return doc->m_cirWin; }
+    TCirWinForm* NewCirWin(CGuiDoc* doc, bool nothrow) override
+    {
+        if (nothrow)
+            return new (std::nothrow) TCirWinForm(nullptr, doc);
+        return new TCirWinForm(nullptr, doc);
+    }
+    CSettingsView* Settings() override { return SettingsForm; }
+    void ElemUpdate() override
+    {
+        if (ElemWinForm)
+            ElemWinForm->Update();
+    }
+    void ElemUpdateCmpList() override
+    {
+        if (ElemWinForm)
+            ElemWinForm->UpdateCmpList();
+    }
+    void ElemSelect(int id) override
+    {
+        if (ElemWinForm)
+            ElemWinForm->SelectElem(id);
+    }
+    void ElemEdit(int id) override
+    {
+        if (ElemWinForm)
+            ElemWinForm->EditElemWin(id);
+    }
+    int ElemSelectedId() override { return ElemWinForm ? ElemWinForm->m_selectedId : -1; }
+    void ElemHoldParams(bool hold) override
+    {
+        if (ElemWinForm && ElemWinForm->ParamFrame)
+            ElemWinForm->ParamFrame->m_noPaint = hold;
+    }
+    void ElemParamsAgain() override
+    {
+        if (ElemWinForm && ElemWinForm->isVisible() && ElemWinForm->ParamFrame)
+            ElemWinForm->ParamFrame->UpdateParams();
+    }
+    void ShownParamsAgain() override
+    {
+        if (ElemWinForm && ElemWinForm->isVisible()) {
+            ElemWinForm->UpdateCmpList();
+            ElemWinForm->ParamFrame->UpdateParams();
+        }
+        if (VarWinForm && VarWinForm->isVisible())
+            VarWinForm->ParamFrame->UpdateParams();
+    }
+    void VarUpdateList() override
+    {
+        if (VarWinForm)
+            VarWinForm->UpdateVarList();
+    }
+    void VarShow() override
+    {
+        if (VarWinForm)
+            VarWinForm->show();
+    }
+    void VarSelect(int id) override
+    {
+        if (VarWinForm) {
+            VarWinForm->show();
+            VarWinForm->SelectVar(id);
+        }
+    }
+    void SetRunning(bool running) override
+    {
+        if (ElemWinForm)
+            ElemWinForm->SetRunningElemForm(running);
+        if (VarWinForm)
+            VarWinForm->SetRunningVarForm(running);
+    }
+    int EditCmpModal(CGuiDoc* doc, CCmp* cmp, bool option) override
+    {
+        EditCmpForm->m_doc = doc;
+        EditCmpForm->m_cmp = cmp;
+        EditCmpForm->m_option = option;
+        return EditCmpForm->ShowModal();
+    }
     void DrawPlot(CGuiDoc* doc, bool tran, bool full) override
     {
         if (tran && doc->m_tranWin)
