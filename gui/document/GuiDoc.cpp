@@ -8,10 +8,10 @@
 #include "Curs.h"
 #include "Doc.h"
 #include "DocForm.h"
+#include "DocHost.h"
 #include "DocViews.h"
 #include "FreqWin.h"
 #include "GuiTran.h"
-#include "Main.h"
 #include "MessageBox.h"
 #include "MessagesWin.h"
 #include "Modal.h"
@@ -161,13 +161,13 @@ void CGuiDoc::CloseTranTools()
     for (TToolWinForm** w : tools)
         if (*w) {
             CloseWindow(*w);
-            if (MainForm)
-                MainForm->OutNavigationBar(false);
+            if (CDocHost* host = DocHost())
+                host->OutNavigationBar(false);
         }
     if (m_powerWin) {
         CloseWindow(m_powerWin);
-        if (MainForm)
-            MainForm->OutNavigationBar(false);
+        if (CDocHost* host = DocHost())
+            host->OutNavigationBar(false);
     }
 }
 
@@ -187,13 +187,13 @@ void CGuiDoc::Destroy()
     }
     CloseTranTools();
     CloseWindow(m_dcWin);
-    if (MainForm)
-        MainForm->OutNavigationBar(false);
+    if (CDocHost* host = DocHost())
+        host->OutNavigationBar(false);
     TToolWinForm** acTools[] = {&m_fcsWin, &m_smithWin, &m_nyWin};
     for (TToolWinForm** w : acTools) {
         CloseWindow(*w);
-        if (MainForm)
-            MainForm->OutNavigationBar(false);
+        if (CDocHost* host = DocHost())
+            host->OutNavigationBar(false);
     }
     // The messages and settings windows must not keep a closed document.
     if (MessagesWinForm && MessagesWinForm->m_doc == this) {
@@ -354,8 +354,8 @@ void CGuiDoc::DestroyGuiDocForm(CWinSettings* settings)
     case 14: m_dcWin = nullptr; break;
     default: break;
     }
-    if (MainForm)
-        MainForm->DestroyForm(this, settings);
+    if (CDocHost* host = DocHost())
+        host->DestroyForm(this, settings);
 }
 
 void CGuiDoc::OpenTran(bool open, bool force)
@@ -366,8 +366,8 @@ void CGuiDoc::OpenTran(bool open, bool force)
         CloseWindow(m_tranWin);
         return;
     }
-    if (!m_tranSettings->m_floating && MainForm)
-        MainForm->setFocus();
+    if (!m_tranSettings->m_floating && DocHost())
+        DocHost()->Focus();
     if (!m_tranWin) {
         m_tranWin = new TTranWinForm(nullptr, this);
         PlaceWindow(m_tranWin, m_tranSettings);
@@ -383,8 +383,8 @@ void CGuiDoc::OpenFreq(bool open)
         CloseWindow(m_freqWin);
         return;
     }
-    if (!m_freqSettings->m_floating && MainForm)
-        MainForm->setFocus();
+    if (!m_freqSettings->m_floating && DocHost())
+        DocHost()->Focus();
     if (!m_freqWin) {
         m_freqWin = new TFreqWinForm(nullptr, this);
         if (m_freqGuiTran)
@@ -523,7 +523,7 @@ void CGuiDoc::CheckJunctions()
 
 bool CGuiDoc::GuiDocMainCloseQuery()
 {
-    if (MainForm && (MainForm->m_exitByCommand || MainForm->m_closeByCommand))
+    if (DocHost() && DocHost()->ClosingByCommand())
         return true;
     if (IsScriptRunning()) {
         Err("Close", "Cannot close: script is running");
@@ -553,7 +553,7 @@ bool CGuiDoc::GuiDocMainCloseQuery()
         return true;
     if (answer != ui::mrYes)
         return false;
-    return MainForm && MainForm->SaveGuiDocMain(this);
+    return DocHost() && DocHost()->SaveGuiDocMain(this);
 }
 
 bool CGuiDoc::EditCmp(bool doIt, int id, bool option, bool* isCustom)

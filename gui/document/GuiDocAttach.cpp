@@ -9,13 +9,13 @@
 #include "Cmps.h"
 #include "Doc.h"
 #include "DocForm.h"
+#include "DocHost.h"
 #include "DocViews.h"
 #include "EditCode.h"
 #include "EditListStrings.h"
 #include "ElemDll.h"
 #include "FileDialogs.h"
 #include "Globals.h"
-#include "Main.h"
 #include "MessageBox.h"
 #include "Modal.h"
 #include "Preferences.h"
@@ -255,9 +255,10 @@ void CollectDllNames(CDoc* doc, CCmps* list, const AnsiString& prefix, int depth
 // document can be saved over the attachment.
 void DiscardNewDoc(CGuiDoc* doc, CGuiDoc* parent)
 {
-    MainForm->m_guiDocs->Remove(doc);
-    if (MainForm->m_activeGuiDoc == doc)
-        MainForm->m_activeGuiDoc = parent;
+    CDocHost* host = DocHost();
+    host->GuiDocs()->Remove(doc);
+    if (host->ActiveGuiDoc() == doc)
+        host->ActiveGuiDoc() = parent;
     if (doc->m_cirWin) {
         ui::TDocForm* win = doc->CirView()->Form();
         doc->m_cirWin = nullptr;
@@ -265,8 +266,8 @@ void DiscardNewDoc(CGuiDoc* doc, CGuiDoc* parent)
         delete win;
     }
     delete doc;
-    MainForm->CreateNavigationBar(true);
-    MainForm->DrawNavigationBar();
+    host->CreateNavigationBar(true);
+    host->DrawNavigationBar();
 }
 
 }  // namespace
@@ -452,8 +453,8 @@ void CGuiDoc::SaveGuiDocToAttachment(CCmp* cmp)
     cmp->m_attachment = text;
     m_modified = false;
     // The parent now holds a change of its own to be saved.
-    for (int i = 0; MainForm && i < MainForm->m_guiDocs->Count(); ++i) {
-        auto* parent = static_cast<CGuiDoc*>(MainForm->m_guiDocs->Items[i]);
+    for (int i = 0; DocHost() && i < DocHost()->GuiDocs()->Count(); ++i) {
+        auto* parent = static_cast<CGuiDoc*>(DocHost()->GuiDocs()->Items[i]);
         if (parent != this && parent->m_doc->m_handle == m_parentHandle &&
             parent->m_doc->m_cmps->GetCmp(m_parentCmpId) == cmp)
             parent->Modified();
@@ -495,15 +496,15 @@ void CGuiDoc::OpenFileExecute(CGuiDoc* doc, CCmp* cmp)
             return;
         }
         if (cmp->m_subcir.m_file.IsEmpty()) {
-            if (MainForm)
-                MainForm->FileNewDoc();
+            if (CDocHost* host = DocHost())
+                host->FileNewDoc();
             return;
         }
         const AnsiString full = owner.GetCmpFileName(cmp, true);
         if (full.IsEmpty())
             Err("Open file", "File not found:\n" + cmp->m_subcir.m_file);
-        else if (MainForm)
-            MainForm->OpenGuiDocMain(full, false);
+        else if (CDocHost* host = DocHost())
+            host->OpenGuiDocMain(full, false);
         return;
     }
     case mn_CodeFile: {
@@ -626,16 +627,17 @@ void CGuiDoc::OpenFileExecute(CGuiDoc* doc, CCmp* cmp)
 
 bool CGuiDoc::OpenAttachedDoc(CCmp* cmp)
 {
-    if (!cmp || cmp->IsProtected() || !MainForm)
+    CDocHost* host = DocHost();
+    if (!cmp || cmp->IsProtected() || !host)
         return false;
     // The component is this document's: it is the parent, whichever is active.
     CGuiDoc* parent = this;
-    if (!MainForm->CreateNewDoc()) {
-        if (!MainForm->m_activeGuiDoc)
-            MainForm->m_activeGuiDoc = parent;
+    if (!host->CreateNewDoc()) {
+        if (!host->ActiveGuiDoc())
+            host->ActiveGuiDoc() = parent;
         return false;
     }
-    CGuiDoc* doc = MainForm->m_activeGuiDoc;
+    CGuiDoc* doc = host->ActiveGuiDoc();
     if (!doc || doc == parent)
         return false;
     doc->m_parentDocName = parent->m_doc->m_doc_name;
@@ -664,7 +666,7 @@ bool CGuiDoc::OpenAttachedDoc(CCmp* cmp)
         DiscardNewDoc(doc, parent);
         return false;
     }
-    MainForm->NewDoc();
+    host->NewDoc();
     return true;
 }
 

@@ -8,10 +8,10 @@
 #include "ConvertVer3.h"
 #include "Doc.h"
 #include "DocForm.h"
+#include "DocHost.h"
 #include "DocViews.h"
 #include "FreqWin.h"
 #include "GuiTran.h"
-#include "Main.h"
 #include "Modal.h"
 #include "OpenVer2.h"
 #include "Password.h"
@@ -527,8 +527,8 @@ void CGuiDoc::SerializeToolNodes(CXMLNode* node)
         if (!win)
             win = make(settings);
         win->show();
-        if (MainForm)
-            MainForm->OutNavigationBar(false);
+        if (CDocHost* host = DocHost())
+            host->OutNavigationBar(false);
     };
     auto toolWin = [this](CWinSettings* s) { return new TToolWinForm(nullptr, this, s); };
     if (CXMLNode* n = node->Node("CS")) {

@@ -6,6 +6,7 @@
 #include "CirView.h"
 #include "Data.h"
 #include "Doc.h"
+#include "DocHost.h"
 #include "DocViews.h"
 #include "Event.h"
 #include "FreqChirpThread.h"
@@ -13,7 +14,6 @@
 #include "FreqThread.h"
 #include "Globals.h"
 #include "GuiTran.h"
-#include "Main.h"
 #include "Modal.h"
 #include "Preferences.h"
 #include "Scale.h"
@@ -74,8 +74,8 @@ void SetFreqAxis(CScale* scale, const CDoc* doc)
 
 void CGuiDoc::StartFreq(int mode, bool show)
 {
-    if (mode == 0 && DocAutoSaveOnStart && m_modified && MainForm)
-        MainForm->SaveGuiDocMain(this);
+    if (mode == 0 && DocAutoSaveOnStart && m_modified && DocHost())
+        DocHost()->SaveGuiDocMain(this);
     m_freqProgress = 0;
     const int method = m_doc->alg;
     if (method == 0)

@@ -8,12 +8,12 @@
 #include "Cmps.h"
 #include "Data.h"
 #include "Doc.h"
+#include "DocHost.h"
 #include "DocViews.h"
 #include "ElemSet.h"
 #include "Event.h"
 #include "Globals.h"
 #include "GuiTran.h"
-#include "Main.h"
 #include "Param.h"
 #include "Preferences.h"
 #include "Scale.h"
@@ -46,8 +46,8 @@ void CGuiDoc::StartTran(int mode, bool show)
     // "Store last Run" keeps the run before this start as "Last".
     if (m_tranGuiTran->m_storeLast && m_tranGuiTran->HoldsRunData())
         m_tranGuiTran->StoreLastRun();
-    if (mode == 0 && DocAutoSaveOnStart && m_modified && MainForm)
-        MainForm->SaveGuiDocMain(this);
+    if (mode == 0 && DocAutoSaveOnStart && m_modified && DocHost())
+        DocHost()->SaveGuiDocMain(this);
 
     m_tranRunTime = 0;
     // The log starts first so that it keeps what the check writes.
@@ -143,8 +143,8 @@ void CGuiDoc::PauseTran()
     m_pauseEvent->SetEvent();
     m_doc->m_calc->pause_request = true;
     if (m_tranWin) {
-        if (!m_tranSettings->m_floating && MainForm)
-            MainForm->setFocus();
+        if (!m_tranSettings->m_floating && DocHost())
+            DocHost()->Focus();
         DocViews().DisplayStatus(this, true);
     }
 }
@@ -155,8 +155,8 @@ bool CGuiDoc::ContinueTran(bool show)
         return false;
     m_doc->m_calc->pause_request = false;
     if (show) {
-        if (!m_tranSettings->m_floating && MainForm)
-            MainForm->setFocus();
+        if (!m_tranSettings->m_floating && DocHost())
+            DocHost()->Focus();
         if (m_tranWin)
             DocViews().ShowWin(this, true);
         else

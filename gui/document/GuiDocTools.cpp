@@ -4,7 +4,7 @@
 
 #include "CirView.h"
 #include "DocForm.h"
-#include "Main.h"
+#include "DocHost.h"
 #include "ToolWin.h"
 #include "TranPower.h"
 #include "WinSettings.h"
@@ -30,22 +30,22 @@ TToolWinForm* CGuiDoc::GetToolWinForm(int kind) const
 
 void CGuiDoc::PlaceWindow(ui::TDocForm* form, CWinSettings* settings)
 {
-    const bool floating = !MainForm || settings->m_floating;
-    form->Dock(floating ? nullptr : MainForm->MdiArea());
+    const bool floating = !DocHost() || settings->m_floating;
+    form->Dock(floating ? nullptr : DocHost()->DockArea());
     // A form with an activation handler of its own reports to the main
     // window itself.
     if (!form->OnActivate)
         form->OnActivate = [this, settings](bool on) {
-            if (MainForm)
-                MainForm->ActivateForm(on, this, settings);
+            if (CDocHost* host = DocHost())
+                host->ActivateForm(on, this, settings);
         };
     if (settings->m_kind == 0) {
         form->OnCloseQuery = [this] { return GuiDocMainCloseQuery(); };
         // The schematic window is the document's life line; a document that
         // let go of it first (or frees itself) is not deleted again.
         form->OnDestroy = [this, form] {
-            if (m_cirWin && CirView()->Form() == form && MainForm)
-                MainForm->DeleteGuiDocMain(this);
+            if (m_cirWin && CirView()->Form() == form && DocHost())
+                DocHost()->DeleteGuiDocMain(this);
         };
     } else {
         form->OnDestroy = [this, settings] {
@@ -72,8 +72,8 @@ void CGuiDoc::OpenTool(TToolWinForm*& win, CWinSettings* settings, bool open)
         win->Restore();
         win->ShowForm();
     }
-    if (MainForm)
-        MainForm->OutNavigationBar(false);
+    if (CDocHost* host = DocHost())
+        host->OutNavigationBar(false);
 }
 
 void CGuiDoc::OpenXY(bool open)

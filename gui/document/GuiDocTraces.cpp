@@ -5,11 +5,11 @@
 #include "Cmp.h"
 #include "Cmps.h"
 #include "Doc.h"
+#include "DocHost.h"
 #include "DocViews.h"
 #include "ElemSet.h"
 #include "FileDialogs.h"
 #include "GuiTran.h"
-#include "Main.h"
 #include "Preferences.h"
 #include "SettingsView.h"
 #include "ToolWin.h"
@@ -261,8 +261,8 @@ void CGuiDoc::OpenTraces(CTran* store, const AnsiString& fileName)
     std::vector<AnsiString> files;
     if (!fileName.IsEmpty()) {
         files.push_back(fileName);
-    } else if (MainForm) {
-        ui::TOpenDialog& dialog = MainForm->OpenTracesDialog;
+    } else if (DocHost()) {
+        ui::TOpenDialog& dialog = DocHost()->TracesOpenDialog();
         dialog.Title = tran ? "Open transient data" : "Open AC data";
         dialog.Filter = tran ? "Transient data (*.zqt)|*.zqt|All files (*.*)|*.*" : "AC data (*.zqf)|*.zqf|All files (*.*)|*.*";
         dialog.DefaultExt = tran ? "zqt" : "zqf";

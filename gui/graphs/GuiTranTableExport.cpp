@@ -7,9 +7,10 @@
 #include "Data.h"
 #include "DataRows.h"
 #include "Doc.h"
+#include "DocHost.h"
+#include "FileDialogs.h"
 #include "FileName.h"
 #include "GuiDoc.h"
-#include "Main.h"
 #include "Preferences.h"
 #include "QtText.h"
 #include "TableItem.h"
@@ -120,9 +121,9 @@ void CGuiTran::TableCopy()
 
 void CGuiTran::TableExport()
 {
-    if (!MainForm)
+    if (!DocHost())
         return;
-    ui::TSaveDialog& dialog = MainForm->ExportTableDialog;
+    ui::TSaveDialog& dialog = DocHost()->TableExportDialog();
     dialog.FileName = ProposedName(m_doc, "csv");
     if (!dialog.Execute())
         return;

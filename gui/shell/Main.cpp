@@ -73,6 +73,23 @@ int DaysSince1899()
 
 }  // namespace
 
+namespace {
+
+// The documents and windows find the main window through this.
+[[maybe_unused]] const bool s_hostSource = (SetDocHostSource([]() -> CDocHost* { return MainForm; }), true);
+
+}  // namespace
+
+void TMainForm::Focus()
+{
+    setFocus();
+}
+
+QIcon TMainForm::NavigationIcon(int kind) const
+{
+    return NBImageList.Icon(kind);
+}
+
 TMainForm::TMainForm()
     : ui::TMainFormBase(QStringLiteral("MainForm"), QStringLiteral("ZQ9")),
       m_guiDocs(new TList),
