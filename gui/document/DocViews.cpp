@@ -4,6 +4,16 @@ namespace {
 
 class CNoViews : public CDocViews {
 public:
+    ui::TDocForm* Win(CGuiDoc*, int) override { return nullptr; }
+    ui::TDocForm* NewWin(CGuiDoc*, int, CWinSettings*) override { return nullptr; }
+    void CloseWin(CGuiDoc*, int) override {}
+    void WinSetCaption(CGuiDoc*, int) override {}
+    void WinNewPrefs(CGuiDoc*, int) override {}
+    void WinNewTrace(CGuiDoc*, int) override {}
+    void SetCloseForced(CGuiDoc*, bool) override {}
+    bool PowerUpdateTraceList(CGuiDoc*) override { return false; }
+    void CalcTranPower(CGuiDoc*, double, double) override {}
+    bool DCSweepRunning(CGuiDoc*) override { return false; }
     CCirView* Cir(CGuiDoc*) override { return nullptr; }
     TCirWinForm* NewCirWin(CGuiDoc*, bool) override { return nullptr; }
     CSettingsView* Settings() override { return nullptr; }
@@ -32,7 +42,6 @@ public:
     TTableGrid* GraphTableGrid(CGuiDoc*, bool) override { return nullptr; }
     TTableGrid* TableWinGrid(CGuiDoc*, bool) override { return nullptr; }
     void SetTableWinCaption(CGuiDoc*, bool) override {}
-    void NewTrace(CGuiDoc*, bool) override {}
     void ShowWin(CGuiDoc*, bool) override {}
     void FreqFormPaint(CGuiDoc*) override {}
     void UpdatePreviewCursors(CGuiDoc*) override {}

@@ -13,18 +13,40 @@ class CCmp;
 class CGuiDoc;
 class CSettingsView;
 class CTrace;
+class CWinSettings;
 class QLabel;
 class QString;
 class TCirWinForm;
 class TTableGrid;
 namespace ui {
 class TCanvas;
+class TDocForm;
 class TPaintBox;
 }
 
 class CDocViews {
 public:
     virtual ~CDocViews() = default;
+
+    // ---- any window of the document by its kind (1 transient … 14 DC sweep) ----
+    // The window as a form, or null while it is closed.
+    virtual ui::TDocForm* Win(CGuiDoc* doc, int kind) = 0;
+    // A new graph (1, 9) or tool window (3-8, 11-14) in its slot; null for
+    // another kind. The caller places it.
+    virtual ui::TDocForm* NewWin(CGuiDoc* doc, int kind, CWinSettings* settings) = 0;
+    // Closes and frees the window, its slot emptied first.
+    virtual void CloseWin(CGuiDoc* doc, int kind) = 0;
+    // The window's caption, colours or traces again, when it has them.
+    virtual void WinSetCaption(CGuiDoc* doc, int kind) = 0;
+    virtual void WinNewPrefs(CGuiDoc* doc, int kind) = 0;
+    virtual void WinNewTrace(CGuiDoc* doc, int kind) = 0;
+    // Whether closing the transient window was forced (no question asked).
+    virtual void SetCloseForced(CGuiDoc* doc, bool forced) = 0;
+    // The power window's trace list again; true when it computes.
+    virtual bool PowerUpdateTraceList(CGuiDoc* doc) = 0;
+    virtual void CalcTranPower(CGuiDoc* doc, double from, double to) = 0;
+    // Whether the DC sweep window's run goes on.
+    virtual bool DCSweepRunning(CGuiDoc* doc) = 0;
 
     // The document's schematic window, or null; a new one, null when it
     // cannot be made and nothrow.
@@ -71,7 +93,6 @@ public:
     virtual TTableGrid* GraphTableGrid(CGuiDoc* doc, bool tran) = 0;
     virtual TTableGrid* TableWinGrid(CGuiDoc* doc, bool tran) = 0;
     virtual void SetTableWinCaption(CGuiDoc* doc, bool tran) = 0;
-    virtual void NewTrace(CGuiDoc* doc, bool tran) = 0;
     virtual void ShowWin(CGuiDoc* doc, bool tran) = 0;
     virtual void FreqFormPaint(CGuiDoc* doc) = 0;
 

@@ -10,7 +10,6 @@
 #include "DocForm.h"
 #include "DocHost.h"
 #include "DocViews.h"
-#include "FreqWin.h"
 #include "GuiTran.h"
 #include "MessageBox.h"
 #include "MessagesWin.h"
@@ -23,13 +22,9 @@
 #include "SettingsView.h"
 #include "Sheet.h"
 #include "Sheets.h"
-#include "ToolWin.h"
 #include "Tran.h"
 #include "Traces.h"
 #include "TranCurs.h"
-#include "TranPower.h"
-#include "TranTable.h"
-#include "TranWin.h"
 #include "Utils.h"
 #include "WinSettings.h"
 #include "xml.h"
@@ -50,18 +45,6 @@ namespace {
 AnsiString NowText()
 {
     return ui::fromQ(QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yyyy HH:mm:ss")));
-}
-
-// Closes and frees a window the document owns.
-template <class T>
-void CloseWindow(T*& win)
-{
-    if (!win)
-        return;
-    T* w = win;
-    win = nullptr;
-    w->close();
-    delete w;
 }
 
 template <class T>
@@ -157,18 +140,13 @@ void CGuiDoc::Construct()
 
 void CGuiDoc::CloseTranTools()
 {
-    TToolWinForm** tools[] = {&m_xyWin, &m_edWin, &m_ahWin, &m_csWin, &m_fftWin};
-    for (TToolWinForm** w : tools)
-        if (*w) {
-            CloseWindow(*w);
+    // XY, ED, AH, CS, FFT and power.
+    for (int kind : {3, 4, 5, 7, 6, 8})
+        if (DocViews().Win(this, kind)) {
+            DocViews().CloseWin(this, kind);
             if (CDocHost* host = DocHost())
                 host->OutNavigationBar(false);
         }
-    if (m_powerWin) {
-        CloseWindow(m_powerWin);
-        if (CDocHost* host = DocHost())
-            host->OutNavigationBar(false);
-    }
 }
 
 void CGuiDoc::Destroy()
@@ -186,12 +164,10 @@ void CGuiDoc::Destroy()
         delete win;
     }
     CloseTranTools();
-    CloseWindow(m_dcWin);
-    if (CDocHost* host = DocHost())
-        host->OutNavigationBar(false);
-    TToolWinForm** acTools[] = {&m_fcsWin, &m_smithWin, &m_nyWin};
-    for (TToolWinForm** w : acTools) {
-        CloseWindow(*w);
+    CDocViews& views = DocViews();
+    // DC sweep, then FCS, Smith and Nyquist.
+    for (int kind : {14, 13, 11, 12}) {
+        views.CloseWin(this, kind);
         if (CDocHost* host = DocHost())
             host->OutNavigationBar(false);
     }
@@ -217,11 +193,10 @@ void CGuiDoc::Destroy()
                                      &m_smithSettings, &m_nySettings};
     for (CWinSettings** s : toolSettings)
         FreeSettings(*s);
-    if (m_tranWin)
-        m_tranWin->m_closeForced = false;
-    CloseWindow(m_tranWin);
+    views.SetCloseForced(this, false);
+    views.CloseWin(this, 1);
     // A floating table draws from its view: it goes before the view.
-    CloseWindow(m_tranTableWin);
+    views.CloseWin(this, 2);
     FreeSettings(m_tranGuiTran);
     FreeSettings(m_tranTableSettings);
     FreeSettings(m_tranSettings);
@@ -232,8 +207,8 @@ void CGuiDoc::Destroy()
             delete static_cast<CAW*>(m_awList->Items[i]);
     }
     FreeSettings(m_awList);
-    CloseWindow(m_freqWin);
-    CloseWindow(m_freqTableWin);
+    views.CloseWin(this, 9);
+    views.CloseWin(this, 10);
     FreeSettings(m_freqGuiTran);
     FreeSettings(m_freqTableSettings);
     FreeSettings(m_freqSettings);
@@ -256,7 +231,7 @@ bool CGuiDoc::IsSimRunning(int mask)
         running = true;
     if ((mask & 4) && (m_freqSweepThread || m_freqChirpThread))
         running = true;
-    if ((mask & 8) && m_dcWin && m_dcWin->m_dcThread)
+    if ((mask & 8) && DocViews().DCSweepRunning(this))
         running = true;
     return running;
 }
@@ -277,22 +252,9 @@ void CGuiDoc::SetCaptions()
 {
     if (m_cirWin)
         CirView()->SetCaption();
-    if (m_tranWin)
-        m_tranWin->SetCaption();
-    if (m_tranTableWin)
-        m_tranTableWin->SetCaption();
-    for (TToolWinForm* w : {m_csWin, m_xyWin, m_fftWin, m_ahWin, m_dcWin, m_edWin})
-        if (w)
-            w->SetCaption();
-    if (m_powerWin)
-        m_powerWin->SetCaption();
-    if (m_freqWin)
-        m_freqWin->SetCaption();
-    if (m_freqTableWin)
-        m_freqTableWin->SetCaption();
-    for (TToolWinForm* w : {m_fcsWin, m_smithWin, m_nyWin})
-        if (w)
-            w->SetCaption();
+    // The transient windows and tools, then the AC ones.
+    for (int kind : {1, 2, 7, 3, 6, 5, 14, 4, 8, 9, 10, 13, 11, 12})
+        DocViews().WinSetCaption(this, kind);
 }
 
 void CGuiDoc::NewPrefs(bool recolour)
@@ -301,32 +263,19 @@ void CGuiDoc::NewPrefs(bool recolour)
         CirView()->NewPrefs();
     m_tranGuiTran->NewPrefs(recolour);
     m_freqGuiTran->NewPrefs(recolour);
-    if (m_tranWin)
-        m_tranWin->NewPrefs();
-    if (m_freqWin)
-        m_freqWin->NewPrefs();
-    for (TToolWinForm* w : {m_csWin, m_xyWin, m_fftWin, m_ahWin, m_dcWin, m_edWin, m_fcsWin, m_smithWin, m_nyWin})
-        if (w)
-            w->NewPrefs();
+    for (int kind : {1, 9, 7, 3, 6, 5, 14, 4, 13, 11, 12})
+        DocViews().WinNewPrefs(this, kind);
 }
 
 void CGuiDoc::NewTrace(bool tran)
 {
     if (tran) {
-        if (m_tranWin)
-            m_tranWin->NewTrace();
-        for (TToolWinForm* w : {m_csWin, m_xyWin, m_fftWin, m_ahWin, m_dcWin, m_edWin})
-            if (w)
-                w->NewTrace();
-        if (m_powerWin)
-            m_powerWin->NewTrace();
+        for (int kind : {1, 7, 3, 6, 5, 14, 4, 8})
+            DocViews().WinNewTrace(this, kind);
         return;
     }
-    if (m_freqWin)
-        m_freqWin->NewTrace();
-    for (TToolWinForm* w : {m_fcsWin, m_smithWin, m_nyWin})
-        if (w)
-            w->NewTrace();
+    for (int kind : {9, 13, 11, 12})
+        DocViews().WinNewTrace(this, kind);
 }
 
 void CGuiDoc::DestroyGuiDocForm(CWinSettings* settings)
@@ -360,40 +309,46 @@ void CGuiDoc::DestroyGuiDocForm(CWinSettings* settings)
 
 void CGuiDoc::OpenTran(bool open, bool force)
 {
+    CDocViews& views = DocViews();
     if (!open) {
-        if (m_tranWin)
-            m_tranWin->m_closeForced = force;
-        CloseWindow(m_tranWin);
+        views.SetCloseForced(this, force);
+        views.CloseWin(this, 1);
         return;
     }
     if (!m_tranSettings->m_floating && DocHost())
         DocHost()->Focus();
     if (!m_tranWin) {
-        m_tranWin = new TTranWinForm(nullptr, this);
-        PlaceWindow(m_tranWin, m_tranSettings);
+        if (ui::TDocForm* form = views.NewWin(this, 1, m_tranSettings))
+            PlaceWindow(form, m_tranSettings);
     }
-    m_tranWin->Restore();
-    m_tranWin->ShowForm();
-    m_tranWin->DisplayTranStatus();
+    if (ui::TDocForm* form = views.Win(this, 1)) {
+        form->Restore();
+        form->ShowForm();
+    }
+    views.DisplayStatus(this, true);
 }
 
 void CGuiDoc::OpenFreq(bool open)
 {
+    CDocViews& views = DocViews();
     if (!open) {
-        CloseWindow(m_freqWin);
+        views.CloseWin(this, 9);
         return;
     }
     if (!m_freqSettings->m_floating && DocHost())
         DocHost()->Focus();
     if (!m_freqWin) {
-        m_freqWin = new TFreqWinForm(nullptr, this);
+        ui::TDocForm* form = views.NewWin(this, 9, m_freqSettings);
         if (m_freqGuiTran)
             m_freqGuiTran->m_acWindowOpen = true;
-        PlaceWindow(m_freqWin, m_freqSettings);
+        if (form)
+            PlaceWindow(form, m_freqSettings);
     }
-    m_freqWin->Restore();
-    m_freqWin->ShowForm();
-    m_freqWin->DisplayFreqStatus();
+    if (ui::TDocForm* form = views.Win(this, 9)) {
+        form->Restore();
+        form->ShowForm();
+    }
+    views.DisplayStatus(this, false);
 }
 
 // ---- changes ----------------------------------------------------------------------
@@ -461,11 +416,11 @@ void CGuiDoc::CmpModified()
     if (CSettingsView* settings = DocViews().Settings())
         settings->UpdateACSource();
     UpdateAllTraces();
-    if (m_powerWin && m_powerWin->UpdateTraceList()) {
+    if (DocViews().PowerUpdateTraceList(this)) {
         if (m_tranSettings->m_cursors)
-            m_powerWin->CalcTranPower(m_tranGuiTran->m_cursor1->m_pos, m_tranGuiTran->m_cursor2->m_pos);
+            DocViews().CalcTranPower(this, m_tranGuiTran->m_cursor1->m_pos, m_tranGuiTran->m_cursor2->m_pos);
         else
-            m_powerWin->CalcTranPower(std::nan(""), std::nan(""));
+            DocViews().CalcTranPower(this, std::nan(""), std::nan(""));
     }
 }
 

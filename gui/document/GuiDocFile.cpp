@@ -10,7 +10,6 @@
 #include "DocForm.h"
 #include "DocHost.h"
 #include "DocViews.h"
-#include "FreqWin.h"
 #include "GuiTran.h"
 #include "Modal.h"
 #include "OpenVer2.h"
@@ -19,12 +18,9 @@
 #include "QtText.h"
 #include "Script.h"
 #include "Sheets.h"
-#include "ToolWin.h"
 #include "Trace.h"
 #include "Traces.h"
 #include "TranCurs.h"
-#include "TranPower.h"
-#include "TranWin.h"
 #include "Tran.h"
 #include "Utils.h"
 #include "Version.h"
@@ -438,8 +434,8 @@ void CGuiDoc::SerializeTranNode(CXMLNode* tran)
     m_showReminder = tran->AttributeBool("show_reminder", m_showReminder);
     if (store) {
         if (m_tranWin) {
-            m_tranWin->GetTranTableSettings();
-            m_tranSettings->GetWinSettings(m_tranWin);
+            DocViews().GetTableSettings(this, true);
+            m_tranSettings->GetWinSettings(DocViews().Win(this, 1));
         }
         m_tranSettings->m_visible = m_tranWin != nullptr;
         m_tranSettings->SerializeWinSettings(tran->CreateNode("Window"));
@@ -502,8 +498,8 @@ void CGuiDoc::SerializeFreqNode(CXMLNode* freq)
     const bool store = freq->m_store;
     if (store) {
         if (m_freqWin) {
-            m_freqWin->GetFreqTableSettings();
-            m_freqSettings->GetWinSettings(m_freqWin);
+            DocViews().GetTableSettings(this, false);
+            m_freqSettings->GetWinSettings(DocViews().Win(this, 9));
         }
         m_freqSettings->m_visible = m_freqWin != nullptr;
         m_freqSettings->SerializeWinSettings(freq->CreateNode("Window"));
@@ -523,21 +519,23 @@ void CGuiDoc::SerializeToolNodes(CXMLNode* node)
 {
     const bool store = node->m_store;
     // A window without a command of its own: made for this document and shown.
-    auto showTool = [](auto*& win, CWinSettings* settings, auto make) {
-        if (!win)
-            win = make(settings);
-        win->show();
+    auto showTool = [this](CWinSettings* settings) {
+        CDocViews& views = DocViews();
+        ui::TDocForm* form = views.Win(this, settings->m_kind);
+        if (!form)
+            form = views.NewWin(this, settings->m_kind, settings);
+        if (form)
+            form->show();
         if (CDocHost* host = DocHost())
             host->OutNavigationBar(false);
     };
-    auto toolWin = [this](CWinSettings* s) { return new TToolWinForm(nullptr, this, s); };
     if (CXMLNode* n = node->Node("CS")) {
         SerializeCS(n);
         if (!store && m_csSettings->m_visible)
-            showTool(m_csWin, m_csSettings, toolWin);
+            showTool(m_csSettings);
     }
     if (CXMLNode* n = node->Node("XY")) {
-        SerializeRecord(n, m_xySettings, m_xyWin);
+        SerializeRecord(n, m_xySettings, DocViews().Win(this, m_xySettings->m_kind));
         if (!store && m_xySettings->m_visible)
             OpenXY(true);
     }
@@ -554,23 +552,22 @@ void CGuiDoc::SerializeToolNodes(CXMLNode* node)
     if (CXMLNode* n = node->Node("DC")) {
         SerializeDC(n);
         if (!store && m_dcSettings->m_visible)
-            showTool(m_dcWin, m_dcSettings, toolWin);
+            showTool(m_dcSettings);
     }
     if (CXMLNode* n = node->Node("ED")) {
-        SerializeRecord(n, m_edSettings, m_edWin);
+        SerializeRecord(n, m_edSettings, DocViews().Win(this, m_edSettings->m_kind));
         if (!store && m_edSettings->m_visible)
             OpenED(true);
     }
     if (CXMLNode* n = node->Node("Power")) {
         SerializePower(n);
         if (!store && m_powerSettings->m_visible)
-            showTool(m_powerWin, m_powerSettings,
-                     [this](CWinSettings* s) { return new TTranPowerForm(nullptr, this, s); });
+            showTool(m_powerSettings);
     }
     if (CXMLNode* n = node->Node("FCS")) {
         SerializeFCS(n);
         if (!store && m_fcsSettings->m_visible)
-            showTool(m_fcsWin, m_fcsSettings, toolWin);
+            showTool(m_fcsSettings);
     }
     if (CXMLNode* n = node->Node("Smith")) {
         SerializeSmith(n);
@@ -578,7 +575,7 @@ void CGuiDoc::SerializeToolNodes(CXMLNode* node)
             OpenSmith(true);
     }
     if (CXMLNode* n = node->Node("Nyquist")) {
-        SerializeRecord(n, m_nySettings, m_nyWin);
+        SerializeRecord(n, m_nySettings, DocViews().Win(this, m_nySettings->m_kind));
         if (!store && m_nySettings->m_visible)
             OpenNy(true);
     }

@@ -12,7 +12,6 @@
 #include "GuiTran.h"
 #include "Preferences.h"
 #include "SettingsView.h"
-#include "ToolWin.h"
 #include "Tran.h"
 #include "Traces.h"
 #include "Utils.h"
@@ -282,11 +281,8 @@ void CGuiDoc::OpenTraces(CTran* store, const AnsiString& fileName)
         settings->SelectNewTraces();
     view->DataChanged();
     NewTrace(true);
-    if (m_freqWin)
-        DocViews().NewTrace(this, false);
-    for (TToolWinForm* win : {m_smithWin, m_nyWin, m_fcsWin})
-        if (win)
-            win->NewTrace();
+    for (int kind : {9, 11, 12, 13})
+        DocViews().WinNewTrace(this, kind);
     SetTranContMode(2);
     UpdateMemoryStatus();
     if (!failed.IsEmpty())

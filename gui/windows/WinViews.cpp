@@ -9,6 +9,8 @@
 #include "PaintBox.h"
 #include "ParamListFrame.h"
 #include "Settings.h"
+#include "ToolWin.h"
+#include "TranPower.h"
 #include "TranTable.h"
 #include "TranWin.h"
 #include "VarWin.h"
@@ -16,11 +18,107 @@
 #include <QLabel>
 
 #include <new>
+#include <type_traits>
 
 namespace {
 
+// Calls f with the document's slot of a window kind (its typed pointer, by
+// reference); nothing for a kind without one.
+template <class F>
+void WithSlot(CGuiDoc* doc, int kind, F&& f)
+{
+    switch (kind) {
+    case 1: f(doc->m_tranWin); break;
+    case 2: f(doc->m_tranTableWin); break;
+    case 3: f(doc->m_xyWin); break;
+    case 4: f(doc->m_edWin); break;
+    case 5: f(doc->m_ahWin); break;
+    case 6: f(doc->m_fftWin); break;
+    case 7: f(doc->m_csWin); break;
+    case 8: f(doc->m_powerWin); break;
+    case 9: f(doc->m_freqWin); break;
+    case 10: f(doc->m_freqTableWin); break;
+    case 11: f(doc->m_smithWin); break;
+    case 12: f(doc->m_nyWin); break;
+    case 13: f(doc->m_fcsWin); break;
+    case 14: f(doc->m_dcWin); break;
+    default: break;
+    }
+}
+
 class CWinViews : public CDocViews {
 public:
+    ui::TDocForm* Win(CGuiDoc* doc, int kind) override
+    {
+        ui::TDocForm* form = nullptr;
+        WithSlot(doc, kind, [&](auto*& win) { form = win; });
+        return form;
+    }
+    ui::TDocForm* NewWin(CGuiDoc* doc, int kind, CWinSettings* settings) override
+    {
+        ui::TDocForm* form = nullptr;
+        WithSlot(doc, kind, [&](auto*& win) {
+            using T = std::remove_pointer_t<std::remove_reference_t<decltype(win)>>;
+            if constexpr (std::is_constructible_v<T, QWidget*, CGuiDoc*, CWinSettings*>)
+                win = new T(nullptr, doc, settings);
+            else if constexpr (std::is_constructible_v<T, QWidget*, CGuiDoc*>)
+                win = new T(nullptr, doc);
+            else
+                return;
+            form = win;
+        });
+        return form;
+    }
+    void CloseWin(CGuiDoc* doc, int kind) override
+    {
+        WithSlot(doc, kind, [](auto*& win) {
+            if (!win)
+                return;
+            auto* w = win;
+            win = nullptr;
+            w->close();
+            delete w;
+        });
+    }
+    void WinSetCaption(CGuiDoc* doc, int kind) override
+    {
+        WithSlot(doc, kind, [](auto*& win) {
+            if constexpr (requires { win->SetCaption(); })
+                if (win)
+                    win->SetCaption();
+        });
+    }
+    void WinNewPrefs(CGuiDoc* doc, int kind) override
+    {
+        WithSlot(doc, kind, [](auto*& win) {
+            if constexpr (requires { win->NewPrefs(); })
+                if (win)
+                    win->NewPrefs();
+        });
+    }
+    void WinNewTrace(CGuiDoc* doc, int kind) override
+    {
+        WithSlot(doc, kind, [](auto*& win) {
+            if constexpr (requires { win->NewTrace(); })
+                if (win)
+                    win->NewTrace();
+        });
+    }
+    void SetCloseForced(CGuiDoc* doc, bool forced) override
+    {
+        if (doc->m_tranWin)
+            doc->m_tranWin->m_closeForced = forced;
+    }
+    bool PowerUpdateTraceList(CGuiDoc* doc) override
+    {
+        return doc->m_powerWin && doc->m_powerWin->UpdateTraceList();
+    }
+    void CalcTranPower(CGuiDoc* doc, double from, double to) override
+    {
+        if (doc->m_powerWin)
+            doc->m_powerWin->CalcTranPower(from, to);
+    }
+    bool DCSweepRunning(CGuiDoc* doc) override { return doc->m_dcWin && doc->m_dcWin->m_dcThread; }
     CCirView* Cir(CGuiDoc* doc) override { return doc->m_cirWin; }
     TCirWinForm* NewCirWin(CGuiDoc* doc, bool nothrow) override
     {
@@ -180,13 +278,6 @@ public:
     {
         if (TTranTableForm* win = tran ? doc->m_tranTableWin : doc->m_freqTableWin)
             win->SetCaption();
-    }
-    void NewTrace(CGuiDoc* doc, bool tran) override
-    {
-        if (tran && doc->m_tranWin)
-            doc->m_tranWin->NewTrace();
-        else if (!tran && doc->m_freqWin)
-            doc->m_freqWin->NewTrace();
     }
     void ShowWin(CGuiDoc* doc, bool tran) override
     {
