@@ -20,7 +20,7 @@ cd "$root"
 layers="platform
 common
 document schematic graphs
-editor results windows editing tools import instruments scripting
+editor results windows dialogs editing tools import instruments scripting
 shell"
 
 # Includes between folders of one layer: "from to" lets from include to.
@@ -29,6 +29,11 @@ document graphs
 schematic document
 schematic graphs
 graphs document
+dialogs editing
+dialogs editor
+dialogs tools
+dialogs windows
+editor dialogs
 editor editing
 editor tools
 results editor
@@ -36,6 +41,7 @@ results tools
 results windows
 tools results
 tools windows
+windows dialogs
 windows editing
 windows editor
 windows tools"

@@ -1,7 +1,5 @@
 #include "Utils.h"
 
-#include "EditPreferences.h"
-#include "StartUp.h"
 
 #include "MessageBox.h"
 #include "Modal.h"
@@ -64,15 +62,3 @@ CWaitCursor::~CWaitCursor()
     QGuiApplication::restoreOverrideCursor();
 }
 
-int EditPreferences()
-{
-    int result = EditPreferencesForm->ShowModal();
-    while (result == 4) {
-        StartUpForm->m_firstRun = false;
-        result = StartUpForm->ShowModal();
-        if (result != 4)
-            break;
-        result = EditPreferencesForm->ShowModal();
-    }
-    return result;
-}

@@ -20,9 +20,6 @@ AnsiString WithWriteReason(const AnsiString& text, const AnsiString& writerError
 // A beep when AppBeep is set.
 void OutBeep();
 bool IsScriptRunning();
-// The preferences command: the preferences dialog and the first-run wizard
-// in turn while either answers 4; the first other result.
-int EditPreferences();
 
 // The wait cursor for one block; the cursor before it comes back however
 // the block is left.

@@ -10,10 +10,12 @@ class CGuiDoc;
 class CWinSettings;
 class QIcon;
 class QMdiArea;
+class QWidget;
 class TList;
 namespace ui {
 class TAction;
 class TOpenDialog;
+class TSavePictureDialog;
 class TSaveDialog;
 }
 
@@ -44,6 +46,13 @@ public:
     virtual QIcon NavigationIcon(int kind) const = 0;
     virtual ui::TOpenDialog& TracesOpenDialog() = 0;
     virtual ui::TSaveDialog& TableExportDialog() = 0;
+    // The picture dialogs: 0 BMP, 1 JPG, 2 PNG.
+    virtual ui::TSavePictureDialog& PictureSaveDialog(int index) = 0;
+    // The main window as the owner of windows it does not hold.
+    virtual QWidget* OwnerWidget() = 0;
+    // Every window follows the preferences.
+    virtual void NewPrefs(bool flag) = 0;
+    virtual bool SaveLoadPreferences(bool save, const AnsiString& file_name, bool windows, bool report) = 0;
 
 protected:
     ~CDocHost() = default;

@@ -90,6 +90,12 @@ QIcon TMainForm::NavigationIcon(int kind) const
     return NBImageList.Icon(kind);
 }
 
+ui::TSavePictureDialog& TMainForm::PictureSaveDialog(int index)
+{
+    ui::TSavePictureDialog* dialogs[] = {&SaveBmpDialog, &SaveJpgDialog, &SavePngDialog};
+    return *dialogs[index];
+}
+
 TMainForm::TMainForm()
     : ui::TMainFormBase(QStringLiteral("MainForm"), QStringLiteral("ZQ9")),
       m_guiDocs(new TList),

@@ -48,6 +48,8 @@ public:
     QIcon NavigationIcon(int kind) const override;
     ui::TOpenDialog& TracesOpenDialog() override { return OpenTracesDialog; }
     ui::TSaveDialog& TableExportDialog() override { return ExportTableDialog; }
+    ui::TSavePictureDialog& PictureSaveDialog(int index) override;
+    QWidget* OwnerWidget() override { return this; }
 
     QFrame* MainPanel;
     QToolBar* MainToolBar;
@@ -120,7 +122,7 @@ public:
     void KeepUnreadablePreferences();
     void FirstTimeTimerTimer();
     void CFTimerTimer();
-    void NewPrefs(bool flag);
+    void NewPrefs(bool flag) override;
     void ProcessCommandLine(const QStringList& args);
 
     // ---- documents and file commands ------------------------------------------
@@ -199,7 +201,7 @@ public:
     std::unique_ptr<ui::MenuMerger> m_menuMerger;
 
     // The whole preferences file; see SerializePreferences for the groups.
-    bool SaveLoadPreferences(bool save, const AnsiString& file_name, bool windows, bool report);
+    bool SaveLoadPreferences(bool save, const AnsiString& file_name, bool windows, bool report) override;
     // The remembered placement onto a present monitor, kept reachable.
     void PlaceMainWindowFromMembers();
     // Makes the desktop know the program's file types, their icons and the

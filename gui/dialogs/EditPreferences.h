@@ -178,3 +178,7 @@ private:
 };
 
 extern TEditPreferencesForm* EditPreferencesForm;
+
+// The preferences command: the preferences dialog and the first-run wizard
+// in turn while either answers 4; the first other result.
+int EditPreferences();

@@ -1,8 +1,8 @@
 #include "StartUp.h"
 
+#include "DocHost.h"
 #include "Globals.h"
 #include "Guard.h"
-#include "Main.h"
 #include "Modal.h"
 #include "Preferences.h"
 #include "QtText.h"
@@ -542,10 +542,10 @@ void TStartUpForm::FinishBtnClick()
     };
     DocAuthor = text(DocAuthorEdit, m_shownAuthor);
     DocOrganization = text(DocOrganizationEdit, m_shownOrganization);
-    if (MainForm) {
+    if (DocHost()) {
         // The trace colours may have changed with the graph scheme.
-        MainForm->NewPrefs(true);
-        MainForm->SaveLoadPreferences(true, m_prefFileName, true, true);
+        DocHost()->NewPrefs(true);
+        DocHost()->SaveLoadPreferences(true, m_prefFileName, true, true);
     }
     SetModalResult(ui::mrOk);
 }

@@ -1,7 +1,8 @@
 #include "SaveImage.h"
 
 #include "Clipboard.h"
-#include "Main.h"
+#include "DocHost.h"
+#include "FileDialogs.h"
 #include "Utils.h"
 #include "xml.h"
 
@@ -18,11 +19,10 @@ void SaveImage(int kind, const QImage& bitmap)
         ui::SetClipboardPicture(bitmap);
         return;
     }
-    ui::TSavePictureDialog* dialogs[] = {&MainForm->SaveBmpDialog, &MainForm->SaveJpgDialog, &MainForm->SavePngDialog};
     const char* formats[] = {"BMP", "JPG", "PNG"};
     if (kind < 1 || kind > 3)
         return;
-    ui::TSavePictureDialog* dialog = dialogs[kind - 1];
+    ui::TSavePictureDialog* dialog = &DocHost()->PictureSaveDialog(kind - 1);
     dialog->FileName = AnsiString();
     if (!dialog->Execute())
         return;

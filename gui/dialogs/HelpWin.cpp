@@ -1,6 +1,6 @@
 #include "HelpWin.h"
 
-#include "Main.h"
+#include "DocHost.h"
 #include "Utils.h"
 
 #include "Guard.h"
@@ -141,7 +141,7 @@ void ShowHelp(int topic)
     // block the window.
     QWidget* owner = QApplication::activeModalWidget();
     if (!owner)
-        owner = MainForm;
+        owner = DocHost() ? DocHost()->OwnerWidget() : nullptr;
     if (!HelpForm)
         HelpForm = new THelpForm(owner);
     else if (HelpForm->parentWidget() != owner)

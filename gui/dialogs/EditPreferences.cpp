@@ -1,13 +1,14 @@
 #include "EditPreferences.h"
 
 #include "ColorList.h"
+#include "DocHost.h"
 #include "EditStrings.h"
 #include "Globals.h"
 #include "Guard.h"
-#include "Main.h"
 #include "Modal.h"
 #include "Preferences.h"
 #include "QtText.h"
+#include "StartUp.h"
 #include "TabPage.h"
 #include "Utils.h"
 #include "globals.h"
@@ -1051,8 +1052,8 @@ void TEditPreferencesForm::Apply()
         UpdateAllPref();
     NewPrefs(false);
     ApplyBtn->setEnabled(false);
-    if (MainForm)
-        MainForm->SaveLoadPreferences(true, m_prefFileName, true, true);
+    if (CDocHost* host = DocHost())
+        host->SaveLoadPreferences(true, m_prefFileName, true, true);
 }
 
 void TEditPreferencesForm::UpdateWarnings()
@@ -1064,8 +1065,8 @@ void TEditPreferencesForm::UpdateWarnings()
 void TEditPreferencesForm::NewPrefs(bool flag)
 {
     m_calls.Record(flag ? "NewPrefs true" : "NewPrefs false");
-    if (MainForm)
-        MainForm->NewPrefs(flag);
+    if (CDocHost* host = DocHost())
+        host->NewPrefs(flag);
 }
 
 // ---- handlers ------------------------------------------------------------------
@@ -1123,9 +1124,9 @@ void TEditPreferencesForm::SaveLabelClick()
     SavePreferencesDialog.DefaultExt = "zqp";
     SavePreferencesDialog.Filter = "Preferences (*.zqp)|*.zqp|All files (*.*)|*.*";
     SavePreferencesDialog.Options = ui::ofOverwritePrompt | ui::ofHideReadOnly;
-    if (!SavePreferencesDialog.Execute() || !MainForm)
+    if (!SavePreferencesDialog.Execute() || !DocHost())
         return;
-    MainForm->SaveLoadPreferences(true, SavePreferencesDialog.FileName, true, true);
+    DocHost()->SaveLoadPreferences(true, SavePreferencesDialog.FileName, true, true);
 }
 
 void TEditPreferencesForm::LoadLabelClick()
@@ -1134,9 +1135,9 @@ void TEditPreferencesForm::LoadLabelClick()
     OpenPreferencesDialog.DefaultExt = "zqp";
     OpenPreferencesDialog.Filter = "Preferences (*.zqp)|*.zqp|All files (*.*)|*.*";
     OpenPreferencesDialog.Options = ui::ofPathMustExist | ui::ofFileMustExist | ui::ofHideReadOnly;
-    if (!OpenPreferencesDialog.Execute() || !MainForm)
+    if (!OpenPreferencesDialog.Execute() || !DocHost())
         return;
-    MainForm->SaveLoadPreferences(false, OpenPreferencesDialog.FileName, false, true);
+    DocHost()->SaveLoadPreferences(false, OpenPreferencesDialog.FileName, false, true);
     // The loaded library paths, or the next Apply would put the old ones back.
     m_libPaths = AppLib;
     UpdateAllPref();
@@ -1225,4 +1226,17 @@ void TEditPreferencesForm::FontDialogApply(int font)
     const FontBinding& f = m_fonts[static_cast<size_t>(font)];
     f.size->setCurrentText(QString::number(f.dialog->Font.size));
     Apply();
+}
+
+int EditPreferences()
+{
+    int result = EditPreferencesForm->ShowModal();
+    while (result == 4) {
+        StartUpForm->m_firstRun = false;
+        result = StartUpForm->ShowModal();
+        if (result != 4)
+            break;
+        result = EditPreferencesForm->ShowModal();
+    }
+    return result;
 }
