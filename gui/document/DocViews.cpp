@@ -17,6 +17,31 @@ public:
     CCirView* Cir(CGuiDoc*) override { return nullptr; }
     TCirWinForm* NewCirWin(CGuiDoc*, bool) override { return nullptr; }
     CSettingsView* Settings() override { return nullptr; }
+    bool CirSettingsModal(CGuiDoc*, int) override { return false; }
+    bool HasCirSettings() override { return false; }
+    bool LogicLevelsReminderOff() override { return false; }
+    int GroupModal(const AnsiString&, const std::vector<AnsiString>&, const AnsiString&, AnsiString&) override
+    {
+        return 0;
+    }
+    int RenameModal(const AnsiString&, const AnsiString&, const AnsiString&, const AnsiString&, AnsiString&) override
+    {
+        return 0;
+    }
+    int PasswordModal(AnsiString&) override { return 0; }
+    void Ver2Notes(const AnsiString&, const AnsiString&) override {}
+    void SwitchingError(CGuiDoc*, const AnsiString&) override {}
+    void ShowLog(CGuiTran*, const char*) override {}
+    bool ShowMessagesWin(CGuiDoc*) override { return false; }
+    bool HideMessagesWin() override { return false; }
+    void ForgetMessages(CGuiDoc*) override {}
+    bool ScriptText(AnsiString&) override { return false; }
+    void SetScript(const AnsiString&, const AnsiString&) override {}
+    void SweepToDoc() override {}
+    void OptimizationToDoc() override {}
+    void UpdateScriptButtons() override {}
+    void ChangeAllRefToIdScript(bool) override {}
+    void ShowSweep(bool) override {}
     void ElemUpdate() override {}
     void ElemUpdateCmpList() override {}
     void ElemSelect(int) override {}

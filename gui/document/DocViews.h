@@ -8,11 +8,15 @@
 
 #include "AnsiString.h"
 
+#include <vector>
+
 class CCirView;
 class CCmp;
 class CGuiDoc;
+class CGuiTran;
 class CSettingsView;
 class CTrace;
+class CXMLNode;
 class CWinSettings;
 class QLabel;
 class QString;
@@ -76,6 +80,42 @@ public:
     virtual void SetRunning(bool running) = 0;
     // The component's own dialog, modal, on the document; its result.
     virtual int EditCmpModal(CGuiDoc* doc, CCmp* cmp, bool option) = 0;
+
+    // ---- dialogs the document runs; a modal one answers its result ---------------
+    // The schematic's settings on a page: 0 the first, 1 sheets, 2 logic
+    // levels, 3 groups; false without the dialog.
+    virtual bool CirSettingsModal(CGuiDoc* doc, int page) = 0;
+    virtual bool HasCirSettings() = 0;
+    // Whether the logic levels' reminder was turned off there.
+    virtual bool LogicLevelsReminderOff() = 0;
+    // The group prompt over the names offered; text the one entered.
+    virtual int GroupModal(const AnsiString& caption, const std::vector<AnsiString>& names, const AnsiString& proposal,
+                           AnsiString& text) = 0;
+    // The name prompt; typed the name entered.
+    virtual int RenameModal(const AnsiString& caption, const AnsiString& first, const AnsiString& second,
+                            const AnsiString& proposal, AnsiString& typed) = 0;
+    // The password prompt; typed the password, which the dialog forgets.
+    virtual int PasswordModal(AnsiString& typed) = 0;
+    virtual void Ver2Notes(const AnsiString& caption, const AnsiString& text) = 0;
+    // A switching error, with the way to the transient's advanced settings.
+    virtual void SwitchingError(CGuiDoc* doc, const AnsiString& text) = 0;
+    virtual void ShowLog(CGuiTran* view, const char* caption) = 0;
+    // The check messages' window: false without it.
+    virtual bool ShowMessagesWin(CGuiDoc* doc) = 0;
+    virtual bool HideMessagesWin() = 0;
+    // The window lets go of a document that closes.
+    virtual void ForgetMessages(CGuiDoc* doc) = 0;
+
+    // ---- the script window, nothing without it -------------------------------------
+    // The script's text; false without the window.
+    virtual bool ScriptText(AnsiString& text) = 0;
+    virtual void SetScript(const AnsiString& text, const AnsiString& fileName) = 0;
+    virtual void SweepToDoc() = 0;
+    virtual void OptimizationToDoc() = 0;
+    virtual void UpdateScriptButtons() = 0;
+    virtual void ChangeAllRefToIdScript(bool toId) = 0;
+    // The sweep page, set to clear the storage and sweep tran or AC.
+    virtual void ShowSweep(bool tran) = 0;
 
     // ---- the transient and AC windows; nothing while the window is closed ----
     virtual void DrawPlot(CGuiDoc* doc, bool tran, bool full) = 0;

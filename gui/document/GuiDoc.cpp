@@ -12,7 +12,6 @@
 #include "DocViews.h"
 #include "GuiTran.h"
 #include "MessageBox.h"
-#include "MessagesWin.h"
 #include "Modal.h"
 #include "Pct.h"
 #include "Pcts.h"
@@ -172,10 +171,7 @@ void CGuiDoc::Destroy()
             host->OutNavigationBar(false);
     }
     // The messages and settings windows must not keep a closed document.
-    if (MessagesWinForm && MessagesWinForm->m_doc == this) {
-        MessagesWinForm->hide();
-        MessagesWinForm->InitMessages(nullptr);
-    }
+    views.ForgetMessages(this);
     if (CSettingsView* settings = DocViews().Settings(); settings && settings->m_doc == this)
         settings->InitSettings(nullptr, nullptr, nullptr);
     FreeSettings(m_sheets);

@@ -12,11 +12,8 @@
 #include "DocViews.h"
 #include "GuiTran.h"
 #include "Modal.h"
-#include "OpenVer2.h"
-#include "Password.h"
 #include "Preferences.h"
 #include "QtText.h"
-#include "Script.h"
 #include "Sheets.h"
 #include "Trace.h"
 #include "Traces.h"
@@ -251,9 +248,7 @@ bool CGuiDoc::OpenGuiDoc(const AnsiString& fileName, bool byScript)
                               "When saved into the file, it cannot be opened by ZQ9 Ver.2 anymore.\n";
             if (!ConvertToVer3_str.IsEmpty())
                 text += "\nConversion notes:\n\n" + ConvertToVer3_str;
-            OpenVer2Form->setWindowTitle(ui::toQ("Ver.2 schematic: " + m_doc->m_doc_name));
-            OpenVer2Form->Memo->setPlainText(ui::toQ(text));
-            OpenVer2Form->ShowModal();
+            DocViews().Ver2Notes("Ver.2 schematic: " + m_doc->m_doc_name, text);
         }
     }
     if (!m_cirWin) {
@@ -275,10 +270,8 @@ bool CGuiDoc::OpenDocNode(CXMLNode* root, const AnsiString&, bool byScript)
     unsigned char key[16] = {};
     const bool protectedDoc = doc->AttributeExists("Encr1");
     if (protectedDoc) {
-        const int answer = PasswordForm->ShowModal();
-        const AnsiString typed = ui::fromQ(PasswordForm->Edit->text());
-        // Emptied without undo history, which would keep the text.
-        PasswordForm->Edit->setText(QString());
+        AnsiString typed;
+        const int answer = DocViews().PasswordModal(typed);
         m_passwordRefused = true;
         if (answer != ui::mrOk || typed.IsEmpty())
             return false;
@@ -372,13 +365,12 @@ bool CGuiDoc::SerializeGuiDoc(CXMLNode* node, bool byScript)
         }
     }
 
-    if (!byScript && (m_saveOptions & kSaveScript) && ScriptForm) {
+    AnsiString script;
+    if (!byScript && (m_saveOptions & kSaveScript) && DocViews().ScriptText(script)) {
         if (CXMLNode* s = node->Node("Script")) {
-            const AnsiString text = s->AttributeSafe("Script", ui::fromQ(ScriptForm->ScriptMemo->toPlainText()));
-            ScriptForm->ScriptMemo->setPlainText(ui::toQ(text));
-            ScriptForm->m_fileName =
-                AnsiString(fs::path(m_doc->m_doc_file.str()).replace_extension(".txt").string().c_str());
-            ScriptForm->ScriptStatusBar->showMessage(ui::toQ(ScriptForm->m_fileName));
+            const AnsiString text = s->AttributeSafe("Script", script);
+            DocViews().SetScript(
+                text, AnsiString(fs::path(m_doc->m_doc_file.str()).replace_extension(".txt").string().c_str()));
         }
     }
 
@@ -393,8 +385,8 @@ bool CGuiDoc::SerializeGuiDoc(CXMLNode* node, bool byScript)
     SerializeToolNodes(node);
 
     if (CXMLNode* s = node->Node("Sweep")) {
-        if (store && ScriptForm)
-            ScriptForm->SweepToDoc();
+        if (store)
+            DocViews().SweepToDoc();
         m_sweepName = s->AttributeSafe("name", m_sweepName);
         m_sweepFrom = s->AttributeSafe("from", m_sweepFrom);
         m_sweepTo = s->AttributeSafe("to", m_sweepTo);
@@ -403,8 +395,8 @@ bool CGuiDoc::SerializeGuiDoc(CXMLNode* node, bool byScript)
         m_sweepList = s->AttributeSafe("list", m_sweepList);
     }
     if (CXMLNode* o = node->Node("Optimization")) {
-        if (store && ScriptForm)
-            ScriptForm->OptimizationToDoc();
+        if (store)
+            DocViews().OptimizationToDoc();
         // The rows are fixed: a larger count reads the rows there are.
         m_optCount = std::clamp(o->AttributeInt("n", m_optCount), 0, kOptRows);
         m_optTran = o->AttributeBool("tran", m_optTran);

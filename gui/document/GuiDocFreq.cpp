@@ -17,7 +17,6 @@
 #include "Modal.h"
 #include "Preferences.h"
 #include "Scale.h"
-#include "Script.h"
 #include "SettingsView.h"
 #include "StoreLock.h"
 #include "TList.h"
@@ -161,8 +160,7 @@ void CGuiDoc::StartFreq(int mode, bool show)
     };
     SetFreqRunning(true);
     if (method == 0) {
-        if (ScriptForm)
-            ScriptForm->UpdateScriptButtons();
+        DocViews().UpdateScriptButtons();
         if (m_freqWin)
             DocViews().DisplayStatus(this, false);
     }
@@ -219,8 +217,7 @@ void CGuiDoc::SetFreqRunning(bool running)
 
 void CGuiDoc::UpdateFreqStatus()
 {
-    if (ScriptForm)
-        ScriptForm->UpdateScriptButtons();
+    DocViews().UpdateScriptButtons();
     if (m_freqWin)
         DocViews().DisplayStatus(this, false);
 }

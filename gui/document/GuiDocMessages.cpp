@@ -6,7 +6,6 @@
 #include "Doc.h"
 #include "DocForm.h"
 #include "DocViews.h"
-#include "MessagesWin.h"
 #include "Pcts.h"
 #include "QtText.h"
 #include "Sheet.h"
@@ -46,15 +45,11 @@ SCheckMessage* CGuiDoc::GetMessageW(int index) const
 
 bool CGuiDoc::ShowMessages(bool force)
 {
-    if (!MessagesWinForm)
-        return false;
     if (!force && GetMessagesCount() == 0) {
-        MessagesWinForm->hide();
+        DocViews().HideMessagesWin();
         return false;
     }
-    MessagesWinForm->InitMessages(this);
-    MessagesWinForm->show();
-    return true;
+    return DocViews().ShowMessagesWin(this);
 }
 
 void CGuiDoc::ShowMessage(int index)

@@ -7,12 +7,12 @@
 #include "Cmp.h"
 #include "Cmps.h"
 #include "Doc.h"
+#include "DocViews.h"
 #include "FormulaValue.h"
 #include "Param.h"
 #include "Pct.h"
 #include "Pcts.h"
 #include "RefText.h"
-#include "Script.h"
 #include "Sheet.h"
 #include "Sheets.h"
 #include "Trace.h"
@@ -193,8 +193,7 @@ bool CGuiDoc::ChangeAllRefToIdDoc(bool toId)
     trigger = toId ? ChangeRefToId(trigger, false) : ChangeIdToRef(trigger);
     const bool tran = ChangeAllTracesRefToId(m_doc->m_tran, toId);
     const bool freq = ChangeAllTracesRefToId(m_doc->m_freq, toId);
-    if (ScriptForm)
-        ScriptForm->ChangeAllRefToIdScript(toId);
+    DocViews().ChangeAllRefToIdScript(toId);
     return !toId && (tran || freq);
 }
 

@@ -17,7 +17,6 @@
 #include "Param.h"
 #include "Preferences.h"
 #include "Scale.h"
-#include "Script.h"
 #include "SettingsView.h"
 #include "Trace.h"
 #include "Traces.h"
@@ -125,8 +124,7 @@ bool CGuiDoc::StopTran(bool redrawSchematic)
         DocViews().DrawPreview(this);
     }
     m_tranGuiTran->DataChanged();
-    if (ScriptForm)
-        ScriptForm->UpdateScriptButtons();
+    DocViews().UpdateScriptButtons();
     UpdateMemoryStatus();
     if (m_tranWin)
         DocViews().DisplayStatus(this, true);
@@ -183,8 +181,7 @@ void CGuiDoc::SetTranRunning(bool running)
     else if (m_tranRunning)
         m_tranRunTime += now - m_tranStartTime;
     m_tranRunning = running;
-    if (ScriptForm)
-        ScriptForm->UpdateScriptButtons();
+    DocViews().UpdateScriptButtons();
     UpdateMemoryStatus();
     if (m_tranWin)
         DocViews().DisplayStatus(this, true);
@@ -195,8 +192,7 @@ void CGuiDoc::SetTranRunning(bool running)
 
 void CGuiDoc::UpdateTranStatus()
 {
-    if (ScriptForm)
-        ScriptForm->UpdateScriptButtons();
+    DocViews().UpdateScriptButtons();
     UpdateMemoryStatus();
     if (m_tranWin)
         DocViews().DisplayStatus(this, true);

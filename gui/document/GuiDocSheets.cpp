@@ -14,7 +14,6 @@
 #include "Modal.h"
 #include "Pct.h"
 #include "Pcts.h"
-#include "Rename.h"
 #include "Sheet.h"
 #include "xml.h"
 #include "Sheets.h"
@@ -144,10 +143,10 @@ bool CGuiDoc::GuiInsertSheet(bool doIt)
         return false;
     if (!doIt)
         return true;
-    RenameForm->InitRename("Sheet", "Add new sheet", "Enter sheet name:", FreeSheetName(m_sheets));
-    if (RenameForm->ShowModal() != ui::mrOk)
+    AnsiString typed;
+    if (DocViews().RenameModal("Sheet", "Add new sheet", "Enter sheet name:", FreeSheetName(m_sheets), typed) != ui::mrOk)
         return false;
-    const AnsiString name = Trimmed(RenameForm->Text());
+    const AnsiString name = Trimmed(typed);
     if (name.IsEmpty())
         return false;
     m_sheets->AddSheet(name);
@@ -188,10 +187,11 @@ bool CGuiDoc::GuiRenameSheet(bool doIt)
         return false;
     if (!doIt)
         return true;
-    RenameForm->InitRename("Sheet", "Rename sheet " + active->m_name, "Enter new sheet name:", active->m_name);
-    if (RenameForm->ShowModal() != ui::mrOk)
+    AnsiString typed;
+    if (DocViews().RenameModal("Sheet", "Rename sheet " + active->m_name, "Enter new sheet name:", active->m_name, typed) !=
+        ui::mrOk)
         return false;
-    const AnsiString name = Trimmed(RenameForm->Text());
+    const AnsiString name = Trimmed(typed);
     if (name.IsEmpty())
         return false;
     StartUndo();

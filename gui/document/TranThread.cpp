@@ -2,7 +2,6 @@
 
 #include "Calc.h"
 #include "CirView.h"
-#include "CustomError.h"
 #include "Doc.h"
 #include "DocViews.h"
 #include "Event.h"
@@ -15,7 +14,6 @@
 #include "Scale.h"
 #include "SettingsView.h"
 #include "StoreLock.h"
-#include "TranAdvanced.h"
 #include "TranCurs.h"
 #include "Traces.h"
 #include "Tran.h"
@@ -294,16 +292,7 @@ void CTranThread::SyncShowErr()
         Err("Transient error", m_calc->error);
         return;
     }
-    CustomErrorForm->setWindowTitle(QStringLiteral("Transient error"));
-    CustomErrorForm->CustomErrorMemo->setPlainText(
-        ui::toQ(m_calc->error + "\n\nCheck and modify schematic to resolve switching\nOR\n"
-                                "select 'Ignore No solution error' in Advanced settings."));
-    CustomErrorForm->AdvancedSettingsBtn->show();
-    if (CustomErrorForm->ShowModal() == ui::mrOther) {
-        TranAdvancedForm->m_doc = m_guiDoc;
-        TranAdvancedForm->m_page = "Transient";
-        TranAdvancedForm->ShowModal();
-    }
-    CustomErrorForm->AdvancedSettingsBtn->hide();
+    DocViews().SwitchingError(m_guiDoc, m_calc->error + "\n\nCheck and modify schematic to resolve switching\nOR\n"
+                                                        "select 'Ignore No solution error' in Advanced settings.");
     m_calc->switching_error = false;
 }

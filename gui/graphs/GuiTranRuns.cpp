@@ -5,7 +5,6 @@
 #include "DocViews.h"
 #include "GuiDoc.h"
 #include "Modal.h"
-#include "Rename.h"
 #include "SettingsView.h"
 #include "Trace.h"
 #include "Tran.h"
@@ -63,10 +62,10 @@ bool CGuiTran::AskRunName(const AnsiString& first, const AnsiString& second, con
                           AnsiString& name, int exceptId)
 {
     for (;;) {
-        RenameForm->InitRename("Storage", first, second, name);
-        if (RenameForm->ShowModal() != ui::mrOk)
+        AnsiString entered;
+        if (DocViews().RenameModal("Storage", first, second, name, entered) != ui::mrOk)
             return false;
-        const AnsiString typed = RenameForm->Text().Trim();
+        const AnsiString typed = entered.Trim();
         if (typed.IsEmpty())
             return false;
         // A reference "trace.run" reads the first run of a name, and "Last"

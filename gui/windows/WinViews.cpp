@@ -1,21 +1,41 @@
 #include "WinViews.h"
 
+#include "CirSettings.h"
 #include "CirWin.h"
+#include "CustomError.h"
 #include "DocViews.h"
 #include "EditCmp.h"
 #include "ElemWin.h"
 #include "FreqWin.h"
+#include "Group.h"
 #include "GuiDoc.h"
+#include "GuiTran.h"
+#include "MessagesWin.h"
+#include "Modal.h"
+#include "OpenVer2.h"
 #include "PaintBox.h"
 #include "ParamListFrame.h"
+#include "Password.h"
+#include "QtText.h"
+#include "Rename.h"
+#include "Script.h"
 #include "Settings.h"
 #include "ToolWin.h"
+#include "TranAdvanced.h"
+#include "TranLog.h"
 #include "TranPower.h"
 #include "TranTable.h"
 #include "TranWin.h"
 #include "VarWin.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
 
 #include <new>
 #include <type_traits>
@@ -127,6 +147,160 @@ public:
         return new TCirWinForm(nullptr, doc);
     }
     CSettingsView* Settings() override { return SettingsForm; }
+    bool CirSettingsModal(CGuiDoc* doc, int page) override
+    {
+        if (!CirSettingsForm)
+            return false;
+        CirSettingsForm->m_doc = doc;
+        CirSettingsForm->m_showSheets = page == 1;
+        CirSettingsForm->m_showLogicalLevels = page == 2;
+        CirSettingsForm->m_showGroups = page == 3;
+        CirSettingsForm->ShowModal();
+        return true;
+    }
+    bool HasCirSettings() override { return CirSettingsForm; }
+    bool LogicLevelsReminderOff() override
+    {
+        return CirSettingsForm && CirSettingsForm->LogicalLevelsReminderCheckBox->isChecked();
+    }
+    int GroupModal(const AnsiString& caption, const std::vector<AnsiString>& names, const AnsiString& proposal,
+                   AnsiString& text) override
+    {
+        QComboBox* box = GroupForm->GroupComboBox;
+        GroupForm->setWindowTitle(ui::toQ(caption));
+        box->clear();
+        for (const AnsiString& name : names)
+            if (!name.IsEmpty() && box->findText(ui::toQ(name)) < 0)
+                box->addItem(ui::toQ(name));
+        box->setEditText(ui::toQ(proposal));
+        const int result = GroupForm->ShowModal();
+        text = ui::fromQ(box->currentText().trimmed());
+        return result;
+    }
+    int RenameModal(const AnsiString& caption, const AnsiString& first, const AnsiString& second,
+                    const AnsiString& proposal, AnsiString& typed) override
+    {
+        RenameForm->InitRename(caption, first, second, proposal);
+        const int result = RenameForm->ShowModal();
+        typed = RenameForm->Text();
+        return result;
+    }
+    int PasswordModal(AnsiString& typed) override
+    {
+        const int answer = PasswordForm->ShowModal();
+        typed = ui::fromQ(PasswordForm->Edit->text());
+        // Emptied without undo history, which would keep the text.
+        PasswordForm->Edit->setText(QString());
+        return answer;
+    }
+    void Ver2Notes(const AnsiString& caption, const AnsiString& text) override
+    {
+        OpenVer2Form->setWindowTitle(ui::toQ(caption));
+        OpenVer2Form->Memo->setPlainText(ui::toQ(text));
+        OpenVer2Form->ShowModal();
+    }
+    void SwitchingError(CGuiDoc* doc, const AnsiString& text) override
+    {
+        CustomErrorForm->setWindowTitle(QStringLiteral("Transient error"));
+        CustomErrorForm->CustomErrorMemo->setPlainText(ui::toQ(text));
+        CustomErrorForm->AdvancedSettingsBtn->show();
+        if (CustomErrorForm->ShowModal() == ui::mrOther) {
+            TranAdvancedForm->m_doc = doc;
+            TranAdvancedForm->m_page = "Transient";
+            TranAdvancedForm->ShowModal();
+        }
+        CustomErrorForm->AdvancedSettingsBtn->hide();
+    }
+    void ShowLog(CGuiTran* view, const char* caption) override
+    {
+        TTranLogForm* form = TranLogForm;
+        if (!form)
+            return;
+        if (form->isVisible())
+            form->close();
+        form->ReopenBtn->show();
+        const AnsiString shown = view->GetLog();
+        form->SetLogText(shown);
+        form->setWindowTitle(QString::fromLatin1(caption));
+        const int result = form->ShowModal();
+        // Only "Clear" changes the view's log: writing the memo back would drop
+        // the lines a running simulation added meanwhile.
+        if (form->Cleared())
+            view->ClearShownLog(shown);
+        if (result == ui::mrOther) {
+            form->ReopenBtn->hide();
+            form->show();
+        }
+    }
+    bool ShowMessagesWin(CGuiDoc* doc) override
+    {
+        if (!MessagesWinForm)
+            return false;
+        MessagesWinForm->InitMessages(doc);
+        MessagesWinForm->show();
+        return true;
+    }
+    bool HideMessagesWin() override
+    {
+        if (!MessagesWinForm)
+            return false;
+        MessagesWinForm->hide();
+        return true;
+    }
+    void ForgetMessages(CGuiDoc* doc) override
+    {
+        if (MessagesWinForm && MessagesWinForm->m_doc == doc) {
+            MessagesWinForm->hide();
+            MessagesWinForm->InitMessages(nullptr);
+        }
+    }
+    bool ScriptText(AnsiString& text) override
+    {
+        if (!ScriptForm)
+            return false;
+        text = ui::fromQ(ScriptForm->ScriptMemo->toPlainText());
+        return true;
+    }
+    void SetScript(const AnsiString& text, const AnsiString& fileName) override
+    {
+        if (!ScriptForm)
+            return;
+        ScriptForm->ScriptMemo->setPlainText(ui::toQ(text));
+        ScriptForm->m_fileName = fileName;
+        ScriptForm->ScriptStatusBar->showMessage(ui::toQ(ScriptForm->m_fileName));
+    }
+    void SweepToDoc() override
+    {
+        if (ScriptForm)
+            ScriptForm->SweepToDoc();
+    }
+    void OptimizationToDoc() override
+    {
+        if (ScriptForm)
+            ScriptForm->OptimizationToDoc();
+    }
+    void UpdateScriptButtons() override
+    {
+        if (ScriptForm)
+            ScriptForm->UpdateScriptButtons();
+    }
+    void ChangeAllRefToIdScript(bool toId) override
+    {
+        if (ScriptForm)
+            ScriptForm->ChangeAllRefToIdScript(toId);
+    }
+    void ShowSweep(bool tran) override
+    {
+        TScriptForm* form = ScriptForm;
+        if (!form)
+            return;
+        form->show();
+        form->PageControl->setCurrentWidget(form->SweepTabSheet);
+        form->SweepPageControl->setCurrentWidget(form->SweepLoopTabSheet);
+        form->SweepClearStorageCheckBox->setChecked(true);
+        form->SweepTranCheckBox->setChecked(tran);
+        form->SweepFreqCheckBox->setChecked(!tran);
+    }
     void ElemUpdate() override
     {
         if (ElemWinForm)
