@@ -44,6 +44,7 @@ tools windows
 windows dialogs
 windows editing
 windows editor
+windows results
 windows scripting
 windows tools"
 

@@ -35,6 +35,16 @@ public:
     bool ShowMessagesWin(CGuiDoc*) override { return false; }
     bool HideMessagesWin() override { return false; }
     void ForgetMessages(CGuiDoc*) override {}
+    void UpdateDataStrings() override {}
+    bool AnnotateModal(CGuiTran*, CAnnotation*) override { return false; }
+    bool HasSaveTraces() override { return false; }
+    void SaveTracesModal(CGuiTran*) override {}
+    bool HasViewExportTraces() override { return false; }
+    int ViewExportTracesModal(CGuiTran*) override { return 0; }
+    bool HasViewExportTable() override { return false; }
+    void ViewExportTableModal(CGuiTran*, int, int, const std::vector<AnsiString>&) override {}
+    int ConvertTracesModal(const AnsiString&, CDoc*, SConvertChoice&) override { return 0; }
+    bool EditTranText(CGuiDoc*, CWinSettings*, CTranText*) override { return false; }
     bool ScriptText(AnsiString&) override { return false; }
     void SetScript(const AnsiString&, const AnsiString&) override {}
     void SweepToDoc() override {}

@@ -10,12 +10,15 @@
 
 #include <vector>
 
+class CAnnotation;
 class CCirView;
 class CCmp;
+class CDoc;
 class CGuiDoc;
 class CGuiTran;
 class CSettingsView;
 class CTrace;
+class CTranText;
 class CXMLNode;
 class CWinSettings;
 class QLabel;
@@ -27,6 +30,20 @@ class TCanvas;
 class TDocForm;
 class TPaintBox;
 }
+
+// What the trace conversion dialog answers: the interval by kind (0 the
+// cursors, 1 the screen, 2 all, 3 typed) and the value and time changes.
+struct SConvertChoice {
+    int kind = 2;
+    double left[4] = {0, 0, 0, 0};
+    double right[4] = {1, 1, 1, 1};
+    bool valueOn = false;
+    int valueType = 0;
+    double valueOffset = 0, valueScale = 1;
+    bool timeOn = false;
+    int timeType = 0;
+    double timeShift = 0, timeScale = 1;
+};
 
 class CDocViews {
 public:
@@ -105,6 +122,23 @@ public:
     virtual bool HideMessagesWin() = 0;
     // The window lets go of a document that closes.
     virtual void ForgetMessages(CGuiDoc* doc) = 0;
+
+    // ---- the result views' dialogs ------------------------------------------------------
+    // The data window's rows again.
+    virtual void UpdateDataStrings() = 0;
+    // false without the dialog.
+    virtual bool AnnotateModal(CGuiTran* view, CAnnotation* annotation) = 0;
+    virtual bool HasSaveTraces() = 0;
+    virtual void SaveTracesModal(CGuiTran* view) = 0;
+    virtual bool HasViewExportTraces() = 0;
+    // The dialog's result, 0 without it.
+    virtual int ViewExportTracesModal(CGuiTran* view) = 0;
+    virtual bool HasViewExportTable() = 0;
+    virtual void ViewExportTableModal(CGuiTran* view, int cols, int rows, const std::vector<AnsiString>& texts) = 0;
+    // The conversion dialog over choice's intervals 0 to 2; the choice made.
+    virtual int ConvertTracesModal(const AnsiString& caption, CDoc* doc, SConvertChoice& choice) = 0;
+    // A graph text edited; false without the dialog.
+    virtual bool EditTranText(CGuiDoc* doc, CWinSettings* settings, CTranText* text) = 0;
 
     // ---- the script window, nothing without it -------------------------------------
     // The script's text; false without the window.

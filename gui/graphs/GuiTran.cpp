@@ -3,7 +3,6 @@
 #include "Data.h"
 #include "Doc.h"
 #include "DocViews.h"
-#include "EditDataStrings.h"
 #include "GuiDoc.h"
 #include "Preferences.h"
 #include "QtText.h"
@@ -309,8 +308,7 @@ void CGuiTran::DataChanged()
         m_doc->DrawNy(true);
         m_doc->DrawFCS();
     }
-    if (EditDataStringsForm)
-        EditDataStringsForm->UpdateData();
+    DocViews().UpdateDataStrings();
 }
 
 void CGuiTran::CalcMinMaxY(CTrace* trace, double from, double to, bool scaled, bool asShown)

@@ -4,7 +4,6 @@
 #include "GuiTran.h"
 
 #include "AW.h"
-#include "Annotate.h"
 #include "Annotation.h"
 #include "Data.h"
 #include "DocViews.h"
@@ -246,13 +245,8 @@ bool CGuiTran::AnnotateDeleteAll(bool doIt)
 
 void CGuiTran::EditAnnotation(CAnnotation* annotation)
 {
-    if (!annotation || !AnnotateForm)
+    if (!annotation || !DocViews().AnnotateModal(this, annotation))
         return;
-    AnnotateForm->m_annotation = annotation;
-    AnnotateForm->m_guiTran = this;
-    AnnotateForm->ShowModal();
-    AnnotateForm->m_annotation = nullptr;
-    AnnotateForm->m_guiTran = nullptr;
     if (annotation->m_txt.IsEmpty() && annotation->m_output == 0 && annotation->m_data)
         annotation->m_data->DeleteAnnotation(annotation);
     Redraw(this);

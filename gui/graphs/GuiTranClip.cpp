@@ -6,7 +6,6 @@
 
 #include "Annotation.h"
 #include "Clipboard.h"
-#include "ConvertTraces.h"
 #include "Data.h"
 #include "DocViews.h"
 #include "GuiDoc.h"
@@ -284,22 +283,21 @@ bool CGuiTran::ConvertTraces(bool doIt)
         Err("Convert traces", "No data in selected traces");
         return false;
     }
-    TConvertTracesForm* form = ConvertTracesForm;
-    form->setWindowTitle(ui::toQ(selected == 1 ? "Convert trace: " + only->GetTraceName()
-                                              : "Convert " + AnsiString(selected) + " selected traces"));
-    form->m_doc = m_doc->m_doc;
-    form->m_left[0] = m_cursor1->m_pos;
-    form->m_right[0] = m_cursor2->m_pos;
-    form->m_left[1] = ScreenLeft();
-    form->m_right[1] = ScreenRight();
-    form->m_left[2] = first;
-    form->m_right[2] = last;
-    if (form->ShowModal() != ui::mrOk)
+    SConvertChoice choice;
+    choice.left[0] = m_cursor1->m_pos;
+    choice.right[0] = m_cursor2->m_pos;
+    choice.left[1] = ScreenLeft();
+    choice.right[1] = ScreenRight();
+    choice.left[2] = first;
+    choice.right[2] = last;
+    const AnsiString caption = selected == 1 ? "Convert trace: " + only->GetTraceName()
+                                             : "Convert " + AnsiString(selected) + " selected traces";
+    if (DocViews().ConvertTracesModal(caption, m_doc->m_doc, choice) != ui::mrOk)
         return false;
-    const int kind = form->m_kind;
-    const double left = form->m_left[std::clamp(kind, 0, 3)];
-    const double right = form->m_right[std::clamp(kind, 0, 3)];
-    const bool timeBack = form->m_timeOn && form->m_timeScale < 0;
+    const int kind = choice.kind;
+    const double left = choice.left[std::clamp(kind, 0, 3)];
+    const double right = choice.right[std::clamp(kind, 0, 3)];
+    const bool timeBack = choice.timeOn && choice.timeScale < 0;
 
     m_tran->Lock();
     for (int i = 0; i < m_traces->GetSize(); ++i) {
@@ -322,12 +320,11 @@ bool CGuiTran::ConvertTraces(bool doIt)
             from->GetDataAt(timeBack ? from->m_count - 1 - k : k, &x, &y, false);
             if (kind != 2 && (x < left || x > right))
                 continue;
-            if (form->m_valueOn)
-                y = form->m_valueType == 0 ? (y + form->m_valueOffset) * form->m_valueScale
-                                           : y * form->m_valueScale + form->m_valueOffset;
-            if (form->m_timeOn)
-                x = form->m_timeType == 0 ? (x + form->m_timeShift) * form->m_timeScale
-                                          : x * form->m_timeScale + form->m_timeShift;
+            if (choice.valueOn)
+                y = choice.valueType == 0 ? (y + choice.valueOffset) * choice.valueScale
+                                        : y * choice.valueScale + choice.valueOffset;
+            if (choice.timeOn)
+                x = choice.timeType == 0 ? (x + choice.timeShift) * choice.timeScale : x * choice.timeScale + choice.timeShift;
             if (!data->AddDataPoint(x, y))
                 break;
         }

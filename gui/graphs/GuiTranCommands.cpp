@@ -9,13 +9,11 @@
 #include "Clipboard.h"
 #include "DocViews.h"
 #include "GuiDoc.h"
-#include "SaveTraces.h"
 #include "SettingsView.h"
 #include "StoreLock.h"
 #include "Tran.h"
 #include "Traces.h"
 #include "Utils.h"
-#include "ViewExportTraces.h"
 #include "WinSettings.h"
 
 #include <exception>
@@ -48,14 +46,13 @@ bool CGuiTran::TranData(bool doIt, int command)
     switch (command) {
     case dcSave:
     case dcViewExport: {
-        const bool hasForm = command == dcSave ? SaveTracesForm != nullptr : ViewExportTracesForm != nullptr;
+        const bool hasForm = command == dcSave ? DocViews().HasSaveTraces() : DocViews().HasViewExportTraces();
         if (m_traces->GetSize() == 0 || !hasForm)
             return false;
         if (!doIt)
             return true;
         if (command == dcSave) {
-            SaveTracesForm->m_guiTran = this;
-            SaveTracesForm->ShowModal();
+            DocViews().SaveTracesModal(this);
         } else {
             ViewExport();
         }

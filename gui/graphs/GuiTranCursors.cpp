@@ -5,7 +5,6 @@
 #include "Data.h"
 #include "DocViews.h"
 #include "Drawing.h"
-#include "EditDataStrings.h"
 #include "Globals.h"
 #include "GuiDoc.h"
 #include "Preferences.h"
@@ -152,8 +151,7 @@ void CGuiTran::CursorsChanged(int final)
         m_doc->DrawNy(math || m_doc->m_nySettings->m_interval == kCursors);
         m_doc->DrawFCS();
     }
-    if (EditDataStringsForm)
-        EditDataStringsForm->UpdateData();
+    DocViews().UpdateDataStrings();
 }
 
 void CGuiTran::ScreenChanged(int final)
@@ -201,8 +199,7 @@ void CGuiTran::ScreenChanged(int final)
                 m_doc->DrawNy(true);
             m_doc->DrawFCS();
         }
-        if (EditDataStringsForm)
-            EditDataStringsForm->UpdateData();
+        DocViews().UpdateDataStrings();
     }
     if (m_screenLocked) {
         m_cursor1->m_pos = ScreenLeft();

@@ -8,6 +8,7 @@
 #include "DataRows.h"
 #include "Doc.h"
 #include "DocHost.h"
+#include "DocViews.h"
 #include "FileDialogs.h"
 #include "FileName.h"
 #include "GuiDoc.h"
@@ -18,7 +19,6 @@
 #include "Traces.h"
 #include "Tran.h"
 #include "Utils.h"
-#include "ViewExportTable.h"
 #include "WinSettings.h"
 #include "globals.h"
 #include "xml.h"
@@ -153,9 +153,7 @@ void CGuiTran::TableExport()
 
 void CGuiTran::TableCopyExport()
 {
-    TViewExportTableForm* form = ViewExportTableForm;
-    if (form) {
-        form->m_guiTran = this;
+    if (DocViews().HasViewExportTable()) {
         std::vector<AnsiString> texts;
         texts.reserve(m_cells.size());
         m_tran->Lock();
@@ -165,8 +163,7 @@ void CGuiTran::TableCopyExport()
                 texts.push_back(GetTableCell(c, r)->text);
             }
         m_tran->Unlock();
-        form->SetTable(m_cols, m_rows, texts);
-        form->ShowModal();
+        DocViews().ViewExportTableModal(this, m_cols, m_rows, texts);
     }
     TableCopy();
 }

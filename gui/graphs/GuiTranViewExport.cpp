@@ -1,18 +1,15 @@
 #include "GuiTran.h"
 
 #include "Data.h"
+#include "DocViews.h"
 #include "Trace.h"
 #include "Tran.h"
-#include "ViewExportTraces.h"
 
 #include <algorithm>
 
 int CGuiTran::ViewExport()
 {
-    if (!ViewExportTracesForm)
-        return 0;
-    ViewExportTracesForm->m_guiTran = this;
-    return ViewExportTracesForm->ShowModal();
+    return DocViews().ViewExportTracesModal(this);
 }
 
 void CGuiTran::ExportSets(CTrace* trace, bool reverse, std::vector<std::pair<CData*, AnsiString>>& sets)

@@ -2,8 +2,8 @@
 
 #include "Clipboard.h"
 #include "DocForm.h"
+#include "DocViews.h"
 #include "Drawing.h"
-#include "EnterText.h"
 #include "Globals.h"
 #include "GraphDraw.h"
 #include "GuiDoc.h"
@@ -346,14 +346,8 @@ void CWinSettings::MoveTextToTop(CTranText* text)
 
 void CWinSettings::EditText(CGuiDoc* doc, CTranText* text)
 {
-    if (!text || !EnterTextForm)
+    if (!text || !DocViews().EditTranText(doc, this, text))
         return;
-    EnterTextForm->m_doc = doc;
-    EnterTextForm->m_winSettings = this;
-    EnterTextForm->m_pict = nullptr;
-    EnterTextForm->m_tranText = text;
-    EnterTextForm->ShowModal();
-    EnterTextForm->m_tranText = nullptr;
     if (text->m_text.IsEmpty())
         DeleteText(text);
 }

@@ -1,11 +1,15 @@
 #include "WinViews.h"
 
+#include "Annotate.h"
 #include "CirSettings.h"
 #include "CirWin.h"
+#include "ConvertTraces.h"
 #include "CustomError.h"
 #include "DocViews.h"
 #include "EditCmp.h"
+#include "EditDataStrings.h"
 #include "ElemWin.h"
+#include "EnterText.h"
 #include "FreqWin.h"
 #include "Group.h"
 #include "GuiDoc.h"
@@ -18,6 +22,7 @@
 #include "Password.h"
 #include "QtText.h"
 #include "Rename.h"
+#include "SaveTraces.h"
 #include "Script.h"
 #include "Settings.h"
 #include "ToolWin.h"
@@ -27,6 +32,8 @@
 #include "TranTable.h"
 #include "TranWin.h"
 #include "VarWin.h"
+#include "ViewExportTable.h"
+#include "ViewExportTraces.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -253,6 +260,86 @@ public:
             MessagesWinForm->hide();
             MessagesWinForm->InitMessages(nullptr);
         }
+    }
+    void UpdateDataStrings() override
+    {
+        if (EditDataStringsForm)
+            EditDataStringsForm->UpdateData();
+    }
+    bool AnnotateModal(CGuiTran* view, CAnnotation* annotation) override
+    {
+        if (!AnnotateForm)
+            return false;
+        AnnotateForm->m_annotation = annotation;
+        AnnotateForm->m_guiTran = view;
+        AnnotateForm->ShowModal();
+        AnnotateForm->m_annotation = nullptr;
+        AnnotateForm->m_guiTran = nullptr;
+        return true;
+    }
+    bool HasSaveTraces() override { return SaveTracesForm; }
+    void SaveTracesModal(CGuiTran* view) override
+    {
+        if (!SaveTracesForm)
+            return;
+        SaveTracesForm->m_guiTran = view;
+        SaveTracesForm->ShowModal();
+    }
+    bool HasViewExportTraces() override { return ViewExportTracesForm; }
+    int ViewExportTracesModal(CGuiTran* view) override
+    {
+        if (!ViewExportTracesForm)
+            return 0;
+        ViewExportTracesForm->m_guiTran = view;
+        return ViewExportTracesForm->ShowModal();
+    }
+    bool HasViewExportTable() override { return ViewExportTableForm; }
+    void ViewExportTableModal(CGuiTran* view, int cols, int rows, const std::vector<AnsiString>& texts) override
+    {
+        if (!ViewExportTableForm)
+            return;
+        ViewExportTableForm->m_guiTran = view;
+        ViewExportTableForm->SetTable(cols, rows, texts);
+        ViewExportTableForm->ShowModal();
+    }
+    int ConvertTracesModal(const AnsiString& caption, CDoc* doc, SConvertChoice& choice) override
+    {
+        TConvertTracesForm* form = ConvertTracesForm;
+        if (!form)
+            return 0;
+        form->setWindowTitle(ui::toQ(caption));
+        form->m_doc = doc;
+        for (int i = 0; i < 3; ++i) {
+            form->m_left[i] = choice.left[i];
+            form->m_right[i] = choice.right[i];
+        }
+        const int result = form->ShowModal();
+        choice.kind = form->m_kind;
+        for (int i = 0; i < 4; ++i) {
+            choice.left[i] = form->m_left[i];
+            choice.right[i] = form->m_right[i];
+        }
+        choice.valueOn = form->m_valueOn;
+        choice.valueType = form->m_valueType;
+        choice.valueOffset = form->m_valueOffset;
+        choice.valueScale = form->m_valueScale;
+        choice.timeOn = form->m_timeOn;
+        choice.timeType = form->m_timeType;
+        choice.timeShift = form->m_timeShift;
+        choice.timeScale = form->m_timeScale;
+        return result;
+    }
+    bool EditTranText(CGuiDoc* doc, CWinSettings* settings, CTranText* text) override
+    {
+        if (!EnterTextForm)
+            return false;
+        EnterTextForm->m_doc = doc;
+        EnterTextForm->m_winSettings = settings;
+        EnterTextForm->m_pict = nullptr;
+        EnterTextForm->m_tranText = text;
+        EnterTextForm->ShowModal();
+        EnterTextForm->m_tranText = nullptr;
+        return true;
     }
     bool ScriptText(AnsiString& text) override
     {
