@@ -2,12 +2,9 @@
 # Fails when a file of the program (gui/) includes a header of a higher
 # layer, or a header of another folder of its own layer that the list below
 # does not allow. Layers, lowest first. The document and the models reach
-# their windows through interfaces they own (DocViews.h); the windows reach
-# the main window through the platform's forms.
-#
-# tools/gui_layers_pending.txt lists upward includes still to be cut ("file
-# header" a line); each passes while it is there, and an entry that no longer
-# occurs fails, so that the list only shrinks.
+# their windows through interfaces they own (DocViews.h, CirView.h,
+# SettingsView.h); they and the windows reach the main window through
+# DocHost.h.
 #
 # Usage: check_gui_layers.sh [source-root]   (default: this tree)
 set -e
@@ -48,16 +45,11 @@ windows results
 windows scripting
 windows tools"
 
-pending=""
-if [ -f tools/gui_layers_pending.txt ]; then
-  pending=$(grep -v '^#' tools/gui_layers_pending.txt | grep . || true)
-fi
-
 files=$(find gui -mindepth 2 \( -name '*.h' -o -name '*.cpp' \) | sort)
 [ -n "$files" ] || exit 0
 # shellcheck disable=SC2086
 grep -H '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' $files /dev/null | awk \
-  -v layers="$layers" -v same="$same_layer" -v files="$files" -v pending="$pending" '
+  -v layers="$layers" -v same="$same_layer" -v files="$files" '
 function folder(path,   parts) { split(path, parts, "/"); return parts[2] }
 function base(path,   n, parts) { n = split(path, parts, "/"); return parts[n] }
 BEGIN {
@@ -68,8 +60,6 @@ BEGIN {
   }
   n = split(same, rows, "\n")
   for (i = 1; i <= n; ++i) { split(rows[i], pair, " "); allowed[pair[1] " " pair[2]] = 1 }
-  n = split(pending, rows, "\n")
-  for (i = 1; i <= n; ++i) waived[rows[i]] = 1
   n = split(files, list, "\n")
   for (i = 1; i <= n; ++i) {
     f = list[i]
@@ -93,7 +83,6 @@ BEGIN {
   from = folder(f)
   to = home[h]
   if (from == to || !(from in layer)) next
-  if ((f " " h) in waived) { seen[f " " h] = 1; next }
   if (layer[to] > layer[from]) {
     print f " includes " inc " of " to ", a higher layer than " from
     bad = 1
@@ -102,11 +91,4 @@ BEGIN {
     bad = 1
   }
 }
-END {
-  for (w in waived)
-    if (!(w in seen)) {
-      print w ": no longer included; take it out of tools/gui_layers_pending.txt"
-      bad = 1
-    }
-  exit bad
-}'
+END { exit bad }'

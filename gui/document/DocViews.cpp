@@ -35,6 +35,13 @@ public:
     bool ShowMessagesWin(CGuiDoc*) override { return false; }
     bool HideMessagesWin() override { return false; }
     void ForgetMessages(CGuiDoc*) override {}
+    bool CirFormatModal(CGuiDoc*, CSheet*, bool) override { return false; }
+    bool EditPict(CGuiDoc*, CPict*, bool, ui::TCanvas*, CVC*, CCurs*) override { return false; }
+    bool LabelNameModal(CGuiDoc*, AnsiString&, AnsiString&) override { return false; }
+    bool HasEditCode() override { return false; }
+    int EditCodeModal(int, const AnsiString&, AnsiString&, AnsiString&) override { return 0; }
+    bool HasEditListStrings() override { return false; }
+    int EditListStringsModal(CDoc*, int, const AnsiString&, AnsiString&, AnsiString&) override { return 0; }
     void UpdateDataStrings() override {}
     bool AnnotateModal(CGuiTran*, CAnnotation*) override { return false; }
     bool HasSaveTraces() override { return false; }

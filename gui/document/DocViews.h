@@ -13,12 +13,16 @@
 class CAnnotation;
 class CCirView;
 class CCmp;
+class CCurs;
 class CDoc;
 class CGuiDoc;
 class CGuiTran;
+class CPict;
+class CSheet;
 class CSettingsView;
 class CTrace;
 class CTranText;
+class CVC;
 class CXMLNode;
 class CWinSettings;
 class QLabel;
@@ -122,6 +126,25 @@ public:
     virtual bool HideMessagesWin() = 0;
     // The window lets go of a document that closes.
     virtual void ForgetMessages(CGuiDoc* doc) = 0;
+
+    // ---- the schematic's dialogs; false without the dialog -----------------------------
+    // The sheet's format; record notes the call in the dialog's log.
+    virtual bool CirFormatModal(CGuiDoc* doc, CSheet* sheet, bool record) = 0;
+    // A picture's text (image false) or image edited where the sheet shows it.
+    virtual bool EditPict(CGuiDoc* doc, CPict* pict, bool image, ui::TCanvas* canvas, CVC* vc, CCurs* curs) = 0;
+    // A net label's name and description; true when accepted.
+    virtual bool LabelNameModal(CGuiDoc* doc, AnsiString& name, AnsiString& description) = 0;
+
+    // ---- the editors of a component's files and attachments -------------------------
+    virtual bool HasEditCode() = 0;
+    // The code editor (mode 1 a file, 2 an attachment) over text and the
+    // file name; both as the editor left them.
+    virtual int EditCodeModal(int mode, const AnsiString& caption, AnsiString& text, AnsiString& fileName) = 0;
+    virtual bool HasEditListStrings() = 0;
+    // The list editor of kind over the comma text and file name, its lines
+    // kept; both as the editor left them.
+    virtual int EditListStringsModal(CDoc* doc, int kind, const AnsiString& caption, AnsiString& commaText,
+                                     AnsiString& fileName) = 0;
 
     // ---- the result views' dialogs ------------------------------------------------------
     // The data window's rows again.

@@ -11,8 +11,6 @@
 #include "DocForm.h"
 #include "DocHost.h"
 #include "DocViews.h"
-#include "EditCode.h"
-#include "EditListStrings.h"
 #include "ElemDll.h"
 #include "FileDialogs.h"
 #include "Globals.h"
@@ -508,7 +506,7 @@ void CGuiDoc::OpenFileExecute(CGuiDoc* doc, CCmp* cmp)
         return;
     }
     case mn_CodeFile: {
-        if (!EditCodeForm)
+        if (!DocViews().HasEditCode())
             return;
         AnsiString text;
         AnsiString given;
@@ -532,26 +530,23 @@ void CGuiDoc::OpenFileExecute(CGuiDoc* doc, CCmp* cmp)
                 caption = "(new file)";
             }
         }
-        EditCodeForm->m_mode = attached ? 2 : 1;
-        EditCodeForm->setWindowTitle(ui::toQ(caption));
-        EditCodeForm->CodeMemo->setPlainText(ui::toQ(text));
-        EditCodeForm->m_fileName = given;
-        if (EditCodeForm->ShowModal() != ui::mrOk)
+        AnsiString saved = given;
+        if (DocViews().EditCodeModal(attached ? 2 : 1, caption, text, saved) != ui::mrOk)
             return;
         if (attached) {
-            const AnsiString edited = AttachedText(ui::fromQ(EditCodeForm->CodeMemo->toPlainText()));
+            const AnsiString edited = AttachedText(text);
             changed = edited != attachment;
             cmp->m_attachment = edited;
-        } else if (!EditCodeForm->m_fileName.IsEmpty() && EditCodeForm->m_fileName != given) {
+        } else if (!saved.IsEmpty() && saved != given) {
             // Only a name the editor saved under replaces the typed one, so
             // a relative name does not become this machine's full path.
-            cmp->m_file_param = EditCodeForm->m_fileName;
+            cmp->m_file_param = saved;
             changed = true;
         }
         break;
     }
     case mn_File: {
-        if (!EditListStringsForm)
+        if (!DocViews().HasEditListStrings())
             return;
         int kind = 0;
         bool ownName = false;
@@ -593,24 +588,20 @@ void CGuiDoc::OpenFileExecute(CGuiDoc* doc, CCmp* cmp)
                 return;
             }
         }
-        EditListStringsForm->m_doc = owner.m_doc;
-        EditListStringsForm->m_text = lines.CommaText();
-        EditListStringsForm->m_kind = kind;
-        EditListStringsForm->m_keepLines = true;
-        EditListStringsForm->m_fileName = path;
-        EditListStringsForm->setWindowTitle(
-            ui::toQ(attached ? AnsiString("Attachment") : path.IsEmpty() ? AnsiString("(new file)") : path));
-        if (EditListStringsForm->ShowModal() != ui::mrOk)
+        AnsiString commaText = lines.CommaText();
+        AnsiString saved = path;
+        const AnsiString caption = attached ? AnsiString("Attachment") : path.IsEmpty() ? AnsiString("(new file)") : path;
+        if (DocViews().EditListStringsModal(owner.m_doc, kind, caption, commaText, saved) != ui::mrOk)
             return;
         if (attached) {
             // Back to the lines the attachment holds.
             TStringList edited;
-            edited.SetCommaText(EditListStringsForm->m_text);
+            edited.SetCommaText(commaText);
             const AnsiString text = AttachedText(LinesText(edited));
             changed = text != attachment;
             cmp->m_attachment = text;
-        } else if (!EditListStringsForm->m_fileName.IsEmpty() && EditListStringsForm->m_fileName != path) {
-            field = EditListStringsForm->m_fileName;
+        } else if (!saved.IsEmpty() && saved != path) {
+            field = saved;
             changed = true;
         }
         break;

@@ -4,7 +4,6 @@
 
 #include "Sheet.h"
 
-#include "CirFormat.h"
 #include "CirView.h"
 #include "Cmp.h"
 #include "Cmps.h"
@@ -13,11 +12,8 @@
 #include "Drawing.h"
 #include "ElemSet.h"
 #include "Element.h"
-#include "EnterImage.h"
-#include "EnterText.h"
 #include "FormulaValue.h"
 #include "GuiDoc.h"
-#include "LabelName.h"
 #include "Modal.h"
 #include "Param.h"
 #include "Pcts.h"
@@ -230,20 +226,18 @@ bool CSheet::Label(ui::TCanvas* canvas)
     const TPoint p = m_curs->m_p;
 
     int id = 0;
-    if (LabelNameForm && m_cmps) {
-        LabelNameForm->m_doc = m_doc;
-        if (LabelNameForm->ShowModal() == ui::mrOk) {
-            const AnsiString name = ui::fromQ(LabelNameForm->NameEdit->text()).Trim();
-            // The dialog lets only a label's name through; anything else
-            // would tie the new label to another component's life.
-            if (CCmp* existing = name.IsEmpty() ? nullptr : m_cmps->GetCmp(name)) {
-                if (existing->IsLabel() && existing->m_id >= 1)
-                    id = existing->m_id;
-            } else if (!name.IsEmpty()) {
-                id = m_cmps->AddLabel(name);
-                if (CCmp* made = id >= 1 ? m_cmps->GetCmp(id) : nullptr)
-                    made->m_descr = ui::fromQ(LabelNameForm->DescriptionMemo->toPlainText()).Trim();
-            }
+    AnsiString name;
+    AnsiString description;
+    if (m_cmps && DocViews().LabelNameModal(m_doc, name, description)) {
+        // The dialog lets only a label's name through; anything else
+        // would tie the new label to another component's life.
+        if (CCmp* existing = name.IsEmpty() ? nullptr : m_cmps->GetCmp(name)) {
+            if (existing->IsLabel() && existing->m_id >= 1)
+                id = existing->m_id;
+        } else if (!name.IsEmpty()) {
+            id = m_cmps->AddLabel(name);
+            if (CCmp* made = id >= 1 ? m_cmps->GetCmp(id) : nullptr)
+                made->m_descr = description;
         }
     }
     const int at = id >= 1 ? m_pcts->AddLabelDot(m_cmps, id, p) : -1;
@@ -528,24 +522,8 @@ bool CSheet::EditPicture(bool doIt, ui::TCanvas* canvas, int type, int mode)
     pict->m_selected = false;
     CommandDraw(canvas, CommandIndex(pict), true);
 
-    if (type == PCT_PICT_TEXT && EnterTextForm) {
-        EnterTextForm->m_doc = m_doc;
-        EnterTextForm->m_canvas = canvas;
-        EnterTextForm->m_vc = m_vc;
-        EnterTextForm->m_curs = m_curs;
-        EnterTextForm->m_pict = pict;
-        EnterTextForm->m_tranText = nullptr;
-        EnterTextForm->ShowModal();
-        EnterTextForm->m_pict = nullptr;
-    } else if (type == PCT_PICT_IMAGE && EnterImageForm) {
-        EnterImageForm->m_pict = pict;
-        EnterImageForm->m_doc = m_doc;
-        EnterImageForm->m_vc = m_vc;
-        EnterImageForm->m_canvas = canvas;
-        EnterImageForm->m_curs = m_curs;
-        EnterImageForm->ShowModal();
-        EnterImageForm->m_pict = nullptr;
-    }
+    if (type == PCT_PICT_TEXT || type == PCT_PICT_IMAGE)
+        DocViews().EditPict(m_doc, pict, type == PCT_PICT_IMAGE, canvas, m_vc, m_curs);
 
     const bool empty = type == PCT_PICT_TEXT ? pict->m_text.IsEmpty() : HasNoImage(pict);
     if (empty) {
@@ -619,11 +597,7 @@ bool CSheet::CirSheetFormat(bool doIt, ui::TCanvas* canvas)
         return false;
     if (!doIt)
         return true;
-    if (CirFormatForm) {
-        CirFormatForm->m_doc = m_doc;
-        CirFormatForm->m_sheet = this;
-        CirFormatForm->ShowModal();
-    }
+    DocViews().CirFormatModal(m_doc, this, false);
     m_wiresSplit = true;
     m_pcts->DrawLinePoints(canvas, m_vc, false);
     m_pcts->ClearLinePoints();

@@ -4,7 +4,6 @@
 
 #include "Sheet.h"
 
-#include "CirFormat.h"
 #include "CirView.h"
 #include "Curs.h"
 #include "DocViews.h"
@@ -720,12 +719,7 @@ bool CSheet::OnDblClick(ui::TCanvas* canvas, TPoint)
         default: break;
         }
     }
-    if (CirFormatForm) {
-        CirFormatForm->m_calls.Record("ShowModal");
-        CirFormatForm->m_doc = m_doc;
-        CirFormatForm->m_sheet = this;
-        CirFormatForm->ShowModal();
-    }
+    DocViews().CirFormatModal(m_doc, this, true);
     m_wiresSplit = true;
     m_pcts->ClearLinePoints();
     UnselectAll(canvas);

@@ -1,19 +1,24 @@
 #include "WinViews.h"
 
 #include "Annotate.h"
+#include "CirFormat.h"
 #include "CirSettings.h"
 #include "CirWin.h"
 #include "ConvertTraces.h"
 #include "CustomError.h"
 #include "DocViews.h"
 #include "EditCmp.h"
+#include "EditCode.h"
 #include "EditDataStrings.h"
+#include "EditListStrings.h"
 #include "ElemWin.h"
+#include "EnterImage.h"
 #include "EnterText.h"
 #include "FreqWin.h"
 #include "Group.h"
 #include "GuiDoc.h"
 #include "GuiTran.h"
+#include "LabelName.h"
 #include "MessagesWin.h"
 #include "Modal.h"
 #include "OpenVer2.h"
@@ -260,6 +265,84 @@ public:
             MessagesWinForm->hide();
             MessagesWinForm->InitMessages(nullptr);
         }
+    }
+    bool CirFormatModal(CGuiDoc* doc, CSheet* sheet, bool record) override
+    {
+        if (!CirFormatForm)
+            return false;
+        if (record)
+            CirFormatForm->m_calls.Record("ShowModal");
+        CirFormatForm->m_doc = doc;
+        CirFormatForm->m_sheet = sheet;
+        CirFormatForm->ShowModal();
+        return true;
+    }
+    bool EditPict(CGuiDoc* doc, CPict* pict, bool image, ui::TCanvas* canvas, CVC* vc, CCurs* curs) override
+    {
+        if (!image && EnterTextForm) {
+            EnterTextForm->m_doc = doc;
+            EnterTextForm->m_canvas = canvas;
+            EnterTextForm->m_vc = vc;
+            EnterTextForm->m_curs = curs;
+            EnterTextForm->m_pict = pict;
+            EnterTextForm->m_tranText = nullptr;
+            EnterTextForm->ShowModal();
+            EnterTextForm->m_pict = nullptr;
+            return true;
+        }
+        if (image && EnterImageForm) {
+            EnterImageForm->m_pict = pict;
+            EnterImageForm->m_doc = doc;
+            EnterImageForm->m_vc = vc;
+            EnterImageForm->m_canvas = canvas;
+            EnterImageForm->m_curs = curs;
+            EnterImageForm->ShowModal();
+            EnterImageForm->m_pict = nullptr;
+            return true;
+        }
+        return false;
+    }
+    bool LabelNameModal(CGuiDoc* doc, AnsiString& name, AnsiString& description) override
+    {
+        if (!LabelNameForm)
+            return false;
+        LabelNameForm->m_doc = doc;
+        if (LabelNameForm->ShowModal() != ui::mrOk)
+            return false;
+        name = ui::fromQ(LabelNameForm->NameEdit->text()).Trim();
+        description = ui::fromQ(LabelNameForm->DescriptionMemo->toPlainText()).Trim();
+        return true;
+    }
+    bool HasEditCode() override { return EditCodeForm; }
+    int EditCodeModal(int mode, const AnsiString& caption, AnsiString& text, AnsiString& fileName) override
+    {
+        if (!EditCodeForm)
+            return 0;
+        EditCodeForm->m_mode = mode;
+        EditCodeForm->setWindowTitle(ui::toQ(caption));
+        EditCodeForm->CodeMemo->setPlainText(ui::toQ(text));
+        EditCodeForm->m_fileName = fileName;
+        const int result = EditCodeForm->ShowModal();
+        text = ui::fromQ(EditCodeForm->CodeMemo->toPlainText());
+        fileName = EditCodeForm->m_fileName;
+        return result;
+    }
+    bool HasEditListStrings() override { return EditListStringsForm; }
+    int EditListStringsModal(CDoc* doc, int kind, const AnsiString& caption, AnsiString& commaText,
+                             AnsiString& fileName) override
+    {
+        if (!EditListStringsForm)
+            return 0;
+        EditListStringsForm->m_doc = doc;
+        EditListStringsForm->m_text = commaText;
+        EditListStringsForm->m_kind = kind;
+        EditListStringsForm->m_keepLines = true;
+        EditListStringsForm->m_fileName = fileName;
+        EditListStringsForm->setWindowTitle(ui::toQ(caption));
+        const int result = EditListStringsForm->ShowModal();
+        commaText = EditListStringsForm->m_text;
+        fileName = EditListStringsForm->m_fileName;
+        return result;
     }
     void UpdateDataStrings() override
     {

@@ -1,13 +1,12 @@
 #!/bin/sh
 # The program's layer check passes a tree whose includes reach down, fails
 # an upward include and an include between folders of one layer that it does
-# not allow (naming the file), a folder without a layer, and a waived include
-# that is gone.
+# not allow (naming the file), and a folder without a layer.
 set -e
 check="$1"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-mkdir -p "$tmp/gui/common" "$tmp/gui/document" "$tmp/gui/windows" "$tmp/gui/import" "$tmp/gui/shell" "$tmp/tools"
+mkdir -p "$tmp/gui/common" "$tmp/gui/document" "$tmp/gui/windows" "$tmp/gui/import" "$tmp/gui/shell"
 printf '#pragma once\n' > "$tmp/gui/common/Low.h"
 printf '#pragma once\n#include "Low.h"\n' > "$tmp/gui/document/Doc.h"
 printf '#pragma once\n#include "Doc.h"\n' > "$tmp/gui/windows/Win.h"
@@ -21,14 +20,7 @@ if out=$(sh "$check" "$tmp"); then
 fi
 echo "$out" | grep -q '^gui/document/Doc.cpp includes Win.h of windows, a higher layer than document' ||
   { echo "wrong report: $out"; exit 1; }
-printf 'gui/document/Doc.cpp Win.h\n' > "$tmp/tools/gui_layers_pending.txt"
-sh "$check" "$tmp" >/dev/null || { echo "a waived include failed"; exit 1; }
 rm "$tmp/gui/document/Doc.cpp"
-if out=$(sh "$check" "$tmp"); then
-  echo "a stale waiver passed"; exit 1
-fi
-echo "$out" | grep -q 'gui/document/Doc.cpp Win.h: no longer included' || { echo "wrong report: $out"; exit 1; }
-rm "$tmp/tools/gui_layers_pending.txt"
 
 printf '#include "Win.h"\n' > "$tmp/gui/import/Imp.cpp"
 if out=$(sh "$check" "$tmp"); then
