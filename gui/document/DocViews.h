@@ -1,10 +1,11 @@
 #pragma once
-// What the document and the models ask of their windows, so that they
-// include no window's header: the graph windows (tran true: the transient
-// window, else the AC window) are redrawn, refreshed and asked for their
-// parts through it. The windows' layer implements it and installs it at
-// start; until then every call does nothing and answers null or false.
-// GUI thread.
+// What the document and the models ask of the windows and dialogs above
+// them, so that they include none of their headers: windows are made,
+// closed and refreshed by kind, the graph windows (tran true: the transient
+// window, else the AC window) redrawn and asked for their parts, dialogs
+// run over plain values. The windows' layer implements it and installs it
+// at start (WinViews.h); until then every call does nothing and answers
+// null, false or 0. GUI thread.
 
 #include "AnsiString.h"
 
@@ -23,7 +24,6 @@ class CSettingsView;
 class CTrace;
 class CTranText;
 class CVC;
-class CXMLNode;
 class CWinSettings;
 class QLabel;
 class QString;
@@ -149,7 +149,7 @@ public:
     // ---- the result views' dialogs ------------------------------------------------------
     // The data window's rows again.
     virtual void UpdateDataStrings() = 0;
-    // false without the dialog.
+    // The annotation's dialog; false without it.
     virtual bool AnnotateModal(CGuiTran* view, CAnnotation* annotation) = 0;
     virtual bool HasSaveTraces() = 0;
     virtual void SaveTracesModal(CGuiTran* view) = 0;
