@@ -4,7 +4,7 @@
 Each cursor is a 32x32 RGBA PNG: black outline, white fill, transparent
 elsewhere, no antialiasing. A cursor is a base picture (pencil, arrow,
 hands, crosshair) plus small badges in a row along its lower right.
-The hot spots live in gui/shell/ProgramCursors.cpp; keep them in step
+The hot spots live in gui/common/ProgramCursors.cpp; keep them in step
 with the bases here.
 
 Usage: make_cursors.py [output-folder]   (default: resources/cursors)

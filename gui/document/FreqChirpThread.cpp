@@ -3,20 +3,19 @@
 #include "ACPoints.h"
 #include "ACSource.h"
 #include "Calc.h"
-#include "CirWin.h"
+#include "CirView.h"
 #include "Cmp.h"
 #include "Cmps.h"
 #include "Data.h"
 #include "Doc.h"
+#include "DocViews.h"
 #include "ElemSet.h"
-#include "ElemWin.h"
 #include "Event.h"
 #include "Formula.h"
 #include "FreqChirpCalc.h"
-#include "FreqWin.h"
 #include "GuiDoc.h"
 #include "GuiTran.h"
-#include "Settings.h"
+#include "SettingsView.h"
 #include "Signal.h"
 #include "StoreLock.h"
 #include "TList.h"
@@ -262,8 +261,8 @@ CTrace* CFreqChirpThread::FindChirpTrace(int type, int id, int* position, const 
 
 void CFreqChirpThread::SyncCreateTraces()
 {
-    if (SettingsForm)
-        SettingsForm->InitSettings(m_guiDoc, m_guiDoc->m_tranSettings, nullptr);
+    if (CSettingsView* settings = DocViews().Settings())
+        settings->InitSettings(m_guiDoc, m_guiDoc->m_tranSettings, nullptr);
     CTraces* tran = m_tran->m_traces;
     for (int i = 0; i < tran->GetSize(); ++i)
         tran->At(i)->m_acLink = -1;
@@ -315,19 +314,17 @@ void CFreqChirpThread::SyncSetUp(double amplitude, const SChirpConstants& c)
 
 void CFreqChirpThread::SyncDrawCir()
 {
-    if (ElemWinForm)
-        ElemWinForm->Update();
+    DocViews().ElemUpdate();
     if (m_guiDoc->m_cirWin)
-        m_guiDoc->m_cirWin->DrawCir();
-    if (SettingsForm)
-        SettingsForm->UpdateTran();
+        m_guiDoc->CirView()->DrawCir();
+    if (CSettingsView* settings = DocViews().Settings())
+        settings->UpdateTran();
 }
 
 void CFreqChirpThread::SyncRunTran()
 {
     m_guiDoc->m_finishedEvent->ResetEvent();
-    if (ElemWinForm)
-        ElemWinForm->Update();
+    DocViews().ElemUpdate();
     m_guiDoc->StartTran(4, true);
     m_guiDoc->OpenFreq(true);
 }
@@ -353,12 +350,12 @@ void CFreqChirpThread::SyncRestore()
 
 void CFreqChirpThread::SyncEndFreq()
 {
-    if (TFreqWinForm* win = m_guiDoc->m_freqWin) {
-        if (SettingsForm)
-            SettingsForm->InitSettings(m_guiDoc, m_guiDoc->m_freqSettings, nullptr);
+    if (m_guiDoc->m_freqWin) {
+        if (CSettingsView* settings = DocViews().Settings())
+            settings->InitSettings(m_guiDoc, m_guiDoc->m_freqSettings, nullptr);
         m_guiDoc->OpenFreq(true);
-        win->DisplayFreqStatusText("");
-        win->DisplayFreqStatus();
+        DocViews().DisplayStatusText(m_guiDoc, false, "");
+        DocViews().DisplayStatus(m_guiDoc, false);
         m_freqView->DataChanged();
         m_freqView->DrawTran(true);
     }

@@ -4,27 +4,26 @@
 #include "ACSource.h"
 #include "ACSweepMeasure.h"
 #include "Calc.h"
-#include "CirWin.h"
+#include "CirView.h"
 #include "Cmp.h"
 #include "Cmps.h"
 #include "Data.h"
 #include "Doc.h"
+#include "DocViews.h"
 #include "ElemSet.h"
 #include "ElemVCVS.h"
 #include "Event.h"
 #include "Formula.h"
-#include "FreqWin.h"
 #include "GuiDoc.h"
 #include "GuiTran.h"
 #include "Scale.h"
-#include "Settings.h"
+#include "SettingsView.h"
 #include "Signal.h"
 #include "StoreLock.h"
 #include "TList.h"
 #include "Trace.h"
 #include "Traces.h"
 #include "Tran.h"
-#include "TranWin.h"
 #include "Utils.h"
 #include "WinSettings.h"
 #include "globals.h"
@@ -443,8 +442,8 @@ void CFreqSweepThread::SyncCreateTraces()
         while (tran->GetSize() > 0)
             m_heldTraces.push_back(tran->DetachTraceAt(0));
     }
-    if (SettingsForm)
-        SettingsForm->InitSettings(m_guiDoc, m_guiDoc->m_tranSettings, nullptr);
+    if (CSettingsView* settings = DocViews().Settings())
+        settings->InitSettings(m_guiDoc, m_guiDoc->m_tranSettings, nullptr);
     const auto add = [this, tran](int type, int id, const AnsiString& name) {
         m_guiDoc->AddTrace(new CTrace(tran), type, id, name);
         return tran->GetSize() - 1;
@@ -541,25 +540,25 @@ void CFreqSweepThread::SyncRestore()
         m_source->SerializeCmp(m_savedSource.get(), false, true);
     }
     if (m_guiDoc->m_cirWin)
-        m_guiDoc->m_cirWin->DrawCir();
-    if (SettingsForm)
-        SettingsForm->UpdateTran();
+        m_guiDoc->CirView()->DrawCir();
+    if (CSettingsView* settings = DocViews().Settings())
+        settings->UpdateTran();
 }
 
 void CFreqSweepThread::SyncEndFreq()
 {
     if (m_showTranAtEnd) {
-        if (SettingsForm)
-            SettingsForm->InitSettings(m_guiDoc, m_guiDoc->m_tranSettings, nullptr);
+        if (CSettingsView* settings = DocViews().Settings())
+            settings->InitSettings(m_guiDoc, m_guiDoc->m_tranSettings, nullptr);
         m_guiDoc->OpenTran(true, false);
     }
     if (m_guiDoc->m_freqWin) {
         CStoreLock lock(m_freq);
-        if (SettingsForm)
-            SettingsForm->InitSettings(m_guiDoc, m_guiDoc->m_freqSettings, nullptr);
+        if (CSettingsView* settings = DocViews().Settings())
+            settings->InitSettings(m_guiDoc, m_guiDoc->m_freqSettings, nullptr);
         m_guiDoc->OpenFreq(true);
-        m_guiDoc->m_freqWin->DisplayFreqStatusText("");
-        m_guiDoc->m_freqWin->DisplayFreqStatus();
+        DocViews().DisplayStatusText(m_guiDoc, false, "");
+        DocViews().DisplayStatus(m_guiDoc, false);
         m_freqView->DataChanged();
         m_freqView->DrawTran(true);
     }

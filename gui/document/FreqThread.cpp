@@ -5,9 +5,9 @@
 #include "Cmp.h"
 #include "Cmps.h"
 #include "Doc.h"
+#include "DocViews.h"
 #include "ElemSet.h"
 #include "Event.h"
-#include "FreqWin.h"
 #include "GuiDoc.h"
 #include "GuiTran.h"
 #include "StoreLock.h"
@@ -123,12 +123,12 @@ bool CFreqThread::Analyse(double& f)
 
 void CFreqThread::SyncEndFreq()
 {
-    if (TFreqWinForm* win = m_guiDoc->m_freqWin) {
+    if (m_guiDoc->m_freqWin) {
         CStoreLock lock(m_tran);
         m_guiTran->DrawTran(true);
         m_guiTran->DataChanged();
-        win->DisplayFreqStatusText("");
-        win->DisplayFreqStatus();
+        DocViews().DisplayStatusText(m_guiDoc, false, "");
+        DocViews().DisplayStatus(m_guiDoc, false);
     }
 }
 

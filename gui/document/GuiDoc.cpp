@@ -2,37 +2,29 @@
 
 #include "AW.h"
 #include "Calc.h"
-#include "CirWin.h"
+#include "CirView.h"
 #include "Cmp.h"
 #include "Cmps.h"
 #include "Curs.h"
 #include "Doc.h"
-#include "EditCmp.h"
-#include "ElemWin.h"
-#include "FreqWin.h"
+#include "DocForm.h"
+#include "DocHost.h"
+#include "DocViews.h"
 #include "GuiTran.h"
-#include "Main.h"
 #include "MessageBox.h"
-#include "MessagesWin.h"
 #include "Modal.h"
-#include "ParamListFrame.h"
 #include "Pct.h"
 #include "Pcts.h"
 #include "Pict.h"
 #include "Preferences.h"
 #include "QtText.h"
-#include "Settings.h"
+#include "SettingsView.h"
 #include "Sheet.h"
 #include "Sheets.h"
-#include "ToolWin.h"
 #include "Tran.h"
 #include "Traces.h"
 #include "TranCurs.h"
-#include "TranPower.h"
-#include "TranTable.h"
-#include "TranWin.h"
 #include "Utils.h"
-#include "VarWin.h"
 #include "WinSettings.h"
 #include "xml.h"
 
@@ -52,18 +44,6 @@ namespace {
 AnsiString NowText()
 {
     return ui::fromQ(QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yyyy HH:mm:ss")));
-}
-
-// Closes and frees a window the document owns.
-template <class T>
-void CloseWindow(T*& win)
-{
-    if (!win)
-        return;
-    T* w = win;
-    win = nullptr;
-    w->close();
-    delete w;
 }
 
 template <class T>
@@ -164,18 +144,13 @@ void CGuiDoc::Construct()
 
 void CGuiDoc::CloseTranTools()
 {
-    TToolWinForm** tools[] = {&m_xyWin, &m_edWin, &m_ahWin, &m_csWin, &m_fftWin};
-    for (TToolWinForm** w : tools)
-        if (*w) {
-            CloseWindow(*w);
-            if (MainForm)
-                MainForm->OutNavigationBar(false);
+    // XY, ED, AH, CS, FFT and power.
+    for (int kind : {3, 4, 5, 7, 6, 8})
+        if (DocViews().Win(this, kind)) {
+            DocViews().CloseWin(this, kind);
+            if (CDocHost* host = DocHost())
+                host->OutNavigationBar(false);
         }
-    if (m_powerWin) {
-        CloseWindow(m_powerWin);
-        if (MainForm)
-            MainForm->OutNavigationBar(false);
-    }
 }
 
 void CGuiDoc::Destroy()
@@ -187,27 +162,23 @@ void CGuiDoc::Destroy()
     if (m_freqThread || m_freqSweepThread || m_freqChirpThread)
         StopFreq();
     m_destroying = true;
-    if (TCirWinForm* win = m_cirWin) {
+    if (m_cirWin) {
+        ui::TDocForm* win = CirView()->Form();
         m_cirWin = nullptr;
         delete win;
     }
     CloseTranTools();
-    CloseWindow(m_dcWin);
-    if (MainForm)
-        MainForm->OutNavigationBar(false);
-    TToolWinForm** acTools[] = {&m_fcsWin, &m_smithWin, &m_nyWin};
-    for (TToolWinForm** w : acTools) {
-        CloseWindow(*w);
-        if (MainForm)
-            MainForm->OutNavigationBar(false);
+    CDocViews& views = DocViews();
+    // DC sweep, then FCS, Smith and Nyquist.
+    for (int kind : {14, 13, 11, 12}) {
+        views.CloseWin(this, kind);
+        if (CDocHost* host = DocHost())
+            host->OutNavigationBar(false);
     }
     // The messages and settings windows must not keep a closed document.
-    if (MessagesWinForm && MessagesWinForm->m_doc == this) {
-        MessagesWinForm->hide();
-        MessagesWinForm->InitMessages(nullptr);
-    }
-    if (SettingsForm && SettingsForm->m_doc == this)
-        SettingsForm->InitSettings(nullptr, nullptr, nullptr);
+    views.ForgetMessages(this);
+    if (CSettingsView* settings = DocViews().Settings(); settings && settings->m_doc == this)
+        settings->InitSettings(nullptr, nullptr, nullptr);
     FreeSettings(m_sheets);
     if (m_messages)
         ClearMessages();
@@ -223,11 +194,10 @@ void CGuiDoc::Destroy()
                                      &m_smithSettings, &m_nySettings};
     for (CWinSettings** s : toolSettings)
         FreeSettings(*s);
-    if (m_tranWin)
-        m_tranWin->m_closeForced = false;
-    CloseWindow(m_tranWin);
+    views.SetCloseForced(this, false);
+    views.CloseWin(this, 1);
     // A floating table draws from its view: it goes before the view.
-    CloseWindow(m_tranTableWin);
+    views.CloseWin(this, 2);
     FreeSettings(m_tranGuiTran);
     FreeSettings(m_tranTableSettings);
     FreeSettings(m_tranSettings);
@@ -238,8 +208,8 @@ void CGuiDoc::Destroy()
             delete static_cast<CAW*>(m_awList->Items[i]);
     }
     FreeSettings(m_awList);
-    CloseWindow(m_freqWin);
-    CloseWindow(m_freqTableWin);
+    views.CloseWin(this, 9);
+    views.CloseWin(this, 10);
     FreeSettings(m_freqGuiTran);
     FreeSettings(m_freqTableSettings);
     FreeSettings(m_freqSettings);
@@ -262,7 +232,7 @@ bool CGuiDoc::IsSimRunning(int mask)
         running = true;
     if ((mask & 4) && (m_freqSweepThread || m_freqChirpThread))
         running = true;
-    if ((mask & 8) && m_dcWin && m_dcWin->m_dcThread)
+    if ((mask & 8) && DocViews().DCSweepRunning(this))
         running = true;
     return running;
 }
@@ -274,60 +244,39 @@ bool CGuiDoc::IsPaused() const
 
 // ---- windows ----------------------------------------------------------------------
 
+CCirView* CGuiDoc::CirView() const
+{
+    return m_cirWin ? DocViews().Cir(const_cast<CGuiDoc*>(this)) : nullptr;
+}
+
 void CGuiDoc::SetCaptions()
 {
     if (m_cirWin)
-        m_cirWin->SetCaption();
-    if (m_tranWin)
-        m_tranWin->SetCaption();
-    if (m_tranTableWin)
-        m_tranTableWin->SetCaption();
-    for (TToolWinForm* w : {m_csWin, m_xyWin, m_fftWin, m_ahWin, m_dcWin, m_edWin})
-        if (w)
-            w->SetCaption();
-    if (m_powerWin)
-        m_powerWin->SetCaption();
-    if (m_freqWin)
-        m_freqWin->SetCaption();
-    if (m_freqTableWin)
-        m_freqTableWin->SetCaption();
-    for (TToolWinForm* w : {m_fcsWin, m_smithWin, m_nyWin})
-        if (w)
-            w->SetCaption();
+        CirView()->SetCaption();
+    // The transient windows and tools, then the AC ones.
+    for (int kind : {1, 2, 7, 3, 6, 5, 14, 4, 8, 9, 10, 13, 11, 12})
+        DocViews().WinSetCaption(this, kind);
 }
 
 void CGuiDoc::NewPrefs(bool recolour)
 {
     if (m_cirWin)
-        m_cirWin->NewPrefs();
+        CirView()->NewPrefs();
     m_tranGuiTran->NewPrefs(recolour);
     m_freqGuiTran->NewPrefs(recolour);
-    if (m_tranWin)
-        m_tranWin->NewPrefs();
-    if (m_freqWin)
-        m_freqWin->NewPrefs();
-    for (TToolWinForm* w : {m_csWin, m_xyWin, m_fftWin, m_ahWin, m_dcWin, m_edWin, m_fcsWin, m_smithWin, m_nyWin})
-        if (w)
-            w->NewPrefs();
+    for (int kind : {1, 9, 7, 3, 6, 5, 14, 4, 13, 11, 12})
+        DocViews().WinNewPrefs(this, kind);
 }
 
 void CGuiDoc::NewTrace(bool tran)
 {
     if (tran) {
-        if (m_tranWin)
-            m_tranWin->NewTrace();
-        for (TToolWinForm* w : {m_csWin, m_xyWin, m_fftWin, m_ahWin, m_dcWin, m_edWin})
-            if (w)
-                w->NewTrace();
-        if (m_powerWin)
-            m_powerWin->NewTrace();
+        for (int kind : {1, 7, 3, 6, 5, 14, 4, 8})
+            DocViews().WinNewTrace(this, kind);
         return;
     }
-    if (m_freqWin)
-        m_freqWin->NewTrace();
-    for (TToolWinForm* w : {m_fcsWin, m_smithWin, m_nyWin})
-        if (w)
-            w->NewTrace();
+    for (int kind : {9, 13, 11, 12})
+        DocViews().WinNewTrace(this, kind);
 }
 
 void CGuiDoc::DestroyGuiDocForm(CWinSettings* settings)
@@ -355,46 +304,52 @@ void CGuiDoc::DestroyGuiDocForm(CWinSettings* settings)
     case 14: m_dcWin = nullptr; break;
     default: break;
     }
-    if (MainForm)
-        MainForm->DestroyForm(this, settings);
+    if (CDocHost* host = DocHost())
+        host->DestroyForm(this, settings);
 }
 
 void CGuiDoc::OpenTran(bool open, bool force)
 {
+    CDocViews& views = DocViews();
     if (!open) {
-        if (m_tranWin)
-            m_tranWin->m_closeForced = force;
-        CloseWindow(m_tranWin);
+        views.SetCloseForced(this, force);
+        views.CloseWin(this, 1);
         return;
     }
-    if (!m_tranSettings->m_floating && MainForm)
-        MainForm->setFocus();
+    if (!m_tranSettings->m_floating && DocHost())
+        DocHost()->Focus();
     if (!m_tranWin) {
-        m_tranWin = new TTranWinForm(nullptr, this);
-        PlaceWindow(m_tranWin, m_tranSettings);
+        if (ui::TDocForm* form = views.NewWin(this, 1, m_tranSettings))
+            PlaceWindow(form, m_tranSettings);
     }
-    m_tranWin->Restore();
-    m_tranWin->ShowForm();
-    m_tranWin->DisplayTranStatus();
+    if (ui::TDocForm* form = views.Win(this, 1)) {
+        form->Restore();
+        form->ShowForm();
+    }
+    views.DisplayStatus(this, true);
 }
 
 void CGuiDoc::OpenFreq(bool open)
 {
+    CDocViews& views = DocViews();
     if (!open) {
-        CloseWindow(m_freqWin);
+        views.CloseWin(this, 9);
         return;
     }
-    if (!m_freqSettings->m_floating && MainForm)
-        MainForm->setFocus();
+    if (!m_freqSettings->m_floating && DocHost())
+        DocHost()->Focus();
     if (!m_freqWin) {
-        m_freqWin = new TFreqWinForm(nullptr, this);
+        ui::TDocForm* form = views.NewWin(this, 9, m_freqSettings);
         if (m_freqGuiTran)
             m_freqGuiTran->m_acWindowOpen = true;
-        PlaceWindow(m_freqWin, m_freqSettings);
+        if (form)
+            PlaceWindow(form, m_freqSettings);
     }
-    m_freqWin->Restore();
-    m_freqWin->ShowForm();
-    m_freqWin->DisplayFreqStatus();
+    if (ui::TDocForm* form = views.Win(this, 9)) {
+        form->Restore();
+        form->ShowForm();
+    }
+    views.DisplayStatus(this, false);
 }
 
 // ---- changes ----------------------------------------------------------------------
@@ -432,9 +387,9 @@ void CGuiDoc::UpdateAllTraces()
         store->Unlock();
         if (!changed)
             continue;
-        if (SettingsForm) {
-            SettingsForm->CreateTraceList();
-            SettingsForm->UpdateActive();
+        if (CSettingsView* settings = DocViews().Settings()) {
+            settings->CreateTraceList();
+            settings->UpdateActive();
         }
         NewTrace(tran);
     }
@@ -450,7 +405,7 @@ void CGuiDoc::Modified()
     if (!m_modified) {
         m_modified = true;
         if (m_cirWin)
-            m_cirWin->SetCaption();
+            CirView()->SetCaption();
     }
     m_modifiedTime = NowText();
 }
@@ -459,14 +414,14 @@ void CGuiDoc::CmpModified()
 {
     if (!m_doc->m_cmps->GetCmp(m_doc->id))
         m_doc->id = 0;
-    if (SettingsForm)
-        SettingsForm->UpdateACSource();
+    if (CSettingsView* settings = DocViews().Settings())
+        settings->UpdateACSource();
     UpdateAllTraces();
-    if (m_powerWin && m_powerWin->UpdateTraceList()) {
+    if (DocViews().PowerUpdateTraceList(this)) {
         if (m_tranSettings->m_cursors)
-            m_powerWin->CalcTranPower(m_tranGuiTran->m_cursor1->m_pos, m_tranGuiTran->m_cursor2->m_pos);
+            DocViews().CalcTranPower(this, m_tranGuiTran->m_cursor1->m_pos, m_tranGuiTran->m_cursor2->m_pos);
         else
-            m_powerWin->CalcTranPower(std::nan(""), std::nan(""));
+            DocViews().CalcTranPower(this, std::nan(""), std::nan(""));
     }
 }
 
@@ -519,12 +474,12 @@ void CGuiDoc::CheckJunctions()
     DoDotsVerifyNodes(0, true);
     CleanUndo();
     if (m_cirWin)
-        m_cirWin->DrawCir();
+        CirView()->DrawCir();
 }
 
 bool CGuiDoc::GuiDocMainCloseQuery()
 {
-    if (MainForm && (MainForm->m_exitByCommand || MainForm->m_closeByCommand))
+    if (DocHost() && DocHost()->ClosingByCommand())
         return true;
     if (IsScriptRunning()) {
         Err("Close", "Cannot close: script is running");
@@ -554,7 +509,7 @@ bool CGuiDoc::GuiDocMainCloseQuery()
         return true;
     if (answer != ui::mrYes)
         return false;
-    return MainForm && MainForm->SaveGuiDocMain(this);
+    return DocHost() && DocHost()->SaveGuiDocMain(this);
 }
 
 bool CGuiDoc::EditCmp(bool doIt, int id, bool option, bool* isCustom)
@@ -578,21 +533,19 @@ bool CGuiDoc::EditCmp(bool doIt, int id, bool option, bool* isCustom)
     const bool idle = sheet && sheet->m_curs->m_mode == 0;
     if (!doIt || !idle)
         return idle;
-    EditCmpForm->m_doc = this;
-    EditCmpForm->m_cmp = cmp;
-    EditCmpForm->m_option = option;
-    ElemWinForm->Update();
-    if (EditCmpForm->ShowModal() == ui::mrOk) {
+    CDocViews& views = DocViews();
+    views.ElemUpdate();
+    if (views.EditCmpModal(this, cmp, option) == ui::mrOk) {
         Modified();
         SetTranContMode(4);
-        ElemWinForm->ParamFrame->m_noPaint = true;
+        views.ElemHoldParams(true);
         cmp->UpdateCustom();
-        ElemWinForm->ParamFrame->m_noPaint = false;
-        ElemWinForm->Update();
+        views.ElemHoldParams(false);
+        views.ElemUpdate();
         DoDotsVerifyNodes(0, true);
         SelectCmp(id, true);
         if (m_cirWin)
-            m_cirWin->DrawCir();
+            CirView()->DrawCir();
     }
     return true;
 }
@@ -606,21 +559,18 @@ void CGuiDoc::SelectCmp(int id, bool select)
     }
     for (int s = 0; s < m_sheets->GetCount(); ++s)
         m_sheets->GetSheet(s)->SelectCmp(nullptr, id, true);
-    if (ElemWinForm)
-        ElemWinForm->SelectElem(id);
+    DocViews().ElemSelect(id);
     CCmp* cmp = m_doc->m_cmps->GetCmp(id);
-    if (cmp && cmp->m_type_no == tn_var && VarWinForm) {
-        VarWinForm->show();
-        VarWinForm->SelectVar(id);
-    }
+    if (cmp && cmp->m_type_no == tn_var)
+        DocViews().VarSelect(id);
 }
 
 void CGuiDoc::FillDropDownCmps(QComboBox* combo)
 {
     if (IsScriptRunning())
         return;
-    if (ElemWinForm && ElemWinForm->m_selectedId >= 0) {
-        CCmp* cmp = m_doc->m_cmps->GetCmp(ElemWinForm->m_selectedId);
+    if (const int selected = DocViews().ElemSelectedId(); selected >= 0) {
+        CCmp* cmp = m_doc->m_cmps->GetCmp(selected);
         CParam* params = cmp ? cmp->GetParamsList() : nullptr;
         for (CParam* p = params; p && p->m_name; ++p)
             if (p->m_kind == pkFormula)

@@ -17,6 +17,7 @@
 #include <functional>
 
 class CAW;
+class CCirView;
 class CCmp;
 class CDoc;
 class CFreqChirpThread;
@@ -290,6 +291,8 @@ public:
     bool ACSweep(bool doIt);
 
     // ---- windows ------------------------------------------------------------------
+    // The schematic window while it is open, as the document uses it.
+    CCirView* CirView() const;
     void SetCaptions();
     void NewPrefs(bool recolour);
     void NewTrace(bool tran);

@@ -4,20 +4,18 @@
 // question whether the schematic's DLL components may run.
 #include "GuiDoc.h"
 
-#include "CirWin.h"
+#include "CirView.h"
 #include "Cmp.h"
 #include "Cmps.h"
 #include "Doc.h"
-#include "EditCode.h"
-#include "EditListStrings.h"
+#include "DocForm.h"
+#include "DocHost.h"
+#include "DocViews.h"
 #include "ElemDll.h"
-#include "ElemWin.h"
 #include "FileDialogs.h"
 #include "Globals.h"
-#include "Main.h"
 #include "MessageBox.h"
 #include "Modal.h"
-#include "ParamListFrame.h"
 #include "Preferences.h"
 #include "QtText.h"
 #include "Signal.h"
@@ -118,8 +116,7 @@ AnsiString AttachedText(const AnsiString& edited)
 
 void RefreshParams()
 {
-    if (ElemWinForm && ElemWinForm->isVisible() && ElemWinForm->ParamFrame)
-        ElemWinForm->ParamFrame->UpdateParams();
+    DocViews().ElemParamsAgain();
 }
 
 bool ParseAttachment(const AnsiString& text, CXMLNode& root)
@@ -256,17 +253,19 @@ void CollectDllNames(CDoc* doc, CCmps* list, const AnsiString& prefix, int depth
 // document can be saved over the attachment.
 void DiscardNewDoc(CGuiDoc* doc, CGuiDoc* parent)
 {
-    MainForm->m_guiDocs->Remove(doc);
-    if (MainForm->m_activeGuiDoc == doc)
-        MainForm->m_activeGuiDoc = parent;
-    if (TCirWinForm* win = doc->m_cirWin) {
+    CDocHost* host = DocHost();
+    host->GuiDocs()->Remove(doc);
+    if (host->ActiveGuiDoc() == doc)
+        host->ActiveGuiDoc() = parent;
+    if (doc->m_cirWin) {
+        ui::TDocForm* win = doc->CirView()->Form();
         doc->m_cirWin = nullptr;
         win->close();
         delete win;
     }
     delete doc;
-    MainForm->CreateNavigationBar(true);
-    MainForm->DrawNavigationBar();
+    host->CreateNavigationBar(true);
+    host->DrawNavigationBar();
 }
 
 }  // namespace
@@ -433,7 +432,7 @@ void CGuiDoc::SaveGuiDocToAttachment(CCmp* cmp)
         return;
     DoDotsVerifyNodes(0, true);
     if (m_cirWin)
-        m_cirWin->DrawCir();
+        CirView()->DrawCir();
     if (DocClearUndo)
         ClearUndo();
     std::unique_ptr<CXMLNode> root(new (std::nothrow) CXMLNode("ZQ9"));
@@ -452,8 +451,8 @@ void CGuiDoc::SaveGuiDocToAttachment(CCmp* cmp)
     cmp->m_attachment = text;
     m_modified = false;
     // The parent now holds a change of its own to be saved.
-    for (int i = 0; MainForm && i < MainForm->m_guiDocs->Count(); ++i) {
-        auto* parent = static_cast<CGuiDoc*>(MainForm->m_guiDocs->Items[i]);
+    for (int i = 0; DocHost() && i < DocHost()->GuiDocs()->Count(); ++i) {
+        auto* parent = static_cast<CGuiDoc*>(DocHost()->GuiDocs()->Items[i]);
         if (parent != this && parent->m_doc->m_handle == m_parentHandle &&
             parent->m_doc->m_cmps->GetCmp(m_parentCmpId) == cmp)
             parent->Modified();
@@ -495,19 +494,19 @@ void CGuiDoc::OpenFileExecute(CGuiDoc* doc, CCmp* cmp)
             return;
         }
         if (cmp->m_subcir.m_file.IsEmpty()) {
-            if (MainForm)
-                MainForm->FileNewDoc();
+            if (CDocHost* host = DocHost())
+                host->FileNewDoc();
             return;
         }
         const AnsiString full = owner.GetCmpFileName(cmp, true);
         if (full.IsEmpty())
             Err("Open file", "File not found:\n" + cmp->m_subcir.m_file);
-        else if (MainForm)
-            MainForm->OpenGuiDocMain(full, false);
+        else if (CDocHost* host = DocHost())
+            host->OpenGuiDocMain(full, false);
         return;
     }
     case mn_CodeFile: {
-        if (!EditCodeForm)
+        if (!DocViews().HasEditCode())
             return;
         AnsiString text;
         AnsiString given;
@@ -531,26 +530,23 @@ void CGuiDoc::OpenFileExecute(CGuiDoc* doc, CCmp* cmp)
                 caption = "(new file)";
             }
         }
-        EditCodeForm->m_mode = attached ? 2 : 1;
-        EditCodeForm->setWindowTitle(ui::toQ(caption));
-        EditCodeForm->CodeMemo->setPlainText(ui::toQ(text));
-        EditCodeForm->m_fileName = given;
-        if (EditCodeForm->ShowModal() != ui::mrOk)
+        AnsiString saved = given;
+        if (DocViews().EditCodeModal(attached ? 2 : 1, caption, text, saved) != ui::mrOk)
             return;
         if (attached) {
-            const AnsiString edited = AttachedText(ui::fromQ(EditCodeForm->CodeMemo->toPlainText()));
+            const AnsiString edited = AttachedText(text);
             changed = edited != attachment;
             cmp->m_attachment = edited;
-        } else if (!EditCodeForm->m_fileName.IsEmpty() && EditCodeForm->m_fileName != given) {
+        } else if (!saved.IsEmpty() && saved != given) {
             // Only a name the editor saved under replaces the typed one, so
             // a relative name does not become this machine's full path.
-            cmp->m_file_param = EditCodeForm->m_fileName;
+            cmp->m_file_param = saved;
             changed = true;
         }
         break;
     }
     case mn_File: {
-        if (!EditListStringsForm)
+        if (!DocViews().HasEditListStrings())
             return;
         int kind = 0;
         bool ownName = false;
@@ -592,24 +588,20 @@ void CGuiDoc::OpenFileExecute(CGuiDoc* doc, CCmp* cmp)
                 return;
             }
         }
-        EditListStringsForm->m_doc = owner.m_doc;
-        EditListStringsForm->m_text = lines.CommaText();
-        EditListStringsForm->m_kind = kind;
-        EditListStringsForm->m_keepLines = true;
-        EditListStringsForm->m_fileName = path;
-        EditListStringsForm->setWindowTitle(
-            ui::toQ(attached ? AnsiString("Attachment") : path.IsEmpty() ? AnsiString("(new file)") : path));
-        if (EditListStringsForm->ShowModal() != ui::mrOk)
+        AnsiString commaText = lines.CommaText();
+        AnsiString saved = path;
+        const AnsiString caption = attached ? AnsiString("Attachment") : path.IsEmpty() ? AnsiString("(new file)") : path;
+        if (DocViews().EditListStringsModal(owner.m_doc, kind, caption, commaText, saved) != ui::mrOk)
             return;
         if (attached) {
             // Back to the lines the attachment holds.
             TStringList edited;
-            edited.SetCommaText(EditListStringsForm->m_text);
+            edited.SetCommaText(commaText);
             const AnsiString text = AttachedText(LinesText(edited));
             changed = text != attachment;
             cmp->m_attachment = text;
-        } else if (!EditListStringsForm->m_fileName.IsEmpty() && EditListStringsForm->m_fileName != path) {
-            field = EditListStringsForm->m_fileName;
+        } else if (!saved.IsEmpty() && saved != path) {
+            field = saved;
             changed = true;
         }
         break;
@@ -626,16 +618,17 @@ void CGuiDoc::OpenFileExecute(CGuiDoc* doc, CCmp* cmp)
 
 bool CGuiDoc::OpenAttachedDoc(CCmp* cmp)
 {
-    if (!cmp || cmp->IsProtected() || !MainForm)
+    CDocHost* host = DocHost();
+    if (!cmp || cmp->IsProtected() || !host)
         return false;
     // The component is this document's: it is the parent, whichever is active.
     CGuiDoc* parent = this;
-    if (!MainForm->CreateNewDoc()) {
-        if (!MainForm->m_activeGuiDoc)
-            MainForm->m_activeGuiDoc = parent;
+    if (!host->CreateNewDoc()) {
+        if (!host->ActiveGuiDoc())
+            host->ActiveGuiDoc() = parent;
         return false;
     }
-    CGuiDoc* doc = MainForm->m_activeGuiDoc;
+    CGuiDoc* doc = host->ActiveGuiDoc();
     if (!doc || doc == parent)
         return false;
     doc->m_parentDocName = parent->m_doc->m_doc_name;
@@ -654,7 +647,7 @@ bool CGuiDoc::OpenAttachedDoc(CCmp* cmp)
     // What the parent refused runs no more from its attachment.
     doc->m_doc->m_dllAllowed = parent->m_doc->m_dllAllowed;
     if (doc->m_cirWin)
-        doc->m_cirWin->UpdateSheetTab();
+        doc->CirView()->UpdateSheetTab();
     doc->SetCaptions();
 
     const AnsiString errors = root.GetNodeError();
@@ -664,7 +657,7 @@ bool CGuiDoc::OpenAttachedDoc(CCmp* cmp)
         DiscardNewDoc(doc, parent);
         return false;
     }
-    MainForm->NewDoc();
+    host->NewDoc();
     return true;
 }
 

@@ -3,21 +3,19 @@
 #include "GuiDoc.h"
 
 #include "Calc.h"
-#include "CirSettings.h"
-#include "CirWin.h"
+#include "CirView.h"
 #include "Cmp.h"
 #include "Cmps.h"
 #include "Curs.h"
 #include "Doc.h"
+#include "DocViews.h"
 #include "Event.h"
 #include "GuiTran.h"
 #include "Modal.h"
 #include "Preferences.h"
 #include "QtText.h"
-#include "Script.h"
 #include "Sheet.h"
 #include "Sheets.h"
-#include "TranLog.h"
 #include "Utils.h"
 
 #include <QAbstractButton>
@@ -59,10 +57,8 @@ bool CGuiDoc::CirSettings(bool doIt)
 {
     if (!RunGuard(this))
         return false;
-    if (doIt && CirSettingsForm) {
-        CirSettingsForm->m_doc = this;
-        CirSettingsForm->ShowModal();
-    }
+    if (doIt)
+        DocViews().CirSettingsModal(this, 0);
     return true;
 }
 
@@ -72,11 +68,8 @@ bool CGuiDoc::CirSheets(bool doIt)
         return false;
     if (const CSheet* active = m_sheets->GetSheet(-1); active && active->m_curs->m_elem)
         return false;
-    if (doIt && CirSettingsForm) {
-        CirSettingsForm->m_doc = this;
-        CirSettingsForm->m_showSheets = true;
-        CirSettingsForm->ShowModal();
-    }
+    if (doIt)
+        DocViews().CirSettingsModal(this, 1);
     return true;
 }
 
@@ -99,15 +92,13 @@ bool CGuiDoc::TransientStart(bool doIt)
         return false;
     if (!doIt)
         return true;
-    if (AppLogicalLevelsReminder && m_showReminder && CirSettingsForm) {
+    if (AppLogicalLevelsReminder && m_showReminder && DocViews().HasCirSettings()) {
         bool logic = false;
         for (int i = 0; i < m_doc->m_cmps->GetCount() && !logic; ++i)
             logic = UsesLogicLevels(m_doc->m_cmps->GetAt(i)->m_type_no);
         if (logic) {
-            CirSettingsForm->m_doc = this;
-            CirSettingsForm->m_showLogicalLevels = true;
-            CirSettingsForm->ShowModal();
-            AppLogicalLevelsReminder = !CirSettingsForm->LogicalLevelsReminderCheckBox->isChecked();
+            DocViews().CirSettingsModal(this, 2);
+            AppLogicalLevelsReminder = !DocViews().LogicLevelsReminderOff();
             m_showReminder = false;
         }
     }
@@ -218,35 +209,10 @@ bool CGuiDoc::ACSweep(bool doIt)
 
 void CGuiDoc::ShowLog(CGuiTran* view, const char* caption)
 {
-    TTranLogForm* form = TranLogForm;
-    if (!form)
-        return;
-    if (form->isVisible())
-        form->close();
-    form->ReopenBtn->show();
-    const AnsiString shown = view->GetLog();
-    form->SetLogText(shown);
-    form->setWindowTitle(QString::fromLatin1(caption));
-    const int result = form->ShowModal();
-    // Only "Clear" changes the view's log: writing the memo back would drop
-    // the lines a running simulation added meanwhile.
-    if (form->Cleared())
-        view->ClearShownLog(shown);
-    if (result == ui::mrOther) {
-        form->ReopenBtn->hide();
-        form->show();
-    }
+    DocViews().ShowLog(view, caption);
 }
 
 void CGuiDoc::ShowSweep(bool tran)
 {
-    TScriptForm* form = ScriptForm;
-    if (!form)
-        return;
-    form->show();
-    form->PageControl->setCurrentWidget(form->SweepTabSheet);
-    form->SweepPageControl->setCurrentWidget(form->SweepLoopTabSheet);
-    form->SweepClearStorageCheckBox->setChecked(true);
-    form->SweepTranCheckBox->setChecked(tran);
-    form->SweepFreqCheckBox->setChecked(!tran);
+    DocViews().ShowSweep(tran);
 }

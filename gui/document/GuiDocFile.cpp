@@ -3,26 +3,21 @@
 #include "GuiDoc.h"
 
 #include "AW.h"
-#include "CirWin.h"
+#include "CirView.h"
 #include "Cmps.h"
 #include "ConvertVer3.h"
 #include "Doc.h"
-#include "FreqWin.h"
+#include "DocForm.h"
+#include "DocHost.h"
+#include "DocViews.h"
 #include "GuiTran.h"
-#include "Main.h"
 #include "Modal.h"
-#include "OpenVer2.h"
-#include "Password.h"
 #include "Preferences.h"
 #include "QtText.h"
-#include "Script.h"
 #include "Sheets.h"
-#include "ToolWin.h"
 #include "Trace.h"
 #include "Traces.h"
 #include "TranCurs.h"
-#include "TranPower.h"
-#include "TranWin.h"
 #include "Tran.h"
 #include "Utils.h"
 #include "Version.h"
@@ -253,14 +248,13 @@ bool CGuiDoc::OpenGuiDoc(const AnsiString& fileName, bool byScript)
                               "When saved into the file, it cannot be opened by ZQ9 Ver.2 anymore.\n";
             if (!ConvertToVer3_str.IsEmpty())
                 text += "\nConversion notes:\n\n" + ConvertToVer3_str;
-            OpenVer2Form->setWindowTitle(ui::toQ("Ver.2 schematic: " + m_doc->m_doc_name));
-            OpenVer2Form->Memo->setPlainText(ui::toQ(text));
-            OpenVer2Form->ShowModal();
+            DocViews().Ver2Notes("Ver.2 schematic: " + m_doc->m_doc_name, text);
         }
     }
     if (!m_cirWin) {
-        m_cirWin = new TCirWinForm(nullptr, this);
-        PlaceWindow(m_cirWin, m_cirSettings);
+        m_cirWin = DocViews().NewCirWin(this, false);
+        if (m_cirWin)
+            PlaceWindow(CirView()->Form(), m_cirSettings);
     }
     SetGuiDocError(root->GetNodeError());
     return ok;
@@ -276,10 +270,8 @@ bool CGuiDoc::OpenDocNode(CXMLNode* root, const AnsiString&, bool byScript)
     unsigned char key[16] = {};
     const bool protectedDoc = doc->AttributeExists("Encr1");
     if (protectedDoc) {
-        const int answer = PasswordForm->ShowModal();
-        const AnsiString typed = ui::fromQ(PasswordForm->Edit->text());
-        // Emptied without undo history, which would keep the text.
-        PasswordForm->Edit->setText(QString());
+        AnsiString typed;
+        const int answer = DocViews().PasswordModal(typed);
         m_passwordRefused = true;
         if (answer != ui::mrOk || typed.IsEmpty())
             return false;
@@ -348,38 +340,37 @@ bool CGuiDoc::SerializeGuiDoc(CXMLNode* node, bool byScript)
     bool bar = true;
     if (store) {
         if (m_cirWin)
-            m_cirSettings->GetWinSettings(m_cirWin);
+            m_cirSettings->GetWinSettings(CirView()->Form());
         m_cirSettings->SerializeWinSettings(cir);
         bar = m_cirWin != nullptr;
     } else {
         m_cirSettings->SerializeWinSettings(cir);
         if (!m_cirWin) {
-            m_cirWin = new (std::nothrow) TCirWinForm(nullptr, this);
+            m_cirWin = DocViews().NewCirWin(this, true);
             if (m_cirWin)
-                PlaceWindow(m_cirWin, m_cirSettings);
+                PlaceWindow(CirView()->Form(), m_cirSettings);
         }
         bar = m_cirWin != nullptr;
     }
     if (bar) {
         if (CXMLNode* c = cir->Node("ComponentsBar")) {
-            const bool visible = c->AttributeBool("visible", m_cirWin->SelectCmpPanel->isVisibleTo(m_cirWin));
-            const int size = c->AttributeInt("size", m_cirWin->SelectCmpPanel->height());
-            m_cirWin->SelectCmpPanel->resize(m_cirWin->SelectCmpPanel->width(), size);
+            const bool visible = c->AttributeBool("visible", CirView()->CmpPanel()->isVisibleTo(CirView()->Form()));
+            const int size = c->AttributeInt("size", CirView()->CmpPanel()->height());
+            CirView()->CmpPanel()->resize(CirView()->CmpPanel()->width(), size);
             if (!store) {
-                m_cirWin->InitSelectCmpList();
-                m_cirWin->CirSelectCmpSplitter->setVisible(visible);
-                m_cirWin->SelectCmpPanel->setVisible(visible);
+                CirView()->InitSelectCmpList();
+                CirView()->CmpSplitter()->setVisible(visible);
+                CirView()->CmpPanel()->setVisible(visible);
             }
         }
     }
 
-    if (!byScript && (m_saveOptions & kSaveScript) && ScriptForm) {
+    AnsiString script;
+    if (!byScript && (m_saveOptions & kSaveScript) && DocViews().ScriptText(script)) {
         if (CXMLNode* s = node->Node("Script")) {
-            const AnsiString text = s->AttributeSafe("Script", ui::fromQ(ScriptForm->ScriptMemo->toPlainText()));
-            ScriptForm->ScriptMemo->setPlainText(ui::toQ(text));
-            ScriptForm->m_fileName =
-                AnsiString(fs::path(m_doc->m_doc_file.str()).replace_extension(".txt").string().c_str());
-            ScriptForm->ScriptStatusBar->showMessage(ui::toQ(ScriptForm->m_fileName));
+            const AnsiString text = s->AttributeSafe("Script", script);
+            DocViews().SetScript(
+                text, AnsiString(fs::path(m_doc->m_doc_file.str()).replace_extension(".txt").string().c_str()));
         }
     }
 
@@ -394,8 +385,8 @@ bool CGuiDoc::SerializeGuiDoc(CXMLNode* node, bool byScript)
     SerializeToolNodes(node);
 
     if (CXMLNode* s = node->Node("Sweep")) {
-        if (store && ScriptForm)
-            ScriptForm->SweepToDoc();
+        if (store)
+            DocViews().SweepToDoc();
         m_sweepName = s->AttributeSafe("name", m_sweepName);
         m_sweepFrom = s->AttributeSafe("from", m_sweepFrom);
         m_sweepTo = s->AttributeSafe("to", m_sweepTo);
@@ -404,8 +395,8 @@ bool CGuiDoc::SerializeGuiDoc(CXMLNode* node, bool byScript)
         m_sweepList = s->AttributeSafe("list", m_sweepList);
     }
     if (CXMLNode* o = node->Node("Optimization")) {
-        if (store && ScriptForm)
-            ScriptForm->OptimizationToDoc();
+        if (store)
+            DocViews().OptimizationToDoc();
         // The rows are fixed: a larger count reads the rows there are.
         m_optCount = std::clamp(o->AttributeInt("n", m_optCount), 0, kOptRows);
         m_optTran = o->AttributeBool("tran", m_optTran);
@@ -435,8 +426,8 @@ void CGuiDoc::SerializeTranNode(CXMLNode* tran)
     m_showReminder = tran->AttributeBool("show_reminder", m_showReminder);
     if (store) {
         if (m_tranWin) {
-            m_tranWin->GetTranTableSettings();
-            m_tranSettings->GetWinSettings(m_tranWin);
+            DocViews().GetTableSettings(this, true);
+            m_tranSettings->GetWinSettings(DocViews().Win(this, 1));
         }
         m_tranSettings->m_visible = m_tranWin != nullptr;
         m_tranSettings->SerializeWinSettings(tran->CreateNode("Window"));
@@ -499,8 +490,8 @@ void CGuiDoc::SerializeFreqNode(CXMLNode* freq)
     const bool store = freq->m_store;
     if (store) {
         if (m_freqWin) {
-            m_freqWin->GetFreqTableSettings();
-            m_freqSettings->GetWinSettings(m_freqWin);
+            DocViews().GetTableSettings(this, false);
+            m_freqSettings->GetWinSettings(DocViews().Win(this, 9));
         }
         m_freqSettings->m_visible = m_freqWin != nullptr;
         m_freqSettings->SerializeWinSettings(freq->CreateNode("Window"));
@@ -520,21 +511,23 @@ void CGuiDoc::SerializeToolNodes(CXMLNode* node)
 {
     const bool store = node->m_store;
     // A window without a command of its own: made for this document and shown.
-    auto showTool = [](auto*& win, CWinSettings* settings, auto make) {
-        if (!win)
-            win = make(settings);
-        win->show();
-        if (MainForm)
-            MainForm->OutNavigationBar(false);
+    auto showTool = [this](CWinSettings* settings) {
+        CDocViews& views = DocViews();
+        ui::TDocForm* form = views.Win(this, settings->m_kind);
+        if (!form)
+            form = views.NewWin(this, settings->m_kind, settings);
+        if (form)
+            form->show();
+        if (CDocHost* host = DocHost())
+            host->OutNavigationBar(false);
     };
-    auto toolWin = [this](CWinSettings* s) { return new TToolWinForm(nullptr, this, s); };
     if (CXMLNode* n = node->Node("CS")) {
         SerializeCS(n);
         if (!store && m_csSettings->m_visible)
-            showTool(m_csWin, m_csSettings, toolWin);
+            showTool(m_csSettings);
     }
     if (CXMLNode* n = node->Node("XY")) {
-        SerializeRecord(n, m_xySettings, m_xyWin);
+        SerializeRecord(n, m_xySettings, DocViews().Win(this, m_xySettings->m_kind));
         if (!store && m_xySettings->m_visible)
             OpenXY(true);
     }
@@ -551,23 +544,22 @@ void CGuiDoc::SerializeToolNodes(CXMLNode* node)
     if (CXMLNode* n = node->Node("DC")) {
         SerializeDC(n);
         if (!store && m_dcSettings->m_visible)
-            showTool(m_dcWin, m_dcSettings, toolWin);
+            showTool(m_dcSettings);
     }
     if (CXMLNode* n = node->Node("ED")) {
-        SerializeRecord(n, m_edSettings, m_edWin);
+        SerializeRecord(n, m_edSettings, DocViews().Win(this, m_edSettings->m_kind));
         if (!store && m_edSettings->m_visible)
             OpenED(true);
     }
     if (CXMLNode* n = node->Node("Power")) {
         SerializePower(n);
         if (!store && m_powerSettings->m_visible)
-            showTool(m_powerWin, m_powerSettings,
-                     [this](CWinSettings* s) { return new TTranPowerForm(nullptr, this, s); });
+            showTool(m_powerSettings);
     }
     if (CXMLNode* n = node->Node("FCS")) {
         SerializeFCS(n);
         if (!store && m_fcsSettings->m_visible)
-            showTool(m_fcsWin, m_fcsSettings, toolWin);
+            showTool(m_fcsSettings);
     }
     if (CXMLNode* n = node->Node("Smith")) {
         SerializeSmith(n);
@@ -575,7 +567,7 @@ void CGuiDoc::SerializeToolNodes(CXMLNode* node)
             OpenSmith(true);
     }
     if (CXMLNode* n = node->Node("Nyquist")) {
-        SerializeRecord(n, m_nySettings, m_nyWin);
+        SerializeRecord(n, m_nySettings, DocViews().Win(this, m_nySettings->m_kind));
         if (!store && m_nySettings->m_visible)
             OpenNy(true);
     }

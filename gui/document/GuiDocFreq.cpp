@@ -3,32 +3,27 @@
 #include "GuiDoc.h"
 
 #include "Calc.h"
-#include "CirWin.h"
+#include "CirView.h"
 #include "Data.h"
 #include "Doc.h"
-#include "ElemWin.h"
+#include "DocHost.h"
+#include "DocViews.h"
 #include "Event.h"
 #include "FreqChirpThread.h"
 #include "FreqSweepThread.h"
 #include "FreqThread.h"
-#include "FreqWin.h"
 #include "Globals.h"
 #include "GuiTran.h"
-#include "Main.h"
 #include "Modal.h"
 #include "Preferences.h"
 #include "Scale.h"
-#include "Script.h"
-#include "Settings.h"
+#include "SettingsView.h"
 #include "StoreLock.h"
 #include "TList.h"
-#include "ToolWin.h"
 #include "Trace.h"
 #include "Traces.h"
 #include "Tran.h"
-#include "TranPower.h"
 #include "Utils.h"
-#include "VarWin.h"
 #include "WinSettings.h"
 #include "globals.h"
 
@@ -76,8 +71,8 @@ void SetFreqAxis(CScale* scale, const CDoc* doc)
 
 void CGuiDoc::StartFreq(int mode, bool show)
 {
-    if (mode == 0 && DocAutoSaveOnStart && m_modified && MainForm)
-        MainForm->SaveGuiDocMain(this);
+    if (mode == 0 && DocAutoSaveOnStart && m_modified && DocHost())
+        DocHost()->SaveGuiDocMain(this);
     m_freqProgress = 0;
     const int method = m_doc->alg;
     if (method == 0)
@@ -87,7 +82,7 @@ void CGuiDoc::StartFreq(int mode, bool show)
     m_freqGuiTran->StartLog();
     DoDotsVerifyNodes(9, true);
     if (m_cirWin)
-        m_cirWin->DrawCir();
+        CirView()->DrawCir();
     if (show) {
         OpenFreq(true);
     } else {
@@ -96,8 +91,8 @@ void CGuiDoc::StartFreq(int mode, bool show)
     }
 
     SetFreqAxis(m_freqSettings->m_scale, m_doc);
-    if (SettingsForm)
-        SettingsForm->UpdateFreqScreen();
+    if (CSettingsView* settings = DocViews().Settings())
+        settings->UpdateFreqScreen();
     if (DocClearScaleUndo)
         m_freqSettings->m_scale->ClearScaleList();
     // "Store last Run" keeps the run before this start as "Last".
@@ -141,7 +136,7 @@ void CGuiDoc::StartFreq(int mode, bool show)
     }
     if (!thread) {
         if (m_freqWin)
-            m_freqWin->DisplayFreqStatusText("");
+            DocViews().DisplayStatusText(this, false, "");
         Err("", failure);
         m_freqGuiTran->AddLog(failure);
         return;
@@ -165,14 +160,13 @@ void CGuiDoc::StartFreq(int mode, bool show)
     };
     SetFreqRunning(true);
     if (method == 0) {
-        if (ScriptForm)
-            ScriptForm->UpdateScriptButtons();
+        DocViews().UpdateScriptButtons();
         if (m_freqWin)
-            m_freqWin->DisplayFreqStatus();
+            DocViews().DisplayStatus(this, false);
     }
     m_freqGuiTran->m_statusTime = std::chrono::steady_clock::now();
-    if (method != 0 && SettingsForm)
-        SettingsForm->SetDisabled(true);
+    if (CSettingsView* settings = DocViews().Settings(); method != 0 && settings)
+        settings->SetDisabled(true);
     thread->Start();
 }
 
@@ -214,22 +208,18 @@ bool CGuiDoc::IsFreqRunning() const
 void CGuiDoc::SetFreqRunning(bool running)
 {
     UpdateFreqStatus();
-    if (ElemWinForm)
-        ElemWinForm->SetRunningElemForm(running);
-    if (VarWinForm)
-        VarWinForm->SetRunningVarForm(running);
+    DocViews().SetRunning(running);
     if (m_freqWin)
-        m_freqWin->DisplayFreqStatusText(running ? "Calculating AC response..." : "");
-    if (!running && SettingsForm)
-        SettingsForm->SetDisabled(false);
+        DocViews().DisplayStatusText(this, false, running ? "Calculating AC response..." : "");
+    if (CSettingsView* settings = DocViews().Settings(); !running && settings)
+        settings->SetDisabled(false);
 }
 
 void CGuiDoc::UpdateFreqStatus()
 {
-    if (ScriptForm)
-        ScriptForm->UpdateScriptButtons();
+    DocViews().UpdateScriptButtons();
     if (m_freqWin)
-        m_freqWin->DisplayFreqStatus();
+        DocViews().DisplayStatus(this, false);
 }
 
 void CGuiDoc::RedrawFreqWin()
@@ -237,14 +227,11 @@ void CGuiDoc::RedrawFreqWin()
     if (!m_freqWin)
         return;
     CStoreLock lock(m_doc->m_freq);
-    m_freqWin->DisplayFreqStatus();
-    m_freqWin->FreqFormPaint();
+    DocViews().DisplayStatus(this, false);
+    DocViews().FreqFormPaint(this);
 }
 
 void CGuiDoc::SetDCSweepRunning(bool running)
 {
-    if (ElemWinForm)
-        ElemWinForm->SetRunningElemForm(running);
-    if (VarWinForm)
-        VarWinForm->SetRunningVarForm(running);
+    DocViews().SetRunning(running);
 }

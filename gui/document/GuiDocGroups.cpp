@@ -1,12 +1,11 @@
 // Named groups of components of one type that share their parameters.
 #include "GuiDoc.h"
 
-#include "CirSettings.h"
-#include "CirWin.h"
+#include "CirView.h"
 #include "Cmp.h"
 #include "Cmps.h"
 #include "Doc.h"
-#include "Group.h"
+#include "DocViews.h"
 #include "Modal.h"
 #include "Pct.h"
 #include "Pcts.h"
@@ -14,6 +13,7 @@
 #include "Sheet.h"
 #include "Sheets.h"
 
+#include <vector>
 #include <QComboBox>
 
 bool CGuiDoc::GroupCmp(CCmp* cmp)
@@ -22,30 +22,26 @@ bool CGuiDoc::GroupCmp(CCmp* cmp)
         return false;
     if (cmp->m_encrypted || cmp->m_encrypt)
         return true;
-    GroupForm->setWindowTitle(ui::toQ("Group " + cmp->m_name));
-    GroupForm->GroupComboBox->clear();
+    // The groups of components of this type, offered once each.
+    std::vector<AnsiString> names;
     CCmps* cmps = m_doc->m_cmps;
     for (int i = 0; i < cmps->GetCount(); ++i) {
         CCmp* c = cmps->GetAt(i);
-        const QString name = ui::toQ(c->m_group);
-        if (c->m_type_no == cmp->m_type_no && !name.isEmpty() && GroupForm->GroupComboBox->findText(name) < 0)
-            GroupForm->GroupComboBox->addItem(name);
+        if (c->m_type_no == cmp->m_type_no)
+            names.push_back(c->m_group);
     }
     AnsiString proposal = cmp->m_group;
     for (int n = 1; proposal.IsEmpty(); ++n)
         if (!FindGroup("Group" + AnsiString(n)))
             proposal = "Group" + AnsiString(n);
-    GroupForm->GroupComboBox->setEditText(ui::toQ(proposal));
-    const int result = GroupForm->ShowModal();
+    AnsiString text;
+    const int result = DocViews().GroupModal("Group " + cmp->m_name, names, proposal, text);
     if (result == ui::mrYes) {
-        CirSettingsForm->m_doc = this;
-        CirSettingsForm->m_showGroups = true;
-        CirSettingsForm->ShowModal();
+        DocViews().CirSettingsModal(this, 3);
         return true;
     }
     if (result != ui::mrOk)
         return true;
-    const AnsiString text = ui::fromQ(GroupForm->GroupComboBox->currentText().trimmed());
     StartUndo();
     AddUndo(text.IsEmpty() ? "rename_group" : "set_group", cmp, nullptr);
     return SetGroup(cmp, text, false);
@@ -74,7 +70,7 @@ bool CGuiDoc::SetGroup(CCmp* cmp, const AnsiString& name, bool quiet)
     if (!quiet) {
         Modified();
         if (m_cirWin)
-            m_cirWin->DrawCir();
+            CirView()->DrawCir();
         CalculateFormulas(false);
         SetTranContMode(4);
     }

@@ -1,7 +1,7 @@
 // A component with its symbol as a library file, and placing one.
 #include "GuiDoc.h"
 
-#include "CirWin.h"
+#include "CirView.h"
 #include "Cmp.h"
 #include "Curs.h"
 #include "Pct.h"
@@ -66,7 +66,7 @@ bool CGuiDoc::PlaceLibCmp(const AnsiString& fileName)
             }
             SetTranContMode(4);
             if (m_cirWin)
-                m_cirWin->DrawCir();
+                CirView()->DrawCir();
             placed = true;
         }
     }

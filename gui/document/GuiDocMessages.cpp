@@ -1,16 +1,16 @@
 // The schematic check's messages and the document's two status outputs.
 #include "GuiDoc.h"
 
-#include "CirWin.h"
+#include "CirView.h"
 #include "Curs.h"
 #include "Doc.h"
-#include "MessagesWin.h"
+#include "DocForm.h"
+#include "DocViews.h"
 #include "Pcts.h"
 #include "QtText.h"
 #include "Sheet.h"
 #include "Sheets.h"
 #include "Tran.h"
-#include "TranWin.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -45,15 +45,11 @@ SCheckMessage* CGuiDoc::GetMessageW(int index) const
 
 bool CGuiDoc::ShowMessages(bool force)
 {
-    if (!MessagesWinForm)
-        return false;
     if (!force && GetMessagesCount() == 0) {
-        MessagesWinForm->hide();
+        DocViews().HideMessagesWin();
         return false;
     }
-    MessagesWinForm->InitMessages(this);
-    MessagesWinForm->show();
-    return true;
+    return DocViews().ShowMessagesWin(this);
 }
 
 void CGuiDoc::ShowMessage(int index)
@@ -65,11 +61,11 @@ void CGuiDoc::ShowMessage(int index)
     if (m->sheet < 0 || !sheet)
         return;
     if (m_cirWin)
-        m_cirWin->show();
+        CirView()->Form()->show();
     m_sheets->m_active = m->sheet;
     if (m_cirWin) {
-        m_cirWin->UpdateSheetTab();
-        m_cirWin->DrawCir();
+        CirView()->UpdateSheetTab();
+        CirView()->DrawCir();
     }
     sheet->UnselectAll(nullptr);
     sheet->m_pcts->SelectInRect(nullptr, sheet->m_vc, m->place, false);
@@ -81,7 +77,7 @@ void CGuiDoc::OutCirStatus(const AnsiString& text, bool highlight)
 {
     if (!m_cirWin)
         return;
-    QLabel* panel = m_cirWin->CirStatusPanel;
+    QLabel* panel = CirView()->CirStatus();
     QPalette palette = panel->palette();
     palette.setColor(QPalette::Window,
                      highlight ? QColor(255, 255, 0) : QApplication::palette().color(QPalette::Button));
@@ -97,5 +93,5 @@ void CGuiDoc::UpdateMemoryStatus()
         bytes = 0;
     }
     if (m_tranWin)
-        m_tranWin->TranMemoryPanel->setText(QString::number(bytes / 1000000) + QStringLiteral(" MB "));
+        DocViews().DisplayMemory(this, QString::number(bytes / 1000000) + QStringLiteral(" MB "));
 }

@@ -3,16 +3,16 @@
 // change, then the id forms are written back with the new names.
 #include "GuiDoc.h"
 
-#include "CirWin.h"
+#include "CirView.h"
 #include "Cmp.h"
 #include "Cmps.h"
 #include "Doc.h"
+#include "DocViews.h"
 #include "FormulaValue.h"
 #include "Param.h"
 #include "Pct.h"
 #include "Pcts.h"
 #include "RefText.h"
-#include "Script.h"
 #include "Sheet.h"
 #include "Sheets.h"
 #include "Trace.h"
@@ -118,7 +118,7 @@ void CGuiDoc::RenameCmpName(CCmp* cmp, const AnsiString& newName)
     SetTranContMode(4);
     m_doc->m_cmps->ArrangeCmps();
     if (m_cirWin)
-        m_cirWin->DrawCir();
+        CirView()->DrawCir();
 }
 
 bool CGuiDoc::RenameDescription(CCmp* cmp, const AnsiString& text)
@@ -138,7 +138,7 @@ void CGuiDoc::RenameDescriptionName(CCmp* cmp, const AnsiString& text)
         return;
     cmp->m_descr = text;
     if (m_cirWin)
-        m_cirWin->DrawCir();
+        CirView()->DrawCir();
 }
 
 void CGuiDoc::Renumber(int order, int numericOnly, CXMLNode* record, const AnsiString& attribute)
@@ -182,7 +182,7 @@ void CGuiDoc::Renumber(int order, int numericOnly, CXMLNode* record, const AnsiS
     NewTrace(false);
     SetTranContMode(4);
     if (m_cirWin)
-        m_cirWin->DrawCir();
+        CirView()->DrawCir();
     Modified();
 }
 
@@ -193,8 +193,7 @@ bool CGuiDoc::ChangeAllRefToIdDoc(bool toId)
     trigger = toId ? ChangeRefToId(trigger, false) : ChangeIdToRef(trigger);
     const bool tran = ChangeAllTracesRefToId(m_doc->m_tran, toId);
     const bool freq = ChangeAllTracesRefToId(m_doc->m_freq, toId);
-    if (ScriptForm)
-        ScriptForm->ChangeAllRefToIdScript(toId);
+    DocViews().ChangeAllRefToIdScript(toId);
     return !toId && (tran || freq);
 }
 

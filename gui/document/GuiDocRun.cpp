@@ -3,29 +3,26 @@
 #include "GuiDoc.h"
 
 #include "Calc.h"
-#include "CirWin.h"
+#include "CirView.h"
 #include "Cmp.h"
 #include "Cmps.h"
 #include "Data.h"
 #include "Doc.h"
+#include "DocHost.h"
+#include "DocViews.h"
 #include "ElemSet.h"
-#include "ElemWin.h"
 #include "Event.h"
 #include "Globals.h"
 #include "GuiTran.h"
-#include "Main.h"
 #include "Param.h"
 #include "Preferences.h"
 #include "Scale.h"
-#include "Script.h"
-#include "Settings.h"
+#include "SettingsView.h"
 #include "Trace.h"
 #include "Traces.h"
 #include "Tran.h"
 #include "TranThread.h"
-#include "TranWin.h"
 #include "Utils.h"
-#include "VarWin.h"
 #include "WinSettings.h"
 #include "globals.h"
 
@@ -48,15 +45,15 @@ void CGuiDoc::StartTran(int mode, bool show)
     // "Store last Run" keeps the run before this start as "Last".
     if (m_tranGuiTran->m_storeLast && m_tranGuiTran->HoldsRunData())
         m_tranGuiTran->StoreLastRun();
-    if (mode == 0 && DocAutoSaveOnStart && m_modified && MainForm)
-        MainForm->SaveGuiDocMain(this);
+    if (mode == 0 && DocAutoSaveOnStart && m_modified && DocHost())
+        DocHost()->SaveGuiDocMain(this);
 
     m_tranRunTime = 0;
     // The log starts first so that it keeps what the check writes.
     m_tranGuiTran->StartLog();
     DoDotsVerifyNodes(1, true);
     if (m_cirWin)
-        m_cirWin->DrawCir();
+        CirView()->DrawCir();
     CCalc* calc = m_doc->m_calc;
     calc->sim_start();
     CScale* view = m_tranSettings->m_scale;
@@ -72,14 +69,14 @@ void CGuiDoc::StartTran(int mode, bool show)
     if (show) {
         OpenTran(true, false);
         if (m_tranWin)
-            m_tranWin->DisplayTranStatusText("");
+            DocViews().DisplayStatusText(this, true, "");
     } else {
         // Closed by the program: its close query must not refuse.
         OpenTran(false, true);
         m_script_display_tran = true;
     }
-    if (SettingsForm)
-        SettingsForm->UpdateTranHor();
+    if (CSettingsView* settings = DocViews().Settings())
+        settings->UpdateTranHor();
     m_tranGuiTran->CreateRun();
     m_doc->m_tran->m_traces->CreateRunData(true);
     m_tranGuiTran->DrawTran(true);
@@ -87,7 +84,7 @@ void CGuiDoc::StartTran(int mode, bool show)
     m_tranThread = new (std::nothrow) CTranThread(this);
     if (!m_tranThread) {
         if (m_tranWin)
-            m_tranWin->DisplayTranStatusText("");
+            DocViews().DisplayStatusText(this, true, "");
         Err("", "Can't create Transient Thread");
         m_tranGuiTran->AddLog("Can't create Transient Thread");
         return;
@@ -122,18 +119,17 @@ bool CGuiDoc::StopTran(bool redrawSchematic)
     m_doc->m_tran->m_truncated = false;
     m_doc->m_tran->Unlock();
     if (m_tranWin) {
-        m_tranWin->DisplayTranStatusText("");
-        m_tranWin->UpdateAnnotations();
-        m_tranWin->DrawPreview();
+        DocViews().DisplayStatusText(this, true, "");
+        DocViews().UpdateAnnotations(this);
+        DocViews().DrawPreview(this);
     }
     m_tranGuiTran->DataChanged();
-    if (ScriptForm)
-        ScriptForm->UpdateScriptButtons();
+    DocViews().UpdateScriptButtons();
     UpdateMemoryStatus();
     if (m_tranWin)
-        m_tranWin->DisplayTranStatus();
+        DocViews().DisplayStatus(this, true);
     if (redrawSchematic && m_cirWin)
-        m_cirWin->DrawCir();
+        CirView()->DrawCir();
     SetTranRunning(false);
     return true;
 }
@@ -145,9 +141,9 @@ void CGuiDoc::PauseTran()
     m_pauseEvent->SetEvent();
     m_doc->m_calc->pause_request = true;
     if (m_tranWin) {
-        if (!m_tranSettings->m_floating && MainForm)
-            MainForm->setFocus();
-        m_tranWin->DisplayTranStatus();
+        if (!m_tranSettings->m_floating && DocHost())
+            DocHost()->Focus();
+        DocViews().DisplayStatus(this, true);
     }
 }
 
@@ -157,10 +153,10 @@ bool CGuiDoc::ContinueTran(bool show)
         return false;
     m_doc->m_calc->pause_request = false;
     if (show) {
-        if (!m_tranSettings->m_floating && MainForm)
-            MainForm->setFocus();
+        if (!m_tranSettings->m_floating && DocHost())
+            DocHost()->Focus();
         if (m_tranWin)
-            m_tranWin->show();
+            DocViews().ShowWin(this, true);
         else
             OpenTran(true, false);
     }
@@ -170,7 +166,7 @@ bool CGuiDoc::ContinueTran(bool show)
     if (m_doc->m_calc->cont_mask & 4) {
         DoDotsVerifyNodes(1, true);
         if (m_cirWin)
-            m_cirWin->DrawCir();
+            CirView()->DrawCir();
     }
     SetTranRunning(true);
     m_continueEvent->SetEvent();
@@ -185,26 +181,21 @@ void CGuiDoc::SetTranRunning(bool running)
     else if (m_tranRunning)
         m_tranRunTime += now - m_tranStartTime;
     m_tranRunning = running;
-    if (ScriptForm)
-        ScriptForm->UpdateScriptButtons();
+    DocViews().UpdateScriptButtons();
     UpdateMemoryStatus();
     if (m_tranWin)
-        m_tranWin->DisplayTranStatus();
-    if (ElemWinForm)
-        ElemWinForm->SetRunningElemForm(running);
-    if (VarWinForm)
-        VarWinForm->SetRunningVarForm(running);
+        DocViews().DisplayStatus(this, true);
+    DocViews().SetRunning(running);
     if (running && DocClearScaleUndo)
         m_tranSettings->m_scale->ClearScaleList();
 }
 
 void CGuiDoc::UpdateTranStatus()
 {
-    if (ScriptForm)
-        ScriptForm->UpdateScriptButtons();
+    DocViews().UpdateScriptButtons();
     UpdateMemoryStatus();
     if (m_tranWin)
-        m_tranWin->DisplayTranStatus();
+        DocViews().DisplayStatus(this, true);
 }
 
 bool CGuiDoc::SaveGuiDocIC()
@@ -231,10 +222,9 @@ bool CGuiDoc::SaveGuiDocIC()
     CleanUndo();
     cmps->SaveCmpsIC();
     StopTran(true);
-    if (SettingsForm)
-        SettingsForm->UpdateTran();
-    if (ElemWinForm)
-        ElemWinForm->Update();
+    if (CSettingsView* settings = DocViews().Settings())
+        settings->UpdateTran();
+    DocViews().ElemUpdate();
     return true;
 }
 

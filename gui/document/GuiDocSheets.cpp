@@ -2,24 +2,22 @@
 #include "GuiDoc.h"
 
 #include "CirTools.h"
-#include "CirWin.h"
+#include "CirView.h"
 #include "Clipboard.h"
 #include "Cmp.h"
 #include "Cmps.h"
 #include "Curs.h"
 #include "Doc.h"
+#include "DocForm.h"
+#include "DocViews.h"
 #include "ElemSet.h"
-#include "ElemWin.h"
 #include "Modal.h"
-#include "ParamListFrame.h"
 #include "Pct.h"
 #include "Pcts.h"
-#include "Rename.h"
 #include "Sheet.h"
 #include "xml.h"
 #include "Sheets.h"
 #include "Utils.h"
-#include "VarWin.h"
 
 #include <QLineEdit>
 
@@ -64,7 +62,7 @@ int CGuiDoc::AddVariable(const AnsiString& name)
     Modified();
     UpdatePictVars();
     if (m_cirWin)
-        m_cirWin->DrawCir();
+        CirView()->DrawCir();
     return id;
 }
 
@@ -99,7 +97,7 @@ void CGuiDoc::VariablesRemoved()
     SetTranContMode(4);
     UpdatePictVars();
     if (m_cirWin)
-        m_cirWin->DrawCir();
+        CirView()->DrawCir();
 }
 
 bool CGuiDoc::CalculateFormulas(bool force)
@@ -107,15 +105,10 @@ bool CGuiDoc::CalculateFormulas(bool force)
     m_doc->m_cmps->CalculateFormulas();
     if (!force && m_doc->m_cmps->HasInvalidFormula())
         return false;
-    if (ElemWinForm && ElemWinForm->isVisible()) {
-        ElemWinForm->UpdateCmpList();
-        ElemWinForm->ParamFrame->UpdateParams();
-    }
-    if (VarWinForm && VarWinForm->isVisible())
-        VarWinForm->ParamFrame->UpdateParams();
+    DocViews().ShownParamsAgain();
     UpdatePictVars();
     if (m_cirWin)
-        m_cirWin->DrawCir();
+        CirView()->DrawCir();
     return true;
 }
 
@@ -150,10 +143,10 @@ bool CGuiDoc::GuiInsertSheet(bool doIt)
         return false;
     if (!doIt)
         return true;
-    RenameForm->InitRename("Sheet", "Add new sheet", "Enter sheet name:", FreeSheetName(m_sheets));
-    if (RenameForm->ShowModal() != ui::mrOk)
+    AnsiString typed;
+    if (DocViews().RenameModal("Sheet", "Add new sheet", "Enter sheet name:", FreeSheetName(m_sheets), typed) != ui::mrOk)
         return false;
-    const AnsiString name = Trimmed(RenameForm->Text());
+    const AnsiString name = Trimmed(typed);
     if (name.IsEmpty())
         return false;
     m_sheets->AddSheet(name);
@@ -162,7 +155,7 @@ bool CGuiDoc::GuiInsertSheet(bool doIt)
     // Closing must ask before a new sheet is lost.
     Modified();
     if (m_cirWin)
-        m_cirWin->UpdateSheetTab();
+        CirView()->UpdateSheetTab();
     return true;
 }
 
@@ -178,12 +171,11 @@ bool CGuiDoc::GuiDeleteSheet(bool doIt, bool noUndo)
     }
     m_sheets->DeleteSheet();
     if (m_cirWin)
-        m_cirWin->UpdateSheetTab();
+        CirView()->UpdateSheetTab();
     CalculateFormulas(false);
     Modified();
     CmpModified();
-    if (ElemWinForm)
-        ElemWinForm->Update();
+    DocViews().ElemUpdate();
     SetTranContMode(4);
     return true;
 }
@@ -195,17 +187,18 @@ bool CGuiDoc::GuiRenameSheet(bool doIt)
         return false;
     if (!doIt)
         return true;
-    RenameForm->InitRename("Sheet", "Rename sheet " + active->m_name, "Enter new sheet name:", active->m_name);
-    if (RenameForm->ShowModal() != ui::mrOk)
+    AnsiString typed;
+    if (DocViews().RenameModal("Sheet", "Rename sheet " + active->m_name, "Enter new sheet name:", active->m_name, typed) !=
+        ui::mrOk)
         return false;
-    const AnsiString name = Trimmed(RenameForm->Text());
+    const AnsiString name = Trimmed(typed);
     if (name.IsEmpty())
         return false;
     StartUndo();
     AddUndo("rename_sheet", nullptr, nullptr);
     active->m_name = name;
     if (m_cirWin)
-        m_cirWin->UpdateSheetTab();
+        CirView()->UpdateSheetTab();
     Modified();
     return true;
 }
@@ -246,7 +239,7 @@ bool CGuiDoc::GuiPasteSheet(bool doIt)
     AddUndo("newl_sheet", nullptr, nullptr);
     Modified();
     if (m_cirWin)
-        m_cirWin->UpdateSheetTab();
+        CirView()->UpdateSheetTab();
     SetTranContMode(4);
     return true;
 }
@@ -277,7 +270,7 @@ bool CGuiDoc::DeleteSelected(bool doIt)
         return sheet->m_pcts->GetSelectedCount() > 0;
     sheet->DeleteSelected();
     if (m_cirWin)
-        m_cirWin->DrawCir();
+        CirView()->DrawCir();
     return true;
 }
 
@@ -333,7 +326,7 @@ void CGuiDoc::FindCmp(int componentId)
     if (targetSheet != active) {
         m_sheets->m_active = targetSheet;
         if (m_cirWin)
-            m_cirWin->UpdateSheetTab();
+            CirView()->UpdateSheetTab();
     }
     CSheet* sheet = m_sheets->GetSheet(targetSheet);
     sheet->m_curs->m_p = target->GetBodyCenter(false);
@@ -342,8 +335,8 @@ void CGuiDoc::FindCmp(int componentId)
         if (sheet->GetPct(i) == target)
             sheet->Select(nullptr, true, i);
     if (m_cirWin) {
-        m_cirWin->show();
-        m_cirWin->DrawCir();
+        CirView()->Form()->show();
+        CirView()->DrawCir();
     }
 }
 
@@ -351,7 +344,7 @@ void CGuiDoc::SetDisplayMode(int mode)
 {
     m_displayMode = mode < 0 ? (m_displayMode + 1) % 4 : mode;
     if (m_cirWin)
-        m_cirWin->DrawCir();
+        CirView()->DrawCir();
 }
 
 void CGuiDoc::ExecuteCirTools(SCirTools* request)
@@ -363,7 +356,7 @@ void CGuiDoc::ExecuteCirTools(SCirTools* request)
     CleanUndo();
     CalculateFormulas(false);
     if (m_cirWin)
-        m_cirWin->DrawCir();
+        CirView()->DrawCir();
     Modified();
     SetTranContMode(4);
 }
@@ -382,7 +375,7 @@ bool CGuiDoc::HTTPEnableCmp(const AnsiString& name, bool enable)
                 pcts->GetAt(i)->m_disabled = !enable;
     }
     if (m_cirWin)
-        m_cirWin->DrawCir();
+        CirView()->DrawCir();
     return true;
 }
 

@@ -2,11 +2,10 @@
 // schematic file.
 #include "GuiDoc.h"
 
-#include "CirWin.h"
+#include "CirView.h"
 #include "DocForm.h"
-#include "Main.h"
-#include "ToolWin.h"
-#include "TranPower.h"
+#include "DocHost.h"
+#include "DocViews.h"
 #include "WinSettings.h"
 #include "xml.h"
 
@@ -30,22 +29,22 @@ TToolWinForm* CGuiDoc::GetToolWinForm(int kind) const
 
 void CGuiDoc::PlaceWindow(ui::TDocForm* form, CWinSettings* settings)
 {
-    const bool floating = !MainForm || settings->m_floating;
-    form->Dock(floating ? nullptr : MainForm->MdiArea());
+    const bool floating = !DocHost() || settings->m_floating;
+    form->Dock(floating ? nullptr : DocHost()->DockArea());
     // A form with an activation handler of its own reports to the main
     // window itself.
     if (!form->OnActivate)
         form->OnActivate = [this, settings](bool on) {
-            if (MainForm)
-                MainForm->ActivateForm(on, this, settings);
+            if (CDocHost* host = DocHost())
+                host->ActivateForm(on, this, settings);
         };
     if (settings->m_kind == 0) {
         form->OnCloseQuery = [this] { return GuiDocMainCloseQuery(); };
         // The schematic window is the document's life line; a document that
         // let go of it first (or frees itself) is not deleted again.
         form->OnDestroy = [this, form] {
-            if (m_cirWin == form && MainForm)
-                MainForm->DeleteGuiDocMain(this);
+            if (m_cirWin && CirView()->Form() == form && DocHost())
+                DocHost()->DeleteGuiDocMain(this);
         };
     } else {
         form->OnDestroy = [this, settings] {
@@ -57,23 +56,23 @@ void CGuiDoc::PlaceWindow(ui::TDocForm* form, CWinSettings* settings)
 
 void CGuiDoc::OpenTool(TToolWinForm*& win, CWinSettings* settings, bool open)
 {
+    // win is the slot of the settings' window kind.
+    CDocViews& views = DocViews();
+    const int kind = settings->m_kind;
     if (!open) {
-        if (win) {
-            TToolWinForm* w = win;
-            win = nullptr;
-            w->close();
-            delete w;
-        }
+        views.CloseWin(this, kind);
     } else {
         if (!win) {
-            win = new TToolWinForm(nullptr, this, settings);
-            PlaceWindow(win, settings);
+            if (ui::TDocForm* form = views.NewWin(this, kind, settings))
+                PlaceWindow(form, settings);
         }
-        win->Restore();
-        win->ShowForm();
+        if (ui::TDocForm* form = views.Win(this, kind)) {
+            form->Restore();
+            form->ShowForm();
+        }
     }
-    if (MainForm)
-        MainForm->OutNavigationBar(false);
+    if (CDocHost* host = DocHost())
+        host->OutNavigationBar(false);
 }
 
 void CGuiDoc::OpenXY(bool open)
@@ -123,10 +122,11 @@ bool CGuiDoc::ToolExecute(bool doIt, int kind)
     case 14: OpenTool(m_dcWin, m_dcSettings, true); break;
     case 8:
         if (!m_powerWin) {
-            m_powerWin = new TTranPowerForm(nullptr, this, m_powerSettings);
-            PlaceWindow(m_powerWin, m_powerSettings);
+            if (ui::TDocForm* form = DocViews().NewWin(this, 8, m_powerSettings))
+                PlaceWindow(form, m_powerSettings);
         }
-        m_powerWin->ShowForm();
+        if (ui::TDocForm* form = DocViews().Win(this, 8))
+            form->ShowForm();
         break;
     default: return false;
     }
@@ -147,7 +147,7 @@ void CGuiDoc::SerializeCS(CXMLNode* node)
     m_csType = node->AttributeInt("type", m_csType);
     m_csX = node->AttributeInt("x", m_csX);
     m_csActive = node->AttributeBool("active", m_csActive);
-    SerializeRecord(node, m_csSettings, m_csWin);
+    SerializeRecord(node, m_csSettings, DocViews().Win(this, m_csSettings->m_kind));
 }
 
 void CGuiDoc::SerializeFFT(CXMLNode* node)
@@ -162,7 +162,7 @@ void CGuiDoc::SerializeFFT(CXMLNode* node)
     m_fftTran = node->AttributeBool("tran", m_fftTran);
     m_fftPhase = node->AttributeInt("phase", m_fftPhase);
     m_fftPhaseRatio = node->AttributeDouble("phase_ratio", m_fftPhaseRatio);
-    SerializeRecord(node, m_fftSettings, m_fftWin);
+    SerializeRecord(node, m_fftSettings, DocViews().Win(this, m_fftSettings->m_kind));
 }
 
 void CGuiDoc::SerializeAH(CXMLNode* node)
@@ -173,7 +173,7 @@ void CGuiDoc::SerializeAH(CXMLNode* node)
     m_ahFrom = node->AttributeDouble("from", m_ahFrom);
     m_ahTo = node->AttributeDouble("to", m_ahTo);
     m_ahInterp = node->AttributeBool("interp", m_ahInterp);
-    SerializeRecord(node, m_ahSettings, m_ahWin);
+    SerializeRecord(node, m_ahSettings, DocViews().Win(this, m_ahSettings->m_kind));
 }
 
 void CGuiDoc::SerializeDC(CXMLNode* node)
@@ -184,7 +184,7 @@ void CGuiDoc::SerializeDC(CXMLNode* node)
     m_dcFrom = node->AttributeDouble("from", m_dcFrom);
     m_dcTo = node->AttributeDouble("to", m_dcTo);
     m_dcPoints = node->AttributeInt("points", m_dcPoints);
-    SerializeRecord(node, m_dcSettings, m_dcWin);
+    SerializeRecord(node, m_dcSettings, DocViews().Win(this, m_dcSettings->m_kind));
 }
 
 void CGuiDoc::SerializePower(CXMLNode* node)
@@ -195,7 +195,7 @@ void CGuiDoc::SerializePower(CXMLNode* node)
     m_powerNv = node->AttributeSafe("nv", m_powerNv);
     m_powerNi = node->AttributeSafe("ni", m_powerNi);
     m_powerNthd = node->AttributeSafe("nthd", m_powerNthd);
-    SerializeRecord(node, m_powerSettings, m_powerWin);
+    SerializeRecord(node, m_powerSettings, DocViews().Win(this, m_powerSettings->m_kind));
 }
 
 void CGuiDoc::SerializeFCS(CXMLNode* node)
@@ -205,7 +205,7 @@ void CGuiDoc::SerializeFCS(CXMLNode* node)
     m_fcsType = node->AttributeInt("type", m_fcsType);
     m_fcsX = node->AttributeInt("x", m_fcsX);
     m_fcsActive = node->AttributeBool("active", m_fcsActive);
-    SerializeRecord(node, m_fcsSettings, m_fcsWin);
+    SerializeRecord(node, m_fcsSettings, DocViews().Win(this, m_fcsSettings->m_kind));
 }
 
 void CGuiDoc::SerializeSmith(CXMLNode* node)
@@ -221,7 +221,7 @@ void CGuiDoc::SerializeSmith(CXMLNode* node)
     m_smithReVswr = node->AttributeDouble("re_vswr", m_smithReVswr);
     m_smithImVswr = node->AttributeDouble("im_vswr", m_smithImVswr);
     m_smithGrid = node->AttributeInt("grid", m_smithGrid);
-    SerializeRecord(node, m_smithSettings, m_smithWin);
+    SerializeRecord(node, m_smithSettings, DocViews().Win(this, m_smithSettings->m_kind));
 }
 
 // ---- tool windows of the result views -------------------------------------------------

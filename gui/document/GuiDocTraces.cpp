@@ -5,14 +5,13 @@
 #include "Cmp.h"
 #include "Cmps.h"
 #include "Doc.h"
+#include "DocHost.h"
+#include "DocViews.h"
 #include "ElemSet.h"
 #include "FileDialogs.h"
-#include "FreqWin.h"
 #include "GuiTran.h"
-#include "Main.h"
 #include "Preferences.h"
-#include "Settings.h"
-#include "ToolWin.h"
+#include "SettingsView.h"
 #include "Tran.h"
 #include "Traces.h"
 #include "Utils.h"
@@ -23,9 +22,8 @@
 
 void CGuiDoc::SettingsToFamily(bool tran)
 {
-    if (SettingsForm && SettingsForm->m_tranFamily != tran)
-        SettingsForm->InitSettings(this, tran ? m_tranSettings : m_freqSettings,
-                                 tran ? SettingsForm->TranTracesTabSheet : SettingsForm->FreqTracesTabSheet);
+    if (CSettingsView* settings = DocViews().Settings(); settings && settings->m_tranFamily != tran)
+        settings->InitSettings(this, tran ? m_tranSettings : m_freqSettings, settings->SettingsPage(tran, 2));
 }
 
 void CGuiDoc::RecalcAndDraw(bool tran)
@@ -87,8 +85,8 @@ void CGuiDoc::AddTrace(CTrace* trace, int type, int id, const AnsiString& text)
     store->AddTranTrace(trace, type, id, text, colour);
     SetNewTraceScale(trace);
     store->Unlock();
-    if (SettingsForm)
-        SettingsForm->AddTraceToData(trace, tran);
+    if (CSettingsView* settings = DocViews().Settings())
+        settings->AddTraceToData(trace, tran);
     NewTrace(tran);
     RecalcAndDraw(tran);
     SetTranContMode(2);
@@ -133,12 +131,12 @@ bool CGuiDoc::AddCmpTrace(bool doIt, CCmp* cmp, int type, bool tran)
         trace->m_mode = tmDigital;
     store->m_traces->ArrangeTraces();
     store->Unlock();
-    if (SettingsForm) {
-        SettingsForm->AddTraceToData(trace, tran);
-        SettingsForm->CreateTraceList();
-        SettingsForm->UpdateTranTraces();
+    if (CSettingsView* settings = DocViews().Settings()) {
+        settings->AddTraceToData(trace, tran);
+        settings->CreateTraceList();
+        settings->UpdateTranTraces();
         if (!tran)
-            SettingsForm->UpdateFreqTraces();
+            settings->UpdateFreqTraces();
     }
     NewTrace(tran);
     RecalcAndDraw(tran);
@@ -216,17 +214,17 @@ CTrace* CGuiDoc::HTTPAddTrace(const AnsiString& typeWord, const AnsiString& name
     trace->m_name = AnsiString();
     SetNewTraceScale(trace);
     store->Unlock();
-    if (SettingsForm)
-        SettingsForm->AddTraceToData(trace, tran);
+    if (CSettingsView* settings = DocViews().Settings())
+        settings->AddTraceToData(trace, tran);
     store->Lock();
     store->m_traces->ArrangeTraces();
     store->Unlock();
-    if (SettingsForm) {
-        SettingsForm->CreateTraceList();
+    if (CSettingsView* settings = DocViews().Settings()) {
+        settings->CreateTraceList();
         if (tran)
-            SettingsForm->UpdateTranTraces();
+            settings->UpdateTranTraces();
         else
-            SettingsForm->UpdateFreqTraces();
+            settings->UpdateFreqTraces();
     }
     NewTrace(tran);
     RecalcAndDraw(tran);
@@ -246,8 +244,8 @@ bool CGuiDoc::SetSource(bool doIt, int id, bool* isSource)
     if (!doIt)
         return true;
     m_doc->id = m_doc->id == id ? 0 : id;
-    if (SettingsForm)
-        SettingsForm->UpdateACSource();
+    if (CSettingsView* settings = DocViews().Settings())
+        settings->UpdateACSource();
     return true;
 }
 
@@ -262,8 +260,8 @@ void CGuiDoc::OpenTraces(CTran* store, const AnsiString& fileName)
     std::vector<AnsiString> files;
     if (!fileName.IsEmpty()) {
         files.push_back(fileName);
-    } else if (MainForm) {
-        ui::TOpenDialog& dialog = MainForm->OpenTracesDialog;
+    } else if (DocHost()) {
+        ui::TOpenDialog& dialog = DocHost()->TracesOpenDialog();
         dialog.Title = tran ? "Open transient data" : "Open AC data";
         dialog.Filter = tran ? "Transient data (*.zqt)|*.zqt|All files (*.*)|*.*" : "AC data (*.zqf)|*.zqf|All files (*.*)|*.*";
         dialog.DefaultExt = tran ? "zqt" : "zqf";
@@ -279,15 +277,12 @@ void CGuiDoc::OpenTraces(CTran* store, const AnsiString& fileName)
             failed = file;
             break;
         }
-    if (SettingsForm)
-        SettingsForm->SelectNewTraces();
+    if (CSettingsView* settings = DocViews().Settings())
+        settings->SelectNewTraces();
     view->DataChanged();
     NewTrace(true);
-    if (m_freqWin)
-        m_freqWin->NewTrace();
-    for (TToolWinForm* win : {m_smithWin, m_nyWin, m_fcsWin})
-        if (win)
-            win->NewTrace();
+    for (int kind : {9, 11, 12, 13})
+        DocViews().WinNewTrace(this, kind);
     SetTranContMode(2);
     UpdateMemoryStatus();
     if (!failed.IsEmpty())

@@ -5,14 +5,14 @@
 // otherwise add steps of their own, or write into the step being replayed.
 #include "GuiDoc.h"
 
-#include "CirWin.h"
+#include "CirView.h"
 #include "Cmp.h"
 #include "Cmps.h"
 #include "Curs.h"
 #include "CustomElemType.h"
 #include "Doc.h"
+#include "DocViews.h"
 #include "ElemSet.h"
-#include "ElemWin.h"
 #include "FlagHold.h"
 #include "FormulaValue.h"
 #include "Param.h"
@@ -22,7 +22,6 @@
 #include "Sheets.h"
 #include "Utils.h"
 #include "VC.h"
-#include "VarWin.h"
 #include "xml.h"
 
 #include <cstring>
@@ -235,7 +234,7 @@ bool CGuiDoc::Undo(bool doIt, bool undo)
     if (sheet)
         sheet->m_pcts->DeleteRubberLines();
     if (m_cirWin)
-        m_cirWin->UpdateSheetTab();
+        CirView()->UpdateSheetTab();
     if (sheet) {
         sheet->SelectSelectedCmp();
         sheet->SheetIsModified(true);
@@ -244,13 +243,10 @@ bool CGuiDoc::Undo(bool doIt, bool undo)
     SetTranContMode(4);
     CmpModified();
     if (m_cirWin)
-        m_cirWin->DrawCir();
-    if (ElemWinForm) {
-        ElemWinForm->Update();
-        ElemWinForm->UpdateCmpList();
-    }
-    if (VarWinForm)
-        VarWinForm->UpdateVarList();
+        CirView()->DrawCir();
+    DocViews().ElemUpdate();
+    DocViews().ElemUpdateCmpList();
+    DocViews().VarUpdateList();
     return true;
 }
 
@@ -384,7 +380,7 @@ void CGuiDoc::UndoNode(CXMLNode* record, bool undo)
         if (redo)
             ReadSheet(added, redo);
         if (m_cirWin)
-            m_cirWin->UpdateSheetTab();
+            CirView()->UpdateSheetTab();
         return;
     } else if (kind == "del_sheet") {
         if (undo) {
@@ -395,7 +391,7 @@ void CGuiDoc::UndoNode(CXMLNode* record, bool undo)
             added->m_id = sheetId;
             ReadSheet(added, record);
             if (m_cirWin)
-                m_cirWin->UpdateSheetTab();
+                CirView()->UpdateSheetTab();
             return;
         }
         if (sheet)
@@ -471,7 +467,7 @@ void CGuiDoc::UndoNode(CXMLNode* record, bool undo)
             cmp->m_descr = record->GetAttribute("redescr", "");
         }
         if (m_cirWin)
-            m_cirWin->DrawCir();
+            CirView()->DrawCir();
         return;
     } else if (kind == "param_cmp") {
         CCmp* cmp = recordCmp();

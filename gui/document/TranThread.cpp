@@ -1,9 +1,9 @@
 #include "TranThread.h"
 
 #include "Calc.h"
-#include "CirWin.h"
-#include "CustomError.h"
+#include "CirView.h"
 #include "Doc.h"
+#include "DocViews.h"
 #include "Event.h"
 #include "Formula.h"
 #include "GuiDoc.h"
@@ -12,11 +12,9 @@
 #include "Preferences.h"
 #include "QtText.h"
 #include "Scale.h"
-#include "Settings.h"
+#include "SettingsView.h"
 #include "StoreLock.h"
-#include "TranAdvanced.h"
 #include "TranCurs.h"
-#include "TranWin.h"
 #include "Traces.h"
 #include "Tran.h"
 #include "Utils.h"
@@ -195,11 +193,12 @@ void CTranThread::MoveNotes()
 
 void CTranThread::RefreshTranWin()
 {
-    if (TTranWinForm* win = m_guiDoc->m_tranWin) {
-        win->UpdateBusContent();
-        win->UpdateAnnotations();
-        win->DrawPreview();
-        win->DrawLegend();
+    if (m_guiDoc->m_tranWin) {
+        CDocViews& views = DocViews();
+        views.UpdateBusContent(m_guiDoc);
+        views.UpdateAnnotations(m_guiDoc);
+        views.DrawPreview(m_guiDoc);
+        views.DrawLegend(m_guiDoc);
     }
 }
 
@@ -215,7 +214,7 @@ void CTranThread::SyncRequestedPauseDone()
         m_guiTran->DataChanged();
     }
     if (m_guiDoc->m_cirWin)
-        m_guiDoc->m_cirWin->DrawCir();
+        m_guiDoc->CirView()->DrawCir();
 }
 
 void CTranThread::SyncDrawTran()
@@ -265,8 +264,8 @@ void CTranThread::SyncCreateNextScreen()
                 start += width;
         }
         view->m_start = start;
-        if (SettingsForm)
-            SettingsForm->UpdateTranHor();
+        if (CSettingsView* settings = DocViews().Settings())
+            settings->UpdateTranHor();
         break;
     }
     case 2:
@@ -279,8 +278,8 @@ void CTranThread::SyncCreateNextScreen()
             view->m_screen = m_screenWidth;
         break;
     default:
-        if (SettingsForm)
-            SettingsForm->UpdateTranHor();
+        if (CSettingsView* settings = DocViews().Settings())
+            settings->UpdateTranHor();
         break;
     }
     if (!m_hold)
@@ -293,16 +292,7 @@ void CTranThread::SyncShowErr()
         Err("Transient error", m_calc->error);
         return;
     }
-    CustomErrorForm->setWindowTitle(QStringLiteral("Transient error"));
-    CustomErrorForm->CustomErrorMemo->setPlainText(
-        ui::toQ(m_calc->error + "\n\nCheck and modify schematic to resolve switching\nOR\n"
-                                "select 'Ignore No solution error' in Advanced settings."));
-    CustomErrorForm->AdvancedSettingsBtn->show();
-    if (CustomErrorForm->ShowModal() == ui::mrOther) {
-        TranAdvancedForm->m_doc = m_guiDoc;
-        TranAdvancedForm->m_page = "Transient";
-        TranAdvancedForm->ShowModal();
-    }
-    CustomErrorForm->AdvancedSettingsBtn->hide();
+    DocViews().SwitchingError(m_guiDoc, m_calc->error + "\n\nCheck and modify schematic to resolve switching\nOR\n"
+                                                        "select 'Ignore No solution error' in Advanced settings.");
     m_calc->switching_error = false;
 }

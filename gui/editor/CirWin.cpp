@@ -5,13 +5,13 @@
 #include "Controls.h"
 #include "Curs.h"
 #include "Doc.h"
+#include "DocHost.h"
 #include "ElemSet.h"
 #include "Element.h"
 #include "Guard.h"
 #include "GuiDoc.h"
 #include "HelpWin.h"
 #include "KeyCode.h"
-#include "Main.h"
 #include "Mouse.h"
 #include "PaintBox.h"
 #include "Pcts.h"
@@ -816,8 +816,8 @@ void TCirWinForm::WinFloatExecute(bool floating)
     // new one.
     OnCloseQuery = [] { return true; };
     OnDestroy = nullptr;
-    if (MainForm)
-        MainForm->NewDoc();
+    if (CDocHost* host = DocHost())
+        host->NewDoc();
     next->ShowForm();
     next->FloatWinTimer->start();
     // Until it closes this window shows nothing: the document may go

@@ -7,6 +7,7 @@
 // the box's overlay, so that moving them never redraws the sheet.
 
 #include "CallLog.h"
+#include "CirView.h"
 #include "DocForm.h"
 #include "MouseInput.h"
 #include "Types.h"
@@ -32,7 +33,7 @@ class TCanvas;
 class TPaintBox;
 }
 
-class TCirWinForm : public ui::TDocForm {
+class TCirWinForm : public ui::TDocForm, public CCirView {
     Q_OBJECT
 public:
     static constexpr int kHelpContext = 300;
@@ -42,6 +43,11 @@ public:
     // takes its schematic window settings.
     TCirWinForm(QWidget* owner, CGuiDoc* doc);
     ~TCirWinForm() override;
+    ui::TDocForm* Form() override { return this; }
+    ui::TPaintBox* CirPaintBox() override { return PaintBox; }
+    QLabel* CirStatus() override { return CirStatusPanel; }
+    QWidget* CmpPanel() override { return SelectCmpPanel; }
+    QWidget* CmpSplitter() override { return CirSelectCmpSplitter; }
 
     // ---- controls, top to bottom ------------------------------------------
     QWidget* TopPanel;
@@ -74,7 +80,7 @@ public:
     bool m_left_down = false;
 
     // A full repaint: the sheet into the picture, then the cursor overlay.
-    void DrawCir();
+    void DrawCir() override;
     // The active sheet without the overlay into any canvas, the view bound
     // to r.
     void DrawCirPlot(ui::TCanvas* canvas, TRect r);
@@ -85,20 +91,20 @@ public:
     void PaintCirPlot(ui::TCanvas* canvas, const TRect& r, bool whole);
     CSheet* GetSheet() const;
     // The mouse in paint-box pixels.
-    TPoint GetMousePos() const;
-    void SetCirScrollBars();
+    TPoint GetMousePos() const override;
+    void SetCirScrollBars() override;
     // Tabs from the sheet names, the active one selected, and a repaint.
-    void UpdateSheetTab();
+    void UpdateSheetTab() override;
     // Each sheet read without a view is fitted to the drawing area, as the
     // "Schematic to the screen" command fits it; then a repaint.
     void FitReadSheets();
     // Those fitted so once more, for the window's new size.
     void RefitReadSheets();
-    void SetCaption();
+    void SetCaption() override;
     // The tool-bar layout of AppTopToolBars.
     void NewAppPrefs();
-    void NewPrefs();
-    void InitSelectCmpList();
+    void NewPrefs() override;
+    void InitSelectCmpList() override;
     // d: 0 right, 1 down, 2 left, 3 up.
     void CursStep(int d);
     // Every key press of the form once no enabled action took it: arrows
@@ -106,7 +112,7 @@ public:
     // False leaves the key to the control.
     bool FormKeyDown(QKeyEvent* event);
     // mode -1 toggles between selection and wire.
-    bool SetCirCursMode(bool doIt, int mode, bool* checked);
+    bool SetCirCursMode(bool doIt, int mode, bool* checked) override;
     // The same document in a new window, floating or docked; this one
     // closes once the event loop is back.
     void WinFloatExecute(bool floating);
@@ -152,7 +158,7 @@ public:
     // The entries of the selected tab, scrolled back to the first.
     void CreateSelectCmpList();
     // Selects the type's tab and scrolls it into view; null only repaints.
-    void SelectCmpNew(const struct SElemType* type);
+    void SelectCmpNew(const struct SElemType* type) override;
     void PlaceLibCmp();
     void SelectCmpPaintBoxPaint();
     // ---- end of palette -------------------------------------------------------------

@@ -6,12 +6,12 @@
 #include "Action.h"
 #include "CirWinIcons.h"
 #include "Curs.h"
+#include "DocHost.h"
 #include "EditPreferences.h"
 #include "ElemWin.h"
 #include "FlagHold.h"
 #include "Guard.h"
 #include "GuiDoc.h"
-#include "Main.h"
 #include "PaintBox.h"
 #include "Preferences.h"
 #include "Sheet.h"
@@ -411,8 +411,8 @@ void TCirWinForm::CreateToolBars()
                 continue;
             }
             QAction* a = FindAction(name);
-            if (!a && MainForm)
-                a = MainForm->FindAction(name);
+            if (!a && DocHost())
+                a = DocHost()->FindAction(name);
             if (a)
                 bar->addAction(a);
         }
@@ -421,7 +421,7 @@ void TCirWinForm::CreateToolBars()
         bar->setIconSize(QSize(16, 16));
     // The main window's commands on this bar get its pictures.
     for (const char* name : {"WindowShowTranAction", "WindowShowACAction"})
-        if (QAction* a = MainForm ? MainForm->FindAction(name) : nullptr; a && a->icon().isNull())
+        if (QAction* a = DocHost() ? DocHost()->FindAction(name) : nullptr; a && a->icon().isNull())
             a->setIcon(CirWinIcon(name));
     WinFloatToolButton->setIcon(CirWinIcon("WinFloatAction"));
     put(CirMenuToolBar, {"FileSaveDocAction", "CirSettingsAction", "CirSheetsAction", "CirCheckAction",
@@ -452,8 +452,8 @@ void TCirWinForm::LayoutBands()
 {
     auto edge = [this](const char* name, bool right) -> int {
         QAction* a = FindAction(name);
-        if (!a && MainForm)
-            a = MainForm->FindAction(name);
+        if (!a && DocHost())
+            a = DocHost()->FindAction(name);
         QWidget* b = a ? CirMenuToolBar->widgetForAction(a) : nullptr;
         if (!b || !b->isVisibleTo(CirMenuToolBar))
             return -1;
@@ -482,8 +482,8 @@ void TCirWinForm::CreateMenus()
                 continue;
             }
             QAction* a = FindAction(name);
-            if (!a && MainForm)
-                a = MainForm->FindAction(name);
+            if (!a && DocHost())
+                a = DocHost()->FindAction(name);
             if (a)
                 menu->addAction(a);
         }

@@ -5,11 +5,11 @@
 #include "Action.h"
 #include "Cmp.h"
 #include "Curs.h"
+#include "DocHost.h"
 #include "ElemSet.h"
 #include "ElemWin.h"
 #include "FileDialogs.h"
 #include "GuiDoc.h"
-#include "Main.h"
 #include "PaintBox.h"
 #include "Pcts.h"
 #include "Preferences.h"
@@ -487,9 +487,9 @@ bool TCirWinForm::CirSaveLibrary(bool doIt, bool* visible)
 
 bool TCirWinForm::CirFileSaveDoc(bool doIt)
 {
-    if (Refused(true) || !MainForm)
+    if (Refused(true) || !DocHost())
         return false;
-    return !doIt || MainForm->SaveGuiDocMain(m_doc);
+    return !doIt || DocHost()->SaveGuiDocMain(m_doc);
 }
 
 // ---- at the cursor --------------------------------------------------------------

@@ -23,6 +23,7 @@
 #include "Utils.h"
 #include "VarWin.h"
 #include "WinSettings.h"
+#include "WinViews.h"
 #include "xml.h"
 
 #include <QApplication>
@@ -72,6 +73,29 @@ int DaysSince1899()
 
 }  // namespace
 
+namespace {
+
+// The documents and windows find the main window through this.
+[[maybe_unused]] const bool s_hostSource = (SetDocHostSource([]() -> CDocHost* { return MainForm; }), true);
+
+}  // namespace
+
+void TMainForm::Focus()
+{
+    setFocus();
+}
+
+QIcon TMainForm::NavigationIcon(int kind) const
+{
+    return NBImageList.Icon(kind);
+}
+
+ui::TSavePictureDialog& TMainForm::PictureSaveDialog(int index)
+{
+    ui::TSavePictureDialog* dialogs[] = {&SaveBmpDialog, &SaveJpgDialog, &SavePngDialog};
+    return *dialogs[index];
+}
+
 TMainForm::TMainForm()
     : ui::TMainFormBase(QStringLiteral("MainForm"), QStringLiteral("ZQ9")),
       m_guiDocs(new TList),
@@ -79,6 +103,8 @@ TMainForm::TMainForm()
       m_today(DaysSince1899),
       m_calls(std::make_unique<ui::CCallLog>())
 {
+    // The documents reach their windows through these views.
+    InstallWinViews();
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     setMinimumWidth(600);
     resize(m_winWidth, m_winHeight);

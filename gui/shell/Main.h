@@ -5,6 +5,7 @@
 // when it closes.
 
 #include "AnsiString.h"
+#include "DocHost.h"
 #include "FileDialogs.h"
 #include "ImageList.h"
 #include "MainFormBase.h"
@@ -34,11 +35,21 @@ class TDocForm;
 class TPaintBox;
 }
 
-class TMainForm : public ui::TMainFormBase {
+class TMainForm : public ui::TMainFormBase, public CDocHost {
     Q_OBJECT
 public:
     TMainForm();
     ~TMainForm() override;
+    TList* GuiDocs() const override { return m_guiDocs; }
+    CGuiDoc*& ActiveGuiDoc() override { return m_activeGuiDoc; }
+    bool ClosingByCommand() const override { return m_exitByCommand || m_closeByCommand; }
+    void Focus() override;
+    QMdiArea* DockArea() const override { return MdiArea(); }
+    QIcon NavigationIcon(int kind) const override;
+    ui::TOpenDialog& TracesOpenDialog() override { return OpenTracesDialog; }
+    ui::TSaveDialog& TableExportDialog() override { return ExportTableDialog; }
+    ui::TSavePictureDialog& PictureSaveDialog(int index) override;
+    QWidget* OwnerWidget() override { return this; }
 
     QFrame* MainPanel;
     QToolBar* MainToolBar;
@@ -111,21 +122,21 @@ public:
     void KeepUnreadablePreferences();
     void FirstTimeTimerTimer();
     void CFTimerTimer();
-    void NewPrefs(bool flag);
+    void NewPrefs(bool flag) override;
     void ProcessCommandLine(const QStringList& args);
 
     // ---- documents and file commands ------------------------------------------
     // A command with a bool first argument only answers whether it can run
     // when that is false, and runs it when it is true.
-    bool CreateNewDoc();
-    bool FileNewDoc();
-    bool OpenGuiDocMain(const AnsiString& file_name, bool silent);
+    bool CreateNewDoc() override;
+    bool FileNewDoc() override;
+    bool OpenGuiDocMain(const AnsiString& file_name, bool silent) override;
     bool FileOpenDoc();
     bool FileOpenRecentDoc(bool doIt);
     void FileMRUItemClick(int index);
     void OpenLast();
     bool FileSaveDoc(bool doIt);
-    bool SaveGuiDocMain(CGuiDoc* doc);
+    bool SaveGuiDocMain(CGuiDoc* doc) override;
     bool FileSaveDocAs(bool doIt, bool encrypted);
     bool SaveGuiDocMainAs(CGuiDoc* doc, bool encrypted);
     bool SaveGuiDocMainToAttachment(CGuiDoc* doc);
@@ -133,7 +144,7 @@ public:
     bool FileClose(bool doIt);
     void CloseGuiDocMain(bool discard);
     // A schematic window was destroyed: its document goes with it.
-    void DeleteGuiDocMain(CGuiDoc* doc);
+    void DeleteGuiDocMain(CGuiDoc* doc) override;
     // The window that stands for the document: its schematic window, or
     // for run data opened alone its transient or else its AC window.
     ui::TDocForm* DocWindow(const CGuiDoc* doc) const;
@@ -145,19 +156,19 @@ public:
     void UpdateMRU();
     void SetAllCaptions();
     // Binds the program-wide windows to the active document.
-    void NewDoc();
-    void ActivateForm(bool activated, CGuiDoc* doc, CWinSettings* settings);
+    void NewDoc() override;
+    void ActivateForm(bool activated, CGuiDoc* doc, CWinSettings* settings) override;
     void ActivateCircuit(CGuiDoc* doc);
     // A result, table or tool window of doc was destroyed.
-    void DestroyForm(CGuiDoc* doc, CWinSettings* settings);
+    void DestroyForm(CGuiDoc* doc, CWinSettings* settings) override;
     int GetGuiDocCount() const;
     CGuiDoc* GetGuiDoc(int index) const;
     CGuiTran* GetActiveGuiTran() const;
 
     // ---- navigation bar ---------------------------------------------------------
-    void CreateNavigationBar(bool keep);
-    void DrawNavigationBar();
-    void OutNavigationBar(bool keep);
+    void CreateNavigationBar(bool keep) override;
+    void DrawNavigationBar() override;
+    void OutNavigationBar(bool keep) override;
     // Restores a minimised form unless restore is false, then shows it.
     bool NavigationMouseDown(QWidget* form, bool restore);
     // One icon of doc's item, drawn into box (the bar).
@@ -184,13 +195,13 @@ public:
     // Brings the n-th window (from 1, documents then kinds) forward.
     bool ShowWindowList(int n);
     void WinMoreClick();
-    ui::TAction* FindAction(const char* name) const;
+    ui::TAction* FindAction(const char* name) const override;
     // Builds the action list, menus and tool bar.
     void CreateActions();
     std::unique_ptr<ui::MenuMerger> m_menuMerger;
 
     // The whole preferences file; see SerializePreferences for the groups.
-    bool SaveLoadPreferences(bool save, const AnsiString& file_name, bool windows, bool report);
+    bool SaveLoadPreferences(bool save, const AnsiString& file_name, bool windows, bool report) override;
     // The remembered placement onto a present monitor, kept reachable.
     void PlaceMainWindowFromMembers();
     // Makes the desktop know the program's file types, their icons and the

@@ -7,6 +7,7 @@
 #include "CallLog.h"
 #include "Form.h"
 #include "KeptNode.h"
+#include "SettingsView.h"
 
 class CGuiDoc;
 class CTrace;
@@ -17,7 +18,7 @@ class CXMLNode;
 class QListWidget;
 class QTabWidget;
 
-class TSettingsForm : public ui::TForm {
+class TSettingsForm : public ui::TForm, public CSettingsView {
     Q_OBJECT
 public:
     explicit TSettingsForm(QWidget* parent);
@@ -35,30 +36,29 @@ public:
     // The bound run's traces, one row each in list order: the check mark
     // is the flag the page shown edits, the row's selection the trace's.
     QListWidget* TracesCheckListBox;
-    CGuiDoc* m_doc = nullptr;
     // The window settings it is bound to, which the shell reads.
     CWinSettings* m_settings = nullptr;
-    void InitSettings(CGuiDoc* doc, CWinSettings* settings, QWidget* page);
+    void InitSettings(CGuiDoc* doc, CWinSettings* settings, QWidget* page) override;
     // The page a settings menu item's tag opens (1 add traces, 2 format
     // traces, 3 screen, 4 cursors, 5 table, 6 storage, else simulation) for
     // the transient or the AC result set.
-    QWidget* SettingsPage(bool tran, int tag) const;
+    QWidget* SettingsPage(bool tran, int tag) const override;
     void SerializeSettings(CXMLNode* node);
-    void UpdateACSource();
-    void UpdateActive();
-    void UpdateStorage();
-    void UpdateTraceCheckAll();
+    void UpdateACSource() override;
+    void UpdateActive() override;
+    void UpdateStorage() override;
+    void UpdateTraceCheckAll() override;
     // The trace list again, the traces marked new selected (the marks go).
-    void SelectNewTraces();
-    void UpdateXY();
-    void UpdateCursors();
-    void UpdateTableInterval();
-    void SetCursors(bool show);
+    void SelectNewTraces() override;
+    void UpdateXY() override;
+    void UpdateCursors() override;
+    void UpdateTableInterval() override;
+    void SetCursors(bool show) override;
     void CreateSettings(QWidget* page);
     void SetCaption();
-    void UpdateTraceNames();
-    void AddTraceToData(CTrace* trace, bool tran);
-    void UpdateTranTraces();
+    void UpdateTraceNames() override;
+    void AddTraceToData(CTrace* trace, bool tran) override;
+    void UpdateTranTraces() override;
     void UpdateAWList();
     // The bound run's traces: page 1 first binds the panel again and shows
     // its table page; toggle flips the trace, else it becomes the one
@@ -80,16 +80,14 @@ public:
     bool TracesMinus(bool doIt);
     // The transient window's mouse mode between time shift and cursors.
     void TranTraceShiftExecute();
-    void UpdateFreqTraces();
-    void CreateTraceList();
-    void UpdateTran();
-    void UpdateTranHor();
-    void UpdateFreqScreen();
-    void UpdateTranScreen();
-    void UpdateTable();
-    void SetDisabled(bool disabled);
-    // Which family of results the window shows.
-    bool m_tranFamily = true;
+    void UpdateFreqTraces() override;
+    void CreateTraceList() override;
+    void UpdateTran() override;
+    void UpdateTranHor() override;
+    void UpdateFreqScreen() override;
+    void UpdateTranScreen() override;
+    void UpdateTable() override;
+    void SetDisabled(bool disabled) override;
 
     ui::CCallLog m_calls;
 

@@ -3,6 +3,7 @@
 #include "FreqWin.h"
 
 #include "Action.h"
+#include "EditPreferences.h"
 #include "GuiDoc.h"
 #include "GuiTran.h"
 #include "Settings.h"

@@ -4,11 +4,11 @@
 #include "CirWinIcons.h"
 #include "Controls.h"
 #include "Doc.h"
+#include "DocHost.h"
 #include "GraphInput.h"
 #include "Guard.h"
 #include "GuiDoc.h"
 #include "GuiTran.h"
-#include "Main.h"
 #include "PaintBox.h"
 #include "Preferences.h"
 #include "Print.h"
@@ -872,8 +872,8 @@ void TFreqWinForm::OpenTranTable(bool open)
         table->close();
         delete table;
     }
-    if (MainForm)
-        MainForm->OutNavigationBar(false);
+    if (CDocHost* host = DocHost())
+        host->OutNavigationBar(false);
 }
 
 void TFreqWinForm::ShowTable()
@@ -891,8 +891,8 @@ void TFreqWinForm::ShowTable()
         OpenTranTable(true);
     else if (m_doc->m_freqTableWin)
         OpenTranTable(false);
-    if (MainForm)
-        MainForm->OutNavigationBar(false);
+    if (CDocHost* host = DocHost())
+        host->OutNavigationBar(false);
     // Closing the table window does not hide the table.
     m_guiTran->m_tableShown = shown;
     if (SettingsForm)
@@ -975,15 +975,15 @@ void TFreqWinForm::TableSplitterMoved()
 
 void TFreqWinForm::FormActivate()
 {
-    if (MainForm)
-        MainForm->ActivateForm(true, m_doc, m_winSettings);
+    if (CDocHost* host = DocHost())
+        host->ActivateForm(true, m_doc, m_winSettings);
     m_gridKey = false;
 }
 
 void TFreqWinForm::FormDeactivate()
 {
-    if (MainForm)
-        MainForm->ActivateForm(false, m_doc, m_winSettings);
+    if (CDocHost* host = DocHost())
+        host->ActivateForm(false, m_doc, m_winSettings);
 }
 
 bool TFreqWinForm::FormCloseQuery()

@@ -7,6 +7,7 @@
 #include "Annotation.h"
 #include "CirWin.h"
 #include "Data.h"
+#include "EditPreferences.h"
 #include "Event.h"
 #include "Guard.h"
 #include "GraphControls.h"

@@ -2,11 +2,11 @@
 
 #include "Action.h"
 #include "Doc.h"
+#include "DocHost.h"
 #include "GraphInput.h"
 #include "Guard.h"
 #include "GuiDoc.h"
 #include "GuiTran.h"
-#include "Main.h"
 #include "Preferences.h"
 #include "Print.h"
 #include "QtText.h"
@@ -85,8 +85,8 @@ void TTranTableForm::SetCaption()
     }
     text += m_transient ? " - Transient table" : " - AC table";
     ui::TDocForm::SetCaption(ui::toQ(text));
-    if (MainForm) {
-        const QIcon icon = MainForm->NBImageList.Icon(m_settings->m_kind);
+    if (DocHost()) {
+        const QIcon icon = DocHost()->NavigationIcon(m_settings->m_kind);
         setWindowIcon(icon);
         if (QMdiSubWindow* sub = SubWindow())
             sub->setWindowIcon(icon);
@@ -160,15 +160,15 @@ void TTranTableForm::FormActivate()
 {
     if (!m_doc)
         return;
-    if (MainForm)
-        MainForm->ActivateForm(true, m_doc, m_settings);
+    if (CDocHost* host = DocHost())
+        host->ActivateForm(true, m_doc, m_settings);
     m_wheelEnabled = false;
 }
 
 void TTranTableForm::FormDeactivate()
 {
-    if (MainForm)
-        MainForm->ActivateForm(false, m_doc, m_settings);
+    if (CDocHost* host = DocHost())
+        host->ActivateForm(false, m_doc, m_settings);
 }
 
 void TTranTableForm::TableGridDrawCell(TTableGrid* sender, ui::TCanvas* canvas, int col, int row, const TRect& rect)

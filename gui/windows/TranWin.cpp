@@ -5,12 +5,12 @@
 #include "CirWinIcons.h"
 #include "Controls.h"
 #include "Doc.h"
+#include "DocHost.h"
 #include "FastDisplay.h"
 #include "GraphInput.h"
 #include "Guard.h"
 #include "GuiDoc.h"
 #include "GuiTran.h"
-#include "Main.h"
 #include "PaintBox.h"
 #include "Preferences.h"
 #include "Print.h"
@@ -996,8 +996,8 @@ void TTranWinForm::OpenTranTable(bool open)
         table->close();
         delete table;
     }
-    if (MainForm)
-        MainForm->OutNavigationBar(false);
+    if (CDocHost* host = DocHost())
+        host->OutNavigationBar(false);
 }
 
 void TTranWinForm::ShowTable()
@@ -1017,8 +1017,8 @@ void TTranWinForm::ShowTable()
         OpenTranTable(true);
     else if (m_doc->m_tranTableWin)
         OpenTranTable(false);
-    if (MainForm)
-        MainForm->OutNavigationBar(false);
+    if (CDocHost* host = DocHost())
+        host->OutNavigationBar(false);
     // Closing the table window does not hide the table.
     m_guiTran->m_tableShown = shown;
     if (SettingsForm)
@@ -1137,14 +1137,14 @@ void TTranWinForm::TableSplitterMoved()
 void TTranWinForm::FormActivate()
 {
     m_tableKeyed = false;
-    if (MainForm)
-        MainForm->ActivateForm(true, m_doc, m_winSettings);
+    if (CDocHost* host = DocHost())
+        host->ActivateForm(true, m_doc, m_winSettings);
 }
 
 void TTranWinForm::FormDeactivate()
 {
-    if (MainForm)
-        MainForm->ActivateForm(false, m_doc, m_winSettings);
+    if (CDocHost* host = DocHost())
+        host->ActivateForm(false, m_doc, m_winSettings);
 }
 
 bool TTranWinForm::FormCloseQuery()

@@ -1,6 +1,6 @@
 #include "GuiTest.h"
 
-#include "editor/PctTestSupport.h"
+#include "schematic/PctTestSupport.h"
 
 #include "Cmp.h"
 #include "Cmps.h"

@@ -14,7 +14,7 @@
 #include "GuiDoc.h"
 #include "LabelDot.h"
 #include "Modal.h"
-#include "PctTestSupport.h"
+#include "schematic/PctTestSupport.h"
 #include "Pcts.h"
 #include "Pict.h"
 #include "Preferences.h"

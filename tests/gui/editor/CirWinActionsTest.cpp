@@ -22,7 +22,7 @@
 #include "PaintBox.h"
 #include "Param.h"
 #include "Pct.h"
-#include "PctTestSupport.h"
+#include "schematic/PctTestSupport.h"
 #include "Pcts.h"
 #include "Preferences.h"
 #include "Print.h"

@@ -10,7 +10,7 @@
 #include "GuiTest.h"
 #include "PaintBox.h"
 #include "Pct.h"
-#include "PctTestSupport.h"
+#include "schematic/PctTestSupport.h"
 #include "Pcts.h"
 #include "Pixels.h"
 #include "Preferences.h"

@@ -10,7 +10,7 @@
 #include "GuiDoc.h"
 #include "GuiTest.h"
 #include "PaintBox.h"
-#include "PctTestSupport.h"
+#include "schematic/PctTestSupport.h"
 #include "Pcts.h"
 #include "Pixels.h"
 #include "Preferences.h"

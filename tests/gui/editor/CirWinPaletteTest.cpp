@@ -16,7 +16,7 @@
 #include "Modal.h"
 #include "Mouse.h"
 #include "PaintBox.h"
-#include "PctTestSupport.h"
+#include "schematic/PctTestSupport.h"
 #include "Pcts.h"
 #include "Preferences.h"
 #include "QtText.h"

@@ -14,7 +14,7 @@
 #include "HelpWin.h"
 #include "Main.h"
 #include "PaintBox.h"
-#include "PctTestSupport.h"
+#include "schematic/PctTestSupport.h"
 #include "Pcts.h"
 #include "Pixels.h"
 #include "Preferences.h"

@@ -17,7 +17,7 @@
 #include "Modal.h"
 #include "PaintBox.h"
 #include "Pct.h"
-#include "PctTestSupport.h"
+#include "schematic/PctTestSupport.h"
 #include "Pcts.h"
 #include "Preferences.h"
 #include "Sheet.h"

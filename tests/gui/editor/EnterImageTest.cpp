@@ -9,7 +9,7 @@
 #include "GuiTest.h"
 #include "Modal.h"
 #include "PaintBox.h"
-#include "PctTestSupport.h"
+#include "schematic/PctTestSupport.h"
 #include "Pcts.h"
 #include "Pict.h"
 #include "Preferences.h"

@@ -5,7 +5,7 @@
 #include "GuiDoc.h"
 #include "GuiTran.h"
 #include "Modal.h"
-#include "PctTestSupport.h"
+#include "schematic/PctTestSupport.h"
 #include "Pcts.h"
 #include "Pict.h"
 #include "Preferences.h"

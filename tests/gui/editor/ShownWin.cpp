@@ -5,7 +5,7 @@
 #include "Doc.h"
 #include "Element.h"
 #include "PaintBox.h"
-#include "PctTestSupport.h"
+#include "schematic/PctTestSupport.h"
 #include "Pcts.h"
 #include "Sheet.h"
 #include "VC.h"
