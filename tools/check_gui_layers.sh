@@ -33,6 +33,13 @@ dialogs windows
 editor dialogs
 editor editing
 editor tools
+editing dialogs
+editing editor
+editing instruments
+editing results
+editing tools
+editing windows
+results editing
 results editor
 results tools
 results windows

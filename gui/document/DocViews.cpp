@@ -61,6 +61,7 @@ public:
     void ShowSweep(bool) override {}
     void ElemUpdate() override {}
     void ElemUpdateCmpList() override {}
+    void UnbindDoc(CGuiDoc*) override {}
     void ElemSelect(int) override {}
     void ElemEdit(int) override {}
     int ElemSelectedId() override { return -1; }

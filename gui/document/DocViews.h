@@ -83,6 +83,8 @@ public:
     // ---- the components and variables windows, nothing without them ----------------
     virtual void ElemUpdate() = 0;
     virtual void ElemUpdateCmpList() = 0;
+    // The components and variables windows let go of a closing document.
+    virtual void UnbindDoc(CGuiDoc* doc) = 0;
     virtual void ElemSelect(int id) = 0;
     virtual void ElemEdit(int id) = 0;
     // The component the components window has selected, or -1.

@@ -74,10 +74,7 @@ CGuiDoc::CGuiDoc()
 CGuiDoc::~CGuiDoc()
 {
     // The shared windows let go first: their rows point into this document.
-    if (ElemWinForm)
-        ElemWinForm->Unbind(this);
-    if (VarWinForm)
-        VarWinForm->Unbind(this);
+    DocViews().UnbindDoc(this);
     Destroy();
 }
 

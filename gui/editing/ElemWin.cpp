@@ -5,11 +5,11 @@
 #include "Cmp.h"
 #include "Cmps.h"
 #include "Doc.h"
+#include "DocHost.h"
 #include "ElemSet.h"
 #include "GuiDoc.h"
 #include "Modal.h"
 #include "HelpWin.h"
-#include "Main.h"
 #include "ParamListFrame.h"
 #include "Preferences.h"
 #include "QtText.h"
@@ -537,7 +537,9 @@ void TElemWinForm::ParamEnter()
     if (m_enterMode == 2) {
         CmpStringGrid->setFocus();
     } else if (m_enterMode == 1) {
-        QWidget* target = m_doc && m_doc->m_cirWin ? static_cast<QWidget*>(m_doc->m_cirWin) : MainForm;
+        QWidget* target = m_doc && m_doc->m_cirWin ? static_cast<QWidget*>(m_doc->m_cirWin) : nullptr;
+        if (!target && DocHost())
+            target = DocHost()->OwnerWidget();
         if (target) {
             target->activateWindow();
             target->setFocus();

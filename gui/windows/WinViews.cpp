@@ -476,6 +476,13 @@ public:
         if (ElemWinForm)
             ElemWinForm->Update();
     }
+    void UnbindDoc(CGuiDoc* doc) override
+    {
+        if (ElemWinForm)
+            ElemWinForm->Unbind(doc);
+        if (VarWinForm)
+            VarWinForm->Unbind(doc);
+    }
     void ElemUpdateCmpList() override
     {
         if (ElemWinForm)
