@@ -308,7 +308,13 @@ TEST(ElemWin, TheTraceButtonsMakeTheirTraces)
             SCOPED_TRACE(c.action->objectName().toStdString());
             CTraces* traces = (c.tran ? doc->m_doc->m_tran : doc->m_doc->m_freq)->m_traces;
             const int before = traces->GetSize();
-            EXPECT_TRUE(c.action->Execute());
+            QToolButton* button = nullptr;
+            for (QToolBar* bar : ElemWinForm->findChildren<QToolBar*>())
+                if (!button)
+                    button = qobject_cast<QToolButton*>(bar->widgetForAction(c.action));
+            ASSERT_NE(button, nullptr);
+            ui::UpdateActionsNow();
+            QTest::mouseClick(button, Qt::LeftButton);
             ASSERT_EQ(traces->GetSize(), before + 1);
             types.push_back(traces->GetAt(before)->m_type);
         }
