@@ -15,6 +15,7 @@
 #include "ElemSet.h"
 #include "FlagHold.h"
 #include "FormulaValue.h"
+#include "PWL.h"
 #include "Param.h"
 #include "Pct.h"
 #include "Pcts.h"
@@ -165,6 +166,12 @@ void CGuiDoc::AddUndo(const char* kind, void* p1, void* p2)
             r->CreateAttribute("value", *static_cast<const AnsiString*>(param->m_ptr));
         else
             r->CreateAttribute("value", param->GetParamText(true));
+        // The PWL editor's function fields are saved with the table: one
+        // step takes both back.
+        if (const CPWL* pwl = cmp->GetParamPWL(param)) {
+            r->CreateAttribute("pwlf", pwl->m_approx_text);
+            r->CreateAttributeInt("pwlm", pwl->m_approx_mode);
+        }
     } else if (k == "renumber") {
         for (int i = 0; i < m_doc->m_cmps->GetCount(); ++i) {
             CXMLNode* n = r->CreateNode("n");
@@ -509,6 +516,14 @@ void CGuiDoc::UndoNode(CXMLNode* record, bool undo)
                     record->SetAttribute("revalue", param->GetParamText(true));
                 bool ok = true;
                 param->SetParamText(record->GetAttribute(undo ? "value" : "revalue", ""), m_doc, ok, nullptr);
+            }
+            if (CPWL* pwl = record->AttributeExists("pwlf") ? cmp->GetParamPWL(param) : nullptr) {
+                if (undo) {
+                    record->SetAttribute("repwlf", pwl->m_approx_text);
+                    record->SetAttributeInt("repwlm", pwl->m_approx_mode);
+                }
+                pwl->m_approx_text = record->GetAttribute(undo ? "pwlf" : "repwlf", "");
+                pwl->m_approx_mode = record->GetAttributeInt(undo ? "pwlm" : "repwlm", 0);
             }
             if (!cmp->IsVariable())
                 SelectCmp(cmp->m_id, true);

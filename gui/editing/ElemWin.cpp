@@ -35,6 +35,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <string>
 
 TElemWinForm* ElemWinForm = nullptr;
@@ -82,6 +83,7 @@ TElemWinForm::TElemWinForm(QWidget* parent)
     CmpStringGrid->setColumnWidth(0, 50);
     CmpStringGrid->setColumnWidth(1, 70);
     CmpStringGrid->installEventFilter(this);
+    CmpStringGrid->viewport()->installEventFilter(this);
     connect(CmpStringGrid, &QTableWidget::currentCellChanged, this,
             [this](int row, int, int, int) { SelectCell(row); });
     connect(CmpStringGrid, &QTableWidget::cellDoubleClicked, this, [this](int, int) {
@@ -357,6 +359,20 @@ void TElemWinForm::DoUpdateCmpList()
             set(i, 2, cmp->m_group);
     }
     m_filling = wasFilling;
+    FitGridColumns();
+}
+
+void TElemWinForm::FitGridColumns()
+{
+    // Name and value stay readable: the name at least as wide as the
+    // names, the value taking the width left beside it.
+    QTableWidget* g = CmpStringGrid;
+    const QAbstractItemView* view = g;
+    const int name = std::max(view->sizeHintForColumn(0), g->horizontalHeader()->sectionSizeHint(0));
+    if (g->columnWidth(0) < name)
+        g->setColumnWidth(0, name);
+    const int group = g->columnCount() == 3 ? g->columnWidth(2) : 0;
+    g->setColumnWidth(1, std::max(g->viewport()->width() - g->columnWidth(0) - group, 40));
 }
 
 void TElemWinForm::OutCmp()
@@ -731,6 +747,8 @@ bool TElemWinForm::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
+    if (watched == CmpStringGrid->viewport() && event->type() == QEvent::Resize)
+        FitGridColumns();
     if ((watched == CmpStringGrid || watched == ModelsComboBox) && event->type() == QEvent::FocusIn)
         m_enterMode = 0;
     return ui::TForm::eventFilter(watched, event);

@@ -102,6 +102,7 @@ protected:
 private:
     void DoUpdate();
     void DoUpdateCmpList();
+    void FitGridColumns();
     bool DoSelectElem(int id);
     void SelectCell(int row);
     void ModelsComboBoxChange(int index);

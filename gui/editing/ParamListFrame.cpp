@@ -13,6 +13,7 @@
 #include "FormulaValue.h"
 #include "GuiDoc.h"
 #include "Modal.h"
+#include "PWL.h"
 #include "PaintBox.h"
 #include "Preferences.h"
 #include "QtColor.h"
@@ -772,16 +773,37 @@ void TParamListFrame::EditBtnClick()
         if (EditTable2Form->ShowModal() == ui::mrOk)
             Take(EditTable2Form->m_text);
         return;
-    case pkPWL:
+    case pkPWL: {
         if (!EditPWLForm)
             return;
+        CPWL* pwl = m_cmp ? m_cmp->GetParamPWL(&p) : nullptr;
         EditPWLForm->setWindowTitle(qcaption);
-        EditPWLForm->m_pwl = m_cmp ? m_cmp->GetParamPWL(&p) : nullptr;
+        EditPWLForm->m_pwl = pwl;
         EditPWLForm->m_text = text;
         EditPWLForm->m_guiDoc = m_guiDoc;
-        if (EditPWLForm->ShowModal() == ui::mrOk)
+        const AnsiString function = pwl ? pwl->m_approx_text : AnsiString();
+        const int mode = pwl ? pwl->m_approx_mode : 0;
+        if (EditPWLForm->ShowModal() != ui::mrOk)
+            return;
+        if (!pwl || (pwl->m_approx_text == function && pwl->m_approx_mode == mode)) {
             Take(EditPWLForm->m_text);
+            return;
+        }
+        // OK wrote the function fields in place: the step must record them
+        // as they were, and a change of them alone is still a change.
+        const AnsiString newFunction = pwl->m_approx_text;
+        const int newMode = pwl->m_approx_mode;
+        pwl->m_approx_text = function;
+        pwl->m_approx_mode = mode;
+        const AnsiString* stored = static_cast<const AnsiString*>(p.m_ptr);
+        const AnsiString before = stored ? *stored : AnsiString();
+        Take(EditPWLForm->m_text);
+        if (RowsAlive() && stored && *stored == before && m_onChange && m_index >= 0 && m_index < m_count)
+            m_onChange(&m_params[static_cast<size_t>(m_index)], ParamEdit);
+        pwl->m_approx_text = newFunction;
+        pwl->m_approx_mode = newMode;
         return;
+    }
     case pkCode: {
         if (!EditCodeForm)
             return;

@@ -14,6 +14,7 @@
 #include "Param.h"
 #include "Pixels.h"
 #include "Preferences.h"
+#include "xml.h"
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>
@@ -133,6 +134,16 @@ inline void ExpectImageItems(Session& session, ui::TPaintBox* box, QMenu* popup,
         EXPECT_TRUE(session.Shown().empty());
         EXPECT_EQ(QImage(QString::fromStdString(file.path)).size(), box->size()) << names[tag - 1];
     }
+}
+
+// The names of every undo record of the document, oldest first.
+inline std::vector<std::string> Records(const CGuiDoc* doc)
+{
+    std::vector<std::string> names;
+    for (int s = 0; doc->m_undo && s < doc->m_undo->GetNodeCount(); ++s)
+        for (int r = 0; r < doc->m_undo->GetNode(s)->GetNodeCount(); ++r)
+            names.push_back(doc->m_undo->GetNode(s)->GetNode(r)->m_name.str());
+    return names;
 }
 
 // The editor's text into the component's parameter as the parameter list

@@ -5,6 +5,7 @@
 
 #include "ElemWin.h"
 
+#include "EditorSession.h"
 #include "Action.h"
 #include "Cmp.h"
 #include "Cmps.h"
@@ -126,15 +127,7 @@ QString Cell(int row, int column)
     return item ? item->text() : QString();
 }
 
-// The names of every undo record, oldest first.
-std::vector<std::string> Records(CGuiDoc* doc)
-{
-    std::vector<std::string> names;
-    for (int s = 0; doc->m_undo && s < doc->m_undo->GetNodeCount(); ++s)
-        for (int r = 0; r < doc->m_undo->GetNode(s)->GetNodeCount(); ++r)
-            names.push_back(doc->m_undo->GetNode(s)->GetNode(r)->m_name.str());
-    return names;
-}
+using editor_session::Records;
 
 }  // namespace elem_win_test
 
