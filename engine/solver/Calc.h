@@ -412,8 +412,9 @@ public:
     // matrix comes back (SolveCache.h); off only to compare against.
     bool solve_cache = true;
     // Circuits of at least this many unknowns solve through sparse factors
-    // (SparseLU.h) where every pivot is non-zero; smaller ones, and
-    // matrices with a variable without solution, eliminate dense.
+    // (SparseLU.h), also where variables have no pivot; smaller ones
+    // eliminate dense. A prepared step whose matrix has a column without
+    // pivot is prepared dense.
     int sparse_min = 40;
     // Solutions of a run (since the matrices were made) by the dense
     // elimination and by sparse factors, prepared steps left out.
@@ -606,7 +607,8 @@ private:
     const CSolveCache::SEntry* LinkedSolve(int kind, double g);
     bool ReplayGauss(const CSolveCache::SEntry& e);
     bool ReplayChecked(const CSolveCache::SEntry& e);
-    bool KeptSolve(const CSolveCache::SEntry*& kept);
+    struct SFactors;
+    bool KeptSolve(const CSolveCache::SEntry*& kept, const SFactors* linked = nullptr);
     // The build entries whose B and C (with flags and row order), U, and
     // the other vectors of the build are in place unchanged since the
     // build: a restore of that entry copies only what changed since.
@@ -638,8 +640,13 @@ private:
         uint64_t hash = 0;
         uint64_t used = 0;  // 0: empty
         bool ok = false;
+        // The kept build and C multiple the factored matrix was formed of
+        // (build 0: none), so that a step of that build finds its factors
+        // without forming and reading its matrix.
+        uint64_t build = 0;
+        uint64_t g = 0;
     };
-    static constexpr size_t kFactors = 8;
+    static constexpr size_t kFactors = 16;
     std::vector<SFactors> m_factors;
     uint64_t m_factor_clock = 0;
     const SFactors* m_step_factors = nullptr;  // the prepared step's
@@ -648,7 +655,15 @@ private:
     // column's only candidates are NaN, or where a pivot is 0 and not
     // singular.
     const CSparseLU* SparseFactors(int m, bool singular);
-    const unsigned char* SolveDeficient(const CSparseLU& lu, int m);
+    const unsigned char* SolveDeficient(const SFactors& f, int m);
+    // The factors linked to the present kept build and multiple g of C,
+    // or null; a solution by them of the right-hand side in Y.
+    const SFactors* LinkedFactors(double g);
+    void SolveFactored(const SFactors& f);
+    int ActiveIndices();
+    // The kept large build the matrices hold (CListedBuilds' id), 0 for
+    // none.
+    uint64_t m_listed_id = 0;
     std::vector<double> m_sp_res, m_sp_null, m_sp_b;
     std::vector<int> m_sp_last, m_sp_comp;
     std::vector<unsigned char> m_sp_st, m_sp_part;

@@ -572,6 +572,8 @@ bool CCalc::calc_back()
     // A kept elimination of this build and step needs no B + C/h; one that
     // does not apply (KeptSolve) sends the step round again without it.
     const CSolveCache::SEntry* kept = LinkedSolve(CSolveCache::k_gauss, g);
+    // Kept factors of B + C/h of this build need no B + C/h either.
+    const SFactors* linked = LinkedFactors(g);
     do {
         for (int i = 0; i < size; ++i)
             Y[i] = 0;
@@ -583,7 +585,7 @@ bool CCalc::calc_back()
                 return;
             double c = g * C[i][j];
             SumNew(r, -c * Y_prev[j], zero);
-            if (!kept)
+            if (!kept && !linked)
                 B_nz[i][j] = SumNew(Bw(i, j), c, zero);
         };
         const int na = m_track ? 0 : ActiveRows();
@@ -604,7 +606,7 @@ bool CCalc::calc_back()
             }
             Y[i] = r;
         }
-    } while (!KeptSolve(kept));
+    } while (!KeptSolve(kept, linked));
     return AdjustX();
 }
 
@@ -618,6 +620,7 @@ bool CCalc::calc_1_transient()
     const double zero = Zero();
     const double g = 2 / h;
     const CSolveCache::SEntry* kept = LinkedSolve(CSolveCache::k_gauss, g);
+    const SFactors* linked = LinkedFactors(g);
     const int na = m_track ? 0 : ActiveRows();
     const int* act = m_active.data();
     do {
@@ -633,7 +636,7 @@ bool CCalc::calc_1_transient()
                 if (C_nz[i][j]) {
                     double c = g * C[i][j];
                     sum.Add(Y_prev[j] * (B[i][j] - c));
-                    if (!kept)
+                    if (!kept && !linked)
                         B_nz[i][j] = SumNew(Bw(i, j), c, zero);
                 } else if (B_nz[i][j]) {
                     sum.Add(Y_prev[j] * B[i][j]);
@@ -649,16 +652,22 @@ bool CCalc::calc_1_transient()
                     entry(act[k]);
             Y[i] = sum.Join(zero);
         }
-    } while (!KeptSolve(kept));
+    } while (!KeptSolve(kept, linked));
     return AdjustX();
 }
 
 // The solution of a step whose right-hand side is in Y: by the kept
-// elimination, or else by gauss on the B the step formed. False, with kept
-// made null, where the kept one took a variable as 0 that is not 0 now:
-// the step then forms B and its right-hand side again and comes back.
-bool CCalc::KeptSolve(const CSolveCache::SEntry*& kept)
+// elimination or factors, or else by gauss on the B the step formed.
+// False, with kept made null, where the kept elimination took a variable
+// as 0 that is not 0 now: the step then forms B and its right-hand side
+// again and comes back.
+bool CCalc::KeptSolve(const CSolveCache::SEntry*& kept, const SFactors* linked)
 {
+    if (linked) {
+        ++sparse_solutions;
+        SolveFactored(*linked);
+        return true;
+    }
     if (!kept) {
         gauss();
         return true;
@@ -866,6 +875,7 @@ const CSparseLU* CCalc::SparseFactors(int m, bool singular)
     f.zero = zbits;
     f.hash = hash;
     f.used = ++m_factor_clock;
+    f.build = 0;
     f.lu.Analyze(m, f.colptr.data(), f.rowind.data());
     // Always allowing a deficiency: a matrix with every pivot gets the
     // same factors either way.
@@ -939,14 +949,51 @@ bool CCalc::PrepareSparse(double g)
 
 // A static or backward solution of a large circuit through sparse
 // factors of B, with the statuses and the variables taken as 0 that the
-// dense elimination gives.
+// dense elimination gives. The factors are linked to the kept build and
+// the C multiple they were formed of, for the steps that come back to it.
 bool CCalc::GaussSparse()
 {
     const int m = SparseMatrix(0, false);
     const CSparseLU* lu = m == 0 ? nullptr : SparseFactors(m, true);
     if (!lu)
         return false;
+    for (SFactors& f : m_factors)
+        if (&f.lu == lu) {
+            f.build = m_listed_id;
+            f.g = CSolveCache::Bits(m_solve_g);
+            SolveFactored(f);
+        }
+    return true;
+}
+
+const CCalc::SFactors* CCalc::LinkedFactors(double g)
+{
+    if (!m_track || size - 1 < sparse_min || m_listed_id == 0)
+        return nullptr;
+    const uint64_t gbits = CSolveCache::Bits(g), zbits = CSolveCache::Bits(Zero());
+    for (SFactors& f : m_factors)
+        if (f.used != 0 && f.ok && f.build == m_listed_id && f.g == gbits && f.zero == zbits) {
+            f.used = ++m_factor_clock;
+            ++factor_hits;
+            return &f;
+        }
+    return nullptr;
+}
+
+// The active index of each variable into m_act (-1 where forced to 0);
+// their count.
+int CCalc::ActiveIndices()
+{
+    int m = 0;
+    for (int i = 1; i < size; ++i)
+        m_act[static_cast<size_t>(i)] = x_zero[i] ? -1 : m++;
+    return m;
+}
+
+void CCalc::SolveFactored(const SFactors& f)
+{
     const int n = size;
+    const int m = ActiveIndices();
     double* z = m_sp_z.data();
     for (int i = 1; i < n; ++i) {
         const int r = m_act[static_cast<size_t>(i)];
@@ -954,18 +1001,17 @@ bool CCalc::GaussSparse()
             z[r] = Y[i];
     }
     const unsigned char* st = nullptr;
-    if (lu->Deficiency() == 0)
-        lu->Solve(z, Zero());
+    if (f.lu.Deficiency() == 0)
+        f.lu.Solve(z, Zero());
     else {
         ++deficient_solutions;
-        st = SolveDeficient(*lu, m);
+        st = SolveDeficient(f, m);
     }
     for (int i = 0; i < n; ++i) {
         const int r = i > 0 ? m_act[static_cast<size_t>(i)] : -1;
         status[i] = st && r >= 0 ? st[r] : 0;
         Y[i] = r >= 0 ? -z[r] : 0.0;
     }
-    return true;
 }
 
 namespace {
@@ -1035,8 +1081,9 @@ void ReduceByLast(double* v, int d, size_t m, int* last, double zero)
 // solution to the one whose dense free variables are 0. m_sp_z holds the
 // right-hand side and receives the solution (free variables of status 255
 // at 0); the statuses by active index.
-const unsigned char* CCalc::SolveDeficient(const CSparseLU& lu, int m)
+const unsigned char* CCalc::SolveDeficient(const SFactors& f, int m)
 {
+    const CSparseLU& lu = f.lu;
     const double zero = Zero();
     const int d = lu.Deficiency();
     const size_t um = static_cast<size_t>(m), ud = static_cast<size_t>(d);
@@ -1107,8 +1154,8 @@ const unsigned char* CCalc::SolveDeficient(const CSparseLU& lu, int m)
         return i;
     };
     for (int c = 0; c < m; ++c)
-        for (int a = m_sp_colptr[static_cast<size_t>(c)]; a < m_sp_colptr[static_cast<size_t>(c) + 1]; ++a) {
-            const int r = root(m_sp_rowind[static_cast<size_t>(a)]), rc = root(c);
+        for (int a = f.colptr[static_cast<size_t>(c)]; a < f.colptr[static_cast<size_t>(c) + 1]; ++a) {
+            const int r = root(f.rowind[static_cast<size_t>(a)]), rc = root(c);
             if (r != rc)
                 m_sp_comp[static_cast<size_t>(std::max(r, rc))] = std::min(r, rc);
         }

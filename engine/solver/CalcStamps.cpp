@@ -716,6 +716,7 @@ bool CCalc::FillMatr()
     m_active_valid = false;
     m_sparse_valid = false;
     m_build_entry = nullptr;
+    m_listed_id = 0;
     const bool keyed = BuildKey();
     if (keyed)
         if (CBuildCache::SEntry* e = m_bcache.Find()) {
@@ -729,6 +730,7 @@ bool CCalc::FillMatr()
         if (const CListedBuilds::SEntry* e = m_lbuilds.Find(m_lkey, listed_hash)) {
             m_bc_from = m_u_from = m_vec_from = nullptr;
             RestoreListed(*e);
+            m_listed_id = e->id;
             return true;
         }
     m_bc_from = m_u_from = m_vec_from = nullptr;
@@ -794,7 +796,11 @@ bool CCalc::FillMatr()
             if (cmp->m_model != mn_SubCir && !cmp->CalcFunc(this, 13, t))
                 stamped = true;
         if (stamped) {
-            m_col0_dirty = true;
+            // The flags set here are of entries the stamps wrote, and the
+            // row flags of their rows: the lists of a large matrix name
+            // them all.
+            if (!m_track)
+                m_col0_dirty = true;
             for (int i = 1; i < size; ++i) {
                 if (x_zero[i] || B_nz[i][0])
                     continue;
@@ -812,8 +818,11 @@ bool CCalc::FillMatr()
         ListFlagged(m_tc, C_nz, m_nzc);
     }
     CreateYz();
-    if (listed)
-        StoreListed(m_lbuilds.Insert(m_lkey, listed_hash));
+    if (listed) {
+        CListedBuilds::SEntry& e = m_lbuilds.Insert(m_lkey, listed_hash);
+        StoreListed(e);
+        m_listed_id = e.id;
+    }
     if (keyed) {
         m_build_entry = m_bcache.Insert();
         if (m_build_entry) {

@@ -318,8 +318,8 @@ std::string LowImpedanceLadder(int n)
 // A large converter whose states leave variables without pivot (30
 // sections: 68 unknowns) runs through sparse factors alone, with no dense
 // elimination, and gives the run of the dense elimination: the same
-// points, the values within 1e-9 of the largest. The state search comes
-// back to matrices it factored before.
+// points, the values within 1e-9 of the largest. The state search and the
+// steps come back to matrices factored before, and find their factors.
 TEST(SparseSolutions, ASingularConverterRunsWithoutDenseEliminations)
 {
     const std::filesystem::path file = std::filesystem::temp_directory_path() / "zq9_lowz_ladder30.zq9";
@@ -337,7 +337,10 @@ TEST(SparseSolutions, ASingularConverterRunsWithoutDenseEliminations)
     EXPECT_EQ(sp.dense, 0);
     EXPECT_GT(sp.sparse, 100);
     EXPECT_GT(sp.deficient, 0);
-    EXPECT_GT(sp.factor_hits, sp.sparse / 4);
+    // About eight matrices a period (states, and the steps that find the
+    // diode's instant), factored in the first periods only.
+    EXPECT_LT(sp.factorisations * 4, sp.sparse);
+    EXPECT_GT(sp.factor_hits, sp.sparse / 2);
     ASSERT_EQ(dense.times.size(), sp.times.size());
     double scale = 1e-300;
     for (const std::vector<double>& a : dense.points)
