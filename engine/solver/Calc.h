@@ -648,6 +648,7 @@ private:
     };
     static constexpr size_t kFactors = 16;
     std::vector<SFactors> m_factors;
+    CSparseLU m_factor_work;  // the workspace and kept orders they share
     uint64_t m_factor_clock = 0;
     const SFactors* m_step_factors = nullptr;  // the prepared step's
     void ForgetFactors();

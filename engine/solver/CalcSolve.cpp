@@ -876,10 +876,12 @@ const CSparseLU* CCalc::SparseFactors(int m, bool singular)
     f.hash = hash;
     f.used = ++m_factor_clock;
     f.build = 0;
+    f.lu.SwapWorkspace(m_factor_work);
     f.lu.Analyze(m, f.colptr.data(), f.rowind.data());
     // Always allowing a deficiency: a matrix with every pivot gets the
     // same factors either way.
     f.ok = f.lu.Factor(f.val.data(), zero, kSparsePivotTol, true);
+    f.lu.SwapWorkspace(m_factor_work);
     ++factorisations;
     // The first factors give every entry its room, so that the run's
     // further states and steps allocate nothing.

@@ -329,6 +329,7 @@ bool CSparseLU::Factor(const double* values, double zero, double pivot_tol, bool
     m_dp.assign(1, 0);
     m_di.clear();
     m_dx.clear();
+    m_defer.clear();
     m_rank = 0;
     m_lp.reserve(un + 1);
     m_up.reserve(un + 1);
@@ -597,23 +598,22 @@ void CSparseLU::ReserveLike(const CSparseLU& model)
     room(m_dp, model.m_dp);
     room(m_di, model.m_di);
     room(m_dx, model.m_dx);
-    room(m_defer, model.m_defer);
-    room(m_x, model.m_x);
     room(m_work, model.m_work);
-    for (auto [v, w] : {std::pair{&m_pinv, &model.m_pinv}, {&m_mark, &model.m_mark}, {&m_stack, &model.m_stack},
-             {&m_next, &model.m_next}, {&m_reach, &model.m_reach}, {&m_adj_start, &model.m_adj_start},
-             {&m_adj_len, &model.m_adj_len}, {&m_adj_buf, &model.m_adj_buf}, {&m_elem_start, &model.m_elem_start},
-             {&m_elem_len, &model.m_elem_len}, {&m_elem_cap, &model.m_elem_cap}, {&m_elem_buf, &model.m_elem_buf},
-             {&m_list_start, &model.m_list_start}, {&m_list_len, &model.m_list_len}, {&m_list_buf, &model.m_list_buf},
-             {&m_deg, &model.m_deg}, {&m_head, &model.m_head}, {&m_bnext, &model.m_bnext}, {&m_bprev, &model.m_bprev},
-             {&m_vmark, &model.m_vmark}, {&m_wflag, &model.m_wflag}, {&m_w, &model.m_w}, {&m_state, &model.m_state}})
-        room(*v, *w);
-    m_orders.resize(kOrders);
-    for (SOrder& o : m_orders) {
-        room(o.colptr, model.m_colptr);
-        room(o.rowind, model.m_rowind);
-        room(o.q, model.m_q);
-    }
+}
+
+void CSparseLU::SwapWorkspace(CSparseLU& w)
+{
+    m_x.swap(w.m_x);
+    for (auto [a, b] : {std::pair{&m_pinv, &w.m_pinv}, {&m_mark, &w.m_mark}, {&m_stack, &w.m_stack},
+             {&m_next, &w.m_next}, {&m_reach, &w.m_reach}, {&m_defer, &w.m_defer}, {&m_adj_start, &w.m_adj_start},
+             {&m_adj_len, &w.m_adj_len}, {&m_adj_buf, &w.m_adj_buf}, {&m_elem_start, &w.m_elem_start},
+             {&m_elem_len, &w.m_elem_len}, {&m_elem_cap, &w.m_elem_cap}, {&m_elem_buf, &w.m_elem_buf},
+             {&m_list_start, &w.m_list_start}, {&m_list_len, &w.m_list_len}, {&m_list_buf, &w.m_list_buf},
+             {&m_deg, &w.m_deg}, {&m_head, &w.m_head}, {&m_bnext, &w.m_bnext}, {&m_bprev, &w.m_bprev},
+             {&m_vmark, &w.m_vmark}, {&m_wflag, &w.m_wflag}, {&m_w, &w.m_w}, {&m_state, &w.m_state}})
+        a->swap(*b);
+    m_orders.swap(w.m_orders);
+    std::swap(m_clock, w.m_clock);
 }
 
 size_t CSparseLU::Bytes() const

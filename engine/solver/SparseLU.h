@@ -53,10 +53,13 @@ public:
     void LeftNullVector(int t, double* out, double zero = 0) const;
     size_t FactorNonZeros() const { return m_li.size() + m_ui.size() + static_cast<size_t>(m_n); }
     size_t Bytes() const;
-    // Room in every array for what model holds and half as much again (model
-    // may be this object): a factorisation of a matrix like model's then
-    // allocates nothing.
+    // Room in the arrays of the factors for what model holds and half as
+    // much again (model may be this object): factors of a matrix like
+    // model's then allocate nothing.
     void ReserveLike(const CSparseLU& model);
+    // Exchanges the workspace of Analyze and Factor, and the kept orders,
+    // with w's: objects that keep factors of several matrices share one.
+    void SwapWorkspace(CSparseLU& w);
 
 private:
     void Order();
