@@ -419,6 +419,7 @@ bool CCalc::CreateMatr()
         m_sp_last.reserve(8);
         m_sp_null.reserve(4 * un);
         m_track = n - 1 >= sparse_min;
+        m_in_place_id = 0;
         dense_solutions = sparse_solutions = deficient_solutions = factorisations = factor_hits = 0;
         m_all_dirty = false;
         m_col0_dirty = false;
@@ -461,6 +462,7 @@ void CCalc::DeleteMatr()
         ReleaseMatr();
     m_track = false;
     ForgetFactors();
+    m_in_place_id = 0;
     m_sparse_valid = false;
     m_build_entry = nullptr;
     m_bc_from = m_u_from = m_vec_from = nullptr;
@@ -532,6 +534,7 @@ void CCalc::ClearWritten()
 
 void CCalc::ZeroMatr()
 {
+    m_in_place_id = 0;
     if (m_track && !m_all_dirty) {
         ClearWritten();
     } else {

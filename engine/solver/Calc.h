@@ -623,6 +623,10 @@ private:
     bool ListedBuildKey();
     void StoreListed(CListedBuilds::SEntry& e);
     void RestoreListed(const CListedBuilds::SEntry& e);
+    void RestoreListedMatrices(const CListedBuilds::SEntry& e);
+    // The kept large build the matrices hold as it was made, unless the
+    // lists grew or a dense elimination wrote them since; 0 for none.
+    uint64_t m_in_place_id = 0;
     void RestoreBuild(const CBuildCache::SEntry& e);
     void StoreBuild(CBuildCache::SEntry& e);
     // The sparse prepared step: active index of each variable (-1 when
