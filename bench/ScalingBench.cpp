@@ -13,6 +13,12 @@
 //                    trace V(C1), the output. Counters also switchings (two
 //                    edges per 10 us period, not counted from the run) and
 //                    us_per_switching
+//   low-impedance switched ladder  the buck's front end (12 V, 100 kHz,
+//                    D = 0.5, ideal switch and diode, 100 uH) feeding n
+//                    sections of 1 Ohm and 10 nF with 10 Ohm at the end,
+//                    1 ms, largest step 1 us; trace V(Cn), the load.
+//                    Counters as the switched ladder's, and mean, the
+//                    load's mean over 0.8-1 ms
 
 #include "Calc.h"
 #include "Cmps.h"
@@ -23,6 +29,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -87,16 +94,16 @@ std::string footer()
 
 // Sections k = 1..n: R(first + k) from node (k == 1 ? from : base + k - 1)
 // to node base + k, C(first + k) from there to ground; ids from id on.
-std::string sections(int n, int from, int base, int first, int id)
+std::string sections(int n, int from, int base, int first, int id, const char* r = "1e+3", const char* c = "1e-9")
 {
     std::string text;
     for (int k = 1; k <= n; ++k) {
         const std::string a = std::to_string(k == 1 ? from : base + k - 1), b = std::to_string(base + k);
         const std::string name = std::to_string(first + k);
         text += "        <Cmp type=\"R_R\" id=\"" + std::to_string(id++) + "\" name=\"R" + name +
-                "\" descr=\"\" view=\"0\" node0=\"" + a + "\" node1=\"" + b + "\" model=\"R\" r=\"1e+3\" />\n";
+                "\" descr=\"\" view=\"0\" node0=\"" + a + "\" node1=\"" + b + "\" model=\"R\" r=\"" + r + "\" />\n";
         text += "        <Cmp type=\"C_C\" id=\"" + std::to_string(id++) + "\" name=\"C" + name +
-                "\" descr=\"\" view=\"0\" node0=\"0\" node1=\"" + b + "\" model=\"C\" c=\"1e-9\" ic=\"0\" />\n";
+                "\" descr=\"\" view=\"0\" node0=\"0\" node1=\"" + b + "\" model=\"C\" c=\"" + c + "\" ic=\"0\" />\n";
     }
     return text;
 }
@@ -110,25 +117,44 @@ std::string ladder_file(int n)
            sections(n, 1, 1, 0, 2) + footer();
 }
 
+// The buck's switch, diode and inductor; the inductor ends at node 3.
+std::string buck_front()
+{
+    return "        <Cmp type=\"V_V\" id=\"1\" name=\"V1\" descr=\"\" view=\"0\" node0=\"0\" node1=\"1\" "
+           "model=\"V\" v=\"12\" />\n"
+           "        <Cmp type=\"S_S\" id=\"2\" name=\"S1\" descr=\"\" view=\"0\" node0=\"1\" node1=\"2\" "
+           "model=\"Pulse\" a=\"1\" p=\"10e-6\" w=\"5e-6\" d=\"0\" />\n"
+           "        <Cmp type=\"D_D\" id=\"3\" name=\"D1\" descr=\"\" view=\"0\" node0=\"2\" node1=\"0\" "
+           "model=\"Diode\" vd=\"0\" />\n"
+           "        <Cmp type=\"L_L\" id=\"4\" name=\"L1\" descr=\"\" view=\"0\" node0=\"2\" node1=\"3\" "
+           "model=\"L\" l=\"100e-6\" ic=\"0\" />\n";
+}
+
 // The buck's output is node 3; the ladder's nodes follow from 4.
 std::string switched_ladder_file(int n)
 {
     return header("Buck converter: 12 V, 100 kHz, duty 0.5, 100 uH, 10 uF, 10 Ohm, ideal switch and diode; "
                   "its output also feeds an RC ladder of " +
                   std::to_string(n) + " sections (1 kOhm, 1 nF each).") +
-           "        <Cmp type=\"V_V\" id=\"1\" name=\"V1\" descr=\"\" view=\"0\" node0=\"0\" node1=\"1\" model=\"V\" "
-           "v=\"12\" />\n"
-           "        <Cmp type=\"S_S\" id=\"2\" name=\"S1\" descr=\"\" view=\"0\" node0=\"1\" node1=\"2\" "
-           "model=\"Pulse\" a=\"1\" p=\"10e-6\" w=\"5e-6\" d=\"0\" />\n"
-           "        <Cmp type=\"D_D\" id=\"3\" name=\"D1\" descr=\"\" view=\"0\" node0=\"2\" node1=\"0\" "
-           "model=\"Diode\" vd=\"0\" />\n"
-           "        <Cmp type=\"L_L\" id=\"4\" name=\"L1\" descr=\"\" view=\"0\" node0=\"2\" node1=\"3\" model=\"L\" "
-           "l=\"100e-6\" ic=\"0\" />\n"
+           buck_front() +
            "        <Cmp type=\"C_C\" id=\"5\" name=\"C1\" descr=\"\" view=\"0\" node0=\"0\" node1=\"3\" model=\"C\" "
            "c=\"10e-6\" ic=\"0\" />\n"
            "        <Cmp type=\"R_R\" id=\"6\" name=\"R1\" descr=\"\" view=\"0\" node0=\"0\" node1=\"3\" model=\"R\" "
            "r=\"10\" />\n" +
            sections(n, 3, 3, 1, 7) + footer();
+}
+
+// The inductor feeds the ladder's nodes 4 .. n + 3 straight; the load is
+// the last of them. At these currents the inductor runs dry in every
+// period, which leaves its switch node without a conducting path.
+std::string low_impedance_ladder_file(int n)
+{
+    return header("Buck front end (12 V, 100 kHz, duty 0.5, 100 uH, ideal switch and diode) feeding an RC "
+                  "ladder of " +
+                  std::to_string(n) + " sections (1 Ohm, 10 nF each) with 10 Ohm at the end.") +
+           buck_front() + sections(n, 3, 3, 0, 5, "1", "10e-9") + "        <Cmp type=\"R_R\" id=\"" +
+           std::to_string(5 + 2 * n) + "\" name=\"RL\" descr=\"\" view=\"0\" node0=\"0\" node1=\"" +
+           std::to_string(n + 3) + "\" model=\"R\" r=\"10\" />\n" + footer();
 }
 
 // The solver's dimension, from the engine's own reading of the file (the
@@ -150,12 +176,37 @@ int unknowns(const std::string& file)
     return ok ? size : 0;
 }
 
+// The mean of trace v of doc over [a, b], its points joined by straight
+// lines (the trapezoidal rule of bench/compare_ngspice.sh).
+double trace_mean(int doc, int v, double a, double b)
+{
+    const int n = ZQ9_GetDataSize(doc, v);
+    double sum = 0, x0 = 0, y0 = 0;
+    for (int i = 0; i < n; ++i) {
+        double x1 = 0, y1 = 0;
+        if (ZQ9_GetDataAt(doc, v, i, &x1, &y1) < 0)
+            return 0;
+        if (i > 0 && x1 > x0) {
+            const double u0 = std::max(x0, a), u1 = std::min(x1, b);
+            if (u1 > u0) {
+                const double v0 = y0 + (u0 - x0) / (x1 - x0) * (y1 - y0);
+                const double v1 = y0 + (u1 - x0) / (x1 - x0) * (y1 - y0);
+                sum += (v0 + v1) / 2 * (u1 - u0);
+            }
+        }
+        x0 = x1;
+        y0 = y1;
+    }
+    return sum / (b - a);
+}
+
 // Times whole runs of the file; false, with the benchmark skipped, on a
 // failure. points and last: the trace's of the last run; us: the mean
 // real time of a run in microseconds, the opening and the read-out
-// excluded.
+// excluded. With mean_from < mean_to the counter "mean" is the trace's
+// mean over that interval.
 bool run_file(benchmark::State& state, const std::string& text, const char* trace, double duration,
-              double step, int& points, double& last, double& us)
+              double step, int& points, double& last, double& us, double mean_from = 0, double mean_to = 0)
 {
     const CTempFile file("scaling.zq9", text);
     if (file.path().empty()) {
@@ -181,6 +232,8 @@ bool run_file(benchmark::State& state, const std::string& text, const char* trac
         points = ZQ9_GetDataSize(doc, v);
         double x = 0;
         ZQ9_GetLastData(doc, v, &x, &last);
+        if (mean_from < mean_to)
+            state.counters["mean"] = trace_mean(doc, v, mean_from, mean_to);
         ZQ9_Close(doc);
         state.ResumeTiming();
     }
@@ -219,7 +272,23 @@ void BM_SwitchedLadder1ms(benchmark::State& state)
     state.counters["us_per_switching"] = us / switchings;
 }
 
+void BM_LowImpedanceLadder1ms(benchmark::State& state)
+{
+    constexpr double kDuration = 1e-3, kPeriod = 10e-6;
+    const int n = static_cast<int>(state.range(0));
+    int points = 0;
+    double last = 0, us = 0;
+    if (!run_file(state, low_impedance_ladder_file(n), ("C" + std::to_string(n)).c_str(), kDuration, 1e-6, points,
+                  last, us, 0.8e-3, 1e-3))
+        return;
+    const double switchings = 2 * kDuration / kPeriod;
+    state.counters["switchings"] = switchings;
+    state.counters["us_per_step"] = us / points;
+    state.counters["us_per_switching"] = us / switchings;
+}
+
 }  // namespace
 
 BENCHMARK(BM_LadderSteps2ms)->Arg(10)->Arg(30)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SwitchedLadder1ms)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LowImpedanceLadder1ms)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);

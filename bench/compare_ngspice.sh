@@ -9,10 +9,13 @@
 # 0.5 mV over the currents met. ngspice's time is its own "Transient
 # analysis time" (parsing and start-up excluded), the best of three runs;
 # zq9's is its benchmark's mean time per run, the best of three repetitions.
-# A second table follows: how both grow with RC ladders of n sections and
-# with the buck whose output also feeds such a ladder, at fixed TMAX (no
-# exact figure to match there), and the fitted growth of zq9's time per
-# step over the ladder sizes (per switching over the switched ones).
+# A second table follows: how both grow with RC ladders of n sections,
+# with the buck whose output also feeds such a ladder, and with the buck's
+# front end feeding a low-impedance ladder (1 Ohm, 10 nF sections, 10 Ohm
+# at the end), at fixed TMAX (no exact figure to match there; the
+# low-impedance rows give both programs' mean load voltage over
+# 0.8-1 ms), and the fitted growth of zq9's time per step over the ladder
+# sizes (per switching over the switched ones).
 # Usage: bench/compare_ngspice.sh [build folder, default build-perf]
 set -e
 top="$(cd "$(dirname "$0")/.." && pwd)"
@@ -113,6 +116,13 @@ NET
     awk -v n="$3" 'BEGIN { for (k = 1; k <= n; k++) printf "RL%d %s l%d 1k\nCL%d l%d 0 1n IC=0\n", k, k == 1 ? "out" : "l" (k - 1), k, k, k }'
     echo ".tran 10n 1m 0 $2 UIC"
     out="v(out)" ;;
+  lowimp)
+    echo "* buck front end feeding a low-impedance ladder of $3 sections"
+    buck_front | grep -v '^[CR]1 '
+    awk -v n="$3" 'BEGIN { for (k = 1; k <= n; k++) printf "RL%d %s l%d 1\nCL%d l%d 0 10n IC=0\n", k, k == 1 ? "out" : "l" (k - 1), k, k, k
+                           printf "RLOAD l%d 0 10\n", n }'
+    echo ".tran 10n 1m 0 $2 UIC"
+    out="v(l$3)" ;;
   esac
   cat <<NET
 .model SMOD SW(VT=0.5 VH=0 RON=1m ROFF=1G)
@@ -185,11 +195,12 @@ done
 
 # Scaling: case, zq9 benchmark, ngspice TMAX, sizes.
 scaling="ladder:BM_LadderSteps2ms:20u:10 30 100 300 1000
-switched:BM_SwitchedLadder1ms:50n:10 100 1000"
+switched:BM_SwitchedLadder1ms:50n:10 100 1000
+lowimp:BM_LowImpedanceLadder1ms:1u:100 1000"
 
 echo
-echo "| case | n | zq9 unknowns | zq9 steps | zq9 per step (us) | zq9 per switching (us) | zq9 open (ms) | zq9 run (ms) | zq9 V end | ngspice time (ms) | ngspice points | ngspice V end | ratio |"
-echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|"
+echo "| case | n | zq9 unknowns | zq9 steps | zq9 per step (us) | zq9 per switching (us) | zq9 open (ms) | zq9 run (ms) | zq9 V end | zq9 mean | ngspice time (ms) | ngspice points | ngspice V end | ngspice mean | ratio |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
 : > "$work/fit.txt"
 echo "$scaling" | while IFS=: read -r name bench tmax sizes; do
   for n in $sizes; do
@@ -197,28 +208,35 @@ echo "$scaling" | while IFS=: read -r name bench tmax sizes; do
     val() { v=$(zq9_val "$1" run_ms); echo "${v:--}"; }
     ztime=$(val real_time); zsteps=$(val steps); zunk=$(val unknowns); zend=$(val v_end)
     zstep=$(val us_per_step); zsw=$(val us_per_switching); zopen=$(val open_ms); zrun=$(val run_ms)
+    zmean=$(val mean)
     echo "$name $n $zstep $zsw" >> "$work/fit.txt"
     netlist "$name" "$tmax" "$n" > "$work/deck.cir"
     ngspice_best
     points=$(wc -l < "$work/out.txt")
     nend=$(tail -1 "$work/out.txt" | awk '{ print $2 }')
+    nmean=-
+    [ "$zmean" = "-" ] || nmean=$(figure mean 0.8e-3 1e-3 < "$work/out.txt")
     awk -v c="$name" -v n="$n" -v zu="$zunk" -v zs="$zsteps" -v zp="$zstep" -v zw="$zsw" -v zt="$zrun" -v zo="$zopen" \
-        -v ze="$zend" -v nt="$ntime" -v tm="$tmax" -v np="$points" -v ne="$nend" 'BEGIN {
+        -v ze="$zend" -v zm="$zmean" -v nt="$ntime" -v tm="$tmax" -v np="$points" -v ne="$nend" -v nm="$nmean" 'BEGIN {
       # ngspice reports whole milliseconds: 0 is below 1.
       nts = nt + 0 > 0 ? sprintf("%.1f", nt) : "< 1"
       r = zt + 0 > 0 ? (nt + 0 > 0 ? nt : 1) / zt : 0
       rs = r <= 0 ? "-" : sprintf(r >= 10 ? "%.0f" : r >= 0.1 ? "%.2f" : "%.3f", r)
       if (r > 0 && nt + 0 <= 0) rs = "< " rs
-      printf "| %s | %d | %s | %d | %.2f | %s | %.3f | %.3f | %.6g | %s (TMAX %s) | %d | %.6g | %s |\n",
-        c, n, zu == "-" ? "-" : sprintf("%d", zu), zs, zp, zw == "-" ? "-" : sprintf("%.2f", zw), zo, zt, ze, nts, tm, np, ne, rs }'
+      zms = zm == "-" ? "-" : sprintf("%.6g", zm)
+      nms = nm == "-" ? "-" : sprintf("%.6g (%+.2f %%)", nm, (zm - nm) / nm * 100)
+      printf "| %s | %d | %s | %d | %.2f | %s | %.3f | %.3f | %.6g | %s | %s (TMAX %s) | %d | %.6g | %s | %s |\n",
+        c, n, zu == "-" ? "-" : sprintf("%d", zu), zs, zp, zw == "-" ? "-" : sprintf("%.2f", zw), zo, zt, ze, zms, nts, tm,
+        np, ne, nms, rs }'
   done
 done
 # Least-squares slope of log(time per step) over log(n); the switched
 # ladder's per switching.
-awk '{ k = $1; y = k == "switched" ? $4 : $3
+awk '{ k = $1; y = k == "ladder" ? $3 : $4
        if (y + 0 <= 0) next
        x = log($2); y = log(y); c[k]++; sx[k] += x; sy[k] += y; sxx[k] += x * x; sxy[k] += x * y }
      function slope(k) { return (c[k] * sxy[k] - sx[k] * sy[k]) / (c[k] * sxx[k] - sx[k] * sx[k]) }
      END { print ""
            if (c["ladder"] > 1) printf "zq9 growth exponent of the time per step, ladder (%d sizes): %.2f\n", c["ladder"], slope("ladder")
-           if (c["switched"] > 1) printf "zq9 growth exponent of the time per switching, switched ladder (%d sizes): %.2f\n", c["switched"], slope("switched") }' "$work/fit.txt"
+           if (c["switched"] > 1) printf "zq9 growth exponent of the time per switching, switched ladder (%d sizes): %.2f\n", c["switched"], slope("switched")
+           if (c["lowimp"] > 1) printf "zq9 growth exponent of the time per switching, low-impedance ladder (%d sizes): %.2f\n", c["lowimp"], slope("lowimp") }' "$work/fit.txt"

@@ -412,9 +412,18 @@ public:
     // matrix comes back (SolveCache.h); off only to compare against.
     bool solve_cache = true;
     // Circuits of at least this many unknowns solve through sparse factors
-    // (SparseLU.h) where every pivot is non-zero; smaller ones, and
-    // matrices with a variable without solution, eliminate dense.
+    // (SparseLU.h), also where variables have no pivot; smaller ones
+    // eliminate dense. A prepared step whose matrix has a column without
+    // pivot is prepared dense.
     int sparse_min = 40;
+    // Solutions of a run (since the matrices were made) by the dense
+    // elimination and by sparse factors, prepared steps left out.
+    int64_t dense_solutions = 0;
+    int64_t sparse_solutions = 0;
+    int64_t deficient_solutions = 0;  // sparse ones with columns without pivot
+    // Sparse factorisations made, and those found kept.
+    int64_t factorisations = 0;
+    int64_t factor_hits = 0;
     bool SparsePrepared() const { return m_sparse_valid; }
     const CSolveCache& SolveCache() const { return m_cache; }
     // Builds of small circuits are kept by their elements' stamp keys and
@@ -598,7 +607,8 @@ private:
     const CSolveCache::SEntry* LinkedSolve(int kind, double g);
     bool ReplayGauss(const CSolveCache::SEntry& e);
     bool ReplayChecked(const CSolveCache::SEntry& e);
-    bool KeptSolve(const CSolveCache::SEntry*& kept);
+    struct SFactors;
+    bool KeptSolve(const CSolveCache::SEntry*& kept, const SFactors* linked = nullptr);
     // The build entries whose B and C (with flags and row order), U, and
     // the other vectors of the build are in place unchanged since the
     // build: a restore of that entry copies only what changed since.
@@ -613,18 +623,55 @@ private:
     bool ListedBuildKey();
     void StoreListed(CListedBuilds::SEntry& e);
     void RestoreListed(const CListedBuilds::SEntry& e);
+    void RestoreListedMatrices(const CListedBuilds::SEntry& e);
+    // The kept large build the matrices hold as it was made, unless the
+    // lists grew or a dense elimination wrote them since; 0 for none.
+    uint64_t m_in_place_id = 0;
     void RestoreBuild(const CBuildCache::SEntry& e);
     void StoreBuild(CBuildCache::SEntry& e);
     // The sparse prepared step: active index of each variable (-1 when
     // forced to zero), A by columns, C₂ and 2U by active rows.
-    // The sparse factors, with the matrix they factored: a run start and
-    // a state search solve the same matrix more than once in a row.
-    CSparseLU m_lu;
-    std::vector<int> m_lu_colptr, m_lu_rowind;
-    std::vector<double> m_lu_val;
-    uint64_t m_lu_zero = 0;
-    bool m_lu_kept = false, m_lu_ok = false;
-    const CSparseLU* SparseFactors(int m);
+    // Sparse factors, each with the matrix it factored: a run start solves
+    // the same matrix more than once in a row, and a state search comes
+    // back to the matrices of the candidate states it tried. Least
+    // recently used out; the prepared step's factors stay while it uses
+    // them.
+    struct SFactors {
+        CSparseLU lu;
+        std::vector<int> colptr, rowind;
+        std::vector<double> val;
+        uint64_t zero = 0;
+        uint64_t hash = 0;
+        uint64_t used = 0;  // 0: empty
+        bool ok = false;
+        // The kept build and C multiple the factored matrix was formed of
+        // (build 0: none), so that a step of that build finds its factors
+        // without forming and reading its matrix.
+        uint64_t build = 0;
+        uint64_t g = 0;
+    };
+    static constexpr size_t kFactors = 16;
+    std::vector<SFactors> m_factors;
+    CSparseLU m_factor_work;  // the workspace and kept orders they share
+    uint64_t m_factor_clock = 0;
+    const SFactors* m_step_factors = nullptr;  // the prepared step's
+    void ForgetFactors();
+    // Factors of the matrix SparseMatrix left, kept or made; null where a
+    // column's only candidates are NaN, or where a pivot is 0 and not
+    // singular.
+    const CSparseLU* SparseFactors(int m, bool singular);
+    const unsigned char* SolveDeficient(const SFactors& f, int m);
+    // The factors linked to the present kept build and multiple g of C,
+    // or null; a solution by them of the right-hand side in Y.
+    const SFactors* LinkedFactors(double g);
+    void SolveFactored(const SFactors& f);
+    int ActiveIndices();
+    // The kept large build the matrices hold (CListedBuilds' id), 0 for
+    // none.
+    uint64_t m_listed_id = 0;
+    std::vector<double> m_sp_res, m_sp_null, m_sp_b;
+    std::vector<int> m_sp_last, m_sp_comp;
+    std::vector<unsigned char> m_sp_st, m_sp_part;
     bool m_sparse_valid = false;
     std::vector<int> m_act;
     std::vector<int> m_sp_colptr, m_sp_rowind, m_sp_fill;

@@ -39,6 +39,10 @@ uint64_t* key_row(uint64_t* w, const double* v, const unsigned char* f, int n, u
 // order; smaller ones give way to the largest.
 constexpr double kSparsePivotTol = 0.1;
 
+// A null vector's entries below this fraction of its largest are rounding
+// left of a 0.
+constexpr double kNullTol = 1e-9;
+
 // Sums kept as a non-negative and a negative part, joined with
 // cancellation at the end, so that terms that cancel give exactly 0.
 // max / min keep the split branch-free; a NaN term makes both parts, and
@@ -380,8 +384,11 @@ void CCalc::GaussListed()
 void CCalc::gauss()
 {
     const int n = size;
-    if (n - 1 >= sparse_min && GaussSparse())
+    if (n - 1 >= sparse_min && GaussSparse()) {
+        ++sparse_solutions;
         return;
+    }
+    ++dense_solutions;
     if (m_track) {
         m_bc_from = nullptr;
         GaussListed();
@@ -565,6 +572,8 @@ bool CCalc::calc_back()
     // A kept elimination of this build and step needs no B + C/h; one that
     // does not apply (KeptSolve) sends the step round again without it.
     const CSolveCache::SEntry* kept = LinkedSolve(CSolveCache::k_gauss, g);
+    // Kept factors of B + C/h of this build need no B + C/h either.
+    const SFactors* linked = LinkedFactors(g);
     do {
         for (int i = 0; i < size; ++i)
             Y[i] = 0;
@@ -576,7 +585,7 @@ bool CCalc::calc_back()
                 return;
             double c = g * C[i][j];
             SumNew(r, -c * Y_prev[j], zero);
-            if (!kept)
+            if (!kept && !linked)
                 B_nz[i][j] = SumNew(Bw(i, j), c, zero);
         };
         const int na = m_track ? 0 : ActiveRows();
@@ -597,7 +606,7 @@ bool CCalc::calc_back()
             }
             Y[i] = r;
         }
-    } while (!KeptSolve(kept));
+    } while (!KeptSolve(kept, linked));
     return AdjustX();
 }
 
@@ -611,6 +620,7 @@ bool CCalc::calc_1_transient()
     const double zero = Zero();
     const double g = 2 / h;
     const CSolveCache::SEntry* kept = LinkedSolve(CSolveCache::k_gauss, g);
+    const SFactors* linked = LinkedFactors(g);
     const int na = m_track ? 0 : ActiveRows();
     const int* act = m_active.data();
     do {
@@ -626,7 +636,7 @@ bool CCalc::calc_1_transient()
                 if (C_nz[i][j]) {
                     double c = g * C[i][j];
                     sum.Add(Y_prev[j] * (B[i][j] - c));
-                    if (!kept)
+                    if (!kept && !linked)
                         B_nz[i][j] = SumNew(Bw(i, j), c, zero);
                 } else if (B_nz[i][j]) {
                     sum.Add(Y_prev[j] * B[i][j]);
@@ -642,16 +652,22 @@ bool CCalc::calc_1_transient()
                     entry(act[k]);
             Y[i] = sum.Join(zero);
         }
-    } while (!KeptSolve(kept));
+    } while (!KeptSolve(kept, linked));
     return AdjustX();
 }
 
 // The solution of a step whose right-hand side is in Y: by the kept
-// elimination, or else by gauss on the B the step formed. False, with kept
-// made null, where the kept one took a variable as 0 that is not 0 now:
-// the step then forms B and its right-hand side again and comes back.
-bool CCalc::KeptSolve(const CSolveCache::SEntry*& kept)
+// elimination or factors, or else by gauss on the B the step formed.
+// False, with kept made null, where the kept elimination took a variable
+// as 0 that is not 0 now: the step then forms B and its right-hand side
+// again and comes back.
+bool CCalc::KeptSolve(const CSolveCache::SEntry*& kept, const SFactors* linked)
 {
+    if (linked) {
+        ++sparse_solutions;
+        SolveFactored(*linked);
+        return true;
+    }
     if (!kept) {
         gauss();
         return true;
@@ -819,28 +835,68 @@ int CCalc::SparseMatrix(double g, bool c2)
     return m;
 }
 
-// Factors of the matrix SparseMatrix left, kept when it is the matrix
-// factored last (the same operations would give the same factors). Null
-// when a pivot is 0 by the zero rule.
-const CSparseLU* CCalc::SparseFactors(int m)
+void CCalc::ForgetFactors()
+{
+    for (SFactors& f : m_factors)
+        f.used = 0;
+    m_step_factors = nullptr;
+}
+
+// Kept by the exact matrix and zero tolerance: the same operations on them
+// give the same factors.
+const CSparseLU* CCalc::SparseFactors(int m, bool singular)
 {
     const double zero = Zero();
     const uint64_t zbits = CSolveCache::Bits(zero);
-    const size_t nnz = static_cast<size_t>(m_sp_colptr[static_cast<size_t>(m)]);
-    const bool same = m_lu_kept && m_lu_zero == zbits && m_lu_colptr.size() == static_cast<size_t>(m) + 1 &&
-                      m_lu_val.size() == nnz && std::equal(m_lu_colptr.begin(), m_lu_colptr.end(), m_sp_colptr.begin()) &&
-                      std::equal(m_lu_rowind.begin(), m_lu_rowind.end(), m_sp_rowind.begin()) &&
-                      std::memcmp(m_lu_val.data(), m_sp_val.data(), nnz * sizeof(double)) == 0;
-    if (!same) {
-        m_lu_colptr.assign(m_sp_colptr.begin(), m_sp_colptr.begin() + m + 1);
-        m_lu_rowind.assign(m_sp_rowind.begin(), m_sp_rowind.begin() + static_cast<std::ptrdiff_t>(nnz));
-        m_lu_val.assign(m_sp_val.begin(), m_sp_val.begin() + static_cast<std::ptrdiff_t>(nnz));
-        m_lu_zero = zbits;
-        m_lu.Analyze(m, m_lu_colptr.data(), m_lu_rowind.data());
-        m_lu_ok = m_lu.Factor(m_lu_val.data(), zero, kSparsePivotTol);
-        m_lu_kept = true;
+    const size_t um = static_cast<size_t>(m);
+    const size_t nnz = static_cast<size_t>(m_sp_colptr[um]);
+    uint64_t hash = (zbits ^ um) * 0x100000001B3ull;
+    for (size_t a = 0; a < nnz; ++a)
+        hash = (hash ^ CSolveCache::Bits(m_sp_val[a]) ^ static_cast<uint64_t>(m_sp_rowind[a]) << 1) * 0x100000001B3ull;
+    if (m_factors.size() < kFactors)
+        m_factors.resize(kFactors);
+    SFactors* victim = nullptr;
+    for (SFactors& f : m_factors) {
+        if (f.used != 0 && f.hash == hash && f.zero == zbits && f.colptr.size() == um + 1 && f.val.size() == nnz &&
+            std::equal(f.colptr.begin(), f.colptr.end(), m_sp_colptr.begin()) &&
+            std::equal(f.rowind.begin(), f.rowind.end(), m_sp_rowind.begin()) &&
+            std::memcmp(f.val.data(), m_sp_val.data(), nnz * sizeof(double)) == 0) {
+            f.used = ++m_factor_clock;
+            ++factor_hits;
+            return f.ok && (singular || f.lu.Deficiency() == 0) ? &f.lu : nullptr;
+        }
+        if (&f != m_step_factors && (!victim || f.used < victim->used))
+            victim = &f;
     }
-    return m_lu_ok ? &m_lu : nullptr;
+    SFactors& f = *victim;
+    f.colptr.assign(m_sp_colptr.begin(), m_sp_colptr.begin() + m + 1);
+    f.rowind.assign(m_sp_rowind.begin(), m_sp_rowind.begin() + static_cast<std::ptrdiff_t>(nnz));
+    f.val.assign(m_sp_val.begin(), m_sp_val.begin() + static_cast<std::ptrdiff_t>(nnz));
+    f.zero = zbits;
+    f.hash = hash;
+    f.used = ++m_factor_clock;
+    f.build = 0;
+    f.lu.SwapWorkspace(m_factor_work);
+    f.lu.Analyze(m, f.colptr.data(), f.rowind.data());
+    // Always allowing a deficiency: a matrix with every pivot gets the
+    // same factors either way.
+    f.ok = f.lu.Factor(f.val.data(), zero, kSparsePivotTol, true);
+    f.lu.SwapWorkspace(m_factor_work);
+    ++factorisations;
+    // The first factors give every entry its room, so that the run's
+    // further states and steps allocate nothing.
+    if (factorisations == 1) {
+        const size_t cols = f.colptr.size() + f.colptr.size() / 2 + 16, nz = nnz + nnz / 2 + 16;
+        for (SFactors& e : m_factors) {
+            if (&e != &f)
+                e.lu.ReserveLike(f.lu);
+            e.colptr.reserve(cols);
+            e.rowind.reserve(nz);
+            e.val.reserve(nz);
+        }
+        f.lu.ReserveLike(f.lu);
+    }
+    return f.ok && (singular || f.lu.Deficiency() == 0) ? &f.lu : nullptr;
 }
 
 // The prepared step of a large circuit: A = B + 2C/h factored sparse,
@@ -853,9 +909,12 @@ bool CCalc::PrepareSparse(double g)
 {
     m_sparse_valid = false;
     const int m = SparseMatrix(g, true);
-    const CSparseLU* lu = m == 0 ? nullptr : SparseFactors(m);
+    const CSparseLU* lu = m == 0 ? nullptr : SparseFactors(m, false);
     if (!lu)
         return false;
+    for (const SFactors& f : m_factors)
+        if (&f.lu == lu)
+            m_step_factors = &f;
     const size_t um = static_cast<size_t>(m);
     const int* prow = lu->PivotRows().data();
     const int* q = lu->ColumnOrder().data();
@@ -891,29 +950,234 @@ bool CCalc::PrepareSparse(double g)
 }
 
 // A static or backward solution of a large circuit through sparse
-// factors of B. Only a matrix with a non-zero pivot in every column (by
-// the zero rule) is solved here, where every status is 0; any other goes
-// to the dense elimination, which finds the variables without solution.
+// factors of B, with the statuses and the variables taken as 0 that the
+// dense elimination gives. The factors are linked to the kept build and
+// the C multiple they were formed of, for the steps that come back to it.
 bool CCalc::GaussSparse()
 {
     const int m = SparseMatrix(0, false);
-    const CSparseLU* lu = m == 0 ? nullptr : SparseFactors(m);
+    const CSparseLU* lu = m == 0 ? nullptr : SparseFactors(m, true);
     if (!lu)
         return false;
+    for (SFactors& f : m_factors)
+        if (&f.lu == lu) {
+            f.build = m_listed_id;
+            f.g = CSolveCache::Bits(m_solve_g);
+            SolveFactored(f);
+        }
+    return true;
+}
+
+const CCalc::SFactors* CCalc::LinkedFactors(double g)
+{
+    if (!m_track || size - 1 < sparse_min || m_listed_id == 0)
+        return nullptr;
+    const uint64_t gbits = CSolveCache::Bits(g), zbits = CSolveCache::Bits(Zero());
+    for (SFactors& f : m_factors)
+        if (f.used != 0 && f.ok && f.build == m_listed_id && f.g == gbits && f.zero == zbits) {
+            f.used = ++m_factor_clock;
+            ++factor_hits;
+            return &f;
+        }
+    return nullptr;
+}
+
+// The active index of each variable into m_act (-1 where forced to 0);
+// their count.
+int CCalc::ActiveIndices()
+{
+    int m = 0;
+    for (int i = 1; i < size; ++i)
+        m_act[static_cast<size_t>(i)] = x_zero[i] ? -1 : m++;
+    return m;
+}
+
+void CCalc::SolveFactored(const SFactors& f)
+{
     const int n = size;
+    const int m = ActiveIndices();
     double* z = m_sp_z.data();
     for (int i = 1; i < n; ++i) {
         const int r = m_act[static_cast<size_t>(i)];
         if (r >= 0)
             z[r] = Y[i];
     }
-    lu->Solve(z, Zero());
+    const unsigned char* st = nullptr;
+    if (f.lu.Deficiency() == 0)
+        f.lu.Solve(z, Zero());
+    else {
+        ++deficient_solutions;
+        st = SolveDeficient(f, m);
+    }
     for (int i = 0; i < n; ++i) {
-        status[i] = 0;
         const int r = i > 0 ? m_act[static_cast<size_t>(i)] : -1;
+        status[i] = st && r >= 0 ? st[r] : 0;
         Y[i] = r >= 0 ? -z[r] : 0.0;
     }
-    return true;
+}
+
+namespace {
+
+// d vectors of length m, one after the other, brought to the form in which
+// each has a last entry (last[t], 1 there) that is 0 in every other: the
+// largest such indices, as an elimination in ascending order leaves them.
+// last[t] is -1 for a vector that turns out 0.
+void ReduceByLast(double* v, int d, size_t m, int* last, double zero)
+{
+    for (int t = 0; t < d; ++t)
+        last[t] = -1;
+    for (int round = 0; round < d; ++round) {
+        int best_t = -1;
+        long best_p = -1;
+        double best_ratio = 0;
+        for (int t = 0; t < d; ++t) {
+            if (last[t] >= 0)
+                continue;
+            const double* vt = v + static_cast<size_t>(t) * m;
+            double vmax = 0;
+            for (size_t i = 0; i < m; ++i)
+                vmax = std::max(vmax, std::fabs(vt[i]));
+            long p = static_cast<long>(m) - 1;
+            while (p >= 0 && !(std::fabs(vt[p]) > kNullTol * vmax))
+                --p;
+            const double ratio = p >= 0 ? std::fabs(vt[p]) / vmax : 0;
+            if (p > best_p || (p == best_p && p >= 0 && ratio > best_ratio)) {
+                best_t = t;
+                best_p = p;
+                best_ratio = ratio;
+            }
+        }
+        if (best_p < 0)
+            return;
+        double* pv = v + static_cast<size_t>(best_t) * m;
+        const size_t up = static_cast<size_t>(best_p);
+        const double inv = 1 / pv[up];
+        for (size_t i = 0; i < m; ++i)
+            pv[i] *= inv;
+        pv[up] = 1;
+        last[best_t] = static_cast<int>(best_p);
+        for (int t = 0; t < d; ++t) {
+            double* vt = v + static_cast<size_t>(t) * m;
+            const double f = vt[up];
+            if (t == best_t || f == 0)
+                continue;
+            for (size_t i = 0; i < m; ++i)
+                if (pv[i] != 0)
+                    ZeroSum(vt[i], -f * pv[i], zero);
+            vt[up] = 0;
+        }
+    }
+}
+
+}  // namespace
+
+// The dense elimination takes columns in order, so a column without pivot
+// there is one that the columns before it combine to: the last variable of
+// each combination that gives 0. Those variables are taken as 0. Where
+// rows contradict each other it keeps the first rows to take pivots and
+// leaves the last of each contradicting combination unsatisfied; the
+// variables that depend on a free variable of such a part get status 255,
+// as GaussBack marks them. The factors leave other columns and rows
+// without pivot (their own order): the rows' contradictions are moved to
+// the dense elimination's rows, and the null vectors of B move the
+// solution to the one whose dense free variables are 0. m_sp_z holds the
+// right-hand side and receives the solution (free variables of status 255
+// at 0); the statuses by active index.
+const unsigned char* CCalc::SolveDeficient(const SFactors& f, int m)
+{
+    const CSparseLU& lu = f.lu;
+    const double zero = Zero();
+    const int d = lu.Deficiency();
+    const size_t um = static_cast<size_t>(m), ud = static_cast<size_t>(d);
+    double* z = m_sp_z.data();
+    m_sp_b.assign(z, z + um);
+    m_sp_res.resize(ud);
+    m_sp_last.resize(ud);
+    m_sp_null.resize(ud * um);
+    lu.Solve(z, zero, m_sp_res.data());
+    bool consistent = true;
+    for (double r : m_sp_res)
+        consistent = consistent && r == 0;
+    m_sp_st.assign(um, 0);
+    if (!consistent) {
+        for (int t = 0; t < d; ++t)
+            lu.LeftNullVector(t, m_sp_null.data() + static_cast<size_t>(t) * um, zero);
+        ReduceByLast(m_sp_null.data(), d, um, m_sp_last.data(), zero);
+        // alpha[t]: what row last[t] must give up for the rows to agree.
+        consistent = true;
+        for (int t = 0; t < d; ++t) {
+            const int row = m_sp_last[static_cast<size_t>(t)];
+            double& alpha = m_sp_res[static_cast<size_t>(t)];
+            alpha = 0;
+            if (row < 0)
+                continue;
+            const double* y = m_sp_null.data() + static_cast<size_t>(t) * um;
+            for (size_t i = 0; i < um; ++i)
+                if (y[i] != 0 && m_sp_b[i] != 0)
+                    SumNew(alpha, y[i] * m_sp_b[i], zero);
+            if (alpha != 0) {
+                consistent = false;
+                SumNew(m_sp_b[static_cast<size_t>(row)], -alpha, zero);
+                m_sp_st[static_cast<size_t>(row)] = 1;
+            }
+        }
+        std::copy(m_sp_b.begin(), m_sp_b.end(), z);
+        lu.Solve(z, zero);
+    }
+    for (int t = 0; t < d; ++t)
+        lu.NullVector(t, m_sp_null.data() + static_cast<size_t>(t) * um, zero);
+    ReduceByLast(m_sp_null.data(), d, um, m_sp_last.data(), zero);
+    for (int t = 0; t < d; ++t) {
+        const int p = m_sp_last[static_cast<size_t>(t)];
+        if (p < 0 || z[p] == 0)
+            continue;
+        const double* v = m_sp_null.data() + static_cast<size_t>(t) * um;
+        const double f = z[p];
+        for (size_t i = 0; i < um; ++i)
+            if (v[i] != 0)
+                SumNew(z[i], -f * v[i], zero);
+        z[p] = 0;
+    }
+    if (consistent) {
+        std::fill(m_sp_st.begin(), m_sp_st.end(), 0);
+        return m_sp_st.data();
+    }
+    // The parts of the circuit (the variables B's entries join) that hold
+    // an unsatisfied row, marked at their roots.
+    m_sp_comp.resize(um);
+    for (size_t i = 0; i < um; ++i)
+        m_sp_comp[i] = static_cast<int>(i);
+    const auto root = [this](int i) {
+        while (m_sp_comp[static_cast<size_t>(i)] != i) {
+            int& up = m_sp_comp[static_cast<size_t>(i)];
+            up = m_sp_comp[static_cast<size_t>(up)];
+            i = up;
+        }
+        return i;
+    };
+    for (int c = 0; c < m; ++c)
+        for (int a = f.colptr[static_cast<size_t>(c)]; a < f.colptr[static_cast<size_t>(c) + 1]; ++a) {
+            const int r = root(f.rowind[static_cast<size_t>(a)]), rc = root(c);
+            if (r != rc)
+                m_sp_comp[static_cast<size_t>(std::max(r, rc))] = std::min(r, rc);
+        }
+    std::vector<unsigned char>& part = m_sp_part;
+    part.assign(um, 0);
+    for (size_t i = 0; i < um; ++i)
+        if (m_sp_st[i])
+            part[static_cast<size_t>(root(static_cast<int>(i)))] = 1;
+    std::fill(m_sp_st.begin(), m_sp_st.end(), 0);
+    for (int t = 0; t < d; ++t) {
+        const int p = m_sp_last[static_cast<size_t>(t)];
+        if (p < 0 || !part[static_cast<size_t>(root(p))])
+            continue;
+        const double* v = m_sp_null.data() + static_cast<size_t>(t) * um;
+        for (size_t i = 0; i < um; ++i)
+            if (v[i] != 0)
+                m_sp_st[i] = 255;
+        z[p] = 0;
+    }
+    return m_sp_st.data();
 }
 
 // The right-hand side reads x0, or X1 + X0 in signal rows, where the
@@ -922,7 +1186,8 @@ void CCalc::SparseStep()
 {
     const double zero = Zero();
     double* w = m_sp_z.data();
-    const int m = m_lu.Size();
+    const CSparseLU& lu = m_step_factors->lu;
+    const int m = lu.Size();
     const double* u2 = m_ps_u2.data();
     for (int k = 0; k < m; ++k)
         w[k] = 0.0 + u2[k];  // what a sum of u2 alone joins to
@@ -939,7 +1204,7 @@ void CCalc::SparseStep()
         }
         w[k] = sum.Join(zero);
     }
-    m_lu.SolveOrdered(w, zero);
+    lu.SolveOrdered(w, zero);
     const int* out = m_ps_out.data();
     const size_t outs = m_ps_out.size();
     for (size_t t = 0; t < outs; t += 2) {

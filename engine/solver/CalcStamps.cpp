@@ -614,6 +614,34 @@ void CCalc::StoreListed(CListedBuilds::SEntry& e)
 // cleared, the kept ones written back.
 void CCalc::RestoreListed(const CListedBuilds::SEntry& e)
 {
+    const size_t n = static_cast<size_t>(size);
+    // The matrices may hold this build still: nothing written since, by a
+    // stamp (the lists grow) or a dense elimination (marks dirty). A
+    // converter's steps between switchings come back to it every time.
+    if (m_in_place_id == e.id && !m_all_dirty && !m_col0_dirty && m_tb.size() == e.tb.size() &&
+        m_tc.size() == e.tc.size()) {
+        for (size_t i = 0; i < 2 * n; ++i) {
+            m_bc_rows[i] = m_bc.data() + i * n;
+            m_nz_rows[i] = m_nz.data() + i * n;
+        }
+    } else {
+        RestoreListedMatrices(e);
+    }
+    std::copy(e.u.begin(), e.u.end(), U.begin());
+    std::copy(e.x_zero.begin(), e.x_zero.end(), x_zero.begin());
+    std::copy(e.y_signal.begin(), e.y_signal.end(), y_signal.begin());
+    std::memcpy(static_cast<void*>(out_owner.data()), e.out_owner.data(), e.out_owner.size());
+    std::memcpy(static_cast<void*>(Yz.data()), e.yz.data(), e.yz.size());
+    yz_order.assign(e.yz_order.begin(), e.yz_order.end());
+    std::fill(X.begin(), X.end(), 0.0);
+    std::fill(X_im.begin(), X_im.end(), 0.0);
+    std::fill(status.begin(), status.end(), 0);
+    fill_pass = 1;
+    m_in_place_id = e.id;
+}
+
+void CCalc::RestoreListedMatrices(const CListedBuilds::SEntry& e)
+{
     const size_t n = static_cast<size_t>(size), nn = n * n;
     if (m_all_dirty) {
         m_bc.Zero();
@@ -646,16 +674,6 @@ void CCalc::RestoreListed(const CListedBuilds::SEntry& e)
     m_tc.assign(e.tc.begin(), e.tc.end());
     m_nzb.assign(e.nzb.begin(), e.nzb.end());
     m_nzc.assign(e.nzc.begin(), e.nzc.end());
-    std::copy(e.u.begin(), e.u.end(), U.begin());
-    std::copy(e.x_zero.begin(), e.x_zero.end(), x_zero.begin());
-    std::copy(e.y_signal.begin(), e.y_signal.end(), y_signal.begin());
-    std::memcpy(static_cast<void*>(out_owner.data()), e.out_owner.data(), e.out_owner.size());
-    std::memcpy(static_cast<void*>(Yz.data()), e.yz.data(), e.yz.size());
-    yz_order.assign(e.yz_order.begin(), e.yz_order.end());
-    std::fill(X.begin(), X.end(), 0.0);
-    std::fill(X_im.begin(), X_im.end(), 0.0);
-    std::fill(status.begin(), status.end(), 0);
-    fill_pass = 1;
 }
 
 // Rows in order, whatever the row pointers were left at by eliminations.
@@ -716,6 +734,7 @@ bool CCalc::FillMatr()
     m_active_valid = false;
     m_sparse_valid = false;
     m_build_entry = nullptr;
+    m_listed_id = 0;
     const bool keyed = BuildKey();
     if (keyed)
         if (CBuildCache::SEntry* e = m_bcache.Find()) {
@@ -729,6 +748,7 @@ bool CCalc::FillMatr()
         if (const CListedBuilds::SEntry* e = m_lbuilds.Find(m_lkey, listed_hash)) {
             m_bc_from = m_u_from = m_vec_from = nullptr;
             RestoreListed(*e);
+            m_listed_id = e->id;
             return true;
         }
     m_bc_from = m_u_from = m_vec_from = nullptr;
@@ -794,7 +814,11 @@ bool CCalc::FillMatr()
             if (cmp->m_model != mn_SubCir && !cmp->CalcFunc(this, 13, t))
                 stamped = true;
         if (stamped) {
-            m_col0_dirty = true;
+            // The flags set here are of entries the stamps wrote, and the
+            // row flags of their rows: the lists of a large matrix name
+            // them all.
+            if (!m_track)
+                m_col0_dirty = true;
             for (int i = 1; i < size; ++i) {
                 if (x_zero[i] || B_nz[i][0])
                     continue;
@@ -812,8 +836,11 @@ bool CCalc::FillMatr()
         ListFlagged(m_tc, C_nz, m_nzc);
     }
     CreateYz();
-    if (listed)
-        StoreListed(m_lbuilds.Insert(m_lkey, listed_hash));
+    if (listed) {
+        CListedBuilds::SEntry& e = m_lbuilds.Insert(m_lkey, listed_hash);
+        StoreListed(e);
+        m_listed_id = m_in_place_id = e.id;
+    }
     if (keyed) {
         m_build_entry = m_bcache.Insert();
         if (m_build_entry) {

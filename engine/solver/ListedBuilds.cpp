@@ -42,6 +42,7 @@ CListedBuilds::SEntry& CListedBuilds::Insert(const std::vector<uint64_t>& key, u
     e.key.assign(key.begin(), key.end());
     e.hash = hash;
     e.used = ++m_clock;
+    e.id = ++m_ids;
     return e;
 }
 

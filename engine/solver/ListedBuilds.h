@@ -20,6 +20,7 @@ public:
         std::vector<uint64_t> key;
         uint64_t hash = 0;
         uint64_t used = 0;  // 0: empty
+        uint64_t id = 0;    // new at every Insert
         // Written places of B and C with their values after the build,
         // the flagged places (by rows) and the rows flagged in column 0.
         std::vector<uint32_t> tb, tc, nzb, nzc, rows_b, rows_c;
@@ -48,4 +49,5 @@ public:
 private:
     std::vector<SEntry> m_entries;
     uint64_t m_clock = 0;
+    uint64_t m_ids = 0;
 };

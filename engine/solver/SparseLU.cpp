@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -303,7 +304,7 @@ void CSparseLU::Order()
     }
 }
 
-bool CSparseLU::Factor(const double* values, double zero, double pivot_tol)
+bool CSparseLU::Factor(const double* values, double zero, double pivot_tol, bool singular)
 {
     const int n = m_n;
     const size_t un = static_cast<size_t>(n);
@@ -324,6 +325,12 @@ bool CSparseLU::Factor(const double* values, double zero, double pivot_tol)
     m_lx.clear();
     m_ui.clear();
     m_ux.clear();
+    m_qf.clear();
+    m_dp.assign(1, 0);
+    m_di.clear();
+    m_dx.clear();
+    m_defer.clear();
+    m_rank = 0;
     m_lp.reserve(un + 1);
     m_up.reserve(un + 1);
     m_lp.push_back(0);
@@ -401,20 +408,18 @@ bool CSparseLU::Factor(const double* values, double zero, double pivot_tol)
                 ZeroSum(x[m_li[static_cast<size_t>(q)]], -m_lx[static_cast<size_t>(q)] * xr, zero);
         }
 
-        // U(:,k) from the pivotal rows; the largest of the others.
+        // The largest of the rows not pivotal yet.
         int best = -1;
         double best_abs = 0;
+        bool nan = false;
         for (int t = top; t < n; ++t) {
-            int r = reach[t];
-            double xr = x[r];
-            if (xr == 0)
+            const int r = reach[t];
+            const double xr = x[r];
+            if (xr == 0 || pinv[r] >= 0)
                 continue;
-            int c = pinv[r];
-            if (c >= 0) {
-                m_ui.push_back(c);
-                m_ux.push_back(xr);
-                x[r] = 0;
-            } else if (double v = std::fabs(xr); !std::isnan(v) && (best < 0 || v > best_abs)) {
+            if (const double v = std::fabs(xr); std::isnan(v))
+                nan = true;
+            else if (best < 0 || v > best_abs) {
                 best = r;
                 best_abs = v;
             }
@@ -422,18 +427,38 @@ bool CSparseLU::Factor(const double* values, double zero, double pivot_tol)
         const int diag = j;
         if (pinv[diag] < 0 && x[diag] != 0 && std::fabs(x[diag]) >= pivot_tol * best_abs)
             best = diag;
-        if (best < 0) {
+        if (best < 0 && (nan || !singular)) {
             for (int t = top; t < n; ++t)
                 x[reach[t]] = 0;
             return false;
         }
+        // U(:,k), or the deficient column's part in the pivot rows.
+        std::vector<int>& ui = best < 0 ? m_di : m_ui;
+        std::vector<double>& ux = best < 0 ? m_dx : m_ux;
+        for (int t = top; t < n; ++t) {
+            const int r = reach[t];
+            if (const int c = pinv[r]; c >= 0 && x[r] != 0) {
+                ui.push_back(c);
+                ux.push_back(x[r]);
+                x[r] = 0;
+            }
+        }
+        if (best < 0) {
+            // Every row not pivotal is 0 here.
+            m_dp.push_back(static_cast<int>(m_di.size()));
+            m_defer.push_back(j);
+            continue;
+        }
 
+        const int kp = m_rank++;
+        const size_t ukp = static_cast<size_t>(kp);
+        m_qf.push_back(j);
         const double piv = x[best];
         x[best] = 0;
-        m_udiag[uk] = piv;
-        m_uinv[uk] = 1 / piv;
-        m_prow[uk] = best;
-        pinv[best] = k;
+        m_udiag[ukp] = piv;
+        m_uinv[ukp] = 1 / piv;
+        m_prow[ukp] = best;
+        pinv[best] = kp;
         for (int t = top; t < n; ++t) {
             int r = reach[t];
             if (x[r] == 0)
@@ -444,9 +469,17 @@ bool CSparseLU::Factor(const double* values, double zero, double pivot_tol)
         }
         m_lp.push_back(static_cast<int>(m_li.size()));
         m_up.push_back(static_cast<int>(m_ui.size()));
-
     }
 
+    // The rows without pivot after the pivots, ascending; the deficient
+    // columns after the pivot columns.
+    for (int r = 0, k = m_rank; r < n; ++r)
+        if (pinv[r] < 0) {
+            m_prow[static_cast<size_t>(k)] = r;
+            pinv[r] = k++;
+        }
+    m_qf.insert(m_qf.end(), m_defer.begin(), m_defer.end());
+    m_defer.clear();
     // L's rows in pivot order, for Solve.
     for (int& r : m_li)
         r = pinv[r];
@@ -454,7 +487,7 @@ bool CSparseLU::Factor(const double* values, double zero, double pivot_tol)
     return true;
 }
 
-void CSparseLU::Solve(double* x, double zero) const
+void CSparseLU::Solve(double* x, double zero, double* residual) const
 {
     if (!m_factored)
         return;
@@ -464,32 +497,58 @@ void CSparseLU::Solve(double* x, double zero) const
     for (int k = 0; k < n; ++k)
         w[k] = x[prow[k]];
     SolveOrdered(w, zero);
-    const int* q = m_q.data();
-    for (int k = 0; k < n; ++k)
+    const int* q = m_qf.data();
+    for (int k = 0; k < m_rank; ++k)
         x[q[k]] = w[k];
+    for (int k = m_rank; k < n; ++k) {
+        x[q[k]] = 0;
+        if (residual)
+            residual[k - m_rank] = w[k];
+    }
+}
+
+void CSparseLU::NullVector(int t, double* out, double zero) const
+{
+    if (!m_factored || t < 0 || t >= Deficiency())
+        return;
+    const int n = m_n;
+    double* w = m_work.data();
+    std::fill(w, w + n, 0.0);
+    for (int a = m_dp[static_cast<size_t>(t)]; a < m_dp[static_cast<size_t>(t) + 1]; ++a)
+        w[m_di[static_cast<size_t>(a)]] = m_dx[static_cast<size_t>(a)];
+    BackSubstitute(w, zero);
+    const int* q = m_qf.data();
+    for (int k = 0; k < m_rank; ++k)
+        out[q[k]] = w[k] == 0 ? 0.0 : -w[k];
+    for (int k = m_rank; k < n; ++k)
+        out[q[k]] = k - m_rank == t ? 1.0 : 0.0;
 }
 
 void CSparseLU::SolveOrdered(double* w, double zero) const
 {
     if (!m_factored)
         return;
-    const int n = m_n;
     const int* lp = m_lp.data();
     const int* li = m_li.data();
     const double* lx = m_lx.data();
-    const int* up = m_up.data();
-    const int* ui = m_ui.data();
-    const double* ux = m_ux.data();
-    const double* ud = m_uinv.data();
 
-    for (int k = 0; k < n; ++k) {
+    for (int k = 0; k < m_rank; ++k) {
         const double wk = w[k];
         if (wk == 0)
             continue;
         for (int q = lp[k]; q < lp[k + 1]; ++q)
             ZeroSum(w[li[q]], -lx[q] * wk, zero);
     }
-    for (int k = n - 1; k >= 0; --k) {
+    BackSubstitute(w, zero);
+}
+
+void CSparseLU::BackSubstitute(double* w, double zero) const
+{
+    const int* up = m_up.data();
+    const int* ui = m_ui.data();
+    const double* ux = m_ux.data();
+    const double* ud = m_uinv.data();
+    for (int k = m_rank - 1; k >= 0; --k) {
         // By the pivot's reciprocal: a division would bound this chain.
         const double wk = w[k] * ud[k];
         w[k] = wk;
@@ -500,13 +559,74 @@ void CSparseLU::SolveOrdered(double* w, double zero) const
     }
 }
 
+void CSparseLU::LeftNullVector(int t, double* out, double zero) const
+{
+    if (!m_factored || t < 0 || t >= Deficiency())
+        return;
+    const int n = m_n;
+    double* y = m_work.data();
+    std::fill(y, y + n, 0.0);
+    y[m_rank + t] = 1;
+    // y·L = 0, L's unit diagonal at each pivot: y[k] = −Σ L[i][k]·y[i].
+    for (int k = m_rank - 1; k >= 0; --k) {
+        double s = 0;
+        for (int q = m_lp[static_cast<size_t>(k)]; q < m_lp[static_cast<size_t>(k) + 1]; ++q)
+            if (const double v = y[m_li[static_cast<size_t>(q)]]; v != 0)
+                ZeroSum(s, -m_lx[static_cast<size_t>(q)] * v, zero);
+        y[k] = s;
+    }
+    for (int k = 0; k < n; ++k)
+        out[m_prow[static_cast<size_t>(k)]] = y[k];
+}
+
+void CSparseLU::ReserveLike(const CSparseLU& model)
+{
+    const auto room = [](auto& v, const auto& w) { v.reserve(w.capacity() + w.capacity() / 2 + 16); };
+    room(m_colptr, model.m_colptr);
+    room(m_rowind, model.m_rowind);
+    room(m_q, model.m_q);
+    room(m_lp, model.m_lp);
+    room(m_li, model.m_li);
+    room(m_up, model.m_up);
+    room(m_ui, model.m_ui);
+    room(m_lx, model.m_lx);
+    room(m_ux, model.m_ux);
+    room(m_udiag, model.m_udiag);
+    room(m_uinv, model.m_uinv);
+    room(m_prow, model.m_prow);
+    room(m_qf, model.m_qf);
+    room(m_dp, model.m_dp);
+    room(m_di, model.m_di);
+    room(m_dx, model.m_dx);
+    room(m_work, model.m_work);
+}
+
+void CSparseLU::SwapWorkspace(CSparseLU& w)
+{
+    m_x.swap(w.m_x);
+    for (auto [a, b] : {std::pair{&m_pinv, &w.m_pinv}, {&m_mark, &w.m_mark}, {&m_stack, &w.m_stack},
+             {&m_next, &w.m_next}, {&m_reach, &w.m_reach}, {&m_defer, &w.m_defer}, {&m_adj_start, &w.m_adj_start},
+             {&m_adj_len, &w.m_adj_len}, {&m_adj_buf, &w.m_adj_buf}, {&m_elem_start, &w.m_elem_start},
+             {&m_elem_len, &w.m_elem_len}, {&m_elem_cap, &w.m_elem_cap}, {&m_elem_buf, &w.m_elem_buf},
+             {&m_list_start, &w.m_list_start}, {&m_list_len, &w.m_list_len}, {&m_list_buf, &w.m_list_buf},
+             {&m_deg, &w.m_deg}, {&m_head, &w.m_head}, {&m_bnext, &w.m_bnext}, {&m_bprev, &w.m_bprev},
+             {&m_vmark, &w.m_vmark}, {&m_wflag, &w.m_wflag}, {&m_w, &w.m_w}, {&m_state, &w.m_state}})
+        a->swap(*b);
+    m_orders.swap(w.m_orders);
+    std::swap(m_clock, w.m_clock);
+}
+
 size_t CSparseLU::Bytes() const
 {
-    size_t b = VecBytesSparseLU(m_colptr) + VecBytesSparseLU(m_rowind) + VecBytesSparseLU(m_q) + VecBytesSparseLU(m_lp) + VecBytesSparseLU(m_li) +
-               VecBytesSparseLU(m_up) + VecBytesSparseLU(m_ui) + VecBytesSparseLU(m_lx) + VecBytesSparseLU(m_ux) + VecBytesSparseLU(m_udiag) + VecBytesSparseLU(m_uinv) +
-               VecBytesSparseLU(m_prow) + VecBytesSparseLU(m_x) + VecBytesSparseLU(m_pinv) +
-               VecBytesSparseLU(m_mark) + VecBytesSparseLU(m_stack) + VecBytesSparseLU(m_next) + VecBytesSparseLU(m_reach) + VecBytesSparseLU(m_work) +
-               VecBytesSparseLU(m_deg) + VecBytesSparseLU(m_head) + VecBytesSparseLU(m_bnext) + VecBytesSparseLU(m_bprev) + VecBytesSparseLU(m_vmark) +
+    size_t b = VecBytesSparseLU(m_colptr) + VecBytesSparseLU(m_rowind) + VecBytesSparseLU(m_q) +
+               VecBytesSparseLU(m_lp) + VecBytesSparseLU(m_li) + VecBytesSparseLU(m_up) + VecBytesSparseLU(m_ui) +
+               VecBytesSparseLU(m_lx) + VecBytesSparseLU(m_ux) + VecBytesSparseLU(m_udiag) +
+               VecBytesSparseLU(m_uinv) + VecBytesSparseLU(m_prow) + VecBytesSparseLU(m_qf) +
+               VecBytesSparseLU(m_dp) + VecBytesSparseLU(m_di) + VecBytesSparseLU(m_dx) + VecBytesSparseLU(m_defer) +
+               VecBytesSparseLU(m_x) + VecBytesSparseLU(m_pinv) + VecBytesSparseLU(m_mark) +
+               VecBytesSparseLU(m_stack) + VecBytesSparseLU(m_next) + VecBytesSparseLU(m_reach) +
+               VecBytesSparseLU(m_work) + VecBytesSparseLU(m_deg) + VecBytesSparseLU(m_head) +
+               VecBytesSparseLU(m_bnext) + VecBytesSparseLU(m_bprev) + VecBytesSparseLU(m_vmark) +
                VecBytesSparseLU(m_wflag) + VecBytesSparseLU(m_w) + VecBytesSparseLU(m_state);
     for (const SOrder& o : m_orders)
         b += VecBytesSparseLU(o.colptr) + VecBytesSparseLU(o.rowind) + VecBytesSparseLU(o.q);

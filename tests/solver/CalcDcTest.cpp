@@ -144,7 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
 // 5 V and 3 V across the same nodes: the static solution itself succeeds,
 // but both source currents are left without solution and named once each.
 // The same with the matrix taken as large (sparse_min 1): the sparse
-// factors refuse it and the listed elimination finds the same statuses.
+// factors leave the second source's row unmet, as the dense elimination
+// does, and find the same statuses.
 TEST(CalcDcInfinity, ParallelSourcesNameBothCurrents)
 {
     std::vector<double> solution[2];

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <complex>
 #include <vector>
@@ -153,3 +155,138 @@ TEST(CalcGauss, EmptyRowGivesZeroAndSolved)
 }
 
 }  // namespace
+
+namespace calcsolve_singular_test {
+
+// A circuit whose static matrix has a variable without pivot, built into
+// a bench.
+struct SSingularCase {
+    const char* name;
+    void (*build)(CCalcBench&);
+    bool unsolved;  // some variable without solution (status 255)
+};
+
+const SSingularCase kSingularCases[] = {
+    // Nodes 2 and 3 joined by a resistor and nothing else: the later one
+    // is taken as 0, and so is the other.
+    {"floating section",
+     [](CCalcBench& b) {
+         b.V("V1", 0, 1, 5);
+         b.R("R1", 1, 0, 1000);
+         b.R("R2", 2, 3, 1000);
+     },
+     false},
+    // The same with a current source across it: 2 mA through 1k.
+    {"floating section with its own current",
+     [](CCalcBench& b) {
+         b.V("V1", 0, 1, 5);
+         b.R("R1", 1, 0, 1000);
+         b.R("R2", 2, 3, 1000);
+         b.I("I1", 3, 2, 2e-3);
+     },
+     false},
+    // A current into the floating section has nowhere to go.
+    {"current into a floating section",
+     [](CCalcBench& b) {
+         b.V("V1", 0, 1, 5);
+         b.R("R1", 1, 0, 1000);
+         b.R("R2", 2, 3, 1000);
+         b.I("I1", 0, 3, 2e-3);
+     },
+     true},
+    // Three sources round a loop that agree: the loop current is free.
+    {"loop of sources that agree",
+     [](CCalcBench& b) {
+         b.V("V1", 0, 1, 5);
+         b.V("V2", 2, 1, 2);
+         b.V("V3", 0, 2, 3);
+         b.R("R1", 2, 0, 1000);
+     },
+     false},
+    {"loop of sources that disagree",
+     [](CCalcBench& b) {
+         b.V("V1", 0, 1, 5);
+         b.V("V2", 2, 1, 2);
+         b.V("V3", 0, 2, 4);
+         b.R("R1", 2, 0, 1000);
+     },
+     true},
+    // Two floating sections, one of them fed: two variables without pivot.
+    {"two floating sections",
+     [](CCalcBench& b) {
+         b.V("V1", 0, 1, 5);
+         b.R("R1", 1, 0, 1000);
+         b.R("R2", 2, 3, 1000);
+         b.R("R3", 4, 5, 1000);
+         b.R("R4", 5, 6, 1000);
+         b.I("I1", 0, 5, 1e-3);
+     },
+     true},
+};
+
+}  // namespace calcsolve_singular_test
+
+// The sparse factors (the matrix taken as large) solve every singular
+// static matrix without the dense elimination, with the dense one's
+// statuses and the same values: the variables it takes as 0 are 0, and
+// where rows contradict each other the same rows are met.
+TEST(CalcGauss, SparseSingularSolutionsMatchTheDenseOnes)
+{
+    for (const calcsolve_singular_test::SSingularCase& c : calcsolve_singular_test::kSingularCases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> y[2];
+        std::vector<unsigned char> st[2];
+        for (const int sparse_min : {INT_MAX, 1}) {
+            CCalcBench bench;
+            bench.calc.sparse_min = sparse_min;
+            c.build(bench);
+            ASSERT_TRUE(bench.Static()) << bench.calc.error.str();
+            const bool sparse = sparse_min == 1;
+            EXPECT_EQ(bench.calc.dense_solutions, sparse ? 0 : 1);
+            EXPECT_EQ(bench.calc.sparse_solutions, sparse ? 1 : 0);
+            y[sparse] = bench.calc.Y;
+            st[sparse] = bench.calc.status;
+        }
+        EXPECT_EQ(st[0], st[1]);
+        EXPECT_EQ(std::count(st[0].begin(), st[0].end(), 255) > 0, c.unsolved);
+        ASSERT_EQ(y[0].size(), y[1].size());
+        for (size_t i = 0; i < y[0].size(); ++i) {
+            ExpectClose(y[0][i], y[1][i], 1e-12, "variable", static_cast<int>(i));
+            EXPECT_EQ(y[0][i] == 0, y[1][i] == 0) << i;
+        }
+    }
+}
+
+// By hand: the floating section's later node is 0, so the earlier one
+// sits at the resistor's drop; the free loop current is 0, so V3 carries
+// the load's 3 mA and V1 none.
+TEST(CalcGauss, SparseSingularSolutionsByHand)
+{
+    {
+        CCalcBench bench;
+        bench.calc.sparse_min = 1;
+        bench.V("V1", 0, 1, 5);
+        bench.R("R1", 1, 0, 1000);
+        CTestElem* r2 = bench.R("R2", 2, 3, 1000);
+        bench.I("I1", 3, 2, 2e-3);
+        ASSERT_TRUE(bench.Static()) << bench.calc.error.str();
+        EXPECT_EQ(bench.Volt(r2, 1), 0.0);
+        ExpectClose(bench.Volt(r2, 0), 2.0, 1e-12, "V(2)", 2);
+    }
+    {
+        CCalcBench bench;
+        bench.calc.sparse_min = 1;
+        CTestElem* v1 = bench.V("V1", 0, 1, 5);
+        CTestElem* v2 = bench.V("V2", 2, 1, 2);
+        CTestElem* v3 = bench.V("V3", 0, 2, 3);
+        bench.R("R1", 2, 0, 1000);
+        ASSERT_TRUE(bench.Static()) << bench.calc.error.str();
+        ExpectClose(bench.Volt(v2, 0), 3.0, 1e-12, "V(2)", 2);
+        const double currents[3] = {bench.Extra(v1), bench.Extra(v2), bench.Extra(v3)};
+        // One of the loop's currents is free and taken as 0: the last one,
+        // V3's; the load's current then runs through V1 and V2.
+        EXPECT_EQ(currents[2], 0.0);
+        ExpectClose(std::fabs(currents[0]), 3e-3, 1e-12, "I(V1)", 1);
+        ExpectClose(std::fabs(currents[1]), 3e-3, 1e-12, "I(V2)", 2);
+    }
+}

@@ -32,6 +32,11 @@ struct SRun {
     int64_t refused = 0;
     int64_t build_hits = 0;
     int64_t listed_hits = 0;
+    int64_t dense = 0;  // the solver's counters at the last point
+    int64_t sparse = 0;
+    int64_t deficient = 0;
+    int64_t factorisations = 0;
+    int64_t factor_hits = 0;
 };
 
 // Opens file as the library does (text part only) and runs it from its
@@ -67,6 +72,11 @@ SRun run_file(const std::string& file, double t_end, bool cache, int sparse_min,
         out.refused = b.calc.SolveCache().refused;
         out.build_hits = b.calc.BuildCache().hits;
         out.listed_hits = b.calc.ListedBuilds().hits;
+        out.dense = b.calc.dense_solutions;
+        out.sparse = b.calc.sparse_solutions;
+        out.deficient = b.calc.deficient_solutions;
+        out.factorisations = b.calc.factorisations;
+        out.factor_hits = b.calc.factor_hits;
     }, out.error);
     return out;
 }
@@ -269,4 +279,76 @@ TEST(SparsePrepared, AgreesWithTheDenseStepOnEveryFixture)
     }
     EXPECT_GE(compared, 40);
     EXPECT_GE(sparse, 30);
+}
+
+namespace prepared_lowz_test {
+
+// The buck's front end of Lib_buck (12 V, 100 kHz, D = 0.5, ideal switch
+// and diode, 100 uH) into n sections of 1 Ohm and 10 nF, 10 Ohm at the
+// end: the inductor runs dry every period, and its switch node, held by
+// nothing then, leaves the state search singular matrices.
+std::string LowImpedanceLadder(int n)
+{
+    std::string text =
+        "<?xml version=\"1.0\"?>\n<ZQ9>\n  <Version ver=\"3\" rev=\"0\" core=\"1\" build=\"1\" />\n"
+        "  <Doc>\n    <Cir>\n      <Cmps>\n"
+        "        <Cmp type=\"V_V\" id=\"1\" name=\"V1\" node0=\"0\" node1=\"1\" model=\"V\" v=\"12\" />\n"
+        "        <Cmp type=\"S_S\" id=\"2\" name=\"S1\" node0=\"1\" node1=\"2\" model=\"Pulse\" a=\"1\" "
+        "p=\"10e-6\" w=\"5e-6\" d=\"0\" />\n"
+        "        <Cmp type=\"D_D\" id=\"3\" name=\"D1\" node0=\"2\" node1=\"0\" model=\"Diode\" vd=\"0\" />\n"
+        "        <Cmp type=\"L_L\" id=\"4\" name=\"L1\" node0=\"2\" node1=\"3\" model=\"L\" l=\"100e-6\" "
+        "ic=\"0\" />\n";
+    int id = 5;
+    for (int k = 1; k <= n; ++k) {
+        const std::string a = std::to_string(k + 2), b = std::to_string(k + 3), name = std::to_string(k);
+        text += "        <Cmp type=\"R_R\" id=\"" + std::to_string(id++) + "\" name=\"R" + name + "\" node0=\"" + a +
+                "\" node1=\"" + b + "\" model=\"R\" r=\"1\" />\n";
+        text += "        <Cmp type=\"C_C\" id=\"" + std::to_string(id++) + "\" name=\"C" + name +
+                "\" node0=\"0\" node1=\"" + b + "\" model=\"C\" c=\"10e-9\" ic=\"0\" />\n";
+    }
+    text += "        <Cmp type=\"R_R\" id=\"" + std::to_string(id) + "\" name=\"RL\" node0=\"0\" node1=\"" +
+            std::to_string(n + 3) + "\" model=\"R\" r=\"10\" />\n";
+    text += "      </Cmps>\n    </Cir>\n    <Tran>\n      <Settings start=\"0\" screen=\"1e-3\" step=\"1e-6\" />\n"
+            "    </Tran>\n  </Doc>\n</ZQ9>\n";
+    return text;
+}
+
+}  // namespace prepared_lowz_test
+
+// A large converter whose states leave variables without pivot (30
+// sections: 68 unknowns) runs through sparse factors alone, with no dense
+// elimination, and gives the run of the dense elimination: the same
+// points, the values within 1e-9 of the largest. The state search and the
+// steps come back to matrices factored before, and find their factors.
+TEST(SparseSolutions, ASingularConverterRunsWithoutDenseEliminations)
+{
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "zq9_lowz_ladder30.zq9";
+    {
+        std::ofstream out(file);
+        out << prepared_lowz_test::LowImpedanceLadder(30);
+        ASSERT_TRUE(out.good());
+    }
+    const SRun dense = run_file(file.string(), 0.2e-3, true, INT_MAX, SIZE_MAX);
+    const SRun sp = run_file(file.string(), 0.2e-3, true, 40, SIZE_MAX);
+    std::filesystem::remove(file);
+    ASSERT_TRUE(dense.ok) << dense.error;
+    ASSERT_TRUE(sp.ok) << sp.error;
+    EXPECT_GT(dense.dense, 100);
+    EXPECT_EQ(sp.dense, 0);
+    EXPECT_GT(sp.sparse, 100);
+    EXPECT_GT(sp.deficient, 0);
+    // About eight matrices a period (states, and the steps that find the
+    // diode's instant), factored in the first periods only.
+    EXPECT_LT(sp.factorisations * 4, sp.sparse);
+    EXPECT_GT(sp.factor_hits, sp.sparse / 2);
+    ASSERT_EQ(dense.times.size(), sp.times.size());
+    double scale = 1e-300;
+    for (const std::vector<double>& a : dense.points)
+        for (double v : a)
+            scale = std::max(scale, std::fabs(v));
+    for (size_t k = 0; k < dense.times.size(); ++k) {
+        ASSERT_NEAR(dense.times[k], sp.times[k], 1e-12 * dense.times[k] + 1e-18) << k;
+        for (size_t i = 0; i < dense.points[k].size(); ++i)
+            ASSERT_NEAR(dense.points[k][i], sp.points[k][i], 1e-9 * scale) << "t = " << dense.times[k] << " i = " << i;
+    }
 }

@@ -203,26 +203,11 @@ void ExpectSame(const std::vector<double>& x, const std::vector<double>& ref, co
 
 }  // namespace
 
-TEST(SparseLU, MatchesDenseElimination)
-{
-    const std::pair<const char*, SMatrix> cases[] = {
-        {"hand, zero diagonal", Hand()},
-        {"resistor ladder", Ladder(30, false)},
-        {"branch ladder", Ladder(30, true)},
-        {"random dominant", RandomDominant(200, 11)},
-        {"random with pivoting", RandomNeedsPivoting(150, 23)},
-    };
-    for (const auto& [name, m] : cases) {
-        SCsc s = ToCsc(m);
-        CSparseLU lu;
-        lu.Analyze(m.n, s.colptr.data(), s.rowind.data());
-        ASSERT_TRUE(lu.Factor(s.values.data(), 1e-12)) << name;
-        EXPECT_EQ(lu.Size(), m.n);
-        ExpectSame(SparseSolve(lu, m.n), DenseSolve(m, Rhs(m.n)), name);
-    }
-}
+namespace sparselu_singular_test {
 
-TEST(SparseLU, SingularGivesFalse)
+// Singular matrices of three kinds: a column without entries below its
+// first pivot, two equal rows, and a row that is the sum of two others.
+std::vector<std::pair<const char*, SMatrix>> SingularCases()
 {
     SMatrix empty_column;
     empty_column.n = 3;
@@ -253,13 +238,85 @@ TEST(SparseLU, SingularGivesFalse)
         sum_rows.Add(2, c, r0[c] + r1[c]);
     }
 
+    return {{"empty column", empty_column}, {"equal rows", equal_rows}, {"sum of rows", sum_rows}};
+}
+
+}  // namespace sparselu_singular_test
+
+TEST(SparseLU, MatchesDenseElimination)
+{
     const std::pair<const char*, SMatrix> cases[] = {
-        {"empty column", empty_column}, {"equal rows", equal_rows}, {"sum of rows", sum_rows}};
+        {"hand, zero diagonal", Hand()},
+        {"resistor ladder", Ladder(30, false)},
+        {"branch ladder", Ladder(30, true)},
+        {"random dominant", RandomDominant(200, 11)},
+        {"random with pivoting", RandomNeedsPivoting(150, 23)},
+    };
     for (const auto& [name, m] : cases) {
         SCsc s = ToCsc(m);
         CSparseLU lu;
         lu.Analyze(m.n, s.colptr.data(), s.rowind.data());
+        ASSERT_TRUE(lu.Factor(s.values.data(), 1e-12)) << name;
+        EXPECT_EQ(lu.Size(), m.n);
+        ExpectSame(SparseSolve(lu, m.n), DenseSolve(m, Rhs(m.n)), name);
+    }
+}
+
+TEST(SparseLU, SingularGivesFalse)
+{
+    for (const auto& [name, m] : sparselu_singular_test::SingularCases()) {
+        SCsc s = ToCsc(m);
+        CSparseLU lu;
+        lu.Analyze(m.n, s.colptr.data(), s.rowind.data());
         EXPECT_FALSE(lu.Factor(s.values.data(), 1e-12)) << name;
+    }
+}
+
+// Allowed a deficiency, the same matrices factor with one column and one
+// row without pivot: the column's null vector and the row's left null
+// vector give 0 against the matrix, and a right-hand side in the range
+// leaves no residual and is met by the solution.
+TEST(SparseLU, SingularFactorsLeaveColumnsWithoutPivot)
+{
+    for (const auto& [name, m] : sparselu_singular_test::SingularCases()) {
+        SCOPED_TRACE(name);
+        SCsc s = ToCsc(m);
+        CSparseLU lu;
+        lu.Analyze(m.n, s.colptr.data(), s.rowind.data());
+        ASSERT_TRUE(lu.Factor(s.values.data(), 1e-12, 1e-3, true));
+        ASSERT_EQ(lu.Deficiency(), 1);
+        const size_t n = static_cast<size_t>(m.n);
+        const auto times = [&](const std::vector<double>& x) {
+            std::vector<double> y(n, 0.0);
+            for (const auto& [rc, v] : m.a)
+                y[static_cast<size_t>(rc.second)] += v * x[static_cast<size_t>(rc.first)];
+            return y;
+        };
+        std::vector<double> z(n), yl(n);
+        lu.NullVector(0, z.data(), 1e-12);
+        EXPECT_EQ(z[static_cast<size_t>(lu.ColumnOrder().back())], 1.0);
+        EXPECT_LT(MaxAbs(times(z)), 1e-12 * MaxAbs(z));
+        lu.LeftNullVector(0, yl.data(), 1e-12);
+        EXPECT_EQ(yl[static_cast<size_t>(lu.PivotRows().back())], 1.0);
+        std::vector<double> left(n, 0.0);
+        for (const auto& [rc, v] : m.a)
+            left[static_cast<size_t>(rc.first)] += yl[static_cast<size_t>(rc.second)] * v;
+        EXPECT_LT(MaxAbs(left), 1e-12 * MaxAbs(yl));
+
+        const std::vector<double> b = times(Rhs(m.n));
+        std::vector<double> x = b;
+        double residual = 1;
+        lu.Solve(x.data(), 1e-12, &residual);
+        EXPECT_EQ(residual, 0.0);
+        EXPECT_EQ(x[static_cast<size_t>(lu.ColumnOrder().back())], 0.0);
+        const std::vector<double> bx = times(x);
+        for (size_t i = 0; i < n; ++i)
+            EXPECT_NEAR(bx[i], b[i], 1e-12 * MaxAbs(b)) << i;
+        // Off the range: the row without pivot keeps what it cannot meet.
+        std::vector<double> off = b;
+        off[static_cast<size_t>(lu.PivotRows().back())] += 1;
+        lu.Solve(off.data(), 1e-12, &residual);
+        EXPECT_NE(residual, 0.0);
     }
 }
 
