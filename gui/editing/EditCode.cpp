@@ -59,8 +59,8 @@ TEditCodeForm::TEditCodeForm(QWidget* parent)
     ClearBtn = EditCodeToolButton(this, "ClearBtn", QStyle::SP_TrashIcon, "Clear code");
     TemplateBtn = EditCodeToolButton(this, "TemplateBtn", QStyle::SP_FileIcon, "Clear code and set template");
     CheckBtn = EditCodeToolButton(this, "CheckBtn", QStyle::SP_DialogApplyButton, "Check code");
-    LineNumbersBtn =
-        EditCodeToolButton(this, "LineNumbersBtn", QStyle::SP_FileDialogDetailedView, "Show line numbers\n(no editing)");
+    LineNumbersBtn = EditCodeToolButton(this, "LineNumbersBtn", QStyle::SP_FileDialogDetailedView,
+                                        "Show line numbers\n(no editing)");
     LineNumbersBtn->setCheckable(true);
     FontBtn = EditCodeToolButton(this, "FontBtn", QStyle::SP_FileDialogContentsView, "Select font");
     ScriptHelp = new QAction(QStringLiteral("Help"), this);
@@ -69,6 +69,8 @@ TEditCodeForm::TEditCodeForm(QWidget* parent)
     ScriptHelp->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(ScriptHelp);
     HelpBtn = EditCodeToolButton(this, "HelpBtn", QStyle::SP_DialogHelpButton, "Help");
+    ScriptHelp->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    ScriptHelp->setToolTip(QStringLiteral("Help"));
     HelpBtn->setDefaultAction(ScriptHelp);
 
     CodeMemo = new QPlainTextEdit(this);
@@ -202,7 +204,8 @@ void TEditCodeForm::UpdateButtons()
 void TEditCodeForm::OpenBtnClick()
 {
     m_calls.Record("OpenBtnClick");
-    OpenFileDialog.Filter = "All text files (*.txt,*.c)|*.txt;*.c|Text (*.txt)|*.txt|C code (*.c)|*.c|All files (*.*)|*.*";
+    OpenFileDialog.Filter =
+        "All text files (*.txt,*.c)|*.txt;*.c|Text (*.txt)|*.txt|C code (*.c)|*.c|All files (*.*)|*.*";
     if (!OpenFileDialog.Execute())
         return;
     // Read aside first: a file that cannot be read leaves the code alone.

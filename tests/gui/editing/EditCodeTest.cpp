@@ -6,8 +6,10 @@
 #include "EditCode.h"
 #include "GuiDoc.h"
 #include "Modal.h"
+#include "Preferences.h"
 #include "ElemSet.h"
 
+#include <QFontDialog>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -273,6 +275,45 @@ TEST(EditCode, F1OpensTheHelpOfTheWordAtTheCaret)
             }
             f->CancelBtn->click();
         });
+    });
+}
+
+// Apply shows the font at once; Cancel puts the old one back, OK keeps
+// the chosen one in the preference.
+TEST(EditCode, FontApplyOkAndCancel)
+{
+    guitest::WithProgram([] {
+        guitest::Keep<ui::FontSpec> keep(CodeFont);
+        const ui::FontSpec before = CodeFont;
+        for (int result : {ui::mrCancel, ui::mrOk}) {
+            ui::ScopedModalHandler outer([&](const ui::ModalRequest& r) {
+                TEditCodeForm* f = EditCodeForm;
+                EXPECT_EQ(r.widget, f);
+                f->show();
+                ui::ScopedModalHandler inner([&](const ui::ModalRequest& d) {
+                    auto* dialog = qobject_cast<QFontDialog*>(d.widget);
+                    EXPECT_NE(dialog, nullptr);
+                    if (!dialog)
+                        return ui::mrCancel;
+                    QFont chosen = dialog->currentFont();
+                    chosen.setPointSize(before.size + 7);
+                    dialog->setCurrentFont(chosen);
+                    auto* apply = dialog->findChild<QPushButton*>(QStringLiteral("ApplyBtn"));
+                    EXPECT_NE(apply, nullptr);
+                    if (apply)
+                        apply->click();
+                    EXPECT_EQ(f->CodeMemo->font().pointSize(), before.size + 7);
+                    return result;
+                });
+                f->FontBtn->click();
+                f->CancelBtn->click();
+                f->hide();
+                return f->ModalResult();
+            });
+            EditCodeForm->ShowModal();
+            EXPECT_EQ(CodeFont.size, result == ui::mrOk ? before.size + 7 : before.size) << result;
+            EXPECT_EQ(EditCodeForm->CodeMemo->font().pointSize(), CodeFont.size) << result;
+        }
     });
 }
 
