@@ -11,7 +11,7 @@ namespace editshape {
 
 namespace {
 
-constexpr int H6 = kHandle;
+constexpr int kShapeH = kHandle;
 
 bool shapemodel_windingType(int type)
 {
@@ -94,11 +94,11 @@ void shapemodel_clickDots(const CShape& s, bool leftSide, bool inBand, int y, ui
             dots &= ~(1u << p);
         if (!inBand || i >= 32)
             continue;
-        if (y >= 32 * p - H6 && y <= 32 * p + H6) {
+        if (y >= 32 * p - kShapeH && y <= 32 * p + kShapeH) {
             dots |= 1u << i;
             return;
         }
-        if (y >= 32 * i - H6 && y <= 32 * i + H6) {
+        if (y >= 32 * i - kShapeH && y <= 32 * i + kShapeH) {
             dots &= ~(1u << i);
             return;
         }
@@ -177,12 +177,12 @@ void shapemodel_rowHandles(CShapePainter& p, const CShape& s, const SPreviewStyl
     const int W = s.w;
     for (int i = 0; i < s.h; ++i) {
         p.Pen(st.curs);
-        p.Rect(-2 * H6, 32 * i - H6, 0, 32 * i + H6);
+        p.Rect(-2 * kShapeH, 32 * i - kShapeH, 0, 32 * i + kShapeH);
         if (HasPin(s.left, i))
-            p.Cross(-2 * H6, 32 * i - H6, 0, 32 * i + H6);
-        p.Rect(32 * W + 32, 32 * i - H6, 32 * W + 32 + 2 * H6, 32 * i + H6);
+            p.Cross(-2 * kShapeH, 32 * i - kShapeH, 0, 32 * i + kShapeH);
+        p.Rect(32 * W + 32, 32 * i - kShapeH, 32 * W + 32 + 2 * kShapeH, 32 * i + kShapeH);
         if (HasPin(s.right, i))
-            p.Cross(32 * W + 32, 32 * i - H6, 32 * W + 32 + 2 * H6, 32 * i + H6);
+            p.Cross(32 * W + 32, 32 * i - kShapeH, 32 * W + 32 + 2 * kShapeH, 32 * i + kShapeH);
         p.Pen(st.elem);
         if (HasPin(s.left, i))
             p.Line(0, 32 * i, 16, 32 * i);
@@ -221,14 +221,14 @@ void shapemodel_clockPins(CShapePainter& p, const CShape& s, const SPreviewStyle
     for (int j = 0; j < std::min(s.w, 32); ++j) {
         const int x = 32 * j + 32;
         p.Pen(st.curs);
-        p.Rect(x - H6, 32 * H, x + H6, 32 * H + 2 * H6);
+        p.Rect(x - kShapeH, 32 * H, x + kShapeH, 32 * H + 2 * kShapeH);
         if (!(s.bottom & (1u << j)))
             continue;
-        p.Cross(x - H6, 32 * H, x + H6, 32 * H + 2 * H6);
+        p.Cross(x - kShapeH, 32 * H, x + kShapeH, 32 * H + 2 * kShapeH);
         if (s.view == 0)
-            p.Arc(x - H6, 32 * H + 32 - H6, x + H6, 32 * H + 32 + H6);
+            p.Arc(x - kShapeH, 32 * H + 32 - kShapeH, x + kShapeH, 32 * H + 32 + kShapeH);
         else
-            p.Circle(x - H6, 32 * H + 32 - H6, x + H6, 32 * H + 32 + H6, st.curs);
+            p.Circle(x - kShapeH, 32 * H + 32 - kShapeH, x + kShapeH, 32 * H + 32 + kShapeH, st.curs);
         p.Text(32 * j + 48, 32 * H + 24, "Invert", st.curs);
         p.Pen(st.elem);
         p.Line(x, 32 * H, x, 32 * H - 10);
@@ -292,21 +292,21 @@ void shapemodel_windings(CShapePainter& p, const CShape& s, const SPreviewStyle&
         const bool left = side == 0;
         const uint32_t* set = left ? s.left : s.right;
         const uint32_t dots = left ? s.leftDots : s.rightDots;
-        const int hx = left ? -2 * H6 : 32 * s.w + 32;
-        const int dx = left ? -20 - 2 * H6 : 32 * s.w + 52;
+        const int hx = left ? -2 * kShapeH : 32 * s.w + 32;
+        const int dx = left ? -20 - 2 * kShapeH : 32 * s.w + 52;
         p.Pen(st.curs);
         for (int i = 0; i < rows; ++i) {
-            p.Rect(hx, 32 * i - H6, hx + 2 * H6, 32 * i + H6);
+            p.Rect(hx, 32 * i - kShapeH, hx + 2 * kShapeH, 32 * i + kShapeH);
             if (HasPin(set, i))
-                p.Cross(hx, 32 * i - H6, hx + 2 * H6, 32 * i + H6);
+                p.Cross(hx, 32 * i - kShapeH, hx + 2 * kShapeH, 32 * i + kShapeH);
         }
         for (const auto& [first, second] : Windings(s, left)) {
             if (second >= rows)
                 break;
             for (int r : {first, second})
-                p.Arc(dx, 32 * r - H6, dx + 2 * H6, 32 * r + H6);
+                p.Arc(dx, 32 * r - kShapeH, dx + 2 * kShapeH, 32 * r + kShapeH);
             const int r = (dots & (1u << second)) ? first : second;
-            p.Circle(dx, 32 * r - H6, dx + 2 * H6, 32 * r + H6, st.curs);
+            p.Circle(dx, 32 * r - kShapeH, dx + 2 * kShapeH, 32 * r + kShapeH, st.curs);
         }
     }
 }
@@ -329,12 +329,12 @@ void shapemodel_block(CShapePainter& p, const CShape& s, const SPreviewStyle& st
     for (int j = 0; j < std::min(W, 32); ++j) {
         const int x = 32 * j + 32;
         p.Pen(st.curs);
-        p.Rect(x - H6, -32 - 2 * H6, x + H6, -32);
+        p.Rect(x - kShapeH, -32 - 2 * kShapeH, x + kShapeH, -32);
         if (s.top & (1u << j))
-            p.Cross(x - H6, -32 - 2 * H6, x + H6, -32);
-        p.Rect(x - H6, 32 * H, x + H6, 32 * H + 2 * H6);
+            p.Cross(x - kShapeH, -32 - 2 * kShapeH, x + kShapeH, -32);
+        p.Rect(x - kShapeH, 32 * H, x + kShapeH, 32 * H + 2 * kShapeH);
         if (s.bottom & (1u << j))
-            p.Cross(x - H6, 32 * H, x + H6, 32 * H + 2 * H6);
+            p.Cross(x - kShapeH, 32 * H, x + kShapeH, 32 * H + 2 * kShapeH);
         p.Pen(st.elem);
         if (s.top & (1u << j))
             p.Line(x, -32, x, -16);
@@ -361,9 +361,9 @@ void shapemodel_gate(CShapePainter& p, const CShape& s, const SPreviewStyle& st)
         }
         p.Pen(st.curs);
         if (s.view == 0)
-            p.Arc(32 * W + 64 - H6, 32 * i - H6, 32 * W + 64 + H6, 32 * i + H6);
+            p.Arc(32 * W + 64 - kShapeH, 32 * i - kShapeH, 32 * W + 64 + kShapeH, 32 * i + kShapeH);
         else
-            p.Circle(32 * W + 64 - H6, 32 * i - H6, 32 * W + 64 + H6, 32 * i + H6, st.curs);
+            p.Circle(32 * W + 64 - kShapeH, 32 * i - kShapeH, 32 * W + 64 + kShapeH, 32 * i + kShapeH, st.curs);
         p.Text(32 * W + 80, 32 * i - 8, "Invert", st.curs);
     }
     static const char* const kLabels[3] = {"&", "1", "=1"};
@@ -523,14 +523,14 @@ bool ClickShape(CShape& s, int x, int y)
 {
     const int W = s.w, H = s.h;
     for (int i = 0; i < H; ++i) {
-        const int y1 = 32 * i - H6, y2 = 32 * i + H6;
-        if (shapemodel_inside(x, y, -2 * H6, y1, 0, y2)) {
+        const int y1 = 32 * i - kShapeH, y2 = 32 * i + kShapeH;
+        if (shapemodel_inside(x, y, -2 * kShapeH, y1, 0, y2)) {
             if (s.type == tn_Y_CUSTOM && HasPin(s.left, i) && shapemodel_count(s.left, H) == 1)
                 return false;
             SetPin(s.left, i, !HasPin(s.left, i));
             return true;
         }
-        if (shapemodel_inside(x, y, 32 * W + 32, y1, 32 * W + 32 + 2 * H6, y2)) {
+        if (shapemodel_inside(x, y, 32 * W + 32, y1, 32 * W + 32 + 2 * kShapeH, y2)) {
             if (shapemodel_singleOutput(s.type)) {
                 std::fill(std::begin(s.right), std::end(s.right), 0u);
                 SetPin(s.right, i, true);
@@ -540,7 +540,7 @@ bool ClickShape(CShape& s, int x, int y)
             return true;
         }
         if (s.type == tn_Y_CUSTOM && HasPin(s.right, i) &&
-            shapemodel_inside(x, y, 32 * W + 64 - H6, y1, 32 * W + 64 + H6, y2)) {
+            shapemodel_inside(x, y, 32 * W + 64 - kShapeH, y1, 32 * W + 64 + kShapeH, y2)) {
             s.view = 1 - s.view;
             return true;
         }
@@ -548,7 +548,7 @@ bool ClickShape(CShape& s, int x, int y)
     const int columns = std::min(W, 32);
     auto column = [&]() {
         for (int j = 0; j < columns; ++j)
-            if (x >= 32 * j + 32 - H6 && x <= 32 * j + 32 + H6)
+            if (x >= 32 * j + 32 - kShapeH && x <= 32 * j + 32 + kShapeH)
                 return j;
         return -1;
     };
@@ -556,11 +556,11 @@ bool ClickShape(CShape& s, int x, int y)
         const int j = column();
         if (j < 0)
             return false;
-        if (y >= -32 - 2 * H6 && y <= -32) {
+        if (y >= -32 - 2 * kShapeH && y <= -32) {
             s.top ^= 1u << j;
             return true;
         }
-        if (y >= 32 * H && y <= 32 * H + 2 * H6) {
+        if (y >= 32 * H && y <= 32 * H + 2 * kShapeH) {
             s.bottom ^= 1u << j;
             return true;
         }
@@ -570,11 +570,11 @@ bool ClickShape(CShape& s, int x, int y)
         const int j = column();
         if (j < 0)
             return false;
-        if (y >= 32 * H && y <= 32 * H + 2 * H6) {
+        if (y >= 32 * H && y <= 32 * H + 2 * kShapeH) {
             s.bottom = ~s.bottom & (1u << j);
             return true;
         }
-        if ((s.bottom & (1u << j)) && y >= 32 * H + 32 - H6 && y <= 32 * H + 32 + H6) {
+        if ((s.bottom & (1u << j)) && y >= 32 * H + 32 - kShapeH && y <= 32 * H + 32 + kShapeH) {
             s.view = 1 - s.view;
             return true;
         }
@@ -593,31 +593,31 @@ bool OverHandle(const CShape& s, int x, int y)
 {
     const int W = s.w, H = s.h;
     for (int i = 0; i < H; ++i) {
-        const int y1 = 32 * i - H6, y2 = 32 * i + H6;
-        if (shapemodel_inside(x, y, -2 * H6, y1, 0, y2) ||
-            shapemodel_inside(x, y, 32 * W + 32, y1, 32 * W + 32 + 2 * H6, y2))
+        const int y1 = 32 * i - kShapeH, y2 = 32 * i + kShapeH;
+        if (shapemodel_inside(x, y, -2 * kShapeH, y1, 0, y2) ||
+            shapemodel_inside(x, y, 32 * W + 32, y1, 32 * W + 32 + 2 * kShapeH, y2))
             return true;
         if (s.type == tn_Y_CUSTOM && HasPin(s.right, i) &&
-            shapemodel_inside(x, y, 32 * W + 64 - H6, y1, 32 * W + 64 + H6, y2))
+            shapemodel_inside(x, y, 32 * W + 64 - kShapeH, y1, 32 * W + 64 + kShapeH, y2))
             return true;
     }
     for (int j = 0; j < std::min(W, 32); ++j) {
         const int cx = 32 * j + 32;
-        if (x < cx - H6 || x > cx + H6)
+        if (x < cx - kShapeH || x > cx + kShapeH)
             continue;
-        const bool bottomBand = y >= 32 * H && y <= 32 * H + 2 * H6;
+        const bool bottomBand = y >= 32 * H && y <= 32 * H + 2 * kShapeH;
         if (s.type == tn_X_CUSTOM)
-            return bottomBand || (y >= -32 - 2 * H6 && y <= -32);
+            return bottomBand || (y >= -32 - 2 * kShapeH && y <= -32);
         if (shapemodel_clockType(s.type))
-            return bottomBand || ((s.bottom & (1u << j)) && y >= 32 * H + 32 - H6 && y <= 32 * H + 32 + H6);
+            return bottomBand || ((s.bottom & (1u << j)) && y >= 32 * H + 32 - kShapeH && y <= 32 * H + 32 + kShapeH);
     }
     if (shapemodel_windingType(s.type)) {
         for (int side = 0; side < 2; ++side) {
-            const int dx = side == 0 ? -20 - 2 * H6 : 32 * W + 52;
-            if (x < dx || x > dx + 2 * H6)
+            const int dx = side == 0 ? -20 - 2 * kShapeH : 32 * W + 52;
+            if (x < dx || x > dx + 2 * kShapeH)
                 continue;
             for (const auto& [p, i] : Windings(s, side == 0))
-                if (std::abs(y - 32 * p) <= H6 || std::abs(y - 32 * i) <= H6)
+                if (std::abs(y - 32 * p) <= kShapeH || std::abs(y - 32 * i) <= kShapeH)
                     return true;
         }
     }

@@ -9,6 +9,9 @@
 #include "EditCode.h"
 #include "ElemSet.h"
 #include "GuiDoc.h"
+#include "Main.h"
+#include "Action.h"
+#include "CirWin.h"
 #include "PaintBox.h"
 #include "Pixels.h"
 #include "Preferences.h"
@@ -308,6 +311,35 @@ TEST(EditCmp, RenamedInputRunsThroughTheLibrary)
         const std::vector<double> v = guitest::LibraryVoltages(file.path, "R1", 1e-3, {3e-3});
         ASSERT_EQ(v.size(), 1u);
         EXPECT_NEAR(-v[0], 3 - 4.5, 1e-9);
+    });
+}
+
+// The schematic window's "Edit component..." on a selected C-code block
+// opens the shape editor on it with an undo step to record.
+TEST(EditCmp, TheSchematicActionOpensTheEditor)
+{
+    WithProgram([] {
+        guitest::FreshDocuments();
+        ASSERT_TRUE(MainForm->OpenGuiDocMain((std::string(ZQ9_EXAMPLES) + "/pi_control.zq9").c_str(), false));
+        CGuiDoc* doc = MainForm->m_activeGuiDoc;
+        ASSERT_TRUE(doc && doc->m_cirWin);
+        CCmp* ctrl = doc->m_doc->m_cmps->GetCmp(AnsiString("CTRL"));
+        ASSERT_NE(ctrl, nullptr);
+        doc->SelectCmp(ctrl->m_id, true);
+        ui::UpdateActionsNow();
+        ui::TAction* action = doc->m_cirWin->FindAction("CirEditCmpAction");
+        ASSERT_NE(action, nullptr);
+        ASSERT_TRUE(action->isEnabled());
+        bool shown = false;
+        ui::ScopedModalHandler handler([&](const ui::ModalRequest& r) {
+            EXPECT_EQ(r.widget, EditCmpForm);
+            shown = true;
+            EXPECT_EQ(EditCmpForm->m_cmp, ctrl);
+            EXPECT_TRUE(EditCmpForm->m_option);
+            return ui::mrCancel;
+        });
+        action->trigger();
+        EXPECT_TRUE(shown);
     });
 }
 
