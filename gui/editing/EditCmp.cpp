@@ -365,7 +365,7 @@ void TEditCmpForm::ApplyVarLines(const std::vector<std::string>& lines, CVarList
             double number = 0;
             m_global_errstr = AnsiString();
             if (indig(value, number) && !var->elements.empty())
-                var->elements[0].value.d = number;
+                SetDoubleNumber(&var->elements[0], number);
             else
                 errors.push_back(m_global_errstr.str());
             break;

@@ -7,7 +7,10 @@
 #include "Doc.h"
 #include "EditCmp.h"
 #include "EditCode.h"
+#include "ElemDll.h"
 #include "ElemSet.h"
+#include "EditStrings.h"
+#include "TranThread.h"
 #include "GuiDoc.h"
 #include "Main.h"
 #include "Action.h"
@@ -21,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -234,6 +238,63 @@ TEST(EditCmp, DllVariableLinesApplyEachValue)
     EXPECT_EQ(vars.GetVar(2)->elements[0].value.d, 1) << "a value that does not read leaves it";
     EXPECT_EQ(vars.GetVar(3)->elements[0].value.d, 4) << "names match exactly";
     EXPECT_EQ(errors.size(), 1u);
+}
+
+// "DLL variables" on a paused run: the typed values reach the component at
+// once and stay after Cancel; a value that does not read shows "Error".
+TEST(EditCmp, DllVariablesApplyWhateverTheOutcome)
+{
+    WithProgram([] {
+        CGuiDoc doc;
+        CCmp* cmp = NewShaped(doc, "X_DLL", "D1", [](CCustomElemType& t) {
+            t.m_left[0] = 1;
+            t.m_right[0] = 1;
+            t.m_inputs = "a";
+            t.m_outputs = "y";
+            t.m_vars = "k=2,m=3";
+            t.m_default_names = false;
+        });
+        auto* dll = dynamic_cast<CElemDll*>(cmp);
+        ASSERT_NE(dll, nullptr);
+        // The variables as a started run holds them: inputs, outputs, states.
+        for (const char* name : {"a", "y", "k", "m"})
+            ASSERT_NE(dll->vars.AddVar(name, nkDouble, 0), nullptr);
+        dll->vars.GetVar(2)->elements[0].value.d = 2;
+        dll->vars.GetVar(3)->elements[0].value.d = 3;
+        dll->var_count = 2;
+        ASSERT_EQ(dll->input_count + dll->output_count, 2);
+        doc.m_tranThread = guitest::FakeThread<CTranThread>();
+        std::vector<std::string> boxes;
+        std::string listed;
+        ui::ScopedModalHandler handler([&](const ui::ModalRequest& r) {
+            if (auto* box = qobject_cast<QMessageBox*>(r.widget)) {
+                boxes.push_back(r.caption.toStdString() + ": " + box->text().toStdString());
+                return ui::mrOk;
+            }
+            if (r.widget == EditStringsForm) {
+                EXPECT_EQ(r.caption.toStdString(), "D1 component variables");
+                EXPECT_FALSE(EditStringsForm->PlusBtn->isVisibleTo(EditStringsForm));
+                listed = EditStringsForm->EditStringsMemo->toPlainText().toStdString();
+                EditStringsForm->EditStringsMemo->setPlainText("k = 5\nm=oops");
+                return ui::mrOk;
+            }
+            EXPECT_EQ(r.widget, EditCmpForm);
+            EditCmpForm->show();
+            EXPECT_TRUE(EditCmpForm->DLLVarsBtn->isEnabled());
+            EditCmpForm->DLLVarsBtn->click();
+            EditCmpForm->CancelBtn->click();
+            EditCmpForm->hide();
+            return EditCmpForm->ModalResult();
+        });
+        EXPECT_EQ(EditCmpForm->ShowModal(), ui::mrCancel);
+        doc.m_tranThread = nullptr;
+        EXPECT_EQ(listed, "k=2\nm=3");
+        const int first = dll->input_count + dll->output_count;
+        EXPECT_EQ(dll->vars.GetVar(first)->elements[0].value.d, 5);
+        EXPECT_EQ(dll->vars.GetVar(first + 1)->elements[0].value.d, 3);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].rfind("Error: ", 0), 0u) << boxes[0];
+    });
 }
 
 // The user's check: X1 of tests/data/ElemCode_sum.zq9 with its second input

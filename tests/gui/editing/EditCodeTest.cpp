@@ -346,4 +346,30 @@ TEST(EditCode, OpenFileReachesTheCodeFile)
     });
 }
 
+// On a component holding its code as attachment the editor opens in mode 2,
+// and its OK reaches the attachment, not a file.
+TEST(EditCode, OpenFileReachesTheAttachment)
+{
+    guitest::WithProgram([] {
+        CGuiDoc doc;
+        CCmp* code = doc.m_doc->m_cmps->AddCmp("X_C");
+        ASSERT_NE(code, nullptr);
+        code->m_name = "X1";
+        code->m_model = mn_CodeFile;
+        doc.AttachmentExecute(code, false, false);
+        code->m_attachment = "y1 = 1;";
+        ui::ScopedModalHandler handler([&](const ui::ModalRequest& r) {
+            EXPECT_EQ(r.widget, EditCodeForm);
+            EditCodeForm->show();
+            EXPECT_EQ(EditCodeForm->m_mode, 2);
+            QTest::keyClicks(EditCodeForm->CodeMemo, "y2 = 2; ");
+            EditCodeForm->OkBtn->click();
+            EditCodeForm->hide();
+            return EditCodeForm->ModalResult();
+        });
+        doc.OpenFileExecute(nullptr, code);
+        EXPECT_EQ(code->m_attachment.str(), "y2 = 2; y1 = 1;");
+    });
+}
+
 }  // namespace edit_code_test
