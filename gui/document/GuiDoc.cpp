@@ -521,7 +521,9 @@ bool CGuiDoc::EditCmp(bool doIt, int id, bool option, bool* isCustom)
         id = sheet->GetPct(i)->m_id;
     }
     CCmp* cmp = m_doc->m_cmps->GetCmp(id);
-    if (!cmp || cmp->m_encrypted || !cmp->m_custom_shape)
+    // Code, library, block and file components own a custom type without
+    // the flag the drawn kinds set.
+    if (!cmp || cmp->m_encrypted || !(cmp->m_custom_shape || cmp->m_custom))
         return false;
     if (isCustom)
         *isCustom = true;
