@@ -154,9 +154,11 @@ bool TParamListFrame::Busy() const
 
 bool TParamListFrame::RowsAlive()
 {
-    if (m_params.empty() || !m_rowsAlive || m_rowsAlive())
+    if ((m_params.empty() && !m_cmp) || !m_rowsAlive || m_rowsAlive())
         return true;
     ++m_placement;
+    // A component without rows can go too; the scope must not hear of it.
+    m_cmp = nullptr;
     m_params.clear();
     m_rows.clear();
     m_count = 0;

@@ -99,6 +99,7 @@ void TypeInto(TParamListFrame* frame, int r, const char* text)
 void WithSources(const std::function<void(CGuiDoc*)>& body)
 {
     guitest::WithProgram([&] {
+        guitest::StopStartUpTimers();
         guitest::TempFile copy("sources.zq9");
         CGuiDoc* doc = OpenSources(copy);
         ASSERT_NE(doc, nullptr);
@@ -137,6 +138,7 @@ TEST(ElemWin, ATypedFormulaReachesTheSavedFileAndUndoTakesItBack)
 {
     using namespace elem_win_test;
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         // Saving keeps the steps, so that the undo after it is the user's.
         guitest::Keep<bool> keep(DocClearUndo);
         guitest::TempFile copy("sources.zq9");
@@ -444,6 +446,7 @@ TEST(ElemWin, PendingTextKeepsItsComponentAndGoneRowsAreDropped)
         frame->UpdateParams();
         EXPECT_EQ(frame->m_count, 0);
         EXPECT_FALSE(frame->ParamEdit->isVisible());
+        EXPECT_EQ(frame->m_cmp, nullptr) << "the gone component is not handed on";
     });
 }
 
@@ -451,6 +454,7 @@ TEST(ElemWin, PendingTextKeepsItsComponentAndGoneRowsAreDropped)
 TEST(ElemWin, ItsStateRoundTripsThroughThePreferences)
 {
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         ElemWinForm->show();
         ElemWinForm->ParamFrame->m_split = 85;
         ElemWinForm->CmpStringGrid->setColumnWidth(0, 66);
