@@ -278,7 +278,10 @@ TEST(SparseLU, SingularGivesFalse)
 // leaves no residual and is met by the solution.
 TEST(SparseLU, SingularFactorsLeaveColumnsWithoutPivot)
 {
-    for (const auto& [name, m] : sparselu_singular_test::SingularCases()) {
+    for (const auto& singular : sparselu_singular_test::SingularCases()) {
+        // Named, not bound: a lambda below captures the matrix.
+        const auto& name = singular.first;
+        const auto& m = singular.second;
         SCOPED_TRACE(name);
         SCsc s = ToCsc(m);
         CSparseLU lu;
