@@ -106,6 +106,7 @@ TColor At(TEditCmpForm* f, int x, int y)
 TEST(EditCmp, OkRecordsOneStepUndoRestoresCancelKeeps)
 {
     WithProgram([] {
+        guitest::StopStartUpTimers();
         CGuiDoc doc;
         CCmp* cmp = OpenX1(doc);
         ASSERT_TRUE(cmp && cmp->m_custom);
@@ -158,6 +159,7 @@ TEST(EditCmp, OkRecordsOneStepUndoRestoresCancelKeeps)
 TEST(EditCmp, WindingsWarnAndDisableOk)
 {
     WithProgram([] {
+        guitest::StopStartUpTimers();
         CGuiDoc doc;
         CCmp* w = NewShaped(doc, "W_CUSTOM", "T1", [](CCustomElemType& t) {
             t.m_h = 4;
@@ -197,6 +199,7 @@ TEST(EditCmp, WindingsWarnAndDisableOk)
 TEST(EditCmp, CustomGateShowsItsFunction)
 {
     WithProgram([] {
+        guitest::StopStartUpTimers();
         CGuiDoc doc;
         CCmp* g = NewShaped(doc, "Y_CUSTOM", "G1");
         ASSERT_NE(g, nullptr);
@@ -245,6 +248,7 @@ TEST(EditCmp, DllVariableLinesApplyEachValue)
 TEST(EditCmp, DllVariablesApplyWhateverTheOutcome)
 {
     WithProgram([] {
+        guitest::StopStartUpTimers();
         CGuiDoc doc;
         CCmp* cmp = NewShaped(doc, "X_DLL", "D1", [](CCustomElemType& t) {
             t.m_left[0] = 1;
@@ -302,6 +306,7 @@ TEST(EditCmp, DllVariablesApplyWhateverTheOutcome)
 TEST(EditCmp, RenamedInputRunsThroughTheLibrary)
 {
     WithProgram([] {
+        guitest::StopStartUpTimers();
         guitest::TempFile file("sum.zq9");
         {
             CGuiDoc doc;

@@ -81,6 +81,7 @@ std::string Memo()
 TEST(EditCode, TemplateClearAndCheck)
 {
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         EXPECT_EQ(TEditCodeForm::Template().str(),
                   "// Declare global variables here...\n\ninit() {\n// Write initialization code here...\n\n}\n\n"
                   "main() {\n// Write main code here...\n\n}\n");
@@ -104,6 +105,7 @@ TEST(EditCode, TemplateClearAndCheck)
 TEST(EditCode, CheckNamesTheFailingLine)
 {
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         struct Case {
             const char* code;
             const char* tail;  // what follows the interpreter's message
@@ -136,6 +138,7 @@ TEST(EditCode, CheckNamesTheFailingLine)
 TEST(EditCode, LineNumbersAreAReadOnlyView)
 {
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         std::string code;
         for (int i = 1; i <= 10; ++i)
             code += "y" + std::to_string(i) + " = 1;" + (i < 10 ? "\n" : "");
@@ -163,6 +166,7 @@ TEST(EditCode, LineNumbersAreAReadOnlyView)
 TEST(EditCode, ClosingAsksCancelDoesNot)
 {
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         CodeRun run;  // message boxes answer No
         const int result = run.Show(0, "a = 1;", [&](TEditCodeForm* f) {
             f->close();  // unchanged: closes without a question
@@ -185,6 +189,7 @@ TEST(EditCode, ClosingAsksCancelDoesNot)
 TEST(EditCode, AFailedOpenKeepsTheCode)
 {
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         guitest::TempFile file("gone.c");
         guitest::WriteAll(file.path, "x = 1;\n");
         CodeRun run;
@@ -213,6 +218,7 @@ TEST(EditCode, AFailedOpenKeepsTheCode)
 TEST(EditCode, OkInModeOneWritesTheFile)
 {
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         guitest::TempFile file("code.c");
         // No name and the save dialog cancelled: the editor stays open.
         CodeRun run;
@@ -283,6 +289,7 @@ TEST(EditCode, F1OpensTheHelpOfTheWordAtTheCaret)
 TEST(EditCode, FontApplyOkAndCancel)
 {
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         guitest::Keep<ui::FontSpec> keep(CodeFont);
         const ui::FontSpec before = CodeFont;
         for (int result : {ui::mrCancel, ui::mrOk}) {
@@ -322,6 +329,7 @@ TEST(EditCode, FontApplyOkAndCancel)
 TEST(EditCode, OpenFileReachesTheCodeFile)
 {
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         guitest::TempFile file("sum.c");
         guitest::WriteAll(file.path, "y1 = x1;\n");
         CGuiDoc doc;
@@ -351,6 +359,7 @@ TEST(EditCode, OpenFileReachesTheCodeFile)
 TEST(EditCode, OpenFileReachesTheAttachment)
 {
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         CGuiDoc doc;
         CCmp* code = doc.m_doc->m_cmps->AddCmp("X_C");
         ASSERT_NE(code, nullptr);

@@ -132,6 +132,7 @@ int BluePixels(const QImage& image)
 TEST(EditListStrings, OkReturnsTheNumbersAndCancelNothing)
 {
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         CGuiDoc doc;
         // An odd count loses its last item on opening.
         int r = Show(doc, 4, "0,1,2,3,4", false, [](TEditListStringsForm* f) {
@@ -164,6 +165,7 @@ TEST(EditListStrings, OkReturnsTheNumbersAndCancelNothing)
 TEST(EditListStrings, ApplyNormalisesAndSortsStably)
 {
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         CGuiDoc doc;
         Show(doc, 4, "", false, [](TEditListStringsForm* f) {
             for (const char* typed : {"0 1", "0\t1", "0 ,, 1"}) {
@@ -182,6 +184,7 @@ TEST(EditListStrings, ApplyNormalisesAndSortsStably)
 TEST(EditListStrings, AHeaderLineIsKeptInAListFileOnly)
 {
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         CGuiDoc doc;
         int r = Show(doc, 4, "\"time value\",\"2,1\",\"1,0\"", true, [](TEditListStringsForm* f) {
             EXPECT_EQ(Memo(f), (Lines{"time,value", "1,0", "2,1"}));
@@ -212,6 +215,7 @@ TEST(EditListStrings, AHeaderLineIsKeptInAListFileOnly)
 TEST(EditListStrings, TheTimeGeneratorAddsLinesAndRefusesBadSteps)
 {
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         CGuiDoc doc;
         Show(doc, 4, "", false, [](TEditListStringsForm* f) {
             Type(f->TranFuncEdit, "2*t");
@@ -262,6 +266,7 @@ TEST(EditListStrings, TheTimeGeneratorAddsLinesAndRefusesBadSteps)
 TEST(EditListStrings, TheFrequencyGeneratorWritesMagnitudeAndPhase)
 {
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         CGuiDoc doc;
         Show(doc, 20, "", false, [](TEditListStringsForm* f) {
             Boxes boxes;
@@ -320,6 +325,7 @@ TEST(EditListStrings, TheFrequencyGeneratorWritesMagnitudeAndPhase)
 TEST(EditListStrings, DbShowsMagnitudesAndOkStoresThemLinear)
 {
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         CGuiDoc doc;
         int r = Show(doc, 20, "1,0.5,-10,2,0,0", false, [](TEditListStringsForm* f) {
             f->dBCheckBox->setChecked(true);
@@ -357,6 +363,7 @@ TEST(EditListStrings, DbShowsMagnitudesAndOkStoresThemLinear)
 TEST(EditListStrings, TableEditsComeBackToTheList)
 {
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         CGuiDoc doc;
         int r = Show(doc, 4, "0,1,1,2", false, [](TEditListStringsForm* f) {
             f->PWLPageControl->setCurrentWidget(f->TableTabSheet);
@@ -387,6 +394,7 @@ CTrace* AddTrace(CTran* store, bool transient)
 TEST(EditListStrings, CopyTakesTheCurrentRunOfATrace)
 {
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         CGuiDoc doc;
         CTrace* empty = AddTrace(doc.m_doc->m_tran, true);
         (void)empty;
@@ -432,6 +440,7 @@ TEST(EditListStrings, CopyTakesTheCurrentRunOfATrace)
 TEST(EditListStrings, FilesOpenSaveAndReportFailures)
 {
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         CGuiDoc doc;
         guitest::TempFile file("list.txt");
         guitest::WriteAll(file.path, "t v\n2 20\n1\t10\n");
@@ -469,6 +478,7 @@ TEST(EditListStrings, FilesOpenSaveAndReportFailures)
 TEST(EditListStrings, ASaveThatCannotWriteKeepsTheOldFile)
 {
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         CGuiDoc doc;
         guitest::TempFile file("kept.txt");
         guitest::WriteAll(file.path, "0,1\n1,2\n");
@@ -491,6 +501,7 @@ TEST(EditListStrings, ASaveThatCannotWriteKeepsTheOldFile)
 TEST(EditListStrings, ThePlotDrawsTheCurveAndItsPictureOnWhite)
 {
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         CGuiDoc doc;
         guitest::TempFile file("plot.png");
         Show(doc, 4, "0,0,1,1,2,0.5", false, [&](TEditListStringsForm* f) {
@@ -542,6 +553,7 @@ TEST(EditListStrings, ThePlotDrawsTheCurveAndItsPictureOnWhite)
 TEST(EditListStrings, LogicLevelsPlotAsSteps)
 {
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         CGuiDoc doc;
         Show(doc, 5, "0,0,1,5,2,-3", false, [](TEditListStringsForm* f) {
             EXPECT_FALSE(f->ShowPointsCheckBox->isChecked());
@@ -573,6 +585,7 @@ int BlueIn(const QImage& image, int left, int top, int right, int bottom)
 TEST(EditListStrings, AFrequencyTablePlotsMagnitudeAbovePhase)
 {
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         CGuiDoc doc;
         for (const bool logScales : {true, false}) {
             SCOPED_TRACE(logScales);
@@ -596,6 +609,7 @@ TEST(EditListStrings, AFrequencyTablePlotsMagnitudeAbovePhase)
 TEST(EditListStrings, AFunctionTableRunsOnToBothEdges)
 {
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         CGuiDoc doc;
         Show(doc, 6, "0,1,1,2", false, [](TEditListStringsForm* f) {
             const QImage image = f->PaintBox->Image();
@@ -643,6 +657,7 @@ void OpenFileOfV1(CGuiDoc& doc, const std::function<void(TEditListStringsForm*)>
 TEST(EditListStrings, OpenFileOfAFileSourceEditsAndSavesItsLines)
 {
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         guitest::TempFile copy("ListEdit_file_source.zq9");
         const std::string csv = copy.folder + "/ListEdit_file_source.csv";
         guitest::WriteAll(copy.path, guitest::ReadAll(guitest::Fixture("ListEdit_file_source.zq9")));

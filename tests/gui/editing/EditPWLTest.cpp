@@ -153,6 +153,7 @@ TEST(EditPWL, OkWritesTheEditedTextAndFunctionCancelNothing)
         {"CancelBtn", ui::mrCancel, "2,1,3,0,4", "x*x", 1},
     };
     WithProgram([&] {
+        guitest::StopStartUpTimers();
         for (const Case& c : cases) {
             SCOPED_TRACE(c.button);
             CPWL p;
@@ -194,6 +195,7 @@ TEST(EditPWL, OkValidatesACellTypedWithoutEnter)
         {"2,1,3", 0, 2, "0", "", "Zero value not allowed"},
     };
     WithProgram([&] {
+        guitest::StopStartUpTimers();
         for (const Case& c : cases) {
             SCOPED_TRACE(c.typed);
             CPWL p;
@@ -231,6 +233,7 @@ TEST(EditPWL, PlotShowsValuesCharacteristicAndError)
     using namespace edit_pwl_test;
     const QRgb blue = qRgb(0, 0, 255), green = qRgb(0, 128, 0), magenta = qRgb(255, 0, 255);
     WithProgram([&] {
+        guitest::StopStartUpTimers();
         CPWL p;
         Prepare(p, "1,1,2", "2*x", 1, false);
         ShowAnd(EditPWLForm, [&] {
@@ -350,6 +353,7 @@ TEST(EditPWL, ToolBarCommandsAndTableFiles)
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(row, 2)).center());
     };
     WithProgram([&] {
+        guitest::StopStartUpTimers();
         guitest::TempFile file("pwl_rows.txt");
         CPWL p;
         p.SetPWL("V", "K", "K(V)", "");
@@ -419,6 +423,7 @@ TEST(EditPWL, ImageMenuSavesThePlotOnWhite)
 {
     using namespace edit_pwl_test;
     WithProgram([] {
+        guitest::StopStartUpTimers();
         guitest::TempFile file("pwl_plot.png");
         CPWL p;
         Prepare(p, "1,1,2", "", 0);

@@ -91,6 +91,7 @@ std::string NoCaption()
 TEST(EditRoots, ShowsTheRootsOfTheTextWithAnEntryRow)
 {
     WithProgram([] {
+        guitest::StopStartUpTimers();
         const struct {
             const char* text;
             Lines zeros, poles;
@@ -129,6 +130,7 @@ TEST(EditRoots, ShowsTheRootsOfTheTextWithAnEntryRow)
 TEST(EditRoots, EnterAddsAPairAndOkWritesEightDigits)
 {
     WithProgram([] {
+        guitest::StopStartUpTimers();
         Session boxes;
         const int result = Edit(boxes, "0,1,-1,0", [](TEditRootsForm* f) {
             TypeRoot(f->ZeroStringGrid, 0, "0.5", "2");
@@ -150,6 +152,7 @@ TEST(EditRoots, EnterAddsAPairAndOkWritesEightDigits)
 TEST(EditRoots, PairsAreEditedAndRemovedAsOne)
 {
     WithProgram([] {
+        guitest::StopStartUpTimers();
         Session boxes;
         Edit(boxes, "0,3,-1,2,-1,-2,-5,0", [](TEditRootsForm* f) {
             QTableWidget* g = f->PoleStringGrid;
@@ -185,6 +188,7 @@ TEST(EditRoots, PairsAreEditedAndRemovedAsOne)
 TEST(EditRoots, NoListGrowsBeyondFiveRoots)
 {
     WithProgram([] {
+        guitest::StopStartUpTimers();
         Session boxes;
         Edit(boxes, "4,1,0,2,0,3,0,4,0,0", [&](TEditRootsForm* f) {
             QTableWidget* g = f->ZeroStringGrid;
@@ -222,6 +226,7 @@ bool RingHas(const QImage& image, int x, int y, int radius, TColor colour)
 TEST(EditRoots, PlotDrawsZerosAsRedCirclesAndPolesAsBlueCrosses)
 {
     WithProgram([] {
+        guitest::StopStartUpTimers();
         Session boxes;
         Edit(boxes, "1,0.5,2,0.5,-2,1,-1,0", [](TEditRootsForm* f) {
             const QImage& image = f->PaintBox->Image();
@@ -250,6 +255,7 @@ TEST(EditRoots, PlotDrawsZerosAsRedCirclesAndPolesAsBlueCrosses)
 TEST(EditRoots, ImageItemsCopyAndSaveThePlot)
 {
     WithProgram([] {
+        guitest::StopStartUpTimers();
         Session boxes;
         Edit(boxes, "1,0.5,2,0.5,-2,1,-1,0", [&](TEditRootsForm* f) {
             editor_session::ExpectImageItems(boxes, f->PaintBox, f->RootsPopupMenu, RGB(238, 238, 238));
@@ -263,6 +269,7 @@ TEST(EditRoots, ImageItemsCopyAndSaveThePlot)
 TEST(EditRoots, AnEditedPoleRunsThroughTheLibrary)
 {
     WithProgram([] {
+        guitest::StopStartUpTimers();
         guitest::TempFile file("sblock.zq9");
         {
             CGuiDoc doc;

@@ -85,6 +85,7 @@ int Show(const char* text, const std::function<void(TEditStringsForm*)>& user)
 TEST(EditStrings, OpenAppendsTheFileAndAMissingOneChangesNothing)
 {
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         guitest::TempFile file("lines.txt");
         guitest::WriteAll(file.path, "b=2\r\nc=3\n");
         const int r = Show("a=1", [&](TEditStringsForm* f) {
@@ -117,6 +118,7 @@ TEST(EditStrings, OpenAppendsTheFileAndAMissingOneChangesNothing)
 TEST(EditStrings, AddLibraryAddsTheFolderAsTheLastLine)
 {
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         guitest::TempFile folder("models");
         std::filesystem::create_directories(folder.path);
         for (const char* start : {"", "/opt/lib"}) {
@@ -138,6 +140,7 @@ TEST(EditStrings, AddLibraryAddsTheFolderAsTheLastLine)
 TEST(EditStrings, SaveWritesTheLinesAndAFailedOneKeepsTheOldFile)
 {
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         guitest::TempFile file("saved.txt");
         guitest::WriteAll(file.path, "old\n");
         Show("x=1\ny=2", [&](TEditStringsForm* f) {

@@ -104,6 +104,7 @@ constexpr TColor kGrey = 0x808080;
 TEST(EditTable2, ShowsTheValuesOverTheBlocksBreakpointsAndOkReturnsThem)
 {
     WithProgram([] {
+        guitest::StopStartUpTimers();
         CGuiDoc doc;
         CCmp* cmp = OpenF1(doc, "0, 1, 2", "0 10");
         ASSERT_NE(cmp, nullptr);
@@ -145,6 +146,7 @@ TEST(EditTable2, ShowsTheValuesOverTheBlocksBreakpointsAndOkReturnsThem)
 TEST(EditTable2, EmptyLeadingCellsKeepEveryLaterValueInItsCell)
 {
     WithProgram([] {
+        guitest::StopStartUpTimers();
         CGuiDoc doc;
         CCmp* cmp = OpenF1(doc, "0,1,2", "0,1");
         ASSERT_NE(cmp, nullptr);
@@ -185,6 +187,7 @@ TEST(EditTable2, EmptyLeadingCellsKeepEveryLaterValueInItsCell)
 TEST(EditTable2, OpensBlankTabOrCommaSeparatedFilesAndReportsFailures)
 {
     WithProgram([] {
+        guitest::StopStartUpTimers();
         CGuiDoc doc;
         CCmp* cmp = OpenF1(doc, "0,1,2", "0,1");
         ASSERT_NE(cmp, nullptr);
@@ -226,6 +229,7 @@ TEST(EditTable2, OpensBlankTabOrCommaSeparatedFilesAndReportsFailures)
 TEST(EditTable2, PlotsCurvesOverEitherInputAndABadCellOnlyAsText)
 {
     WithProgram([] {
+        guitest::StopStartUpTimers();
         CGuiDoc doc;
         CCmp* cmp = OpenF1(doc, "0,1,2", "0,1");
         ASSERT_NE(cmp, nullptr);
@@ -278,6 +282,7 @@ TEST(EditTable2, PlotsCurvesOverEitherInputAndABadCellOnlyAsText)
 TEST(EditTable2, ImageItemsCopyAndSaveThePlotOnWhite)
 {
     WithProgram([] {
+        guitest::StopStartUpTimers();
         CGuiDoc doc;
         CCmp* cmp = OpenF1(doc);
         ASSERT_NE(cmp, nullptr);
@@ -303,6 +308,7 @@ TEST(EditTable2, ImageItemsCopyAndSaveThePlotOnWhite)
 TEST(EditTable2, AnEditedCellRunsThroughTheLibrary)
 {
     WithProgram([] {
+        guitest::StopStartUpTimers();
         guitest::TempFile file("blocks.zq9");
         {
             CGuiDoc doc;

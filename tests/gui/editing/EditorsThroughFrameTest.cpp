@@ -145,6 +145,7 @@ TEST(EditorsThroughFrame, PWLApproximationFromTheRowReachesTheLibrary)
 {
     namespace t = editors_through_frame_test;
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         guitest::TempFile copy("frame_pwl.zq9");
         CGuiDoc* doc = t::OpenAndSelect("Edit_pwl.zq9", copy, "R1");
         ASSERT_NE(doc, nullptr);
@@ -216,6 +217,7 @@ TEST(EditorsThroughFrame, PWLFunctionAloneIsOneStepThatUndoTakesBack)
 {
     namespace t = editors_through_frame_test;
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         guitest::TempFile copy("frame_pwl_function.zq9");
         CGuiDoc* doc = t::OpenAndSelect("Edit_pwl.zq9", copy, "R1");
         ASSERT_NE(doc, nullptr);
@@ -262,6 +264,7 @@ TEST(EditorsThroughFrame, Table2CellFromTheRowReachesTheLibrary)
 {
     namespace t = editors_through_frame_test;
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         guitest::TempFile copy("frame_table2.zq9");
         CGuiDoc* doc = t::OpenAndSelect("ElemF_blocks.zq9", copy, "F1");
         ASSERT_NE(doc, nullptr);
@@ -322,6 +325,7 @@ TEST(EditorsThroughFrame, ListRootsAndTextListEditorsOkAndCancel)
         const char* expected;
     };
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         const std::vector<Case> cases = {
             {"Edit_pwl.zq9", "V1", "List", "List", EditListStringsForm,
              [] { EditListStringsForm->EditStringsMemo->setPlainText(QStringLiteral("0,1\n1e-3,2")); },
@@ -371,6 +375,7 @@ TEST(EditorsThroughFrame, GridShowsNamesAndValuesWhole)
 {
     namespace t = editors_through_frame_test;
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         guitest::TempFile copy("frame_grid.zq9");
         CGuiDoc* doc = t::OpenAndSelect("ElemV_sources.zq9", copy, "R1");
         ASSERT_NE(doc, nullptr);

@@ -123,6 +123,7 @@ TEST(ParamListFrame, EveryKindGetsItsControlButtonIconAndReadOnlyRule)
     using param_list_frame_test::SAllKinds;
     using param_list_frame_test::SFrame;
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         CGuiDoc doc;
         SAllKinds all;
         SFrame f;
@@ -176,6 +177,7 @@ TEST(ParamListFrame, MouseSplitAndKeys)
     using param_list_frame_test::SAllKinds;
     using param_list_frame_test::SFrame;
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         CGuiDoc doc;
         SAllKinds all;
         all.rows[3] = CParam();  // three rows
@@ -230,6 +232,7 @@ TEST(ParamListFrame, OneWholeRowKeepsPageKeysAndAChoiceActsAtOnce)
     using param_list_frame_test::SAllKinds;
     using param_list_frame_test::SFrame;
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         CGuiDoc doc;
         SAllKinds all;
         SFrame f(19 + 10);
@@ -263,6 +266,7 @@ TEST(ParamListFrame, TheEditButtonFillsEachEditorAndTakesItsText)
     using param_list_frame_test::SAllKinds;
     using param_list_frame_test::SFrame;
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         CGuiDoc doc;
         SAllKinds all;
         all.texts[3] = "a=1,b=\"x,y\"";
@@ -351,6 +355,7 @@ TEST(ParamListFrame, ThePWLEditorGetsTheRowsCharacteristic)
 {
     using param_list_frame_test::SFrame;
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         CGuiDoc doc;
         CCmp* r = doc.m_doc->m_cmps->AddCmp("R_R");
         ASSERT_NE(r, nullptr);

@@ -50,6 +50,7 @@ CGuiDoc* OpenSources(guitest::TempFile& copy)
 void WithSources(const std::function<void(CGuiDoc*)>& body)
 {
     guitest::WithProgram([&] {
+        guitest::StopStartUpTimers();
         guitest::TempFile copy("sources.zq9");
         CGuiDoc* doc = OpenSources(copy);
         ASSERT_NE(doc, nullptr);

@@ -106,6 +106,7 @@ TEST(MainStartUp, FirstStartWithoutPreferences)
         });
         ScopeForm->m_used = true;
         MainForm->m_registerHook = [] { return false; };
+        const int sent = ui::HttpRequestsSent();
         StartUp();
         EXPECT_TRUE(MainForm->m_prefLoadFailed);
         EXPECT_TRUE(MainForm->windowState() & Qt::WindowMaximized);
@@ -127,7 +128,7 @@ TEST(MainStartUp, FirstStartWithoutPreferences)
         ASSERT_TRUE(cir && cir->SubWindow());
         EXPECT_EQ(cir->SubWindow()->geometry(), MainForm->MdiArea()->viewport()->rect());
         EXPECT_FALSE(ScopeForm->m_used);
-        EXPECT_EQ(ui::HttpRequestsSent(), 0);
+        EXPECT_EQ(ui::HttpRequestsSent(), sent);
     });
 }
 
@@ -237,10 +238,11 @@ TEST(MainStartUp, TheNewsletterPromptNeedsAServiceAddress)
                 SubscribeForm->DoNotShowCheckBox->setChecked(true);
                 return ui::mrOk;
             });
+            const int sent = ui::HttpRequestsSent();
             StartUp();
             EXPECT_EQ(prompts, address ? 1 : 0);
             EXPECT_EQ(AppShowSubscribe, !address);
-            EXPECT_EQ(ui::HttpRequestsSent(), 0);  // no e-mail typed
+            EXPECT_EQ(ui::HttpRequestsSent(), sent);  // no e-mail typed
         });
     }
 }
