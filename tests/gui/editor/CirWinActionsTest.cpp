@@ -417,10 +417,12 @@ public:
         box->setDecimals(0);
         box->setSingleStep(100);
         box->setValue(m_r->m_value);
-        QObject::connect(box, &QDoubleSpinBox::valueChanged, this, [this, cmp](double v) {
+        // Its own document: the window it stands in for follows the active
+        // document, which the activations of the test may change.
+        QObject::connect(box, &QDoubleSpinBox::valueChanged, this, [this, &doc, cmp](double v) {
             ++changes;
-            m_doc->StartUndo();
-            m_doc->AddUndo("param_cmp", cmp, cmp->GetParameter("R"));
+            doc.StartUndo();
+            doc.AddUndo("param_cmp", cmp, cmp->GetParameter("R"));
             m_r->SetFormulaVal(v);
         });
     }
