@@ -5,6 +5,8 @@
 #include "Cmp.h"
 #include "Cmps.h"
 #include "Doc.h"
+#include "EditCmp.h"
+#include "EditCode.h"
 #include "EditListStrings.h"
 #include "EditPWL.h"
 #include "EditRoots.h"
@@ -25,6 +27,8 @@
 #include "xml.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QToolBar>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -396,5 +400,77 @@ TEST(EditorsThroughFrame, GridShowsNamesAndValuesWhole)
             }
         EXPECT_TRUE(long_value);
         EXPECT_GE(grid->columnWidth(0) + grid->columnWidth(1), grid->viewport()->width());
+    });
+}
+
+// Issue 89's user's check as a user makes it: X1 of ElemCode_sum selected
+// in the components window, its Edit component button, the second input
+// renamed "b"; Edit on the "Code" row, the new code; saved, the library
+// runs it. The fixture's V(R1) is the output's negative: -(x1 + x2) before.
+TEST(EditorsThroughFrame, ShapeAndCodeFromTheComponentsWindowReachTheLibrary)
+{
+    using namespace editors_through_frame_test;
+    guitest::WithProgram([] {
+        guitest::TempFile copy("sum.zq9");
+        CGuiDoc* doc = OpenAndSelect("ElemCode_sum.zq9", copy, "X1");
+        ASSERT_NE(doc, nullptr);
+        CCmp* x1 = doc->m_doc->m_cmps->GetCmp(AnsiString("X1"));
+        ASSERT_NE(x1, nullptr);
+        const int steps = doc->m_undoCount;
+
+        QToolButton* editCmp = nullptr;
+        for (QToolBar* bar : ElemWinForm->findChildren<QToolBar*>())
+            if (!editCmp)
+                editCmp = qobject_cast<QToolButton*>(bar->widgetForAction(ElemWinForm->ElemWinEditCmp));
+        ASSERT_NE(editCmp, nullptr);
+        bool shapeShown = false;
+        {
+            ui::ScopedModalHandler handler([&](const ui::ModalRequest& r) {
+                if (r.widget != EditCmpForm) {
+                    ADD_FAILURE() << "unexpected " << r.className.toStdString();
+                    return static_cast<int>(ui::mrCancel);
+                }
+                shapeShown = true;
+                TEditCmpForm* f = EditCmpForm;
+                f->show();
+                // The fixture's default-names flag does not read as set.
+                if (!f->DefaultCheckBox->isChecked())
+                    QTest::mouseClick(f->DefaultCheckBox, Qt::LeftButton);
+                QTest::mouseClick(f->DefaultCheckBox, Qt::LeftButton);
+                QTextCursor caret = f->NamesInMemo->textCursor();
+                caret.movePosition(QTextCursor::End);
+                f->NamesInMemo->setTextCursor(caret);
+                QTest::keyClick(f->NamesInMemo, Qt::Key_Backspace);
+                QTest::keyClick(f->NamesInMemo, Qt::Key_Backspace);
+                QTest::keyClicks(f->NamesInMemo, "b");
+                QTest::mouseClick(f->OkBtn, Qt::LeftButton);
+                f->hide();
+                return f->ModalResult();
+            });
+            ui::UpdateActionsNow();
+            QTest::mouseClick(editCmp, Qt::LeftButton);
+            QApplication::processEvents();
+        }
+        ASSERT_TRUE(shapeShown);
+        EXPECT_EQ(x1->m_custom->m_inputs.str(), "x1,b");
+        EXPECT_EQ(doc->m_undoCount, steps + 1);
+
+        const int result = EditThroughButton("Code", EditCodeForm, [] {
+            EditCodeForm->CodeMemo->selectAll();
+            QTest::keyClicks(EditCodeForm->CodeMemo, "y1 = x1 - b;");
+            QTest::mouseClick(EditCodeForm->OkBtn, Qt::LeftButton);
+        });
+        ASSERT_EQ(result, ui::mrOk);
+        EXPECT_EQ(doc->m_undoCount, steps + 2);
+        EXPECT_EQ(*static_cast<const AnsiString*>(x1->GetParameter("Code")->m_ptr), AnsiString("y1 = x1 - b;"));
+        SaveTo(doc, copy.path);
+
+        const std::vector<double> before =
+            guitest::LibraryVoltages(guitest::Fixture("ElemCode_sum.zq9"), "R1", 1e-3, {3e-3});
+        ASSERT_EQ(before.size(), 1u);
+        EXPECT_NEAR(before[0], -(3 + 4.5), 1e-9);
+        const std::vector<double> after = guitest::LibraryVoltages(copy.path, "R1", 1e-3, {3e-3});
+        ASSERT_EQ(after.size(), 1u);
+        EXPECT_NEAR(after[0], -(3 - 4.5), 1e-9);
     });
 }
