@@ -403,7 +403,7 @@ TEST(EditorsThroughFrame, GridShowsNamesAndValuesWhole)
     });
 }
 
-// Issue 89's user's check as a user makes it: X1 of ElemCode_sum selected
+// A user's edit of a C-code block end to end: X1 of ElemCode_sum selected
 // in the components window, its Edit component button, the second input
 // renamed "b"; Edit on the "Code" row, the new code; saved, the library
 // runs it. The fixture's V(R1) is the output's negative: -(x1 + x2) before.
