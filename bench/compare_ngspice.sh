@@ -26,7 +26,7 @@ if ! command -v ngspice >/dev/null 2>&1; then
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends ngspice
 fi
-sh "$top/tools/setup.sh" "$build" -DCMAKE_BUILD_TYPE=Release
+sh "$top/tools/setup.sh" "$build" -DCMAKE_BUILD_TYPE=Release -DZQ9_BUILD_BENCH=ON
 cmake --build "$top/$build" --target zq9_bench >/dev/null
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
