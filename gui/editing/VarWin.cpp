@@ -186,6 +186,8 @@ bool TVarWinForm::SerializeVarWin(CXMLNode* node)
         return false;
     const bool visible = node->AttributeBool("visible", isVisible());
     SerializeWin(node, this);
+    if (!node->m_store)
+        m_placed = true;
     const int split = node->AttributeInt("param_width", ParamFrame->m_split);
     if (!node->m_store) {
         ParamFrame->m_split = paramcore::ClampSplit(split);
@@ -495,6 +497,13 @@ bool TVarWinForm::VarPaste(bool doIt)
 void TVarWinForm::showEvent(QShowEvent* event)
 {
     ui::TForm::showEvent(event);
+    // Opened first without a stored place, it goes below the components
+    // window rather than over it.
+    if (!m_placed) {
+        m_placed = true;
+        if (ElemWinForm && ElemWinForm->isVisible() && frameGeometry().intersects(ElemWinForm->frameGeometry()))
+            move(ElemWinForm->frameGeometry().left(), ElemWinForm->frameGeometry().bottom() + 1);
+    }
     DoUpdateVarList();
 }
 

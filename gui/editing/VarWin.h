@@ -48,6 +48,8 @@ public:
     CGuiDoc* m_doc = nullptr;
     int m_varCount = 0;
     bool m_closing = false;
+    // Placed by the preferences or by its first showing.
+    bool m_placed = false;
 
     void InitVarWin(CGuiDoc* doc);
     // Lets go of a document that is going away, its pending text dropped.

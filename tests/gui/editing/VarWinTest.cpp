@@ -256,3 +256,24 @@ TEST(VarWin, RunsAndScriptsLockEditingOut)
         m_script_running = false;
     });
 }
+
+// F3 then F4 on a first start: the variables window opens below the
+// components window, not over it.
+TEST(VarWin, OpensBesideTheComponentsWindow)
+{
+    using namespace var_win_test;
+    guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
+        guitest::TempFile copy("sources.zq9");
+        ASSERT_NE(OpenSources(copy), nullptr);
+        MainForm->activateWindow();
+        QTest::keyClick(MainForm, Qt::Key_F3);
+        QTest::keyClick(MainForm, Qt::Key_F4);
+        QApplication::processEvents();
+        ASSERT_TRUE(ElemWinForm->isVisible());
+        ASSERT_TRUE(VarWinForm->isVisible());
+        EXPECT_FALSE(VarWinForm->frameGeometry().intersects(ElemWinForm->frameGeometry()));
+        ElemWinForm->hide();
+        VarWinForm->hide();
+    });
+}
