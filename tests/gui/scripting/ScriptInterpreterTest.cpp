@@ -156,6 +156,8 @@ TEST(ScriptInterpreter, DeclarationsFollowTheirScopeAndSizes)
         // Blanks separate items as commas do.
         {"double v[3] = {4 5,  6};", "", "v", {4, 5, 6}},
         {"double v[2] = {1 + 1, 2};", "Syntax error", nullptr, {}},
+        // A size the table refuses is a message, not an exhausted machine.
+        {"double v[100000000];", "Can't create variable", nullptr, {}},
         {"int k = 7 / 2;", "", "k", {3}},
         {"double x = 2; double y = x * 1.5;", "", "y", {3}},
         {"bool b = 2;", "", "b", {1}},

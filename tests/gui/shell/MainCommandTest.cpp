@@ -222,6 +222,33 @@ TEST(MainCommand, RemoteTraceQueriesReplyValues)
     });
 }
 
+TEST(MainCommand, RemoteACTraceQueriesTakeTheirScale)
+{
+    guitest::WithProgram([] {
+        using main_command_test::Exec;
+        CGuiDoc* doc = main_command_test::OpenLibRc();
+        ASSERT_NE(doc, nullptr);
+        doc->OpenFreq(true);
+        ASSERT_NE(doc->m_freqGuiTran, nullptr);
+        MainForm->ActivateForm(true, doc, doc->m_freqGuiTran->m_winSettings);
+        ASSERT_EQ(MainForm->GetActiveGuiTran(), doc->m_freqGuiTran);
+        CTrace* trace = doc->HTTPAddTrace("V", "C1", false);
+        ASSERT_NE(trace, nullptr);
+        CData* data = trace->CreateRunData(true);
+        // Magnitude f / 10 and phase -f / 10 degrees at 10, 20, ... 100 Hz.
+        for (int k = 1; k <= 10; ++k)
+            data->AddFreqDataPoint(10.0 * k, k, -k);
+        const std::string name = trace->GetTraceName().str();
+        EXPECT_EQ(Exec(cmRemote, name + " 20"), "2");
+        EXPECT_EQ(Exec(cmRemote, name + ".phase 30"), "-3");
+        EXPECT_EQ(Exec(cmRemote, name + " 10, 100, 10, lin"), "1,2,3,4,5,6,7,8,9,10");
+        EXPECT_EQ(Exec(cmRemote, name + " 10, 100, 2, LOG"), "1,10");
+        EXPECT_EQ(Exec(cmRemote, name + " 10, 100, 2, cubic"), "fails: Wrong frequency scale");
+        EXPECT_EQ(Exec(cmRemote, name + " 10, 100, 20000, lin"), "Number of points > 10000");
+        doc->m_modified = false;
+    });
+}
+
 TEST(MainCommand, ScriptRunsThroughTheExecutor)
 {
     guitest::WithProgram([] {
