@@ -66,6 +66,8 @@ int CScriptInterpreter::Value(const AnsiString& text, CVarList* vars, SNumber& n
 
 void CScriptInterpreter::Declare(CXMLNode* node, int kind, CVarList* vars, int base)
 {
+    if (!vars)
+        ScriptFails("Can't create variable");
     for (int k = 0; k < node->GetNodeCount(); ++k) {
         CXMLNode* child = node->GetNode(k);
         if (child->m_name != "v")
@@ -161,9 +163,10 @@ int CScriptInterpreter::ExecuteScriptCode(CXMLNode* node, int from, CVarList* va
             m_stop.Check();
             ExecuteScriptCommand(c->GetAttributeSafe("v", ""), vars, nullptr);
         } else if (name == "1") {
-            const int n = vars->Count();
+            const int n = vars ? vars->Count() : 0;
             r = ExecuteScriptCode(c, 0, vars, n);
-            vars->SetSize(n);
+            if (vars)
+                vars->SetSize(n);
         } else if (name.Length() == 2 && name[1] == 'v' && name[2] >= '0' && name[2] <= '4') {
             Declare(c, name[2] - '0', vars, base);
         } else if (name == "if") {
