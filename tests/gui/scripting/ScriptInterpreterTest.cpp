@@ -271,3 +271,22 @@ TEST(ScriptInterpreter, AFailedStatementEndsTheScriptWithItsMessage)
     EXPECT_EQ(run.error, "nosuch not found");
     EXPECT_EQ(run.Words(), std::vector<std::string>{"a"});
 }
+
+TEST(ScriptInterpreter, WithoutAVariableTableDeclarationsFail)
+{
+    script_interpreter_test::KeepSilent keep;
+    m_script_silent = true;
+    script_interpreter_test::FakeExecutor executor;
+    CScriptConsoleLines console;
+    CScriptStop stop;
+    CScriptInterpreter interpreter(executor, console, stop);
+    CXMLNode root("C");
+    ASSERT_TRUE(CreateScriptCode(&root, "{ a; } int n;"));
+    try {
+        interpreter.ExecuteScriptCode(&root, 0, nullptr, 0);
+        ADD_FAILURE() << "no failure";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Can't create variable");
+    }
+    EXPECT_EQ(executor.m_lines, std::vector<std::string>{"a"});
+}
