@@ -43,6 +43,7 @@ results editing
 results editor
 results tools
 results windows
+scripting windows
 tools results
 tools windows
 windows dialogs

@@ -6,6 +6,7 @@ bool m_script_running = false;
 bool m_script_display = true;
 bool m_script_display_tran = false;
 bool m_script_display_ac = false;
+bool m_script_silent = false;
 bool _is_print_ = false;
 bool _is_bw_ = false;
 bool m_hlpFileChecked = false;

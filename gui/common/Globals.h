@@ -12,6 +12,8 @@ extern bool m_script_display;
 // script's display command opens again.
 extern bool m_script_display_tran;
 extern bool m_script_display_ac;
+// Set by a script's silent command: the interpreter echoes nothing.
+extern bool m_script_silent;
 // A print job is under way: drawing goes to the printer.
 extern bool _is_print_;
 // Drawing is for black-and-white printing.

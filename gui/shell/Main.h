@@ -18,6 +18,7 @@
 
 class CGuiDoc;
 class CGuiTran;
+class CVarList;
 class CWinSettings;
 class CXMLNode;
 class QFrame;
@@ -26,6 +27,7 @@ class QTimer;
 class QToolBar;
 class TList;
 class TStringList;
+struct SNumber;
 
 namespace ui {
 class CCallLog;
@@ -100,6 +102,8 @@ public:
     CXMLNode* m_lastDocs = nullptr;
     std::FILE* m_logFile = nullptr;
     AnsiString m_logExpressions;
+    // The reply of the command executor's expression and assignment path.
+    AnsiString m_commandResult;
     // Set by the exit command: documents close without questions and the
     // preferences are not saved.
     bool m_exitByCommand = false;
@@ -216,7 +220,11 @@ public:
     AnsiString m_programFile;
     std::function<bool(bool save, const AnsiString& file_name, bool windows, bool report)> m_saveLoadHook;
     std::function<bool()> m_registerHook;
-    bool ExecuteCommand(const AnsiString& command);
+    // The command executor: one line from the console (mode 0), a script
+    // statement (1, with the script's variables) or the HTTP link (2); the
+    // reply text. A failure is a std::runtime_error with its message.
+    // number, when given, receives an expression's or assignment's value.
+    AnsiString ExecuteCommand(int mode, const AnsiString& line, CVarList* vars = nullptr, SNumber* number = nullptr);
     void HTTPTimerTimer();
     std::unique_ptr<ui::CCallLog> m_calls;
 

@@ -258,12 +258,6 @@ void TMainForm::CFTimerTimer()
 
 // ---- stand-ins ----------------------------------------------------------------------
 
-bool TMainForm::ExecuteCommand(const AnsiString& command)
-{
-    m_calls->Record("ExecuteCommand " + command.str());
-    return false;
-}
-
 void TMainForm::HTTPTimerTimer()
 {
     m_calls->Record("HTTPTimerTimer");
