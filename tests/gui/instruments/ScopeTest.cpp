@@ -214,7 +214,7 @@ TEST(ScopeWindow, AScanThroughTheLibraryListsAndSelectsWhatItFinds)
         EXPECT_EQ(f->windowTitle(), "Scope - A::INSTR - LECROY");
         EXPECT_TRUE(f->RunLeCroyToolButton->isVisible());
         EXPECT_FALSE(f->RunToolButton->isVisible());
-        EXPECT_FALSE(f->AnalogLabelEdit->isVisibleTo(f));
+        EXPECT_TRUE(f->AnalogLabelEdit->isHidden());
         EXPECT_EQ(scope_window_test::Entries(f->AnalogCheckListBox),
                   (std::vector<std::string>{"CH1 [x]", "CH2 [ ]", "CH3 [ ]", "CH4 [ ]"}));
         EXPECT_FALSE(scope_window_test::TabShown(f->ScopePageControl, f->DigitalTabSheet));
@@ -464,5 +464,60 @@ TEST(ScopeWindow, ALibraryBoundLastTimeScansAtTheFirstShowing)
         EXPECT_TRUE(ScopeForm->ResourcesListBox->isVisible());
         EXPECT_TRUE(QTest::qWaitFor([] { return ScopeForm->ResourcesListBox->count() == 1; }, 5000));
         EXPECT_EQ(ScopeForm->windowTitle(), "Scope - K::INSTR - KEYSIGHT");
+    });
+}
+
+TEST(ScopeWindow, ThePagesAndToolsFollowTheMakerAndItsOptions)
+{
+    guitest::WithProgram([] {
+        scope_window_test::Bench bench("resource K::INSTR agilent\nreply *OPT? => 0,MSO,SGM\\n\n");
+        TScopeForm* f = scope_window_test::OpenScope();
+        QTest::mouseClick(f->ResourcesBtn, Qt::LeftButton);
+        ASSERT_EQ(f->Maker(), 2);
+        EXPECT_EQ(f->windowTitle(), "Scope - K::INSTR - AGILENT");
+        using scope_window_test::TabShown;
+        EXPECT_TRUE(TabShown(f->ScopePageControl, f->DigitalTabSheet));
+        EXPECT_TRUE(TabShown(f->ScopePageControl, f->SegmTabSheet));
+        EXPECT_FALSE(TabShown(f->ScopePageControl, f->FastFrameTabSheet));
+        EXPECT_FALSE(TabShown(f->PageControl, f->WGTabSheet));
+        EXPECT_FALSE(f->ShowLabelsCheckBox->isHidden());
+        EXPECT_EQ(f->AnalogOffsetLabel->text(), "Offset");
+        EXPECT_EQ(f->SegmIndexListBox->count(), 2);
+        EXPECT_EQ(f->SegmIndexListBox->currentRow(), 0);
+        std::vector<QString> points;
+        for (QAction* item : f->ScopeReadPopupMenu->actions())
+            points.push_back(item->text());
+        EXPECT_EQ(points, (std::vector<QString>{"Normal", "Maximum", "Raw"}));
+        f->ScopeReadPopupMenu->actions()[1]->trigger();
+        EXPECT_EQ(f->m_pointsMode, 1);
+
+        bench.Play("resource K::INSTR tektronix5\n");
+        f->SelectInstrument(0);
+        EXPECT_EQ(f->Maker(), 4);
+        EXPECT_TRUE(TabShown(f->ScopePageControl, f->FastFrameTabSheet));
+        EXPECT_FALSE(TabShown(f->ScopePageControl, f->SegmTabSheet));
+        EXPECT_TRUE(f->ShowLabelsCheckBox->isHidden());
+        EXPECT_EQ(f->AnalogOffsetLabel->text(), "Position");
+        EXPECT_EQ(f->FastFrameCountEdit->text(), "5");
+        EXPECT_EQ(f->BusCheckListBox->item(0)->text(), "B1  :  B1");
+
+        bench.Play("resource K::INSTR lecroy\n");
+        f->SelectInstrument(0);
+        std::vector<QString> modes;
+        for (QAction* item : f->ScopeRunPopupMenu->actions())
+            modes.push_back(item->text());
+        EXPECT_EQ(modes, (std::vector<QString>{"Auto", "Normal"}));
+
+        // An instrument that does not answer its identity: no channels.
+        bench.Play("resource K::INSTR unknown\nreply *IDN? => timeout\n");
+        f->SelectInstrument(0);
+        EXPECT_EQ(f->Maker(), 1);
+        EXPECT_EQ(f->windowTitle(), "Scope - K::INSTR - None");
+        EXPECT_EQ(f->AnalogCheckListBox->count(), 0);
+        EXPECT_FALSE(TabShown(f->ScopePageControl, f->DigitalTabSheet));
+        EXPECT_TRUE(f->LogMemo->toPlainText().contains("Error reading from the device"));
+        ui::UpdateActionsNow();
+        EXPECT_FALSE(f->ReadAction->isEnabled());
+        EXPECT_TRUE(bench.Balanced());
     });
 }
