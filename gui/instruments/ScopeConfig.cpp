@@ -7,18 +7,18 @@
 
 namespace {
 
-AnsiString Numbered(const char* before, int n, const char* after)
+AnsiString ScopeNumbered(const char* before, int n, const char* after)
 {
     return AnsiString(before) + AnsiString(n) + after;
 }
 
-bool FirstIsOne(const AnsiString& reply)
+bool ScopeFirstIsOne(const AnsiString& reply)
 {
     return !reply.IsEmpty() && reply[1] == '1';
 }
 
 // A count from a reply, held to what the window's tables hold.
-void TakeCount(const AnsiString& reply, int& count, int most)
+void ScopeTakeCount(const AnsiString& reply, int& count, int most)
 {
     long long v = count;
     if (ScopeReplyInt(reply, v))
@@ -45,7 +45,7 @@ bool CScopeConfig::Ask(const AnsiString& command)
 int CScopeConfig::CountAnswered(const char* before, const char* after, int last)
 {
     int count = 0;
-    for (int n = 1; n <= last && Ask(Numbered(before, n, after)); ++n)
+    for (int n = 1; n <= last && Ask(ScopeNumbered(before, n, after)); ++n)
         ++count;
     return count;
 }
@@ -92,19 +92,19 @@ bool CScopeConfig::ReadConfig()
         } else if (maker == 3) {
             if (!Ask(":CONFIG:ANALOG:NUMCHAN?"))
                 break;
-            TakeCount(s.GetReadStr(), m_analogCount, kAnalog);
+            ScopeTakeCount(s.GetReadStr(), m_analogCount, kAnalog);
             if (!Ask(":CONFIG:DIGITAL:NUMCHAN?"))
                 break;
-            TakeCount(s.GetReadStr(), m_digitalCount, kDigital);
+            ScopeTakeCount(s.GetReadStr(), m_digitalCount, kDigital);
             if (!Ask(":CONFIG:BUSWAVEFORMS:NUMBUS?"))
                 break;
-            TakeCount(s.GetReadStr(), m_busCount, kBus);
+            ScopeTakeCount(s.GetReadStr(), m_busCount, kBus);
             if (!Ask(":CONFIG:AFG?"))
                 break;
-            m_hasWaveGen = FirstIsOne(s.GetReadStr());
+            m_hasWaveGen = ScopeFirstIsOne(s.GetReadStr());
             if (!Ask(":CONFIG:ARB?"))
                 break;
-            m_hasArb = FirstIsOne(s.GetReadStr());
+            m_hasArb = ScopeFirstIsOne(s.GetReadStr());
         } else if (maker == 4) {
             m_analogCount = CountAnswered(":CH", ":LABEL:NAME?", kAnalog);
             if (Ask(":SELECT:D0?"))
@@ -140,7 +140,7 @@ bool CScopeConfig::ReadAnalog(CScopeConfigView& view)
         if (maker == 5) {
             a.label = text;
             view.AnalogEntry(n - 1, text, a.shown);
-            if (!Ask(Numbered("C", n, ":TRA?")))
+            if (!Ask(ScopeNumbered("C", n, ":TRA?")))
                 return false;
             a.shown = m_session.GetReadStr().Pos("ON") > 0;
             view.AnalogEntry(n - 1, text, a.shown);
@@ -148,19 +148,19 @@ bool CScopeConfig::ReadAnalog(CScopeConfigView& view)
         }
         const char* label = maker == 2 ? ":LAB?" : maker == 3 ? ":LABEL?" : ":LABEL:NAME?";
         const char* channel = maker == 2 ? ":CHAN" : ":CH";
-        if (!Ask(Numbered(channel, n, label)))
+        if (!Ask(ScopeNumbered(channel, n, label)))
             return false;
         a.label = ScopeLabelOf(m_session.GetReadStr());
         const AnsiString entry = text + "  :  " + a.label;
         view.AnalogEntry(n - 1, entry, a.shown);
-        if (!Ask(maker == 2 ? Numbered(":CHAN", n, ":DISP?") : Numbered(":SELECT:CH", n, "?")))
+        if (!Ask(maker == 2 ? ScopeNumbered(":CHAN", n, ":DISP?") : ScopeNumbered(":SELECT:CH", n, "?")))
             return false;
-        a.shown = FirstIsOne(m_session.GetReadStr());
+        a.shown = ScopeFirstIsOne(m_session.GetReadStr());
         view.AnalogEntry(n - 1, entry, a.shown);
-        if (!Ask(Numbered(channel, n, maker == 2 ? ":SCAL?" : ":SCALE?")))
+        if (!Ask(ScopeNumbered(channel, n, maker == 2 ? ":SCAL?" : ":SCALE?")))
             return false;
         a.scale = m_session.GetReadStr();
-        if (!Ask(Numbered(channel, n, maker == 2 ? ":OFFS?" : ":POSITION?")))
+        if (!Ask(ScopeNumbered(channel, n, maker == 2 ? ":OFFS?" : ":POSITION?")))
             return false;
         a.offset = m_session.GetReadStr();
     }
@@ -182,12 +182,12 @@ bool CScopeConfig::ReadDigital(CScopeConfigView& view)
             continue;
         }
         const bool agilent = maker == 2;
-        if (!Ask(Numbered(agilent ? ":DIG" : ":D", n, agilent ? ":LAB?" : ":LABEL?")))
+        if (!Ask(ScopeNumbered(agilent ? ":DIG" : ":D", n, agilent ? ":LAB?" : ":LABEL?")))
             return false;
         d.label = ScopeLabelOf(m_session.GetReadStr());
         const AnsiString entry = text + "  :  " + d.label;
         view.DigitalEntry(n, entry, d.shown);
-        if (!Ask(Numbered(agilent ? ":DIG" : ":D", n, agilent ? ":POS?" : ":POSITION?")))
+        if (!Ask(ScopeNumbered(agilent ? ":DIG" : ":D", n, agilent ? ":POS?" : ":POSITION?")))
             return false;
         if (agilent) {
             long long v = d.position;
@@ -196,9 +196,9 @@ bool CScopeConfig::ReadDigital(CScopeConfigView& view)
         } else {
             ScopeReplyReal(m_session.GetReadStr(), d.divisions);
         }
-        if (!Ask(agilent ? Numbered(":DIG", n, ":DISP?") : Numbered(":SELECT:D", n, "?")))
+        if (!Ask(agilent ? ScopeNumbered(":DIG", n, ":DISP?") : ScopeNumbered(":SELECT:D", n, "?")))
             return false;
-        d.shown = FirstIsOne(m_session.GetReadStr());
+        d.shown = ScopeFirstIsOne(m_session.GetReadStr());
         view.DigitalEntry(n, entry, d.shown);
     }
     view.DigitalDone();
@@ -219,36 +219,36 @@ bool CScopeConfig::ReadBuses(CScopeConfigView& view)
             continue;
         }
         const bool agilent = maker == 2;
-        if (!Ask(agilent ? Numbered(":BUS", n, ":DISP?") : Numbered(":SELECT:B", n, "?")))
+        if (!Ask(agilent ? ScopeNumbered(":BUS", n, ":DISP?") : ScopeNumbered(":SELECT:B", n, "?")))
             return false;
-        b.shown = FirstIsOne(m_session.GetReadStr());
-        if (!Ask(Numbered(agilent ? ":BUS" : ":BUS:B", n, agilent ? ":LAB?" : ":LABEL?")))
+        b.shown = ScopeFirstIsOne(m_session.GetReadStr());
+        if (!Ask(ScopeNumbered(agilent ? ":BUS" : ":BUS:B", n, agilent ? ":LAB?" : ":LABEL?")))
             return false;
         b.label = ScopeLabelOf(m_session.GetReadStr());
         view.BusEntry(n - 1, text + "  :  " + b.label, b.shown);
         if (agilent) {
-            if (!Ask(Numbered(":BUS", n, ":MASK?")))
+            if (!Ask(ScopeNumbered(":BUS", n, ":MASK?")))
                 return false;
             long long mask = 0;
             ScopeReplyInt(m_session.GetReadStr(), mask);
             b.bits = ScopeMaskBits(mask);
             continue;
         }
-        if (!Ask(Numbered(":BUS:B", n, ":POSITION?")))
+        if (!Ask(ScopeNumbered(":BUS:B", n, ":POSITION?")))
             return false;
         ScopeReplyReal(m_session.GetReadStr(), b.position);
         if (maker == 4) {
-            if (!Ask(Numbered(":BUS:B", n, ":PARALLEL:SOURCES?")))
+            if (!Ask(ScopeNumbered(":BUS:B", n, ":PARALLEL:SOURCES?")))
                 return false;
             b.bits = m_session.GetReadStr();
             continue;
         }
-        if (!Ask(Numbered(":BUS:B", n, ":PARALLEL:WIDTH?")))
+        if (!Ask(ScopeNumbered(":BUS:B", n, ":PARALLEL:WIDTH?")))
             return false;
         int width = 0;
-        TakeCount(m_session.GetReadStr(), width, kDigital);
+        ScopeTakeCount(m_session.GetReadStr(), width, kDigital);
         for (int i = width - 1; i >= 0; --i) {
-            if (!Ask(Numbered(":BUS:B", n, ":PARALLEL:BIT") + AnsiString(i) + ":SOURCE?"))
+            if (!Ask(ScopeNumbered(":BUS:B", n, ":PARALLEL:BIT") + AnsiString(i) + ":SOURCE?"))
                 return false;
             if (!b.bits.IsEmpty())
                 b.bits += ",";
@@ -310,15 +310,15 @@ bool CScopeConfig::ReadWaveGen(CScopeConfigView& view)
     if (maker == 3) {
         if (!Ask(":AFG:OUTP:STATE?"))
             return false;
-        m_wgOn = FirstIsOne(m_session.GetReadStr());
+        m_wgOn = ScopeFirstIsOne(m_session.GetReadStr());
         view.WaveGen(m_wgOn, m_wgInterpolate, false);
     } else if (maker == 2) {
         if (!Ask(":WGEN:OUTP?"))
             return false;
-        m_wgOn = FirstIsOne(m_session.GetReadStr());
+        m_wgOn = ScopeFirstIsOne(m_session.GetReadStr());
         if (!Ask(":WGEN:ARB:INT?"))
             return false;
-        m_wgInterpolate = FirstIsOne(m_session.GetReadStr());
+        m_wgInterpolate = ScopeFirstIsOne(m_session.GetReadStr());
         view.WaveGen(m_wgOn, m_wgInterpolate, true);
     }
     return true;
@@ -336,7 +336,7 @@ bool CScopeConfig::ReadScope(CScopeConfigView& view)
         if (s.m_maker == 2) {
             if (!Ask(":DISP:LAB?"))
                 break;
-            m_showLabels = FirstIsOne(s.GetReadStr());
+            m_showLabels = ScopeFirstIsOne(s.GetReadStr());
             view.ShowLabels(m_showLabels);
         }
         if (!ReadAnalog(view) || !ReadDigital(view) || !ReadBuses(view))

@@ -178,6 +178,8 @@ bool CScopeSession::SendCommand(const char* command, bool retry)
 {
     if (Offline())
         return true;
+    if (!command)
+        command = "";
     m_used = true;
     const size_t length = command ? std::strlen(command) : 0;
     bool ok = false;

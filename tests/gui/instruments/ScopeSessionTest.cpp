@@ -180,6 +180,8 @@ TEST(ScopeSession, AScanListsWhatItFindsAndClosesWhatItOpened)
         {"resource A::INSTR keysight\nresource B::INSTR lecroy\n", CScopeSession::ScanEnd::Found,
          {"A::INSTR", "B::INSTR"}, "2  instruments found"},
         {"", CScopeSession::ScanEnd::Failed, {}, "An error occurred while finding resources"},
+        {"resource A::INSTR keysight\nresource B::INSTR lecroy\nfail next 1\n", CScopeSession::ScanEnd::Failed, {},
+         "An error occurred finding the next resource"},
         {"resource A::INSTR keysight\nfail rm 1\n", CScopeSession::ScanEnd::Failed, {},
          "Could not open a session to the VISA Resource Manager"},
     };

@@ -13,7 +13,8 @@
 //   repeat COMMAND => C N   the reply is N times the character C, then LF
 //   chunk N                 reads give at most N bytes, VI_SUCCESS_MAX_CNT
 //                           while more are left
-//   fail open|write|read|rm N   the N-th call of that kind fails
+//   fail open|write|read|rm|next N   the N-th call of that kind fails
+//                           (next: the search's further matches)
 //   log PATH                every open, close, write and attribute is
 //                           appended to PATH as a line
 
@@ -234,7 +235,7 @@ public:
     }
     ViStatus FindNext(ViFindList list, char* desc)
     {
-        if (!IsOpen(list) || m_next >= m_resources.size())
+        if (!IsOpen(list) || m_next >= m_resources.size() || (m_next > 0 && Fails("next")))
             return kErrorResourceNotFound;
         std::snprintf(desc, 256, "%s", m_resources[m_next++].name.c_str());
         return kViSuccess;
