@@ -69,6 +69,8 @@ TScopeSettingsForm::TScopeSettingsForm(QWidget* parent)
     row->addWidget(CloseBtn);
     layout->addLayout(row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    // Centred at its own size, not at the size it had before the layout.
+    adjustSize();
     CentreOnScreen();
 }
 

@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -394,6 +395,8 @@ TEST(ScopeWindow, TheSettingsDialogAndThePreferencesNodeRoundTrip)
                 EXPECT_TRUE(s->ExpandCheckBox->isChecked());
                 EXPECT_TRUE(s->TracesOverwriteRadio->isChecked());
                 s->show();
+                const QPoint off = s->geometry().center() - s->screen()->availableGeometry().center();
+                EXPECT_LE(off.manhattanLength(), 8) << off.x() << "," << off.y();
                 QTest::mouseClick(s->BlackCheckBox, Qt::LeftButton);
                 QTest::mouseClick(s->UseColorCheckBox, Qt::LeftButton);
                 QTest::mouseClick(s->TracesNewRadio, Qt::LeftButton);
