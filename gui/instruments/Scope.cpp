@@ -1,23 +1,845 @@
 #include "Scope.h"
 
+#include "Action.h"
 #include "Cmp.h"
+#include "DocHost.h"
+#include "FlagHold.h"
+#include "Globals.h"
+#include "Guard.h"
+#include "QtText.h"
+#include "ScopeCommands.h"
+#include "ScopeSettings.h"
+#include "TabPage.h"
+#include "Utils.h"
+#include "WinPlacement.h"
+#include "globals.h"
+#include "xml.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 TScopeForm* ScopeForm = nullptr;
 
-TScopeForm::TScopeForm(QWidget* parent)
-    : ui::TForm(parent, QStringLiteral("ScopeForm"), QStringLiteral("Scope"), true)
+namespace {
+
+enum : int { kScopeRun, kScopeSingle, kScopeStop };
+
+template <typename T>
+T* NamedScopeControl(T* control, const char* name)
 {
-    SetStandIn();
+    control->setObjectName(QString::fromUtf8(name));
+    return control;
 }
+
+QListWidget* NewScopeCheckList(QWidget* parent, const char* name)
+{
+    auto* list = NamedScopeControl(new QListWidget(parent), name);
+    list->setMinimumWidth(150);
+    return list;
+}
+
+// Empties a check list and gives it count unchecked empty entries.
+void RefillScopeCheckList(QListWidget* list, int count)
+{
+    list->clear();
+    for (int i = 0; i < count; ++i) {
+        auto* item = new QListWidgetItem(list);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+}
+
+void SetScopeEntry(QListWidget* list, int index, const AnsiString& text, bool shown)
+{
+    if (QListWidgetItem* item = list->item(index)) {
+        item->setText(ui::toQ(text));
+        item->setCheckState(shown ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+// The first entry selected when none is; the selected row.
+int SelectFirstScopeEntry(QListWidget* list)
+{
+    if (list->currentRow() < 0 && list->count() > 0)
+        list->setCurrentRow(0);
+    return list->currentRow();
+}
+
+}  // namespace
+
+TScopeForm::TScopeForm(QWidget* parent)
+    : ui::TForm(parent, QStringLiteral("ScopeForm"), QStringLiteral("Scope"), true),
+      m_used(m_session.m_used),
+      m_config(m_session)
+{
+    m_session.SetLog([this](const AnsiString& text) { AddScopeLog(text); });
+    m_session.SetBindFailed([](const AnsiString& text) { Err("", text); });
+    BuildActions();
+    BuildPages();
+    StartTimer = new QTimer(this);
+    StartTimer->setObjectName(QStringLiteral("StartTimer"));
+    StartTimer->setSingleShot(true);
+    StartTimer->setInterval(100);
+    ui::Connect(StartTimer, &QTimer::timeout, this, [this] { StartTimerTimer(); });
+    resize(560, 420);
+}
+
+TScopeForm::~TScopeForm() = default;
+
+void TScopeForm::BuildActions()
+{
+    ScopeToolBar = NamedScopeControl(new QToolBar(this), "ScopeToolBar");
+    ScopeToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    const auto action = [this](const char* name, const char* caption, const char* hint,
+                               std::function<void()> run) {
+        auto* a = new ui::TAction(this, QString::fromUtf8(name), QString::fromUtf8(caption));
+        a->setToolTip(QString::fromUtf8(hint));
+        a->OnExecute = [run](ui::TAction*) { run(); };
+        addAction(a);
+        return a;
+    };
+    RefreshAction = action("RefreshAction", "Refresh", "Refresh resources", [this] { RefreshActionExecute(this); });
+    ReadAction = action("ReadAction", "Read", "Read waveforms", [this] { ReadActionExecute(this); });
+    RunAction = action("RunAction", "Run", "Run", [this] { RunActionExecute(this); });
+    RunLeCroyAction = action("RunLeCroyAction", "Run", "Run", [this] { RunActionExecute(this); });
+    SingleAction = action("SingleAction", "Single", "Single", [this] { SingleActionExecute(this); });
+    StopAction = action("StopAction", "Stop", "Stop", [this] { StopActionExecute(this); });
+    ImageAction = action("ImageAction", "Screenshot", "Screenshot", [this] { ImageActionExecute(this); });
+    UpdateAction =
+        action("UpdateAction", "Update", "Update scope settings", [this] { UpdateActionExecute(this); });
+    WriteAction = action("WriteAction", "Send", "Send to scope", [this] { WriteActionExecute(this); });
+    SettingsAction = action("SettingsAction", "Settings", "Settings", [this] { SettingsActionExecute(this); });
+    for (ui::TAction* a : {ReadAction, RunAction, RunLeCroyAction, SingleAction, StopAction, ImageAction, UpdateAction})
+        a->OnUpdate = [this](ui::TAction* self) { ScopeActionUpdate(self); };
+    for (ui::TAction* a : {RefreshAction, SettingsAction})
+        a->OnUpdate = [](ui::TAction* self) { self->SetEnabled(!IsScriptRunning()); };
+    WriteAction->OnUpdate = [this](ui::TAction* self) {
+        self->SetEnabled(!IsScriptRunning() && m_session.m_visa && m_session.m_maker != 1 &&
+                         PageControl->currentWidget() == WGTabSheet && m_config.m_hasWaveGen);
+    };
+
+    ScopeReadPopupMenu = NamedScopeControl(new QMenu(this), "ScopeReadPopupMenu");
+    for (const auto& [tag, text] : {std::pair{0, "Normal"}, std::pair{1, "Maximum"}, std::pair{2, "Raw"}}) {
+        QAction* item = ScopeReadPopupMenu->addAction(QString::fromUtf8(text));
+        item->setCheckable(true);
+        item->setData(tag);
+        ui::Connect(item, &QAction::triggered, this, [this, tag] { m_pointsMode = tag; });
+    }
+    ui::Connect(ScopeReadPopupMenu, &QMenu::aboutToShow, this, [this] {
+        if (IsScriptRunning())
+            return;
+        for (QAction* item : ScopeReadPopupMenu->actions())
+            item->setChecked(item->data().toInt() == m_pointsMode);
+    });
+    ScopeRunPopupMenu = NamedScopeControl(new QMenu(this), "ScopeRunPopupMenu");
+    for (const auto& [tag, text] : {std::pair{1, "Auto"}, std::pair{0, "Normal"}}) {
+        QAction* item = ScopeRunPopupMenu->addAction(QString::fromUtf8(text));
+        item->setCheckable(true);
+        item->setData(tag);
+        ui::Connect(item, &QAction::triggered, this, [this, tag] {
+            if (!IsScriptRunning())
+                m_autoMode = tag == 1;
+        });
+    }
+    ui::Connect(ScopeRunPopupMenu, &QMenu::aboutToShow, this, [this] {
+        for (QAction* item : ScopeRunPopupMenu->actions())
+            item->setChecked((item->data().toInt() == 1) == m_autoMode);
+    });
+
+    const auto button = [this](const char* name, ui::TAction* a, QMenu* menu) {
+        auto* b = NamedScopeControl(new QToolButton(ScopeToolBar), name);
+        b->setDefaultAction(a);
+        if (menu) {
+            b->setMenu(menu);
+            b->setPopupMode(QToolButton::MenuButtonPopup);
+        }
+        return b;
+    };
+    ScopeToolBar->addAction(RefreshAction);
+    ScopeToolBar->addSeparator();
+    ReadToolButton = button("ReadToolButton", ReadAction, nullptr);
+    ReadAgilentToolButton = button("ReadAgilentToolButton", ReadAction, ScopeReadPopupMenu);
+    m_readPlain = ScopeToolBar->addWidget(ReadToolButton);
+    m_readAgilent = ScopeToolBar->addWidget(ReadAgilentToolButton);
+    RunToolButton = button("RunToolButton", RunAction, nullptr);
+    RunLeCroyToolButton = button("RunLeCroyToolButton", RunLeCroyAction, ScopeRunPopupMenu);
+    m_runPlain = ScopeToolBar->addWidget(RunToolButton);
+    m_runLeCroy = ScopeToolBar->addWidget(RunLeCroyToolButton);
+    m_readAgilent->setVisible(false);
+    m_runLeCroy->setVisible(false);
+    for (ui::TAction* a : {SingleAction, StopAction, ImageAction, UpdateAction, WriteAction})
+        ScopeToolBar->addAction(a);
+    ScopeToolBar->addSeparator();
+    ScopeToolBar->addAction(SettingsAction);
+}
+
+void TScopeForm::BuildPages()
+{
+    PageControl = NamedScopeControl(new QTabWidget(this), "PageControl");
+    InstrTabSheet = ui::AddPage(PageControl, QStringLiteral("InstrTabSheet"), QStringLiteral("Instruments"));
+    ScopeTabSheet = ui::AddPage(PageControl, QStringLiteral("ScopeTabSheet"), QStringLiteral("Scope"));
+    DataTabSheet = ui::AddPage(PageControl, QStringLiteral("DataTabSheet"), QStringLiteral("Screenshot"));
+    WGTabSheet = ui::AddPage(PageControl, QStringLiteral("WGTabSheet"), QStringLiteral("Wave Gen"));
+    LogTabSheet = ui::AddPage(PageControl, QStringLiteral("LogTabSheet"), QStringLiteral("Log"));
+
+    ResourcesBtn = NamedScopeControl(new QPushButton(QStringLiteral("Refresh resources"), InstrTabSheet),
+                                     "ResourcesBtn");
+    ui::OnClick(ResourcesBtn, [this] { RefreshActionExecute(ResourcesBtn); });
+    ResourcesListBox = NamedScopeControl(new QListWidget(InstrTabSheet), "ResourcesListBox");
+    ResourcesListBox->hide();
+    ui::Connect(ResourcesListBox, &QListWidget::itemClicked, this, [this] { ResourcesListBoxClick(); });
+    auto* instr = new QVBoxLayout(InstrTabSheet);
+    instr->addWidget(ResourcesBtn, 0, Qt::AlignLeft | Qt::AlignTop);
+    instr->addWidget(ResourcesListBox, 1);
+
+    ScopePageControl = NamedScopeControl(new QTabWidget(ScopeTabSheet), "ScopePageControl");
+    (new QVBoxLayout(ScopeTabSheet))->addWidget(ScopePageControl);
+    AnalogTabSheet = ui::AddPage(ScopePageControl, QStringLiteral("AnalogTabSheet"), QStringLiteral("Analog"));
+    DigitalTabSheet = ui::AddPage(ScopePageControl, QStringLiteral("DigitalTabSheet"), QStringLiteral("Digital"));
+    BusTabSheet = ui::AddPage(ScopePageControl, QStringLiteral("BusTabSheet"), QStringLiteral("Bus"));
+    SegmTabSheet = ui::AddPage(ScopePageControl, QStringLiteral("SegmTabSheet"), QStringLiteral("Segm"));
+    FastFrameTabSheet =
+        ui::AddPage(ScopePageControl, QStringLiteral("FastFrameTabSheet"), QStringLiteral("Fast Frame"));
+    SequenceTabSheet = ui::AddPage(ScopePageControl, QStringLiteral("SequenceTabSheet"), QStringLiteral("Sequence"));
+    ShowScopePage(SequenceTabSheet, false);
+
+    const auto label = [](QWidget* parent, const char* name, const char* text) {
+        return NamedScopeControl(new QLabel(QString::fromUtf8(text), parent), name);
+    };
+    const auto edit = [](QWidget* parent, const char* name) {
+        return NamedScopeControl(new QLineEdit(parent), name);
+    };
+    AnalogCheckListBox = NewScopeCheckList(AnalogTabSheet, "AnalogCheckListBox");
+    AnalogLabelLabel = label(AnalogTabSheet, "AnalogLabelLabel", "Label");
+    AnalogLabelEdit = edit(AnalogTabSheet, "AnalogLabelEdit");
+    AnalogScaleLabel = label(AnalogTabSheet, "AnalogScaleLabel", "Scale");
+    AnalogScaleEdit = edit(AnalogTabSheet, "AnalogScaleEdit");
+    AnalogOffsetLabel = label(AnalogTabSheet, "AnalogOffsetLabel", "Offset");
+    AnalogOffsetEdit = edit(AnalogTabSheet, "AnalogOffsetEdit");
+    ShowLabelsCheckBox = NamedScopeControl(new QCheckBox(QStringLiteral("Show labels"), AnalogTabSheet),
+                                           "ShowLabelsCheckBox");
+    auto* analog = new QGridLayout(AnalogTabSheet);
+    analog->addWidget(AnalogCheckListBox, 0, 0, 5, 1);
+    analog->addWidget(AnalogLabelLabel, 0, 1);
+    analog->addWidget(AnalogLabelEdit, 0, 2);
+    analog->addWidget(AnalogScaleLabel, 1, 1);
+    analog->addWidget(AnalogScaleEdit, 1, 2);
+    analog->addWidget(AnalogOffsetLabel, 2, 1);
+    analog->addWidget(AnalogOffsetEdit, 2, 2);
+    analog->addWidget(ShowLabelsCheckBox, 3, 1, 1, 2);
+    analog->setRowStretch(4, 1);
+    ui::Connect(AnalogCheckListBox, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!m_updating)
+            AnalogSelect(row);
+    });
+
+    DigitalCheckListBox = NewScopeCheckList(DigitalTabSheet, "DigitalCheckListBox");
+    DigitalLabelEdit = edit(DigitalTabSheet, "DigitalLabelEdit");
+    DigitalPositionComboBox = NamedScopeControl(new QComboBox(DigitalTabSheet), "DigitalPositionComboBox");
+    DigitalPositionComboBox->setEditable(true);
+    for (int i = 0; i < 32; ++i)
+        DigitalPositionComboBox->addItem(QString::number(i));
+    auto* digital = new QGridLayout(DigitalTabSheet);
+    digital->addWidget(DigitalCheckListBox, 0, 0, 3, 1);
+    digital->addWidget(label(DigitalTabSheet, "DigitalLabelLabel", "Label"), 0, 1);
+    digital->addWidget(DigitalLabelEdit, 0, 2);
+    digital->addWidget(label(DigitalTabSheet, "DigitalPositionLabel", "Position"), 1, 1);
+    digital->addWidget(DigitalPositionComboBox, 1, 2);
+    digital->setRowStretch(2, 1);
+    ui::Connect(DigitalCheckListBox, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!m_updating)
+            DigitalSelect(row);
+    });
+
+    BusCheckListBox = NewScopeCheckList(BusTabSheet, "BusCheckListBox");
+    BusLabelEdit = edit(BusTabSheet, "BusLabelEdit");
+    BusBitsListBox = NamedScopeControl(new QListWidget(BusTabSheet), "BusBitsListBox");
+    auto* bus = new QGridLayout(BusTabSheet);
+    bus->addWidget(BusCheckListBox, 0, 0, 3, 1);
+    bus->addWidget(label(BusTabSheet, "BusLabelLabel", "Label"), 0, 1);
+    bus->addWidget(BusLabelEdit, 0, 2);
+    bus->addWidget(label(BusTabSheet, "BusBitsLabel", "Bits"), 1, 1, Qt::AlignTop);
+    bus->addWidget(BusBitsListBox, 1, 2, 2, 1);
+    ui::Connect(BusCheckListBox, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!m_updating)
+            BusSelect(row);
+    });
+
+    SegmCheckBox = NamedScopeControl(new QCheckBox(QStringLiteral("Segmented"), SegmTabSheet), "SegmCheckBox");
+    SegmCountEdit = edit(SegmTabSheet, "SegmCountEdit");
+    SegmIndexListBox = NamedScopeControl(new QListWidget(SegmTabSheet), "SegmIndexListBox");
+    auto* segm = new QGridLayout(SegmTabSheet);
+    segm->addWidget(SegmCheckBox, 0, 0, 1, 2);
+    segm->addWidget(label(SegmTabSheet, "SegmCountLabel", "Count"), 1, 0);
+    segm->addWidget(SegmCountEdit, 1, 1);
+    segm->addWidget(SegmIndexListBox, 0, 2, 3, 1);
+    segm->setRowStretch(2, 1);
+
+    FastFrameCheckBox =
+        NamedScopeControl(new QCheckBox(QStringLiteral("Fast Frame"), FastFrameTabSheet), "FastFrameCheckBox");
+    FastFrameCountEdit = edit(FastFrameTabSheet, "FastFrameCountEdit");
+    auto* fast = new QGridLayout(FastFrameTabSheet);
+    fast->addWidget(FastFrameCheckBox, 0, 0, 1, 2);
+    fast->addWidget(label(FastFrameTabSheet, "FastFrameCountLabel", "Count"), 1, 0);
+    fast->addWidget(FastFrameCountEdit, 1, 1);
+    fast->setRowStretch(2, 1);
+    fast->setColumnStretch(2, 1);
+
+    ScreenshotImage = NamedScopeControl(new QLabel(DataTabSheet), "ScreenshotImage");
+    ReadScreenshotBtn =
+        NamedScopeControl(new QPushButton(QStringLiteral("Read screenshot"), DataTabSheet), "ReadScreenshotBtn");
+    ui::OnClick(ReadScreenshotBtn, [this] { ImageActionExecute(ReadScreenshotBtn); });
+    auto* data = new QVBoxLayout(DataTabSheet);
+    data->addWidget(ReadScreenshotBtn, 0, Qt::AlignLeft | Qt::AlignTop);
+    data->addWidget(ScreenshotImage, 1);
+
+    WGCheckBox = NamedScopeControl(new QCheckBox(QStringLiteral("Output on"), WGTabSheet), "WGCheckBox");
+    WGInterpolateCheckBox =
+        NamedScopeControl(new QCheckBox(QStringLiteral("Interpolate"), WGTabSheet), "WGInterpolateCheckBox");
+    WGInterpolateCheckBox->setChecked(true);
+    WGSourceComboBox = NamedScopeControl(new QComboBox(WGTabSheet), "WGSourceComboBox");
+    WGSourceComboBox->addItems({QStringLiteral("Component"), QStringLiteral("Trace"), QStringLiteral("Function"),
+                                QStringLiteral("List")});
+    WGNameEdit = edit(WGTabSheet, "WGNameEdit");
+    WGNameEdit->setReadOnly(true);
+    WGPointsEdit = edit(WGTabSheet, "WGPointsEdit");
+    WGStartEdit = edit(WGTabSheet, "WGStartEdit");
+    WGEndEdit = edit(WGTabSheet, "WGEndEdit");
+    WGFunctionMemo = NamedScopeControl(new QPlainTextEdit(WGTabSheet), "WGFunctionMemo");
+    WGListMemo = NamedScopeControl(new QPlainTextEdit(WGTabSheet), "WGListMemo");
+    WGPreviewLabel = label(WGTabSheet, "WGPreviewLabel", "Waveform type");
+    auto* wg = new QGridLayout(WGTabSheet);
+    wg->addWidget(WGCheckBox, 0, 0);
+    wg->addWidget(WGInterpolateCheckBox, 0, 1);
+    wg->addWidget(label(WGTabSheet, "WGSourceLabel", "Source"), 1, 0);
+    wg->addWidget(WGSourceComboBox, 1, 1);
+    wg->addWidget(label(WGTabSheet, "WGNameLabel", "Name"), 2, 0);
+    wg->addWidget(WGNameEdit, 2, 1);
+    wg->addWidget(label(WGTabSheet, "WGPointsLabel", "Points"), 3, 0);
+    wg->addWidget(WGPointsEdit, 3, 1);
+    wg->addWidget(label(WGTabSheet, "WGStartLabel", "Start"), 4, 0);
+    wg->addWidget(WGStartEdit, 4, 1);
+    wg->addWidget(label(WGTabSheet, "WGEndLabel", "End"), 5, 0);
+    wg->addWidget(WGEndEdit, 5, 1);
+    wg->addWidget(WGPreviewLabel, 6, 0, 1, 2);
+    wg->addWidget(WGFunctionMemo, 0, 2, 4, 1);
+    wg->addWidget(WGListMemo, 4, 2, 3, 1);
+    wg->setColumnStretch(2, 1);
+
+    LogMemo = NamedScopeControl(new QPlainTextEdit(LogTabSheet), "LogMemo");
+    LogMemo->setReadOnly(true);
+    LogMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    LogComboBox = NamedScopeControl(new QComboBox(LogTabSheet), "LogComboBox");
+    LogComboBox->setEditable(true);
+    LogComboBox->setInsertPolicy(QComboBox::NoInsert);
+    LogComboBox->installEventFilter(this);
+    LogComboBox->lineEdit()->installEventFilter(this);
+    // A history entry picked goes into the line with nothing selected.
+    ui::Connect(LogComboBox, &QComboBox::activated, this, [this] { LogComboBox->lineEdit()->deselect(); });
+    ClearLogBtn = NamedScopeControl(new QPushButton(QStringLiteral("Clear"), LogTabSheet), "ClearLogBtn");
+    ui::OnClick(ClearLogBtn, [this] { LogMemo->clear(); });
+    auto* log = new QGridLayout(LogTabSheet);
+    log->addWidget(LogMemo, 0, 0, 1, 2);
+    log->addWidget(LogComboBox, 1, 0);
+    log->addWidget(ClearLogBtn, 1, 1);
+    log->setColumnStretch(0, 1);
+
+    ScopeStatusBar = NamedScopeControl(new QLabel(this), "ScopeStatusBar");
+    ScopeStatusBar->setFrameShape(QFrame::Panel);
+    ScopeStatusBar->setFrameShadow(QFrame::Sunken);
+    ScopeStatusBar->setTextFormat(Qt::PlainText);
+    ScopeStatusBar->installEventFilter(this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(ScopeToolBar);
+    layout->addWidget(PageControl, 1);
+    layout->addWidget(ScopeStatusBar);
+}
+
+void TScopeForm::ShowScopePage(QWidget* page, bool on)
+{
+    QTabWidget* pages = page == WGTabSheet ? PageControl : ScopePageControl;
+    pages->setTabVisible(pages->indexOf(page), on);
+    page->setVisible(on && pages->currentWidget() == page);
+}
+
+// ---- session ---------------------------------------------------------------
+
+bool TScopeForm::Connect()
+{
+    return m_session.Connect();
+}
+
+void TScopeForm::Disconnect()
+{
+    m_session.Disconnect();
+}
+
+bool TScopeForm::SendCommand(const char* command, bool retry)
+{
+    return m_session.SendCommand(command, retry);
+}
+
+bool TScopeForm::SetTimeOut(int ms)
+{
+    return m_session.SetTimeOut(ms);
+}
+
+bool TScopeForm::WriteStatus(int status)
+{
+    return m_session.WriteStatus(status);
+}
+
+bool TScopeForm::ReadStatus(int status)
+{
+    return m_session.ReadStatus(status);
+}
+
+void TScopeForm::AddScopeLog(const AnsiString& text)
+{
+    ScopeStatusBar->setText(ui::toQ(text));
+    LogMemo->appendPlainText(ui::toQ(text));
+}
+
+QString TScopeForm::StatusText() const
+{
+    return ScopeStatusBar->text();
+}
+
+// ---- scan and selection ------------------------------------------------------
 
 void TScopeForm::RefreshScope()
 {
-    m_calls.Record("RefreshScope");
+    CWaitCursor wait;
+    // Saved unbound first: a library that fails while it is bound is not
+    // bound again at the next start.
+    m_session.m_visa = false;
+    if (CDocHost* host = DocHost())
+        host->SaveLoadPreferences(true, m_prefFileName, true, true);
+    AddScopeLog("Finding resources...");
+    PageControl->setCurrentWidget(InstrTabSheet);
+    ResourcesListBox->clear();
+    m_session.m_maker = 0;
+    std::vector<AnsiString> names;
+    const CScopeSession::ScanEnd end = m_session.Scan(names);
+    if (end == CScopeSession::ScanEnd::Abandoned)
+        return;
+    ResourcesBtn->hide();
+    ResourcesListBox->show();
+    if (end == CScopeSession::ScanEnd::Failed) {
+        ResourcesListBox->clear();
+        m_session.m_resource = "";
+        setWindowTitle(QStringLiteral("Scope"));
+        ReadConfig();
+        ReadScope();
+        UpdateWG(true);
+        return;
+    }
+    int index = -1;
+    for (const AnsiString& name : names) {
+        if (name == m_session.m_resource && index < 0)
+            index = ResourcesListBox->count();
+        ResourcesListBox->addItem(ui::toQ(name));
+    }
+    if (index < 0 && !names.empty())
+        index = 0;
+    SelectInstrument(index);
 }
 
-void TScopeForm::SerializeScope(CXMLNode* node)
+void TScopeForm::SelectInstrument(int index)
 {
-    m_kept.Serialize(node);
+    m_session.m_maker = 1;
+    LogMemo->clear();
+    ResourcesListBox->setCurrentRow(index);
+    QListWidgetItem* item = index >= 0 ? ResourcesListBox->item(index) : nullptr;
+    m_session.m_resource = item ? ui::fromQ(item->text()) : AnsiString();
+    setWindowTitle(ui::toQ("Scope - " + m_session.m_resource));
+    ReadConfig();
+    ReadScope();
+    UpdateWG(true);
+}
+
+void TScopeForm::ResourcesListBoxClick()
+{
+    if (ResourcesListBox->currentRow() >= 0)
+        SelectInstrument(ResourcesListBox->currentRow());
+}
+
+void TScopeForm::ReadConfig()
+{
+    {
+        CWaitCursor wait;
+        m_config.ReadConfig();
+    }
+    AdaptToInstrument();
+}
+
+void TScopeForm::AdaptToInstrument()
+{
+    const int maker = m_session.m_maker;
+    setWindowTitle(windowTitle() + ui::toQ(" - " + m_config.m_makerName));
+    m_readPlain->setVisible(maker != 2);
+    m_readAgilent->setVisible(maker == 2);
+    m_runPlain->setVisible(maker != 5);
+    m_runLeCroy->setVisible(maker == 5);
+    // The bar shows its widgets when it lays out; now, not at the next turn.
+    if (ScopeToolBar->layout())
+        ScopeToolBar->layout()->activate();
+    ui::CFlagHold filling(m_updating);
+    RefillScopeCheckList(AnalogCheckListBox, m_config.m_analogCount);
+    for (QWidget* w : std::initializer_list<QWidget*>{AnalogLabelLabel, AnalogLabelEdit, AnalogScaleLabel,
+                                                      AnalogScaleEdit, AnalogOffsetLabel, AnalogOffsetEdit})
+        w->setVisible(maker != 5);
+    if (maker == 0 || maker == 2)
+        AnalogOffsetLabel->setText(QStringLiteral("Offset"));
+    else if (maker == 3 || maker == 4)
+        AnalogOffsetLabel->setText(QStringLiteral("Position"));
+    ShowLabelsCheckBox->setVisible(maker == 0 || maker == 2);
+    RefillScopeCheckList(DigitalCheckListBox, m_config.m_digitalCount);
+    RefillScopeCheckList(BusCheckListBox, m_config.m_busCount);
+    ScopePageControl->setCurrentWidget(AnalogTabSheet);
+    ShowScopePage(DigitalTabSheet, m_config.m_digitalCount > 0);
+    ShowScopePage(BusTabSheet, m_config.m_busCount > 0);
+    ShowScopePage(SegmTabSheet, (maker == 0 || maker == 2) && m_config.m_hasSegments);
+    ShowScopePage(FastFrameTabSheet, maker == 4 && m_config.m_hasSegments);
+    ShowScopePage(SequenceTabSheet, false);
+    ShowScopePage(WGTabSheet, m_config.m_hasWaveGen);
+    WGInterpolateCheckBox->setVisible(maker == 0 || maker == 2);
+}
+
+void TScopeForm::ReadScope()
+{
+    CWaitCursor wait;
+    ui::CFlagHold filling(m_updating);
+    m_config.ReadScope(*this);
+}
+
+void TScopeForm::AnalogEntry(int index, const AnsiString& text, bool shown)
+{
+    SetScopeEntry(AnalogCheckListBox, index, text, shown);
+}
+
+void TScopeForm::DigitalEntry(int index, const AnsiString& text, bool shown)
+{
+    SetScopeEntry(DigitalCheckListBox, index, text, shown);
+}
+
+void TScopeForm::BusEntry(int index, const AnsiString& text, bool shown)
+{
+    SetScopeEntry(BusCheckListBox, index, text, shown);
+}
+
+void TScopeForm::AnalogDone()
+{
+    AnalogSelect(SelectFirstScopeEntry(AnalogCheckListBox));
+}
+
+void TScopeForm::DigitalDone()
+{
+    DigitalSelect(SelectFirstScopeEntry(DigitalCheckListBox));
+}
+
+void TScopeForm::BusDone()
+{
+    BusSelect(SelectFirstScopeEntry(BusCheckListBox));
+}
+
+void TScopeForm::ShowLabels(bool on)
+{
+    ShowLabelsCheckBox->setChecked(on);
+}
+
+void TScopeForm::Segments(bool on, const AnsiString& countText, int count, int selected)
+{
+    SegmCheckBox->setChecked(on);
+    SegmCountEdit->setText(ui::toQ(countText));
+    if (SegmIndexListBox->count() != count || m_session.m_maker == 0) {
+        SegmIndexListBox->clear();
+        for (int i = 1; i <= count; ++i)
+            SegmIndexListBox->addItem(QString::number(i));
+    }
+    SegmIndexListBox->setCurrentRow(selected);
+}
+
+void TScopeForm::FastFrame(bool on, const AnsiString& countText)
+{
+    FastFrameCheckBox->setChecked(on);
+    FastFrameCountEdit->setText(ui::toQ(countText));
+}
+
+void TScopeForm::WaveGen(bool on, bool interpolate, bool interpolateRead)
+{
+    WGCheckBox->setChecked(on);
+    if (interpolateRead)
+        WGInterpolateCheckBox->setChecked(interpolate);
+}
+
+// ---- actions -----------------------------------------------------------------
+
+void TScopeForm::ScopeActionUpdate(ui::TAction* action)
+{
+    action->SetEnabled(!IsScriptRunning() && m_session.m_visa && m_session.m_maker != 1);
+}
+
+void TScopeForm::RefreshActionExecute(QObject*)
+{
+    if (!IsScriptRunning())
+        RefreshScope();
+}
+
+void TScopeForm::UpdateActionExecute(QObject*)
+{
+    LogMemo->clear();
+    ReadScope();
+    PageControl->setCurrentWidget(ScopeTabSheet);
+}
+
+void TScopeForm::ReadActionExecute(QObject*)
+{
+    if (IsScriptRunning() || m_reading)
+        return;
+    LogMemo->clear();
+    ui::CFlagHold reading(m_reading);
+    try {
+        ReadData();
+    } catch (...) {
+        // The read reports its own failures; nothing more to show.
+    }
+}
+
+void TScopeForm::Acquire(int action)
+{
+    if (IsScriptRunning())
+        return;
+    LogMemo->clear();
+    if (!Connect())
+        return;
+    const ScopeAcquisition what = action == kScopeRun      ? ScopeAcquisition::Run
+                                  : action == kScopeSingle ? ScopeAcquisition::Single
+                                                           : ScopeAcquisition::Stop;
+    bool ok = SetTimeOut(500);
+    for (const char* command : AcquisitionCommands(m_session.m_maker, what, m_autoMode))
+        if (!(ok = ok && SendCommand(command, true)))
+            break;
+    if (ok)
+        AddScopeLog("OK");
+    Disconnect();
+}
+
+void TScopeForm::RunActionExecute(QObject*)
+{
+    Acquire(kScopeRun);
+}
+
+void TScopeForm::SingleActionExecute(QObject*)
+{
+    Acquire(kScopeSingle);
+}
+
+void TScopeForm::StopActionExecute(QObject*)
+{
+    Acquire(kScopeStop);
+}
+
+void TScopeForm::ImageActionExecute(QObject*)
+{
+    if (IsScriptRunning())
+        return;
+    PageControl->setCurrentWidget(DataTabSheet);
+    LogMemo->clear();
+    ReadScreenshot();
+}
+
+void TScopeForm::WriteActionExecute(QObject*)
+{
+    if (!IsScriptRunning())
+        WGSend();
+}
+
+void TScopeForm::SettingsActionExecute(QObject*)
+{
+    if (IsScriptRunning() || !ScopeSettingsForm)
+        return;
+    TScopeSettingsForm* f = ScopeSettingsForm;
+    f->BlackCheckBox->setChecked(m_blackBackground);
+    f->ExpandCheckBox->setChecked(m_expandWindow);
+    f->UseScaleCheckBox->setChecked(m_useScopeScale);
+    f->UseColorCheckBox->setChecked(m_useScopeColor);
+    f->SetTracesIndex(m_traceMode);
+    f->ShowModal();
+    m_blackBackground = f->BlackCheckBox->isChecked();
+    m_expandWindow = f->ExpandCheckBox->isChecked();
+    m_useScopeScale = f->UseScaleCheckBox->isChecked();
+    m_useScopeColor = f->UseColorCheckBox->isChecked();
+    m_traceMode = f->TracesIndex();
+}
+
+void TScopeForm::LogComboBoxKeyPress(QObject*, char& key)
+{
+    if (key == 27) {
+        LogComboBox->setEditText(QString());
+        key = 0;
+        return;
+    }
+    if (key != 13)
+        return;
+    key = 0;
+    if (!Connect())
+        return;
+    const QString command = LogComboBox->currentText().trimmed();
+    LogComboBox->setEditText(QString());
+    if (!command.isEmpty()) {
+        if (const int old = LogComboBox->findText(command, Qt::MatchExactly | Qt::MatchCaseSensitive); old >= 0)
+            LogComboBox->removeItem(old);
+        LogComboBox->insertItem(0, command);
+        LogComboBox->setCurrentIndex(-1);
+        LogComboBox->setEditText(QString());
+        if (SendCommand(ui::fromQ(command).c_str(), true))
+            AddScopeLog("OK");
+    }
+    Disconnect();
+}
+
+bool TScopeForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == LogComboBox || watched == LogComboBox->lineEdit())) {
+        const int k = static_cast<QKeyEvent*>(event)->key();
+        char key = k == Qt::Key_Return || k == Qt::Key_Enter ? 13 : k == Qt::Key_Escape ? 27 : 0;
+        if (key) {
+            ui::Guard([&] { LogComboBoxKeyPress(LogComboBox, key); });
+            return true;
+        }
+    }
+    if (watched == ScopeStatusBar && event->type() == QEvent::MouseButtonPress) {
+        PageControl->setCurrentWidget(LogTabSheet);
+        return true;
+    }
+    return ui::TForm::eventFilter(watched, event);
+}
+
+// ---- showing and settings ------------------------------------------------------
+
+void TScopeForm::showEvent(QShowEvent* event)
+{
+    ui::TForm::showEvent(event);
+    ui::Guard([this] { FormShow(); });
+}
+
+void TScopeForm::FormShow()
+{
+    if (!m_firstShow)
+        return;
+    m_firstShow = false;
+    {
+        ui::CFlagHold filling(m_updating);
+        WGSourceComboBox->setCurrentIndex(std::clamp(m_wgSource, 0, 3));
+        WGPointsEdit->setText(ui::toQ(AnsiString().sprintf("%i", m_wgPoints)));
+        WGStartEdit->setText(ui::toQ(sprintf3(m_wgStart, 8)));
+        WGEndEdit->setText(ui::toQ(sprintf3(m_wgEnd, 8)));
+        ScreenshotImage->hide();
+        ReadScreenshotBtn->show();
+        ScopePageControl->setCurrentWidget(AnalogTabSheet);
+        LogMemo->clear();
+    }
+    PageControl->setCurrentWidget(InstrTabSheet);
+    ResourcesBtn->setVisible(!m_session.m_visa);
+    ResourcesListBox->setVisible(m_session.m_visa);
+    UpdateWG(true);
+    if (m_session.m_visa)
+        StartTimer->start();
+}
+
+void TScopeForm::StartTimerTimer()
+{
+    StartTimer->stop();
+    RefreshScope();
+}
+
+bool TScopeForm::SerializeScope(CXMLNode* node)
+{
+    if (!node)
+        return false;
+    SerializeWin(node, this);
+    m_session.m_visa = node->AttributeBool("dll", m_session.m_visa);
+    m_blackBackground = node->AttributeBool("black", m_blackBackground);
+    m_expandWindow = node->AttributeBool("expand", m_expandWindow);
+    m_useScopeScale = node->AttributeBool("use_scale", m_useScopeScale);
+    m_useScopeColor = node->AttributeBool("use_color", m_useScopeColor);
+    m_traceMode = node->AttributeInt("clear_trace", m_traceMode);
+    m_busUnsigned = node->AttributeInt("bus_unsigned", m_busUnsigned);
+    m_pointsMode = node->AttributeInt("points_mode", m_pointsMode);
+    m_autoMode = node->AttributeInt("auto_mode", m_autoMode ? 1 : 0) != 0;
+    if (!node->m_store) {
+        // Values from a file: only the choices the window offers.
+        m_traceMode = std::clamp(m_traceMode, 0, 1);
+        m_pointsMode = std::clamp(m_pointsMode, 0, 2);
+    }
+    if (CXMLNode* wg = node->Node("WG")) {
+        m_wgSource = wg->AttributeInt("source", m_wgSource);
+        m_wgPoints = wg->AttributeInt("points", m_wgPoints);
+        m_wgStart = wg->AttributeDouble("start", m_wgStart);
+        m_wgEnd = wg->AttributeDouble("end", m_wgEnd);
+        const AnsiString function = wg->AttributeSafe("function", ui::fromQ(WGFunctionMemo->toPlainText()));
+        const AnsiString list = wg->AttributeSafe("list", ui::fromQ(WGListMemo->toPlainText()));
+        if (!wg->m_store) {
+            m_wgSource = std::clamp(m_wgSource, 0, 3);
+            WGFunctionMemo->setPlainText(ui::toQ(function));
+            WGListMemo->setPlainText(ui::toQ(list));
+        }
+    }
+    return true;
+}
+
+// ---- later parts -----------------------------------------------------------------
+
+void TScopeForm::ReadData()
+{
+    m_calls.Record("ReadData");
+}
+
+void TScopeForm::ReadScreenshot()
+{
+    m_calls.Record("ReadScreenshot");
+}
+
+void TScopeForm::WGSend()
+{
+    m_calls.Record("WGSend");
+}
+
+void TScopeForm::AnalogSelect(int index)
+{
+    m_calls.Record("AnalogSelect " + std::to_string(index));
+}
+
+void TScopeForm::DigitalSelect(int index)
+{
+    m_calls.Record("DigitalSelect " + std::to_string(index));
+}
+
+void TScopeForm::BusSelect(int index)
+{
+    m_calls.Record("BusSelect " + std::to_string(index));
+}
+
+void TScopeForm::UpdateWG(bool layout)
+{
+    m_calls.Record(layout ? "UpdateWG true" : "UpdateWG false");
 }
 
 void TScopeForm::SetCmp(CCmp* cmp)
@@ -29,4 +851,9 @@ void TScopeForm::SetCmp(CCmp* cmp)
 void TScopeForm::UpdateCmp(CCmp* cmp)
 {
     m_calls.Record(cmp ? "UpdateCmp " + cmp->m_name.str() : std::string("UpdateCmp null"));
+}
+
+void TScopeForm::SetTrace(CTrace* trace)
+{
+    m_calls.Record(trace ? "SetTrace" : "SetTrace null");
 }

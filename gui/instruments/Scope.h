@@ -1,33 +1,211 @@
 #pragma once
-// Scope: a stand-in until this window is built. It keeps what its
-// callers give it and records their calls; it draws nothing and never
-// makes up a result.
+// Scope: the instrument window. It finds the oscilloscopes on the bench
+// over VISA, identifies the selected one and shows its channels, drives
+// its acquisition and offers a console for raw commands. A view on the
+// session and configuration models; every exchange opens and closes its
+// sessions.
 
 #include "CallLog.h"
 #include "Form.h"
-#include "KeptNode.h"
+#include "ScopeConfig.h"
+#include "ScopeSession.h"
 
 class CCmp;
+class CTrace;
 class CXMLNode;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+class QToolBar;
+class QToolButton;
+namespace ui {
+class TAction;
+}
 
-class TScopeForm : public ui::TForm {
+class TScopeForm : public ui::TForm, private CScopeConfigView {
     Q_OBJECT
 public:
     explicit TScopeForm(QWidget* parent);
-    // Set when it connects to an instrument; kept in its saved state.
-    bool m_used = false;
+    ~TScopeForm() override;
+
+    // The link's session state and what it knows of the instrument.
+    CScopeSession& Session() { return m_session; }
+    CScopeConfig& Config() { return m_config; }
+    int Maker() const { return m_session.m_maker; }
+
+    bool Connect();
+    void Disconnect();
+    bool SendCommand(const char* command, bool retry);
+    AnsiString GetReadStr() const { return m_session.GetReadStr(); }
+    bool SetTimeOut(int ms);
+    bool WriteStatus(int status);
+    bool ReadStatus(int status);
+    void AddScopeLog(const AnsiString& text);
     void RefreshScope();
-    void SerializeScope(CXMLNode* node);
-    // The wave generator's source component (null: none), and a change of
-    // a component's parameters for its preview.
+    void SelectInstrument(int index);
+    void ReadConfig();
+    void ReadScope();
+    bool SerializeScope(CXMLNode* node);
+    // The status bar's text.
+    QString StatusText() const;
+
+    // Handlers that the script words call too; each ignores its sender.
+    void RefreshActionExecute(QObject* sender);
+    void UpdateActionExecute(QObject* sender);
+    void ReadActionExecute(QObject* sender);
+    void RunActionExecute(QObject* sender);
+    void SingleActionExecute(QObject* sender);
+    void StopActionExecute(QObject* sender);
+    void ImageActionExecute(QObject* sender);
+    void WriteActionExecute(QObject* sender);
+    void SettingsActionExecute(QObject* sender);
+    // The console line: Enter sends, Escape empties; a handled key becomes 0.
+    void LogComboBoxKeyPress(QObject* sender, char& key);
+
+    // Reading waveforms and screenshots, the channel panels and the wave
+    // generator come later; until then they record their calls.
+    void ReadData();
+    void ReadScreenshot();
+    void WGSend();
+    void AnalogSelect(int index);
+    void DigitalSelect(int index);
+    void BusSelect(int index);
+    void UpdateWG(bool layout);
+    // The wave generator's source component (null: none), a change of a
+    // component's parameters for its preview, and its source trace.
     void SetCmp(CCmp* cmp);
     void UpdateCmp(CCmp* cmp);
+    void SetTrace(CTrace* trace);
     CCmp* m_sourceCmp = nullptr;
+
+    // Set once the window opened an instrument; the main window clears it.
+    bool& m_used;
+    bool m_firstShow = true;
+    bool m_reading = false;
+    bool m_updating = false;
+    bool m_blackBackground = false;
+    bool m_expandWindow = true;
+    bool m_useScopeScale = false;
+    bool m_useScopeColor = false;
+    int m_traceMode = 0;
+    int m_busUnsigned = 0;
+    bool m_autoMode = true;
+    int m_pointsMode = 0;
+    int m_wgSource = 0;
+    int m_wgPoints = 100;
+    double m_wgStart = 0.0;
+    double m_wgEnd = 1.0;
+
+    QToolBar* ScopeToolBar;
+    QToolButton* ReadToolButton;
+    QToolButton* ReadAgilentToolButton;
+    QToolButton* RunToolButton;
+    QToolButton* RunLeCroyToolButton;
+    QMenu* ScopeRunPopupMenu;
+    QMenu* ScopeReadPopupMenu;
+    ui::TAction* RefreshAction;
+    ui::TAction* ReadAction;
+    ui::TAction* RunAction;
+    ui::TAction* RunLeCroyAction;
+    ui::TAction* SingleAction;
+    ui::TAction* StopAction;
+    ui::TAction* ImageAction;
+    ui::TAction* UpdateAction;
+    ui::TAction* WriteAction;
+    ui::TAction* SettingsAction;
+    QTabWidget* PageControl;
+    QWidget* InstrTabSheet;
+    QWidget* ScopeTabSheet;
+    QWidget* DataTabSheet;
+    QWidget* WGTabSheet;
+    QWidget* LogTabSheet;
+    QPushButton* ResourcesBtn;
+    QListWidget* ResourcesListBox;
+    QTabWidget* ScopePageControl;
+    QWidget* AnalogTabSheet;
+    QWidget* DigitalTabSheet;
+    QWidget* BusTabSheet;
+    QWidget* SegmTabSheet;
+    QWidget* FastFrameTabSheet;
+    QWidget* SequenceTabSheet;
+    QListWidget* AnalogCheckListBox;
+    QLabel* AnalogLabelLabel;
+    QLineEdit* AnalogLabelEdit;
+    QLabel* AnalogScaleLabel;
+    QLineEdit* AnalogScaleEdit;
+    QLabel* AnalogOffsetLabel;
+    QLineEdit* AnalogOffsetEdit;
+    QCheckBox* ShowLabelsCheckBox;
+    QListWidget* DigitalCheckListBox;
+    QLineEdit* DigitalLabelEdit;
+    QComboBox* DigitalPositionComboBox;
+    QListWidget* BusCheckListBox;
+    QLineEdit* BusLabelEdit;
+    QListWidget* BusBitsListBox;
+    QCheckBox* SegmCheckBox;
+    QLineEdit* SegmCountEdit;
+    QListWidget* SegmIndexListBox;
+    QCheckBox* FastFrameCheckBox;
+    QLineEdit* FastFrameCountEdit;
+    QLabel* ScreenshotImage;
+    QPushButton* ReadScreenshotBtn;
+    QCheckBox* WGCheckBox;
+    QCheckBox* WGInterpolateCheckBox;
+    QComboBox* WGSourceComboBox;
+    QLineEdit* WGNameEdit;
+    QLineEdit* WGPointsEdit;
+    QLineEdit* WGStartEdit;
+    QLineEdit* WGEndEdit;
+    QPlainTextEdit* WGFunctionMemo;
+    QPlainTextEdit* WGListMemo;
+    QLabel* WGPreviewLabel;
+    QPlainTextEdit* LogMemo;
+    QComboBox* LogComboBox;
+    QPushButton* ClearLogBtn;
+    QLabel* ScopeStatusBar;
+    QTimer* StartTimer;
 
     ui::CCallLog m_calls;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    ui::CKeptNode m_kept;
+    void BuildActions();
+    void BuildPages();
+    void FormShow();
+    void StartTimerTimer();
+    void ResourcesListBoxClick();
+    void AdaptToInstrument();
+    void Acquire(int action);
+    void ScopeActionUpdate(ui::TAction* action);
+    void ShowScopePage(QWidget* page, bool on);
+
+    void AnalogEntry(int index, const AnsiString& text, bool shown) override;
+    void DigitalEntry(int index, const AnsiString& text, bool shown) override;
+    void BusEntry(int index, const AnsiString& text, bool shown) override;
+    void AnalogDone() override;
+    void DigitalDone() override;
+    void BusDone() override;
+    void ShowLabels(bool on) override;
+    void Segments(bool on, const AnsiString& countText, int count, int selected) override;
+    void FastFrame(bool on, const AnsiString& countText) override;
+    void WaveGen(bool on, bool interpolate, bool interpolateRead) override;
+
+    CScopeSession m_session;
+    CScopeConfig m_config;
+    QAction* m_readPlain = nullptr;
+    QAction* m_readAgilent = nullptr;
+    QAction* m_runPlain = nullptr;
+    QAction* m_runLeCroy = nullptr;
 };
 
 extern TScopeForm* ScopeForm;

@@ -1,17 +1,33 @@
 #pragma once
-// Scope settings: a stand-in until this dialog is built. It keeps what its
-// callers give it and records their calls; it draws nothing and never
-// makes up a result.
+// Scope settings: the screenshot, analog channel and trace options of the
+// instrument window. The window fills it, shows it and takes the values
+// back when it closes; there is no cancel.
 
-#include "CallLog.h"
 #include "Form.h"
+
+class QCheckBox;
+class QGroupBox;
+class QPushButton;
+class QRadioButton;
 
 class TScopeSettingsForm : public ui::TForm {
     Q_OBJECT
 public:
     explicit TScopeSettingsForm(QWidget* parent);
 
-    ui::CCallLog m_calls;
+    void CloseBtnClick(QObject* sender);
+    // The checked item of TracesRadioGroup: 0 Overwrite existing, 1 Create new.
+    int TracesIndex() const;
+    void SetTracesIndex(int index);
+
+    QCheckBox* BlackCheckBox;
+    QCheckBox* ExpandCheckBox;
+    QCheckBox* UseScaleCheckBox;
+    QCheckBox* UseColorCheckBox;
+    QGroupBox* TracesRadioGroup;
+    QRadioButton* TracesOverwriteRadio;
+    QRadioButton* TracesNewRadio;
+    QPushButton* CloseBtn;
 };
 
 extern TScopeSettingsForm* ScopeSettingsForm;

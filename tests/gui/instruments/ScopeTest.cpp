@@ -1,0 +1,526 @@
+#include "GuiTest.h"
+
+#include "Action.h"
+#include "Globals.h"
+#include "Main.h"
+#include "Scope.h"
+#include "ScopeSettings.h"
+#include "xml.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace scope_window_test {
+
+std::string Home()
+{
+    return std::getenv("HOME");
+}
+
+// The simulated library as the program's VISA library, playing scenario;
+// its exchanges go to a log file of the test's own.
+struct Bench {
+    explicit Bench(const std::string& scenario)
+    {
+        setenv("ZQ9_VISA_LIBRARY", ZQ9_VISA_SIM_LIBRARY, 1);
+        setenv("ZQ9_VISA_SIM", path.c_str(), 1);
+        Play(scenario);
+    }
+    ~Bench()
+    {
+        unsetenv("ZQ9_VISA_LIBRARY");
+        unsetenv("ZQ9_VISA_SIM");
+    }
+    // The next resource-manager open reads it, with the counters afresh.
+    void Play(const std::string& scenario)
+    {
+        guitest::WriteAll(path, "log " + log + "\n" + scenario + "\n# " + std::to_string(++plays) + "\n");
+    }
+    std::vector<std::string> Lines() const
+    {
+        std::vector<std::string> lines;
+        std::istringstream in(guitest::ReadAll(log));
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+    std::vector<std::string> Writes() const
+    {
+        std::vector<std::string> out;
+        for (const std::string& line : Lines())
+            if (line.rfind("write ", 0) == 0)
+                out.push_back(line.substr(6));
+        return out;
+    }
+    // Every session and find list opened was closed again.
+    bool Balanced() const
+    {
+        std::map<std::string, int> open;
+        for (const std::string& line : Lines()) {
+            if (line.rfind("open ", 0) == 0)
+                ++open[line.substr(line.rfind(' ') + 1)];
+            else if (line.rfind("close ", 0) == 0)
+                --open[line.substr(6)];
+        }
+        for (const auto& [handle, count] : open)
+            if (count != 0)
+                return false;
+        return !open.empty();
+    }
+    void Forget() { guitest::WriteAll(log, ""); }
+    std::string path = Home() + "/bench.txt";
+    std::string log = Home() + "/bench.log";
+    int plays = 0;
+};
+
+// The window opened from the Tools menu.
+TScopeForm* OpenScope()
+{
+    guitest::StopStartUpTimers();
+    ui::TAction* tools = MainForm->FindAction("ToolsScopeAction");
+    EXPECT_NE(tools, nullptr);
+    if (tools)
+        tools->Execute();
+    EXPECT_TRUE(ScopeForm->isVisible());
+    return ScopeForm;
+}
+
+void Press(TScopeForm* f, ui::TAction* action)
+{
+    ui::UpdateActionsNow();
+    QWidget* button = f->ScopeToolBar->widgetForAction(action);
+    // Read and Run sit on buttons of their own, one per dialect.
+    for (QToolButton* b : f->ScopeToolBar->findChildren<QToolButton*>())
+        if (b->defaultAction() == action && !b->isHidden())
+            button = b;
+    ASSERT_NE(button, nullptr) << action->objectName().toStdString();
+    ASSERT_TRUE(button->isEnabled()) << action->objectName().toStdString();
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+std::vector<std::string> Entries(QListWidget* list)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < list->count(); ++i)
+        out.push_back(list->item(i)->text().toStdString() +
+                      (list->item(i)->checkState() == Qt::Checked ? " [x]" : " [ ]"));
+    return out;
+}
+
+bool TabShown(QTabWidget* pages, QWidget* page)
+{
+    return pages->isTabVisible(pages->indexOf(page));
+}
+
+void Type(TScopeForm* f, const char* text)
+{
+    QLineEdit* line = f->LogComboBox->lineEdit();
+    line->setText(QString::fromUtf8(text));
+    QTest::keyClick(line, Qt::Key_Return);
+}
+
+}  // namespace scope_window_test
+
+TEST(ScopeWindow, WithoutTheLibraryOnlyTheRefreshButtonShowsAndSaysWhatIsMissing)
+{
+    guitest::WithProgram([] {
+        const std::string missing = scope_window_test::Home() + "/no-such-visa.so";
+        setenv("ZQ9_VISA_LIBRARY", missing.c_str(), 1);
+        TScopeForm* f = scope_window_test::OpenScope();
+        EXPECT_TRUE(f->ResourcesBtn->isVisible());
+        EXPECT_FALSE(f->ResourcesListBox->isVisible());
+        EXPECT_FALSE(f->StartTimer->isActive());
+        ui::UpdateActionsNow();
+        for (ui::TAction* a : {f->ReadAction, f->RunAction, f->SingleAction, f->StopAction, f->UpdateAction})
+            EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+        EXPECT_TRUE(f->RefreshAction->isEnabled());
+        f->Session().m_visa = true;  // as a last session that had bound it
+        std::vector<guitest::ShownBox> shown;
+        {
+            guitest::ModalRecorder boxes;
+            QTest::mouseClick(f->ResourcesBtn, Qt::LeftButton);
+            shown = boxes.Shown();
+        }
+        unsetenv("ZQ9_VISA_LIBRARY");
+        const std::string text = "Unable to load library: " + missing + "\r\nInstall the library and restart ZQ9";
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text.toStdString(), text);
+        EXPECT_EQ(f->StatusText().toStdString(), text);
+        EXPECT_TRUE(f->LogMemo->toPlainText().contains(QString::fromStdString("Unable to load library: " + missing)));
+        EXPECT_FALSE(f->Session().m_visa);
+        EXPECT_TRUE(f->ResourcesBtn->isVisible());
+        // The preferences say so at once: the next start does not scan.
+        CXMLNode prefs("ZQ9_preferences");
+        prefs.m_store = false;
+        ASSERT_TRUE(prefs.ReadFromFile(m_prefFileName)) << prefs.m_error.str();
+        CXMLNode* node = prefs.GetNode("Scope", 0);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->GetAttribute("dll", ""), "false");
+        EXPECT_EQ(f->windowTitle(), "Scope");
+        // The rest of the program goes on.
+        EXPECT_TRUE(MainForm->FileNewDoc());
+    });
+}
+
+TEST(ScopeWindow, AScanThroughTheLibraryListsAndSelectsWhatItFinds)
+{
+    guitest::WithProgram([] {
+        scope_window_test::Bench bench("resource USB0::0x2A8D::1::INSTR keysight\n"
+                                       "reply :CHAN1:LAB? => \"VIN\"\\n\nreply :CHAN2:LAB? => \"VOUT\"\\n\n"
+                                       "reply :CHAN3:LAB? => \"IL\"\\n\nreply :CHAN4:LAB? => \"SW\"\\n\n");
+        TScopeForm* f = scope_window_test::OpenScope();
+        QTest::mouseClick(f->ResourcesBtn, Qt::LeftButton);
+        EXPECT_TRUE(f->Session().m_visa);
+        EXPECT_FALSE(f->ResourcesBtn->isVisible());
+        ASSERT_EQ(f->ResourcesListBox->count(), 1);
+        EXPECT_EQ(f->ResourcesListBox->currentRow(), 0);
+        EXPECT_EQ(f->windowTitle(), "Scope - USB0::0x2A8D::1::INSTR - KEYSIGHT");
+        EXPECT_EQ(f->Maker(), 2);
+        EXPECT_EQ(scope_window_test::Entries(f->AnalogCheckListBox),
+                  (std::vector<std::string>{"CH1  :  VIN [x]", "CH2  :  VOUT [x]", "CH3  :  IL [ ]",
+                                            "CH4  :  SW [ ]"}));
+        EXPECT_EQ(f->StatusText(), "OK");
+        EXPECT_TRUE(f->ReadAgilentToolButton->isVisible());
+        EXPECT_FALSE(f->ReadToolButton->isVisible());
+        EXPECT_TRUE(bench.Balanced());
+        EXPECT_TRUE(f->m_calls.Has("AnalogSelect 0"));
+
+        // A rescan keeps the selected resource while it is found.
+        bench.Play("resource A::INSTR lecroy\nresource USB0::0x2A8D::1::INSTR keysight\n");
+        scope_window_test::Press(f, f->RefreshAction);
+        ASSERT_EQ(f->ResourcesListBox->count(), 2);
+        EXPECT_EQ(f->ResourcesListBox->currentRow(), 1);
+        // A click selects another; it is a LeCroy.
+        QListWidgetItem* first = f->ResourcesListBox->item(0);
+        QTest::mouseClick(f->ResourcesListBox->viewport(), Qt::LeftButton, {},
+                          f->ResourcesListBox->visualItemRect(first).center());
+        EXPECT_EQ(f->windowTitle(), "Scope - A::INSTR - LECROY");
+        EXPECT_TRUE(f->RunLeCroyToolButton->isVisible());
+        EXPECT_FALSE(f->RunToolButton->isVisible());
+        EXPECT_TRUE(f->AnalogLabelEdit->isHidden());
+        EXPECT_EQ(scope_window_test::Entries(f->AnalogCheckListBox),
+                  (std::vector<std::string>{"CH1 [x]", "CH2 [ ]", "CH3 [ ]", "CH4 [ ]"}));
+        EXPECT_FALSE(scope_window_test::TabShown(f->ScopePageControl, f->DigitalTabSheet));
+
+        // None found: the instrument-less defaults.
+        bench.Play("");
+        scope_window_test::Press(f, f->RefreshAction);
+        EXPECT_EQ(f->ResourcesListBox->count(), 0);
+        EXPECT_EQ(f->windowTitle(), "Scope - None");
+        EXPECT_EQ(f->Maker(), 0);
+        EXPECT_EQ(f->AnalogCheckListBox->count(), 4);
+        EXPECT_EQ(f->DigitalCheckListBox->count(), 16);
+        EXPECT_EQ(f->BusCheckListBox->count(), 4);
+        for (QListWidget* list : {f->AnalogCheckListBox, f->DigitalCheckListBox, f->BusCheckListBox})
+            for (const std::string& e : scope_window_test::Entries(list))
+                EXPECT_EQ(e.substr(e.size() - 3), "[x]") << e;
+        for (QWidget* page : {f->DigitalTabSheet, f->BusTabSheet, f->SegmTabSheet})
+            EXPECT_TRUE(scope_window_test::TabShown(f->ScopePageControl, page));
+        EXPECT_FALSE(scope_window_test::TabShown(f->ScopePageControl, f->FastFrameTabSheet));
+        EXPECT_FALSE(scope_window_test::TabShown(f->ScopePageControl, f->SequenceTabSheet));
+        EXPECT_TRUE(scope_window_test::TabShown(f->PageControl, f->WGTabSheet));
+        EXPECT_EQ(f->SegmIndexListBox->count(), 10);
+        EXPECT_TRUE(bench.Balanced());
+    });
+}
+
+TEST(ScopeWindow, AcquisitionSendsEachMakersSequence)
+{
+    guitest::WithProgram([] {
+        scope_window_test::Bench bench("resource K::INSTR keysight\n");
+        TScopeForm* f = scope_window_test::OpenScope();
+        QTest::mouseClick(f->ResourcesBtn, Qt::LeftButton);
+        ASSERT_EQ(f->Maker(), 2);
+        const struct {
+            const char* scenario;
+            ui::TAction* TScopeForm::*action;
+            bool autoMode;
+            std::vector<std::string> writes;
+        } cases[] = {
+            {"resource K::INSTR keysight\n", &TScopeForm::RunAction, true, {":RUN"}},
+            {"resource K::INSTR keysight\n", &TScopeForm::SingleAction, true, {":SING"}},
+            {"resource K::INSTR tektronix\n", &TScopeForm::RunAction, true,
+             {":ACQUIRE:STOPAFTER RUNSTOP", ":ACQUIRE:STATE 1"}},
+            {"resource K::INSTR tektronix5\n", &TScopeForm::StopAction, true, {":ACQUIRE:STATE 0"}},
+            {"resource K::INSTR lecroy\n", &TScopeForm::RunLeCroyAction, false, {"TRMD NORMAL"}},
+            {"resource K::INSTR lecroy\n", &TScopeForm::SingleAction, true, {"TRMD SINGLE", "ARM", "FRTR"}},
+        };
+        for (const auto& c : cases) {
+            bench.Play(c.scenario);
+            f->SelectInstrument(0);
+            f->m_autoMode = c.autoMode;
+            bench.Forget();
+            scope_window_test::Press(f, f->*c.action);
+            EXPECT_EQ(bench.Writes(), c.writes) << c.scenario;
+            EXPECT_EQ(f->StatusText(), "OK") << c.scenario;
+            EXPECT_TRUE(bench.Balanced()) << c.scenario;
+        }
+        // The LeCroy run button's menu sets the trigger mode.
+        bench.Play("resource K::INSTR lecroy\n");
+        f->SelectInstrument(0);
+        f->m_autoMode = false;
+        for (QAction* item : f->ScopeRunPopupMenu->actions())
+            if (item->text() == "Auto")
+                item->trigger();
+        EXPECT_TRUE(f->m_autoMode);
+        // An instrument that is not identified: the actions are off.
+        bench.Play("resource K::INSTR unknown\nreply *IDN? => timeout\n");
+        f->SelectInstrument(0);
+        ui::UpdateActionsNow();
+        EXPECT_FALSE(f->RunAction->isEnabled());
+        // No instrument at all: every action succeeds without a word sent.
+        bench.Play("");
+        scope_window_test::Press(f, f->RefreshAction);
+        ASSERT_EQ(f->Maker(), 0);
+        bench.Forget();
+        for (ui::TAction* a : {f->RunAction, f->SingleAction, f->StopAction, f->UpdateAction}) {
+            f->ScopeStatusBar->clear();
+            scope_window_test::Press(f, a);
+            EXPECT_EQ(f->StatusText(), "OK") << a->objectName().toStdString();
+        }
+        scope_window_test::Type(f, "*IDN?");
+        EXPECT_EQ(f->StatusText(), "OK");
+        EXPECT_TRUE(bench.Lines().empty());
+    });
+}
+
+TEST(ScopeWindow, TheConsoleSendsALineAndKeepsItsHistory)
+{
+    guitest::WithProgram([] {
+        scope_window_test::Bench bench("resource T::INSTR tektronix\nreply :CONFIG:AFG? => 1\\n\n");
+        TScopeForm* f = scope_window_test::OpenScope();
+        QTest::mouseClick(f->ResourcesBtn, Qt::LeftButton);
+        ASSERT_EQ(f->Maker(), 3);
+        f->PageControl->setCurrentWidget(f->LogTabSheet);
+        bench.Forget();
+        scope_window_test::Type(f, "  :CONFIG:AFG?  ");
+        EXPECT_EQ(f->GetReadStr(), "1");
+        EXPECT_TRUE(f->LogMemo->toPlainText().contains(":CONFIG:AFG? 1"));
+        EXPECT_EQ(f->StatusText(), "OK");
+        EXPECT_TRUE(f->LogComboBox->currentText().isEmpty());
+        scope_window_test::Type(f, ":ACQUIRE:STATE 0");
+        EXPECT_TRUE(f->GetReadStr().IsEmpty());
+        scope_window_test::Type(f, ":CONFIG:AFG?");
+        ASSERT_EQ(f->LogComboBox->count(), 2);
+        EXPECT_EQ(f->LogComboBox->itemText(0), ":CONFIG:AFG?");
+        EXPECT_EQ(f->LogComboBox->itemText(1), ":ACQUIRE:STATE 0");
+        EXPECT_EQ(bench.Writes(), (std::vector<std::string>{":CONFIG:AFG?", ":ACQUIRE:STATE 0", ":CONFIG:AFG?"}));
+        // An empty line sends nothing, and leaves nothing open.
+        scope_window_test::Type(f, "   ");
+        EXPECT_EQ(bench.Writes().size(), 3u);
+        EXPECT_EQ(f->LogComboBox->count(), 2);
+        EXPECT_TRUE(bench.Balanced());
+        // Escape empties the line and sends nothing.
+        f->LogComboBox->lineEdit()->setText(QStringLiteral("*RST"));
+        QTest::keyClick(f->LogComboBox->lineEdit(), Qt::Key_Escape);
+        EXPECT_TRUE(f->LogComboBox->currentText().isEmpty());
+        EXPECT_EQ(bench.Writes().size(), 3u);
+        EXPECT_TRUE(f->isVisible());
+        // A command too long for the buffer is refused.
+        scope_window_test::Type(f, std::string(300, 'A').c_str());
+        EXPECT_EQ(f->StatusText(), "Command too long");
+        EXPECT_EQ(bench.Writes().size(), 3u);
+        EXPECT_TRUE(bench.Balanced());
+        // A click on the status bar shows the log.
+        f->PageControl->setCurrentWidget(f->InstrTabSheet);
+        QTest::mouseClick(f->ScopeStatusBar, Qt::LeftButton);
+        EXPECT_EQ(f->PageControl->currentWidget(), f->LogTabSheet);
+    });
+}
+
+TEST(ScopeWindow, WhileAScriptRunsOnlyUpdateWorks)
+{
+    guitest::WithProgram([] {
+        scope_window_test::Bench bench("resource K::INSTR keysight\n");
+        TScopeForm* f = scope_window_test::OpenScope();
+        QTest::mouseClick(f->ResourcesBtn, Qt::LeftButton);
+        ASSERT_EQ(f->Maker(), 2);
+        bench.Forget();
+        guitest::Keep<bool> keep(m_script_running);
+        m_script_running = true;
+        ui::UpdateActionsNow();
+        for (ui::TAction* a : {f->RefreshAction, f->RunAction, f->SettingsAction})
+            EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+        f->RefreshActionExecute(nullptr);
+        f->ReadActionExecute(nullptr);
+        f->RunActionExecute(nullptr);
+        f->SingleActionExecute(nullptr);
+        f->StopActionExecute(nullptr);
+        f->ImageActionExecute(nullptr);
+        f->WriteActionExecute(nullptr);
+        f->SettingsActionExecute(nullptr);  // no modal: an unexpected one fails
+        EXPECT_TRUE(bench.Lines().empty());
+        EXPECT_FALSE(f->m_calls.Has("ReadData"));
+        EXPECT_FALSE(f->m_calls.Has("WGSend"));
+        f->UpdateActionExecute(nullptr);
+        EXPECT_FALSE(bench.Writes().empty());
+        EXPECT_EQ(f->PageControl->currentWidget(), f->ScopeTabSheet);
+        EXPECT_EQ(f->StatusText(), "OK");
+        m_script_running = false;
+        f->ReadActionExecute(nullptr);
+        EXPECT_TRUE(f->m_calls.Has("ReadData"));
+    });
+}
+
+TEST(ScopeWindow, TheSettingsDialogAndThePreferencesNodeRoundTrip)
+{
+    guitest::WithProgram([] {
+        TScopeForm* f = scope_window_test::OpenScope();
+        guitest::ModalRecorder none(ui::mrCancel);
+        int shown = 0;
+        {
+            ui::ScopedModalHandler user([&](const ui::ModalRequest& r) {
+                ++shown;
+                EXPECT_EQ(r.widget, ScopeSettingsForm);
+                auto* s = ScopeSettingsForm;
+                EXPECT_FALSE(s->BlackCheckBox->isChecked());
+                EXPECT_TRUE(s->ExpandCheckBox->isChecked());
+                EXPECT_TRUE(s->TracesOverwriteRadio->isChecked());
+                s->show();
+                const QPoint off = s->geometry().center() - s->screen()->availableGeometry().center();
+                EXPECT_LE(off.manhattanLength(), 8) << off.x() << "," << off.y();
+                QTest::mouseClick(s->BlackCheckBox, Qt::LeftButton);
+                QTest::mouseClick(s->UseColorCheckBox, Qt::LeftButton);
+                QTest::mouseClick(s->TracesNewRadio, Qt::LeftButton);
+                QTest::mouseClick(s->CloseBtn, Qt::LeftButton);
+                EXPECT_FALSE(s->isVisible());
+                return s->ModalResult();
+            });
+            scope_window_test::Press(f, f->SettingsAction);
+        }
+        EXPECT_EQ(shown, 1);
+        EXPECT_TRUE(f->m_blackBackground);
+        EXPECT_TRUE(f->m_useScopeColor);
+        EXPECT_FALSE(f->m_useScopeScale);
+        EXPECT_EQ(f->m_traceMode, 1);
+
+        f->Session().m_visa = true;
+        f->m_autoMode = false;
+        f->m_pointsMode = 2;
+        f->m_busUnsigned = 5;
+        f->m_wgSource = 3;
+        f->m_wgPoints = 250;
+        f->m_wgStart = 1e-3;
+        f->m_wgEnd = 2.5e-3;
+        f->WGFunctionMemo->setPlainText(QStringLiteral("sin(2*pi*t) & \"x\" <y>"));
+        f->WGListMemo->setPlainText(QStringLiteral("0 0\n1 1"));
+        CXMLNode stored("Scope");
+        ASSERT_TRUE(f->SerializeScope(&stored));
+        EXPECT_FALSE(f->SerializeScope(nullptr));
+        EXPECT_EQ(stored.GetAttribute("dll", ""), "true");
+        EXPECT_EQ(stored.GetAttribute("auto_mode", ""), "0");
+        // Into a window of another session.
+        f->Session().m_visa = false;
+        f->m_blackBackground = f->m_useScopeColor = false;
+        f->m_traceMode = f->m_pointsMode = f->m_busUnsigned = f->m_wgSource = 0;
+        f->m_autoMode = true;
+        f->m_wgPoints = 100;
+        f->m_wgStart = 0;
+        f->m_wgEnd = 1;
+        f->WGFunctionMemo->clear();
+        f->WGListMemo->clear();
+        stored.m_store = false;
+        for (int i = 0; i < stored.GetNodeCount(); ++i)
+            stored.GetNode(i)->m_store = false;
+        ASSERT_TRUE(f->SerializeScope(&stored));
+        EXPECT_TRUE(f->Session().m_visa);
+        EXPECT_TRUE(f->m_blackBackground && f->m_useScopeColor && !f->m_useScopeScale);
+        EXPECT_EQ(f->m_traceMode, 1);
+        EXPECT_EQ(f->m_pointsMode, 2);
+        EXPECT_EQ(f->m_busUnsigned, 5);
+        EXPECT_FALSE(f->m_autoMode);
+        EXPECT_EQ(f->m_wgSource, 3);
+        EXPECT_EQ(f->m_wgPoints, 250);
+        EXPECT_DOUBLE_EQ(f->m_wgStart, 1e-3);
+        EXPECT_DOUBLE_EQ(f->m_wgEnd, 2.5e-3);
+        EXPECT_EQ(f->WGFunctionMemo->toPlainText(), "sin(2*pi*t) & \"x\" <y>");
+        EXPECT_EQ(f->WGListMemo->toPlainText(), "0 0\n1 1");
+        EXPECT_TRUE(none.Shown().empty());
+    });
+}
+
+TEST(ScopeWindow, ALibraryBoundLastTimeScansAtTheFirstShowing)
+{
+    guitest::WithProgram([] {
+        scope_window_test::Bench bench("resource K::INSTR keysight\n");
+        guitest::StopStartUpTimers();
+        ScopeForm->Session().m_visa = true;
+        scope_window_test::OpenScope();
+        EXPECT_TRUE(ScopeForm->ResourcesListBox->isVisible());
+        EXPECT_TRUE(QTest::qWaitFor([] { return ScopeForm->ResourcesListBox->count() == 1; }, 5000));
+        EXPECT_EQ(ScopeForm->windowTitle(), "Scope - K::INSTR - KEYSIGHT");
+    });
+}
+
+TEST(ScopeWindow, ThePagesAndToolsFollowTheMakerAndItsOptions)
+{
+    guitest::WithProgram([] {
+        scope_window_test::Bench bench("resource K::INSTR agilent\nreply *OPT? => 0,MSO,SGM\\n\n");
+        TScopeForm* f = scope_window_test::OpenScope();
+        QTest::mouseClick(f->ResourcesBtn, Qt::LeftButton);
+        ASSERT_EQ(f->Maker(), 2);
+        EXPECT_EQ(f->windowTitle(), "Scope - K::INSTR - AGILENT");
+        using scope_window_test::TabShown;
+        EXPECT_TRUE(TabShown(f->ScopePageControl, f->DigitalTabSheet));
+        EXPECT_TRUE(TabShown(f->ScopePageControl, f->SegmTabSheet));
+        EXPECT_FALSE(TabShown(f->ScopePageControl, f->FastFrameTabSheet));
+        EXPECT_FALSE(TabShown(f->PageControl, f->WGTabSheet));
+        EXPECT_FALSE(f->ShowLabelsCheckBox->isHidden());
+        EXPECT_EQ(f->AnalogOffsetLabel->text(), "Offset");
+        EXPECT_EQ(f->SegmIndexListBox->count(), 2);
+        EXPECT_EQ(f->SegmIndexListBox->currentRow(), 0);
+        std::vector<QString> points;
+        for (QAction* item : f->ScopeReadPopupMenu->actions())
+            points.push_back(item->text());
+        EXPECT_EQ(points, (std::vector<QString>{"Normal", "Maximum", "Raw"}));
+        f->ScopeReadPopupMenu->actions()[1]->trigger();
+        EXPECT_EQ(f->m_pointsMode, 1);
+
+        bench.Play("resource K::INSTR tektronix5\n");
+        f->SelectInstrument(0);
+        EXPECT_EQ(f->Maker(), 4);
+        EXPECT_TRUE(TabShown(f->ScopePageControl, f->FastFrameTabSheet));
+        EXPECT_FALSE(TabShown(f->ScopePageControl, f->SegmTabSheet));
+        EXPECT_TRUE(f->ShowLabelsCheckBox->isHidden());
+        EXPECT_EQ(f->AnalogOffsetLabel->text(), "Position");
+        EXPECT_EQ(f->FastFrameCountEdit->text(), "5");
+        EXPECT_EQ(f->BusCheckListBox->item(0)->text(), "B1  :  B1");
+
+        bench.Play("resource K::INSTR lecroy\n");
+        f->SelectInstrument(0);
+        std::vector<QString> modes;
+        for (QAction* item : f->ScopeRunPopupMenu->actions())
+            modes.push_back(item->text());
+        EXPECT_EQ(modes, (std::vector<QString>{"Auto", "Normal"}));
+
+        // An instrument that does not answer its identity: no channels.
+        bench.Play("resource K::INSTR unknown\nreply *IDN? => timeout\n");
+        f->SelectInstrument(0);
+        EXPECT_EQ(f->Maker(), 1);
+        EXPECT_EQ(f->windowTitle(), "Scope - K::INSTR - None");
+        EXPECT_EQ(f->AnalogCheckListBox->count(), 0);
+        EXPECT_FALSE(TabShown(f->ScopePageControl, f->DigitalTabSheet));
+        EXPECT_TRUE(f->LogMemo->toPlainText().contains("Error reading from the device"));
+        ui::UpdateActionsNow();
+        EXPECT_FALSE(f->ReadAction->isEnabled());
+        EXPECT_TRUE(bench.Balanced());
+    });
+}
