@@ -53,6 +53,10 @@ public:
     // Every window follows the preferences.
     virtual void NewPrefs(bool flag) = 0;
     virtual bool SaveLoadPreferences(bool save, const AnsiString& file_name, bool windows, bool report) = 0;
+    // The reply to a command line of the executor (mode 0 console, 1
+    // script, 2 HTTP link) and to a remote ZQ9_ command.
+    virtual AnsiString ExecuteCommandLine(int mode, const AnsiString& line) = 0;
+    virtual AnsiString ExecuteHTTPFunction(const AnsiString& line) = 0;
 
 protected:
     ~CDocHost() = default;

@@ -225,6 +225,8 @@ public:
     // reply text. A failure is a std::runtime_error with its message.
     // number, when given, receives an expression's or assignment's value.
     AnsiString ExecuteCommand(int mode, const AnsiString& line, CVarList* vars = nullptr, SNumber* number = nullptr);
+    AnsiString ExecuteCommandLine(int mode, const AnsiString& line) override { return ExecuteCommand(mode, line); }
+    AnsiString ExecuteHTTPFunction(const AnsiString& line) override;
     void HTTPTimerTimer();
     std::unique_ptr<ui::CCallLog> m_calls;
 
