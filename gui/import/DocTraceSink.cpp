@@ -6,7 +6,6 @@
 #include "Tran.h"
 #include "Utils.h"
 
-#include <new>
 
 CTraces* CDocTraceSink::Traces()
 {
@@ -15,16 +14,9 @@ CTraces* CDocTraceSink::Traces()
 
 CTrace* CDocTraceSink::NewDataTrace(const AnsiString& name, bool newMark, const AnsiString& text)
 {
-    auto* trace = new (std::nothrow) CTrace(m_store->m_traces);
+    CTrace* trace = NewImportTrace(m_store->m_traces, name, newMark);
     if (!trace)
         return nullptr;
-    // The data set first: a trace that cannot hold points is not added.
-    if (!trace->CreateData(-1)) {
-        delete trace;
-        return nullptr;
-    }
-    trace->m_name = name;
-    trace->m_new = newMark;
     m_doc->AddTrace(trace, ttData, -1, text);
     return trace;
 }

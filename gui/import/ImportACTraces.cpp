@@ -130,4 +130,5 @@ void TImportACTracesForm::UpdateList()
     const CACPreview* preview = m_preview.get();
     m_model->SetPreview(preview->ColumnCount(), preview->RowCount(),
                         [preview](int col, int row) { return preview->Cell(col, row); });
+    FitImportGrid(StringGrid);
 }

@@ -70,6 +70,16 @@ QTableView* NewImportGrid(QWidget* parent, CImportGridModel* model)
     return grid;
 }
 
+void FitImportGrid(QTableView* grid)
+{
+    const int columns = grid->model()->columnCount();
+    for (int c = 0; c < columns && c < 64; ++c) {
+        grid->resizeColumnToContents(c);
+        const int wanted = grid->columnWidth(c) + 8;
+        grid->setColumnWidth(c, wanted < 80 ? 80 : wanted > 240 ? 240 : wanted);
+    }
+}
+
 bool IsEnterPress(const QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)

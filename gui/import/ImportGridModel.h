@@ -35,5 +35,8 @@ private:
 // The dialogs' grid "StringGrid" over model: no headers of its own, cells
 // 80 wide, not editable.
 QTableView* NewImportGrid(QWidget* parent, CImportGridModel* model);
+// The grid's columns wide enough for their texts: at least 80 pixels, at
+// most 240, measured over the first 64 columns only.
+void FitImportGrid(QTableView* grid);
 // True for the Enter keys, which apply what was typed in the dialogs.
 bool IsEnterPress(const class QEvent* event);

@@ -1,8 +1,10 @@
 #include "ImportSink.h"
 
 #include "CLocale.h"
+#include "Trace.h"
 
 #include <cctype>
+#include <new>
 #include <string>
 
 bool ReadCellNumber(const AnsiString& cell, double& value)
@@ -17,4 +19,19 @@ bool ReadCellNumber(const AnsiString& cell, double& value)
         return false;
     value = v;
     return true;
+}
+
+CTrace* NewImportTrace(CTraces* list, const AnsiString& name, bool newMark)
+{
+    auto* trace = new (std::nothrow) CTrace(list);
+    if (!trace)
+        return nullptr;
+    // The data set first: a trace that cannot hold points is not added.
+    if (!trace->CreateData(-1)) {
+        delete trace;
+        return nullptr;
+    }
+    trace->m_name = name;
+    trace->m_new = newMark;
+    return trace;
 }

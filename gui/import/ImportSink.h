@@ -24,6 +24,10 @@ protected:
     ~CImportSink() = default;
 };
 
+// A trace of list named name with its new mark and its data set of run -1,
+// not yet in the list; null when either could not be made.
+CTrace* NewImportTrace(CTraces* list, const AnsiString& name, bool newMark);
+
 // The leading number of a cell, as "%lg" reads it in the C locale from its
 // first 127 characters; false when there is none.
 bool ReadCellNumber(const AnsiString& cell, double& value);

@@ -37,6 +37,8 @@ QComboBox* NewImportCombo(QWidget* parent, const char* name, const char* first, 
     combo->setObjectName(QString::fromLatin1(name));
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setMinimumContentsLength(6);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     if (first)
         combo->addItem(QString::fromLatin1(first));
     for (int i = 1; i <= last; ++i)
@@ -90,10 +92,12 @@ TImportTracesForm::TImportTracesForm(QWidget* parent)
     for (const auto& p : places) {
         auto* label = new QLabel(QString::fromLatin1(p.label), GroupBox1);
         label->setBuddy(p.combo);
+        label->setMinimumWidth(label->sizeHint().width());
         grid->addWidget(label, p.row, p.col);
         grid->addWidget(p.combo, p.row, p.col + 1);
         p.combo->lineEdit()->installEventFilter(this);
     }
+    TimeStepLabel->setMinimumWidth(TimeStepLabel->sizeHint().width());
     grid->addWidget(TimeStepLabel, 2, 4);
     grid->addWidget(TimeStepEdit, 2, 5);
     TimeStepEdit->installEventFilter(this);
@@ -120,7 +124,7 @@ TImportTracesForm::TImportTracesForm(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(StringGrid, 1);
     layout->addWidget(Panel1);
-    resize(640, 460);
+    resize(840, 500);
 
     connect(OkBtn, &QPushButton::clicked, this, [this] { OkBtnClick(); });
     connect(ApplyBtn, &QPushButton::clicked, this, [this] {
@@ -234,6 +238,7 @@ void TImportTracesForm::Update()
         const CTablePreview* preview = m_preview.get();
         m_model->SetPreview(preview->ColumnCount(), preview->RowCount(),
                             [preview](int col, int row) { return preview->Cell(col, row); });
+        FitImportGrid(StringGrid);
     }
     ApplyBtn->setEnabled(false);
 }

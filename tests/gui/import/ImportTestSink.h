@@ -4,7 +4,7 @@
 
 #include "AnsiString.h"
 #include "Data.h"
-#include "ImportSink.h"
+#include "StoreImportSink.h"
 #include "TStringList.h"
 #include "Trace.h"
 #include "Traces.h"
@@ -17,23 +17,15 @@
 
 namespace importtest {
 
-class StoreSink : public CImportSink {
+// Owns its store, so that its base's reference stays valid.
+struct OwnStore {
+    explicit OwnStore(bool transient) : m_own(nullptr, transient) {}
+    CTran m_own;
+};
+
+class StoreSink : private OwnStore, public CStoreImportSink {
 public:
-    explicit StoreSink(bool transient) : m_store(nullptr, transient) {}
-    CTraces* Traces() override { return m_store.m_traces; }
-    CTrace* NewDataTrace(const AnsiString& name, bool newMark, const AnsiString& text) override
-    {
-        auto* trace = new CTrace(m_store.m_traces);
-        trace->m_name = name;
-        trace->m_new = newMark;
-        trace->CreateData(-1);
-        m_store.AddTranTrace(trace, ttData, -1, text, 0);
-        return trace;
-    }
-    void Refuse(const AnsiString& caption, const AnsiString& text) override
-    {
-        refusals.emplace_back(caption.str(), text.str());
-    }
+    explicit StoreSink(bool transient) : OwnStore(transient), CStoreImportSink(m_own) {}
 
     CTrace* At(int i) { return m_store.m_traces->At(i); }
     int Count() { return m_store.m_traces->GetSize(); }
@@ -64,10 +56,6 @@ public:
         return phases;
     }
 
-    std::vector<std::pair<std::string, std::string>> refusals;
-
-private:
-    CTran m_store;
 };
 
 inline TStringList LinesOf(const std::vector<std::string>& texts)

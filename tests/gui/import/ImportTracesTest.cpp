@@ -575,3 +575,13 @@ TEST(ImportTracesProgram, TheACWindowTakesATableFromTheClipboard)
         EXPECT_TRUE(doc.m_modified);
     });
 }
+
+TEST(ImportByteHelpers, TheDocumentsByteRotationReversesInPlace)
+{
+    unsigned char bytes[] = {1, 2, 3, 4};
+    CGuiDoc::RotateBytes(bytes, 4);
+    EXPECT_EQ(std::vector<unsigned char>(bytes, bytes + 4), (std::vector<unsigned char>{4, 3, 2, 1}));
+    CGuiDoc::RotateBytes(bytes, 1);
+    CGuiDoc::RotateBytes(bytes, 0);
+    EXPECT_EQ(bytes[0], 4);
+}
