@@ -45,6 +45,8 @@ public:
     // The navigation bar's icon of a window kind.
     virtual QIcon NavigationIcon(int kind) const = 0;
     virtual ui::TOpenDialog& TracesOpenDialog() = 0;
+    // The import command's multi-selection dialog for foreign formats.
+    virtual ui::TOpenDialog& ImportTracesDialog() = 0;
     virtual ui::TSaveDialog& TableExportDialog() = 0;
     // The picture dialogs: 0 BMP, 1 JPG, 2 PNG.
     virtual ui::TSavePictureDialog& PictureSaveDialog(int index) = 0;

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <functional>
+#include <string>
 
 class CAW;
 class CCirView;
@@ -488,11 +489,35 @@ public:
     // Run-data files into the store's result set: the named one, or those
     // the user picks when name is empty; the first that fails is named.
     void OpenTraces(CTran* store, const AnsiString& fileName);
-    // Foreign waveforms into the store's result set: stand-ins until the
-    // importers are built; they only record the call.
+    // Foreign waveforms into the store's result set (gui/import): the files
+    // the user picks, each to the reader of its extension, then one refresh
+    // of the result set's windows.
     void ImportTraces(CTran* store);
+    // The clipboard's table into the transient results through the column
+    // dialog, the windows refreshed.
     void ImportTracesFromClipboard(CTran* store);
-    void ImportTracesAC(CTran* store, const AnsiString& fileName, bool flag);
+    // A frequency table into the AC results, from fileName (fromFile; the
+    // caller refreshes) or from the clipboard; false when the lines could
+    // not be read or no trace was made.
+    bool ImportTracesAC(CTran* store, const AnsiString& fileName, bool fromFile);
+    // A table file into the transient results, through the column dialog
+    // for fileIndex 0 unless noDialog, else with its settings as they stand;
+    // false when the lines could not be read or no trace was made. The
+    // caller refreshes.
+    bool ImportTracesTran(CTran* store, const AnsiString& fileName, bool noDialog, int fileIndex);
+    // The waveform readers, each over one file; false ends the import
+    // command. Until their formats are read they record the call and answer
+    // false without a message (or what s_readerStandIn answers).
+    bool ImportTracesISF(const AnsiString& path);
+    bool ImportTracesWFM(const AnsiString& path);
+    bool ImportTracesBIN(const AnsiString& path);
+    bool ImportTracesTRC(const AnsiString& path);
+    bool ImportTracesWDF(const AnsiString& path);
+    bool ImportTracesRAW(const AnsiString& path, bool tran);
+    bool ImportTracesQRAW(const AnsiString& path, bool tran);
+    static std::function<bool(const std::string& call)> s_readerStandIn;
+    // Reverses the order of count bytes at p; below 2 nothing changes.
+    static void RotateBytes(void* p, int count);
     CTrace* HTTPAddTrace(const AnsiString& typeWord, const AnsiString& name, bool tran);
     bool SetSource(bool doIt, int id, bool* isSource);
 

@@ -288,19 +288,3 @@ void CGuiDoc::OpenTraces(CTran* store, const AnsiString& fileName)
     if (!failed.IsEmpty())
         Err("Open", "Can't open the file, or wrong file format:\n" + failed);
 }
-
-void CGuiDoc::ImportTraces(CTran* store)
-{
-    m_calls.Record(store == m_doc->m_tran ? "ImportTraces tran" : "ImportTraces AC");
-}
-
-void CGuiDoc::ImportTracesFromClipboard(CTran* store)
-{
-    m_calls.Record(store == m_doc->m_tran ? "ImportTracesFromClipboard tran" : "ImportTracesFromClipboard AC");
-}
-
-void CGuiDoc::ImportTracesAC(CTran* store, const AnsiString& fileName, bool flag)
-{
-    m_calls.Record(std::string(store == m_doc->m_tran ? "ImportTracesAC tran \"" : "ImportTracesAC AC \"") +
-                   fileName.str() + (flag ? "\" true" : "\" false"));
-}

@@ -152,6 +152,10 @@ TMainForm::TMainForm()
     ExportTableDialog.DefaultExt = "csv";
     ExportTableDialog.Filter = "Comma Separated Values (*.csv)|*.csv|Text (*.txt)|*.txt|All files (*.*)|*.*";
     ExportTableDialog.Options |= ui::ofOverwritePrompt;
+    // The import command sets the filter of its result set at each use.
+    OpenImportTracesDialog.Title = "Import Data";
+    OpenImportTracesDialog.DefaultExt = "csv";
+    OpenImportTracesDialog.Options |= ui::ofAllowMultiSelect | ui::ofPathMustExist | ui::ofFileMustExist;
     const struct {
         ui::TSavePictureDialog* dialog;
         const char* ext;

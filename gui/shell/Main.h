@@ -49,6 +49,7 @@ public:
     QMdiArea* DockArea() const override { return MdiArea(); }
     QIcon NavigationIcon(int kind) const override;
     ui::TOpenDialog& TracesOpenDialog() override { return OpenTracesDialog; }
+    ui::TOpenDialog& ImportTracesDialog() override { return OpenImportTracesDialog; }
     ui::TSaveDialog& TableExportDialog() override { return ExportTableDialog; }
     ui::TSavePictureDialog& PictureSaveDialog(int index) override;
     QWidget* OwnerWidget() override { return this; }

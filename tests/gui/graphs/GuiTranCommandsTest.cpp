@@ -206,13 +206,15 @@ TEST(GuiTranCommands, DataCommandsReachTheirDialogsAndImporters)
                 EXPECT_TRUE(view->TranData(true, command)) << command;
             EXPECT_EQ(SaveTracesForm->m_guiTran, view);
             EXPECT_EQ(ViewExportTracesForm->m_guiTran, view);
-            ASSERT_EQ(shown.size(), 3u);
+            ASSERT_EQ(shown.size(), 5u);
             EXPECT_EQ(shown[0].rfind("TSaveTracesForm ", 0), 0u) << shown[0];
             EXPECT_EQ(shown[1].rfind("TViewExportTracesForm ", 0), 0u) << shown[1];
             EXPECT_NE(shown[2].find(tran ? "Open transient data" : "Open AC data"), std::string::npos) << shown[2];
-            EXPECT_EQ(doc.m_calls.Calls(),
-                      tran ? (std::vector<std::string>{"ImportTraces tran", "ImportTracesFromClipboard tran"})
-                           : (std::vector<std::string>{"ImportTraces AC", "ImportTracesAC AC \"\" false"}));
+            // The import's file choice, then the clipboard's table in the dialog of the view's kind.
+            EXPECT_EQ(shown[3], "TOpenDialog Import Data");
+            EXPECT_EQ(shown[4], tran ? "TImportTracesForm Import data from clipboard"
+                                     : "TImportACTracesForm Import data from clipboard");
+            EXPECT_TRUE(doc.m_calls.Calls().empty());
         }
     });
 }
