@@ -223,8 +223,10 @@ TEST(MainFileTypes, OnlyAnotherProgramFileRegistersAgain)
         MainForm->m_programFile = "/home/user/zq9/zq9";
         ASSERT_TRUE(MainForm->RegisterFileTypes());
         const std::vector<long long> moved = Stamps();
+        // A replaced file may get the inode its old self freed: then its
+        // time tells.
         for (size_t i = 0; i < first.size(); i += 2)
-            EXPECT_NE(moved[i], first[i]) << WrittenFiles()[i / 2];
+            EXPECT_TRUE(moved[i] != first[i] || moved[i + 1] != first[i + 1]) << WrittenFiles()[i / 2];
         EXPECT_EQ(ExecWords(DesktopKey("Exec")), (std::vector<std::string>{"/home/user/zq9/zq9", "%f"}));
         ExpectNoDefaultApplications();
     });
