@@ -325,14 +325,16 @@ extern "C" const char* __lsan_default_options()
 #endif
 
 #ifdef ZQ9_TSAN
-// Qt is not built for the race detector, so its own locking is invisible to
-// it: what Qt allocates and frees is not checked. The program starts
-// helper programs, whose child processes start threads of their own.
+// Qt and GLib, whose event loop Qt runs on, are not built for the race
+// detector, so their own locking is invisible to it: what they allocate
+// and free is not checked. The program starts helper programs, whose child
+// processes start threads of their own.
 extern "C" const char* __tsan_default_suppressions()
 {
     return "called_from_lib:libQt6Core.so.6\n"
            "called_from_lib:libQt6Gui.so.6\n"
-           "called_from_lib:libQt6Widgets.so.6\n";
+           "called_from_lib:libQt6Widgets.so.6\n"
+           "called_from_lib:libglib-2.0.so.0\n";
 }
 
 extern "C" const char* __tsan_default_options()
