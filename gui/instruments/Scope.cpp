@@ -137,7 +137,7 @@ void TScopeForm::BuildActions()
         QAction* item = ScopeReadPopupMenu->addAction(QString::fromUtf8(text));
         item->setCheckable(true);
         item->setData(tag);
-        ui::Connect(item, &QAction::triggered, this, [this, tag] { m_pointsMode = tag; });
+        ui::Connect(item, &QAction::triggered, this, [this, mode = tag] { m_pointsMode = mode; });
     }
     ui::Connect(ScopeReadPopupMenu, &QMenu::aboutToShow, this, [this] {
         if (IsScriptRunning())
@@ -150,9 +150,9 @@ void TScopeForm::BuildActions()
         QAction* item = ScopeRunPopupMenu->addAction(QString::fromUtf8(text));
         item->setCheckable(true);
         item->setData(tag);
-        ui::Connect(item, &QAction::triggered, this, [this, tag] {
+        ui::Connect(item, &QAction::triggered, this, [this, mode = tag] {
             if (!IsScriptRunning())
-                m_autoMode = tag == 1;
+                m_autoMode = mode == 1;
         });
     }
     ui::Connect(ScopeRunPopupMenu, &QMenu::aboutToShow, this, [this] {
