@@ -43,6 +43,8 @@ results editing
 results editor
 results tools
 results windows
+tools editing
+tools instruments
 tools results
 tools windows
 windows dialogs

@@ -26,6 +26,12 @@ void TScopeForm::SetCmp(CCmp* cmp)
     m_calls.Record(cmp ? "SetCmp " + cmp->m_name.str() : std::string("SetCmp null"));
 }
 
+void TScopeForm::SetTrace(CTrace* trace)
+{
+    m_sourceTrace = trace;
+    m_calls.Record(trace ? "SetTrace" : "SetTrace null");
+}
+
 void TScopeForm::UpdateCmp(CCmp* cmp)
 {
     m_calls.Record(cmp ? "UpdateCmp " + cmp->m_name.str() : std::string("UpdateCmp null"));

@@ -8,6 +8,7 @@
 #include "KeptNode.h"
 
 class CCmp;
+class CTrace;
 class CXMLNode;
 
 class TScopeForm : public ui::TForm {
@@ -23,6 +24,9 @@ public:
     void SetCmp(CCmp* cmp);
     void UpdateCmp(CCmp* cmp);
     CCmp* m_sourceCmp = nullptr;
+    // The wave generator's source trace: the single selected one, or null.
+    void SetTrace(CTrace* trace);
+    CTrace* m_sourceTrace = nullptr;
 
     ui::CCallLog m_calls;
 
