@@ -33,6 +33,7 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -162,7 +163,7 @@ TSettingsForm::TSettingsForm(QWidget* parent)
 {
     HelpContext = 1;
     setMinimumSize(430, 470);
-    resize(430, 470);
+    resize(470, 500);
 
     SettingsToolBar = ui::NewToolBar(this, "SettingsToolBar", Qt::Horizontal, false);
     SettingsBtn = ui::NewNamed<QToolButton>(this, "SettingsBtn");
@@ -242,6 +243,8 @@ TSettingsForm::TSettingsForm(QWidget* parent)
     listRow->setContentsMargins(0, 0, 0, 0);
     listRow->addWidget(TraceTypeListBox);
     listRow->addWidget(CmpListBox, 1);
+    // Left-aligned also while the component list is hidden.
+    listRow->setAlignment(TraceTypeListBox, Qt::AlignLeft);
     auto* addLayout = new QVBoxLayout(AddTabSheet);
     addLayout->addWidget(addTop);
     addLayout->addWidget(addLists, 1);
@@ -262,12 +265,11 @@ TSettingsForm::TSettingsForm(QWidget* parent)
     ApplyBtn->setAutoDefault(false);
     AdvancedSettingsBtn->setAutoDefault(false);
     AdvancedFormatCheckBox = ui::NewNamed<QCheckBox>(leftBottom, "AdvancedFormatCheckBox", "Advanced formatting");
-    auto* bottomRow = new QHBoxLayout(leftBottom);
-    bottomRow->setContentsMargins(0, 0, 0, 0);
-    bottomRow->addWidget(AdvancedFormatCheckBox);
-    bottomRow->addWidget(AdvancedSettingsBtn);
-    bottomRow->addStretch(1);
-    bottomRow->addWidget(ApplyBtn);
+    auto* bottomRows = new QGridLayout(leftBottom);
+    bottomRows->setContentsMargins(0, 0, 0, 0);
+    bottomRows->addWidget(AdvancedFormatCheckBox, 0, 0, 1, 2);
+    bottomRows->addWidget(AdvancedSettingsBtn, 1, 0, Qt::AlignLeft);
+    bottomRows->addWidget(ApplyBtn, 1, 1, Qt::AlignRight);
     connect(ApplyBtn, &QPushButton::clicked, this, [this] { ui::Guard([this] { AcceptActive(); }); });
     connect(AdvancedFormatCheckBox, &QCheckBox::toggled, this, [this](bool on) {
         if (m_updating || !m_doc)
@@ -321,13 +323,16 @@ TSettingsForm::TSettingsForm(QWidget* parent)
     connect(TranSelectTracesBtn, &QToolButton::clicked, this, [this] { ui::Guard([this] { TranSelectPopup(); }); });
     connect(CheckAllTracesCheckBox, &QCheckBox::clicked, this,
             [this] { ui::Guard([this] { CheckAllTracesCheckBoxClick(); }); });
-    auto* topLayout = new QHBoxLayout(rightTop);
+    // Two rows, so that the narrow side keeps every control readable.
+    auto* topLayout = new QGridLayout(rightTop);
     topLayout->setContentsMargins(0, 0, 0, 0);
-    topLayout->addWidget(CheckAllTracesCheckBox);
-    topLayout->addWidget(TranCheckTracesBtn);
-    topLayout->addStretch(1);
-    topLayout->addWidget(TranSelectAllTracesBtn);
-    topLayout->addWidget(TranSelectTracesBtn);
+    topLayout->setHorizontalSpacing(2);
+    topLayout->setVerticalSpacing(0);
+    topLayout->addWidget(CheckAllTracesCheckBox, 0, 0);
+    topLayout->addWidget(TranCheckTracesBtn, 0, 1);
+    topLayout->addWidget(TranSelectAllTracesBtn, 1, 0, Qt::AlignLeft);
+    topLayout->addWidget(TranSelectTracesBtn, 1, 1);
+    topLayout->setColumnStretch(0, 1);
 
     TracesCheckListBox = tracechecks::NewTraceCheckList(RightPanel, "TracesCheckListBox");
     TracesCheckListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -1164,14 +1169,8 @@ bool TSettingsForm::TracesMinus(bool doIt)
         return true;
     m_calls.Record("TracesMinus");
     m_guiTran->DeleteSelectedTraces();
-    {
-        const QSignalBlocker block(TracesCheckListBox);
-        for (int i = TracesCheckListBox->count() - 1; i >= 0; --i)
-            if (TracesCheckListBox->item(i)->isSelected())
-                delete TracesCheckListBox->takeItem(i);
-    }
-    if (!RowsInStep())
-        CreateTraceList();
+    // The rows again from the traces that are left.
+    CreateTraceList();
     const int row = traceselect::SelectAfterRemove(first, m_traces->GetSize());
     if (row >= 0) {
         {

@@ -18,6 +18,7 @@
 #include "PageFields.h"
 #include "PaintBox.h"
 #include "Pixels.h"
+#include "Preferences.h"
 #include "Settings.h"
 #include "Sheet.h"
 #include "Sheets.h"
@@ -431,7 +432,8 @@ TEST(SettingsPanel, ListClicksSelectAndCheckApart)
         EXPECT_FALSE(traces[1]->m_selected);
         // The check-all box counts the rows.
         EXPECT_EQ(SettingsForm->CheckAllTracesCheckBox->checkState(), Qt::PartiallyChecked);
-        QTest::mouseClick(SettingsForm->CheckAllTracesCheckBox, Qt::LeftButton);
+        QCheckBox* all = SettingsForm->CheckAllTracesCheckBox;
+        QTest::mouseClick(all, Qt::LeftButton, Qt::NoModifier, QPoint(8, all->height() / 2));
         EXPECT_EQ(Checks(rows), "111");
         for (CTrace* t : traces)
             EXPECT_TRUE(t->m_plot);
@@ -456,6 +458,28 @@ TEST(SettingsPanel, RowsShowModeAndTheXAxisRowCannotBeChecked)
         EXPECT_TRUE(rows->item(1)->flags() & Qt::ItemIsUserCheckable);
         EXPECT_EQ(Checks(rows), "01");
         EXPECT_EQ(SettingsForm->CheckAllTracesCheckBox->checkState(), Qt::Checked);
+
+        // Unselected rows: white for analog, the table's colours for digital and bus.
+        CTrace* digital = AddAnalog(doc, "D");
+        digital->m_mode = tmDigital;
+        CTrace* bus = AddAnalog(doc, "B");
+        bus->m_mode = tmBus;
+        for (CTrace* t : {x, digital, bus})
+            t->m_selected = false;
+        SettingsForm->InitSettings(&doc, doc.m_tranSettings, SettingsForm->TranTracesTabSheet);
+        SettingsForm->show();
+        ASSERT_EQ(rows->count(), 4);
+        const QImage shown = rows->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const struct {
+            CTrace* trace;
+            TColor back;
+        } cases[] = {{x, 0xFFFFFF}, {digital, TableDigitalBckColor}, {bus, TableBusBckColor}};
+        for (const auto& c : cases) {
+            const QRect r = rows->visualItemRect(rows->item(doc.m_tranGuiTran->m_traces->IndexOfTrace(c.trace)));
+            EXPECT_EQ(guitest::Hex(guitest::Pixel(shown, r.right() - 3, r.center().y())), guitest::Hex(c.back))
+                << c.trace->m_name.str();
+        }
+        SettingsForm->hide();
         SettingsForm->InitSettings(nullptr, nullptr, nullptr);
     });
 }
