@@ -1427,6 +1427,10 @@ bool TSettingsForm::TracesAdd(bool doIt)
         return false;
     if (!AddTypeWithoutCmp(type) && CmpListBox->selectedItems().isEmpty())
         return false;
+    // The dialogs of the types that open one exist with the program.
+    if ((type == ttFunction && !EditStringsForm) || (type == ttMath && !TraceOperEditForm) ||
+        (type == ttData && !EditDataStringsForm))
+        return false;
     if (!doIt)
         return true;
     CGuiDoc* doc = m_doc;
