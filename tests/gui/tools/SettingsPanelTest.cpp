@@ -740,7 +740,7 @@ TEST(SettingsPanel, PagesWorkUnderTheRunsLock)
 }
 
 // The user's check: V(R1) and I(R1) added from the Add page of rlc.zq9's
-// transient window, a run with F6 draws both, the list shows them checked
+// transient window (and a Math trace), a run with F6 draws them, the list shows them checked
 // and selected, and unticking V(R1) on the Format page hides its curve.
 TEST(SettingsPanel, AUserAddsTracesRunsAndHidesOne)
 {
@@ -778,9 +778,29 @@ TEST(SettingsPanel, AUserAddsTracesRunsAndHidesOne)
         EXPECT_EQ(rows->item(before)->checkState(), Qt::Checked);
         EXPECT_TRUE(rows->item(before + 1)->isSelected());
 
+        // And a Math trace through its dialog: the filtered V(C1).
+        PickType("Math");
+        {
+            ui::ScopedModalHandler handler([&](const ui::ModalRequest&) {
+                TraceOperEditForm->show();
+                guitest::Pick(TraceOperEditForm->TypeComboBox, "LPF");
+                guitest::Pick(TraceOperEditForm->TraceComboBox, "V(C1)");
+                TraceOperEditForm->FilterTCEdit->setText(QStringLiteral("1e-4"));
+                ui::UpdateActionsNow();
+                QTest::mouseClick(TraceOperEditForm->OkBtn, Qt::LeftButton);
+                TraceOperEditForm->hide();
+                return TraceOperEditForm->ModalResult();
+            });
+            QTest::mouseClick(SettingsForm->AddTraceBtn, Qt::LeftButton);
+        }
+        ASSERT_EQ(traces->GetSize(), before + 3);
+        CTrace* math = traces->At(before + 2);
+        EXPECT_EQ(math->m_type, ttMath);
+
         // Distinct colours to find the curves by.
         v->m_color = 0x0000FF;
         i->m_color = 0xFF8000;
+        math->m_color = 0xFF00FF;
         win->activateWindow();
         win->PaintBox->setFocus();
         ui::UpdateActionsNow();
@@ -801,6 +821,7 @@ TEST(SettingsPanel, AUserAddsTracesRunsAndHidesOne)
         };
         EXPECT_GT(pixels(0x0000FF), 20);
         EXPECT_GT(pixels(0xFF8000), 20);
+        EXPECT_GT(pixels(0xFF00FF), 20) << "the Math trace";
 
         // The Format page: unticking V(R1) hides its curve.
         const int format = SettingsForm->PageControl->indexOf(SettingsForm->TranTracesTabSheet);
