@@ -49,6 +49,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -133,6 +134,25 @@ void PickType(const char* text)
     ASSERT_EQ(found.size(), 1) << text;
     const QRect r = types->visualItemRect(found.front());
     QTest::mouseClick(types->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+}
+
+// "Math" picked and added: the math-trace dialog answered with the
+// function of V(C1), set further by more, and OK.
+void AddMath(const char* function, const std::function<void()>& more)
+{
+    PickType("Math");
+    ui::ScopedModalHandler handler([&](const ui::ModalRequest& r) {
+        EXPECT_EQ(r.widget, TraceOperEditForm);
+        TraceOperEditForm->show();
+        guitest::Pick(TraceOperEditForm->TypeComboBox, function);
+        guitest::Pick(TraceOperEditForm->TraceComboBox, "V(C1)");
+        more();
+        ui::UpdateActionsNow();
+        QTest::mouseClick(TraceOperEditForm->OkBtn, Qt::LeftButton);
+        TraceOperEditForm->hide();
+        return TraceOperEditForm->ModalResult();
+    });
+    QTest::mouseClick(SettingsForm->AddTraceBtn, Qt::LeftButton);
 }
 
 std::vector<std::string> CmpRows()
@@ -640,21 +660,7 @@ TEST(SettingsPanel, AddPageOpensTheFunctionMathAndDataDialogs)
         EXPECT_EQ(traces->At(before)->m_expr.str(), "2*V(C1) +1");
 
         // Math: the math-trace dialog; OK makes a Mean trace of V(C1).
-        PickType("Math");
-        {
-            ui::ScopedModalHandler handler([&](const ui::ModalRequest& r) {
-                EXPECT_EQ(r.widget, TraceOperEditForm);
-                TraceOperEditForm->show();
-                guitest::Pick(TraceOperEditForm->TypeComboBox, "Mean");
-                guitest::Pick(TraceOperEditForm->TraceComboBox, "V(C1)");
-                TraceOperEditForm->MeanRangeCheckBox->setChecked(true);
-                ui::UpdateActionsNow();
-                QTest::mouseClick(TraceOperEditForm->OkBtn, Qt::LeftButton);
-                TraceOperEditForm->hide();
-                return TraceOperEditForm->ModalResult();
-            });
-            QTest::mouseClick(SettingsForm->AddTraceBtn, Qt::LeftButton);
-        }
+        AddMath("Mean", [] { TraceOperEditForm->MeanRangeCheckBox->setChecked(true); });
         ASSERT_EQ(traces->GetSize(), before + 2);
         CTrace* math = traces->At(before + 1);
         EXPECT_EQ(math->m_type, ttMath);
@@ -779,20 +785,7 @@ TEST(SettingsPanel, AUserAddsTracesRunsAndHidesOne)
         EXPECT_TRUE(rows->item(before + 1)->isSelected());
 
         // And a Math trace through its dialog: the filtered V(C1).
-        PickType("Math");
-        {
-            ui::ScopedModalHandler handler([&](const ui::ModalRequest&) {
-                TraceOperEditForm->show();
-                guitest::Pick(TraceOperEditForm->TypeComboBox, "LPF");
-                guitest::Pick(TraceOperEditForm->TraceComboBox, "V(C1)");
-                TraceOperEditForm->FilterTCEdit->setText(QStringLiteral("1e-4"));
-                ui::UpdateActionsNow();
-                QTest::mouseClick(TraceOperEditForm->OkBtn, Qt::LeftButton);
-                TraceOperEditForm->hide();
-                return TraceOperEditForm->ModalResult();
-            });
-            QTest::mouseClick(SettingsForm->AddTraceBtn, Qt::LeftButton);
-        }
+        AddMath("LPF", [] { TraceOperEditForm->FilterTCEdit->setText(QStringLiteral("1e-4")); });
         ASSERT_EQ(traces->GetSize(), before + 3);
         CTrace* math = traces->At(before + 2);
         EXPECT_EQ(math->m_type, ttMath);
