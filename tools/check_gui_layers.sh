@@ -44,6 +44,8 @@ results editor
 results tools
 results windows
 scripting windows
+tools editing
+tools instruments
 tools results
 tools windows
 windows dialogs

@@ -106,6 +106,9 @@ public:
     AnsiString m_name;
     AnsiString m_expr;
     int m_mode = tmAnalog;
+    // The mode before the last change, so a trace shown digital again
+    // returns as the bus it was.
+    int m_prevMode = tmAnalog;
     int m_acOutput = acMagPhase;
     bool m_selected = false;
     TColor m_color = 65280;
@@ -223,6 +226,14 @@ public:
     // ---- names ---------------------------------------------------------------
     // The name, else the expression; "Re of " / "Im of " for the AC parts.
     AnsiString GetTraceName() override;
+    // Every change of m_mode goes through here to keep m_prevMode.
+    void SetMode(int mode)
+    {
+        if (mode != m_mode) {
+            m_prevMode = m_mode;
+            m_mode = mode;
+        }
+    }
     AnsiString GetTraceExpr() const;
     void SetTraceExpr(const AnsiString& name);
     static const STraceFunction* GetTraceFunction(const STraceFunction* table, int id);

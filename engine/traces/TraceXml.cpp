@@ -107,11 +107,9 @@ bool CTrace::SerializeTrace(CXMLNode* node, bool withData)
     if (m_transient) {
         const int mode = named(node, "mode", kModeWords, m_mode, text);
         if (!store) {
-            m_mode = mode;
-            if (mode < 0) {
+            if (mode < 0)
                 add_error(node, m_name + " : unknown trace mode = " + text);
-                m_mode = tmAnalog;
-            }
+            SetMode(mode < 0 ? tmAnalog : mode);
         }
     }
 

@@ -94,7 +94,7 @@ void CTran::AddTranTrace(CTrace* trace, int type, int componentId, const AnsiStr
     trace->m_type = type;
     trace->m_acOutput = acMagPhase;
     trace->m_cmpId = 0;
-    trace->m_mode = tmAnalog;
+    trace->SetMode(tmAnalog);
     if (componentId > 0) {
         trace->m_cmpId = componentId;
         CCmp* cmp = m_doc && m_doc->m_cmps ? m_doc->m_cmps->GetCmp(componentId) : nullptr;

@@ -128,7 +128,7 @@ bool CGuiDoc::AddCmpTrace(bool doIt, CCmp* cmp, int type, bool tran)
     SetNewTraceScale(trace);
     store->AddTranTrace(trace, type == 14 ? ttV : type, cmp->m_id, AnsiString(), colour);
     if (type == 14)
-        trace->m_mode = tmDigital;
+        trace->SetMode(tmDigital);
     store->m_traces->ArrangeTraces();
     store->Unlock();
     if (CSettingsView* settings = DocViews().Settings()) {

@@ -23,6 +23,7 @@ namespace tracechecks {
 namespace {
 
 constexpr TColor kItemBack = 0xFFFFFF;
+constexpr int kBackRole = Qt::UserRole + 7;
 
 // The check box, then the trace's colour swatch and name, on the highlight
 // when selected and on white otherwise.
@@ -40,13 +41,17 @@ public:
                 return;
             const QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
             const bool selected = opt.state & QStyle::State_Selected;
-            const QColor back = selected ? opt.palette.color(QPalette::Highlight) : ui::qcolor(kItemBack);
+            const QVariant own = index.data(kBackRole);
+            const TColor rowBack = own.isValid() ? static_cast<TColor>(own.toUInt()) : kItemBack;
+            const QColor back = selected ? opt.palette.color(QPalette::Highlight) : ui::qcolor(rowBack);
             painter->fillRect(r, back);
 
             QStyleOptionViewItem check(opt);
             check.rect = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, opt.widget);
             check.state &= ~QStyle::State_HasFocus;
             check.state |= opt.checkState == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
+            if (!(index.flags() & Qt::ItemIsUserCheckable))
+                check.state &= ~QStyle::State_Enabled;
             style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter, opt.widget);
 
             const int left = check.rect.right() + 3;
@@ -108,6 +113,12 @@ int CheckedCount(const QListWidget* list)
     for (int i = 0; i < list->count(); ++i)
         checked += IsChecked(list, i);
     return checked;
+}
+
+void SetRowBack(QListWidget* list, int row, TColor back)
+{
+    if (QListWidgetItem* item = list->item(row))
+        item->setData(kBackRole, static_cast<unsigned>(back));
 }
 
 Qt::CheckState CheckAllState(const QListWidget* list)

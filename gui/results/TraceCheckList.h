@@ -3,6 +3,8 @@
 // box, the trace's colour swatch and its name; and the state of the
 // "Check all" box over it.
 
+#include "Types.h"
+
 #include <Qt>
 
 class CTrace;
@@ -17,6 +19,8 @@ QListWidget* NewTraceCheckList(QWidget* parent, const char* name);
 void AddTrace(QListWidget* list, CTrace* trace, bool checked);
 bool IsChecked(const QListWidget* list, int row);
 int CheckedCount(const QListWidget* list);
+// The background of a row while it is not selected (white unless set).
+void SetRowBack(QListWidget* list, int row, TColor back);
 // Unchecked with none checked, checked with all, partly otherwise.
 Qt::CheckState CheckAllState(const QListWidget* list);
 // Every item checked or unchecked, without the list's signals.

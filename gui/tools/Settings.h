@@ -1,30 +1,70 @@
 #pragma once
-// Settings: a stand-in until this window is built. It keeps what its
-// callers give it, records their calls and carries out the trace-list
-// commands the graph windows use (selection, check marks, deleting
-// traces); it draws nothing.
+// The settings panel: one floating window for the whole program, bound to
+// one graph window of one document at a time. It shows the pages of that
+// window's kind, the trace list of the window's run (transient or AC)
+// whose selection is the program's trace selection and whose check marks
+// mean what the page shows, and the Add page that makes new traces. It
+// owns nothing it is bound to.
 
 #include "CallLog.h"
 #include "Form.h"
-#include "KeptNode.h"
 #include "SettingsView.h"
+#include "Types.h"
 
+#include <functional>
+#include <vector>
+
+class CDoc;
 class CGuiDoc;
+class CScale;
 class CTrace;
 class CTraces;
+class CTran;
 class CGuiTran;
 class CWinSettings;
 class CXMLNode;
+class QCheckBox;
+class QLabel;
 class QListWidget;
+class QListWidgetItem;
+class QMenu;
+class QPushButton;
 class QTabWidget;
+class QToolBar;
+class QToolButton;
+
+namespace ui {
+class CPageFields;
+}
 
 class TSettingsForm : public ui::TForm, public CSettingsView {
     Q_OBJECT
 public:
     explicit TSettingsForm(QWidget* parent);
+
+    QToolBar* SettingsToolBar;
+    QToolButton* SettingsBtn;
+    QMenu* SettingsPopupMenu;
+    QToolButton* RemoveBtn;
+    QToolButton* DeleteAllBtn;
+    QToolButton* MoveUpBtn;
+    QToolButton* MoveDownBtn;
+    QToolButton* FindBtn;
+    QWidget* LeftPanel;
+    QWidget* RightPanel;
     QTabWidget* PageControl;
+    // Every sheet in page-control order (settingspages::EPage).
     QWidget* TranTabSheet;
     QWidget* FreqTabSheet;
+    QWidget* DCTabSheet;
+    QWidget* XYTabSheet;
+    QWidget* AHTabSheet;
+    QWidget* CSTabSheet;
+    QWidget* FFTTabSheet;
+    QWidget* EDTabSheet;
+    QWidget* FCSTabSheet;
+    QWidget* SmithTabSheet;
+    QWidget* NyTabSheet;
     QWidget* AddTabSheet;
     QWidget* TranTracesTabSheet;
     QWidget* FreqTracesTabSheet;
@@ -32,77 +72,164 @@ public:
     QWidget* FreqScreenTabSheet;
     QWidget* CursorsTabSheet;
     QWidget* TableTabSheet;
+    QWidget* DCScreenTabSheet;
+    QWidget* XYScreenTabSheet;
+    QWidget* AHScreenTabSheet;
+    QWidget* CSScreenTabSheet;
+    QWidget* EDScreenTabSheet;
+    QWidget* FCSScreenTabSheet;
+    QWidget* SmithScreenTabSheet;
+    QWidget* NyScreenTabSheet;
+    QWidget* FFTScreenTabSheet;
     QWidget* StorageTabSheet;
+    QPushButton* AdvancedSettingsBtn;
+    QPushButton* ApplyBtn;
+    QCheckBox* AdvancedFormatCheckBox;
+    QCheckBox* CheckAllTracesCheckBox;
+    QToolButton* TranCheckTracesBtn;
+    QMenu* TranCheckPopupMenu;
+    QPushButton* TranSelectAllTracesBtn;
+    QToolButton* TranSelectTracesBtn;
+    QMenu* TranSelectPopupMenu;
     // The bound run's traces, one row each in list order: the check mark
     // is the flag the page shown edits, the row's selection the trace's.
     QListWidget* TracesCheckListBox;
-    // The window settings it is bound to, which the shell reads.
+    QLabel* TranCheckLabel;
+    // The Add page.
+    QPushButton* AddTraceBtn;
+    QLabel* AddTraceLabel;
+    QListWidget* TraceTypeListBox;
+    QListWidget* CmpListBox;
+
+    // The binding; all null while unbound (m_doc, the bound document, and
+    // m_tranFamily, whether the run is the transient one, come with the
+    // view interface).
     CWinSettings* m_settings = nullptr;
+    CGuiTran* m_guiTran = nullptr;
+    CTran* m_tran = nullptr;
+    CTraces* m_traces = nullptr;
+    CScale* m_scale = nullptr;
+    CDoc* m_engineDoc = nullptr;
+    bool m_disabled = false;
+    bool m_updating = false;
+    bool m_dblClick = false;
+    int m_addTraceType = -1;
+    int m_addCmpId = 0;
+    bool m_clearSelOnAdd = true;
+    // Whether the panel counts as the active window; tests set it, as the
+    // offscreen platform activates nothing.
+    bool m_activeOverride = false;
+    // The typed fields of the pages.
+    ui::CPageFields* m_fields;
+    // Told the name of every page refresh and apply as it runs; tests probe
+    // the run's lock there.
+    std::function<void(const char*)> m_pageProbe;
+
     void InitSettings(CGuiDoc* doc, CWinSettings* settings, QWidget* page) override;
     // The page a settings menu item's tag opens (1 add traces, 2 format
     // traces, 3 screen, 4 cursors, 5 table, 6 storage, else simulation) for
     // the transient or the AC result set.
     QWidget* SettingsPage(bool tran, int tag) const override;
-    void SerializeSettings(CXMLNode* node);
-    void UpdateACSource() override;
-    void UpdateActive() override;
-    void UpdateStorage() override;
-    void UpdateTraceCheckAll() override;
-    // The trace list again, the traces marked new selected (the marks go).
-    void SelectNewTraces() override;
-    void UpdateXY() override;
-    void UpdateCursors() override;
-    void UpdateTableInterval() override;
-    void SetCursors(bool show) override;
+    // The "Settings" node of the preferences: visibility and placement.
+    bool SerializeSettings(CXMLNode* node);
     void CreateSettings(QWidget* page);
     void SetCaption();
+    void SetDisabled(bool disabled) override;
+    // The page shown; its index in page-control order, -1 for none.
+    int ShownPage() const;
+
+    // Refresh and apply of the page shown, under the bound run's lock.
+    void UpdateActive() override;
+    void AcceptActive();
+    void UpdateTran() override;
+    void UpdateTranHor() override;
+    void UpdateTranTraces() override;
+    void UpdateTranScreen() override;
+    void UpdateFreq();
+    void UpdateFreqTraces() override;
+    void UpdateFreqScreen() override;
+    void UpdateCursors() override;
+    void UpdateTable() override;
+    void UpdateTableInterval() override;
+    void UpdateStorage() override;
+    void UpdateACSource() override;
+    void UpdateXY() override;
+    void UpdateAWList();
+    void SetCursors(bool show) override;
+
+    // ---- the trace list ----------------------------------------------------------
+    void CreateTraceList() override;
+    void SelectTraceList();
+    // The trace list again, the traces marked new selected (the marks go).
+    void SelectNewTraces() override;
+    void SetTraceCheckList();
+    void UpdateTraceCheckAll() override;
+    // The rows' selection into the traces; the views follow.
+    void UpdateTraceSelection();
+    // The rows' selection and check marks into the traces; the views follow.
+    void GetTraceCheckList();
     void UpdateTraceNames() override;
     void AddTraceToData(CTrace* trace, bool tran) override;
-    void UpdateTranTraces() override;
-    void UpdateAWList();
     // The bound run's traces: page 1 first binds the panel again and shows
     // its table page; toggle flips the trace, else it becomes the one
     // selected among all traces (pane < 0) or those of the pane.
     void SelectOneTrace(int index, bool toggle, int page, int pane);
-    // From the selected trace of the group nearest to index up to index:
-    // group 0 the shown traces, 1 analog ones (of the pane when pane >= 0),
-    // 2 digital and bus ones.
+    // A shift-click: group 1 analog traces (of the pane when pane >= 0),
+    // 2 digital and bus ones, else any; from a tool window (settings given)
+    // the traces it shows.
     void SelectTraceRange(int group, int index, CWinSettings* settings, int pane);
     // The selection becomes one group: 0 all, 1 analog, 2 digital and bus,
     // 3 analog V, 4 analog I, 5 analog of the active pane, 6 to 9 analog
     // of pane 0 to 3; all false counts only the traces the window shows.
     void SelectTraces(int group, bool all);
-    // The check marks again from the traces' flags.
-    void SetTraceCheckList();
-    // The rows' selection and check marks into the traces; the views follow.
-    void GetTraceCheckList();
-    // Deletes the selected traces of the bound run.
+    // List commands: with doIt false only whether they can run.
     bool TracesMinus(bool doIt);
+    bool TracesDelete(bool doIt, bool ask);
+    bool TracesMove(bool doIt, int dir);
+    bool TranFind(bool doIt);
+    // The check menu's item by its tag.
+    void TranCheckItemClick(int tag);
+    void CheckAllTracesCheckBoxClick();
     // The transient window's mouse mode between time shift and cursors.
     void TranTraceShiftExecute();
-    void UpdateFreqTraces() override;
-    void CreateTraceList() override;
-    void UpdateTran() override;
-    void UpdateTranHor() override;
-    void UpdateFreqScreen() override;
-    void UpdateTranScreen() override;
-    void UpdateTable() override;
-    void SetDisabled(bool disabled) override;
+
+    // ---- the Add page --------------------------------------------------------------
+    void CreateCmpList();
+    bool TracesAdd(bool doIt);
+    // The type of a row of the type list for the bound run, -1 outside it.
+    int GetTraceType(int row) const;
+    void TraceTypeListBoxClick();
+    void TraceTypeListBoxDblClick();
+    void CmpListBoxClick();
+    void CmpListBoxDblClick();
 
     ui::CCallLog m_calls;
 
+protected:
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    ui::CKeptNode m_kept;
-    CGuiTran* BoundView() const;
-    CTraces* BoundTraces() const;
-    // The rows again from the bound traces (none while unbound).
-    void FillTraceList();
+    std::vector<QWidget*> m_pages;
+    bool Bound() const { return m_settings != nullptr; }
     bool RowsInStep() const;
-    // The flag a row's check mark stands for on the page shown.
-    bool TraceCheck(const CTrace* trace) const;
-    void SetTraceCheck(CTrace* trace, bool checked) const;
-    // The rows' selection into the traces; the graph redraws when it changed.
-    void UpdateTraceSelection();
+    bool SyncRows();
+    void Unbind();
+    void UpdateCurrentTab();
+    void PageControlChange();
+    void FormDeactivate();
+    // Each page's refresh and apply end the same way.
+    void PageUpdated(const char* name);
+    void PageAccepted(const char* name);
+    void SetTraceCheck(int row, CTrace* trace);
+    void FillTypeList();
+    void UpdateAddTraceBtnText();
+    void AddSelectTraceList();
+    void SettingsPopupMenuPopup();
+    void TranCheckPopup();
+    void TranSelectPopup();
+    void TellScope();
+    bool IsActivePanel() const;
 };
 
 extern TSettingsForm* SettingsForm;

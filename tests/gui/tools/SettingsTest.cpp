@@ -179,8 +179,9 @@ TEST(Settings, TraceCheckListFollowsThePage)
         EXPECT_TRUE(list[5]->m_selected);
         EXPECT_TRUE(doc.m_modified);
 
+        // The write-back put the digital and bus traces first.
         SettingsForm->InitSettings(&doc, doc.m_tranSettings, SettingsForm->TranTracesTabSheet);
-        rows->item(3)->setCheckState(Qt::Unchecked);
+        rows->item(doc.m_tranGuiTran->m_traces->IndexOfTrace(list[3]))->setCheckState(Qt::Unchecked);
         SettingsForm->GetTraceCheckList();
         EXPECT_FALSE(list[3]->m_plot);
         EXPECT_TRUE(list[3]->m_table);
@@ -205,6 +206,13 @@ TEST(Settings, TracesMinusDeletesTheSelectedTraces)
         ASSERT_EQ(traces->GetSize(), 4);
         EXPECT_EQ(traces->At(1), list[2]);
         EXPECT_EQ(SettingsForm->TracesCheckListBox->count(), 4);
+        // The trace above the first removed one is selected now.
+        EXPECT_TRUE(list[0]->m_selected);
+        for (CTrace* t : {list[2], list[4], list[5]})
+            EXPECT_FALSE(t->m_selected);
+        EXPECT_TRUE(SettingsForm->TracesCheckListBox->item(0)->isSelected());
+        list[0]->m_selected = false;
+        SettingsForm->InitSettings(&doc, doc.m_tranSettings, nullptr);
         EXPECT_FALSE(SettingsForm->TracesMinus(false));
     });
 }
