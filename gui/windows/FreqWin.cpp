@@ -144,7 +144,7 @@ const SActionDef kActions[] = {
     {"ACToolsHistAction", "ACTools", 13, "AC histogram", "AC histogram", 0, false, nullptr, nullptr},
 };
 
-const char* const kSettingsItems[] = {"Simulation", "Add traces", "Format traces", "Screen",
+const char* const kACSettingsItems[] = {"Simulation", "Add traces", "Format traces", "Screen",
                                       "Cursors",    "Table",      "Storage"};
 
 QIcon FreqIcon(const SActionDef& d)
@@ -503,7 +503,7 @@ void TFreqWinForm::CreateMenus()
     };
     auto settings = [&](QMenu* menu) {
         for (int tag = 0; tag < 7; ++tag)
-            command(menu, kSettingsItems[tag], tag, [this, tag] { ACSettingsClick(tag); });
+            command(menu, kACSettingsItems[tag], tag, [this, tag] { ACSettingsClick(tag); });
     };
     auto image = [&](QMenu* parent) {
         put(parent->addMenu(QStringLiteral("Image")), {"FreqImageCopyAction", "FreqSaveImageBmpAction",
