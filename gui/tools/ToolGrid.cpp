@@ -69,4 +69,20 @@ std::vector<SGridLine> HorGridLines(double top, double bottom, TRect rect, int p
     return lines;
 }
 
+std::vector<SGridLine> LogGridLines(double lo, double hi, int start, int pixels, bool downward)
+{
+    std::vector<SGridLine> lines;
+    if (!(lo > 0) || !(hi > lo) || !std::isfinite(hi) || pixels <= 0)
+        return lines;
+    const double a = std::log10(lo), b = std::log10(hi);
+    const double first = std::ceil(a - 1e-9);
+    for (int n = 0; n < kMaxGridLines && first + n <= b + 1e-9; ++n) {
+        const double e = first + n;
+        const double f = (e - a) / (b - a);
+        const double p = start + (downward ? 1 - f : f) * pixels;
+        lines.push_back({static_cast<int>(std::lround(p)), std::pow(10.0, e)});
+    }
+    return lines;
+}
+
 }  // namespace toolgrid

@@ -26,4 +26,9 @@ std::vector<SGridLine> VertGridLines(double left, double right, TRect rect, int 
 std::vector<SGridLine> HorGridLines(double top, double bottom, TRect rect, int plotHeight, int horSize,
                                     int fontHeight);
 
+// Lines at the powers of ten of a logarithmic axis from lo to hi (both
+// above 0), over pixels from start: lo at start, or hi at start when the
+// axis runs downward (a vertical one).
+std::vector<SGridLine> LogGridLines(double lo, double hi, int start, int pixels, bool downward);
+
 }  // namespace toolgrid

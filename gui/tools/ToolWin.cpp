@@ -38,6 +38,8 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -734,6 +736,29 @@ void TToolWinForm::DrawHorGridLines(ui::TCanvas* canvas, const TRect& rect)
     }
 }
 
+void TToolWinForm::DrawLogGridLines(ui::TCanvas* canvas, const TRect& rect, bool vertical)
+{
+    if (!m_scale)
+        return;
+    const CScale& s = *m_scale;
+    const auto lines = vertical ? toolgrid::LogGridLines(s.m_bot, s.m_top, m_margin, m_plotHeight, true)
+                                : toolgrid::LogGridLines(s.m_left, s.m_right, m_margin, m_plotWidth, false);
+    for (const toolgrid::SGridLine& line : lines) {
+        if (vertical)
+            DrawDotLine(canvas, rect.left, line.pos, rect.right, line.pos);
+        else
+            DrawDotLine(canvas, line.pos, 0, line.pos, rect.bottom);
+        if (!m_settings->m_numbers)
+            continue;
+        // Magnitudes in decibels when the axis says so.
+        const AnsiString label = sprintf3(vertical && s.m_db ? 20 * std::log10(line.value) : line.value, 10);
+        if (vertical)
+            canvas->TextOut(TranLeftRight ? rect.right - 4 - canvas->TextWidth(label) : 6, line.pos + 1, label);
+        else
+            canvas->TextOut(line.pos + 2, rect.bottom - 1 - m_margin, label);
+    }
+}
+
 void TToolWinForm::DrawToolCursor(ui::TCanvas* canvas, const CTrace* trace, TPoint point)
 {
     const ui::TPen pen = canvas->pen;
@@ -792,11 +817,26 @@ void TToolWinForm::DrawToolPlot(ui::TCanvas* canvas, const TRect& rect, bool cur
             canvas->Ellipse(px(-1), py(1), px(1), py(-1));
         canvas->brush.style = ui::TBrushStyle::Solid;
     } else {
-        if (m_settings->m_vertGrid && !ToolKindIn(m_kind, {7, 13}) && !(m_kind == 6 && m_scale && m_scale->m_hlog))
-            DrawVertGridLines(canvas, rect);
-        if (m_settings->m_horGrid && !((m_kind == 6 || m_kind == 13) && m_scale && m_scale->m_vlog))
-            DrawHorGridLines(canvas, rect);
+        const bool hlog = m_kind == 6 && m_scale && m_scale->m_hlog;
+        const bool vlog = (m_kind == 6 || m_kind == 13) && m_scale && m_scale->m_vlog;
+        if (m_settings->m_vertGrid && !ToolKindIn(m_kind, {7, 13})) {
+            if (hlog)
+                DrawLogGridLines(canvas, rect, false);
+            else
+                DrawVertGridLines(canvas, rect);
+        }
+        if (m_settings->m_horGrid) {
+            if (vlog)
+                DrawLogGridLines(canvas, rect, true);
+            else
+                DrawHorGridLines(canvas, rect);
+        }
     }
+    // The plot area's frame.
+    canvas->pen.style = ui::TPenStyle::Solid;
+    canvas->brush.style = ui::TBrushStyle::Clear;
+    canvas->Rectangle(m_margin, m_margin, m_margin + m_plotWidth, m_margin + m_plotHeight);
+    canvas->brush.style = ui::TBrushStyle::Solid;
     m_settings->DrawTexts(canvas);
     if (m_settings->m_legend && m_doc && m_traces)
         m_settings->DrawLegend(canvas, m_doc, rect, m_traces);
@@ -1560,8 +1600,15 @@ void TToolWinForm::resizeEvent(QResizeEvent* event)
 void TToolWinForm::FormShow()
 {
     SetCaption();
-    if (!m_shown)
+    if (!m_shown) {
         m_settings->SetWinSettings(this);
+        // Without a stored place a docked window starts at its form's size,
+        // as far as the area allows.
+        if (QMdiSubWindow* sub = SubWindow(); sub && !m_settings->m_floating && m_settings->m_normalWidth <= 0) {
+            const QSize room = sub->mdiArea() ? sub->mdiArea()->viewport()->size() : QSize(873, 558);
+            sub->resize(std::min(873, std::max(300, room.width() - 20)), std::min(558, std::max(240, room.height() - 20)));
+        }
+    }
     m_shown = true;
     if (m_guiTran)
         m_guiTran->UpdateInterval(m_settings);

@@ -118,6 +118,8 @@ public:
     // ---- drawing helpers of the tools ---------------------------------------------
     void DrawHorGridLines(ui::TCanvas* canvas, const TRect& rect);
     void DrawVertGridLines(ui::TCanvas* canvas, const TRect& rect);
+    // The decades of a logarithmic axis (FFT, AC histogram).
+    void DrawLogGridLines(ui::TCanvas* canvas, const TRect& rect, bool vertical);
     // An exclusive-or mark: drawn twice it is gone.
     void DrawToolCursor(ui::TCanvas* canvas, const CTrace* trace, TPoint point);
     AnsiString GetShortText(ui::TCanvas* canvas, const AnsiString& text, int& width);

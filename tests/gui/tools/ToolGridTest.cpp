@@ -85,4 +85,19 @@ TEST(ToolGrid, AtMostTwoHundredLinesHoweverSmallTheStep)
               size_t(toolgrid::kMaxGridLines));
 }
 
+// 1 Hz … 1 MHz over 600 pixels: a decade every 100; downward the top is
+// the largest value.
+TEST(ToolGrid, LogarithmicAxesHaveALineAtEveryPowerOfTen)
+{
+    const auto across = toolgrid::LogGridLines(1, 1e6, 10, 600, false);
+    EXPECT_EQ(Positions(across), (std::vector<int>{10, 110, 210, 310, 410, 510, 610}));
+    ASSERT_EQ(across.size(), 7u);
+    EXPECT_DOUBLE_EQ(across[3].value, 1e3);
+    const auto down = toolgrid::LogGridLines(1e-4, 100, 0, 300, true);
+    EXPECT_EQ(Positions(down), (std::vector<int>{300, 250, 200, 150, 100, 50, 0}));
+    EXPECT_TRUE(toolgrid::LogGridLines(0, 10, 0, 100, false).empty());
+    EXPECT_TRUE(toolgrid::LogGridLines(2, 5, 0, 100, false).empty());  // no power of ten inside
+    EXPECT_EQ(toolgrid::LogGridLines(1e-300, 1e300, 0, 100, false).size(), size_t(toolgrid::kMaxGridLines));
+}
+
 }  // namespace tool_grid_test

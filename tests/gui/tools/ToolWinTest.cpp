@@ -7,6 +7,7 @@
 #include "FreqWin.h"
 #include "GuiDoc.h"
 #include "GuiTran.h"
+#include "Main.h"
 #include "PaintBox.h"
 #include "QPainterCanvas.h"
 #include "Scale.h"
@@ -467,6 +468,67 @@ TEST(ToolWin, ToolAttributesAreLimitedOnLoad)
         EXPECT_EQ(doc.m_powerNi.str(), "");
         EXPECT_EQ(doc.m_powerNthd.str(), "1");
         EXPECT_EQ(doc.m_powerNh, 11);
+    });
+}
+
+// The user's check: the FFT window opened from the transient window's tool
+// menu, zoomed by a frame, the zoom undone and made again, floated and
+// docked, saved with the schematic; the schematic closed and opened again
+// brings the window back at its place with its scale.
+TEST(ToolWin, TheFFTWindowComesBackWithTheSchematic)
+{
+    WithProgram([] {
+        CGuiDoc* doc = guitest::OpenRlcWithWindows();
+        ASSERT_NE(doc, nullptr);
+        ActionOf(doc->m_tranWin, "TranToolsFFTAction")->Execute();
+        TToolWinForm* w = doc->m_fftWin;
+        ASSERT_NE(w, nullptr);
+        QApplication::processEvents();
+        CScale* s = w->m_scale;
+        const double left = s->m_left, right = s->m_right;
+        auto frame = [w] {
+            const QPoint a(w->m_margin + w->m_plotWidth / 4, w->m_margin + 2);
+            const QPoint b(w->m_margin + w->m_plotWidth * 3 / 4, w->m_margin + 4);  // flat: across only
+            QTest::mousePress(w->PaintBox, Qt::LeftButton, Qt::ControlModifier, a);
+            QTest::mouseMove(w->PaintBox, b);
+            QTest::mouseRelease(w->PaintBox, Qt::LeftButton, Qt::ControlModifier, b);
+        };
+        frame();
+        EXPECT_GT(s->m_left, left);
+        EXPECT_LT(s->m_right, right);
+        QTest::keyClick(w->PaintBox, Qt::Key_Backspace);
+        EXPECT_DOUBLE_EQ(s->m_left, left);
+        frame();
+        const double zoomedLeft = s->m_left, zoomedRight = s->m_right;
+        for (int i = 0; i < 2; ++i) {
+            ActionOf(doc->m_fftWin, "WinFloatAction")->Execute();
+            QApplication::processEvents();
+            QTest::qWait(150);
+        }
+        w = doc->m_fftWin;
+        ASSERT_NE(w, nullptr);
+        EXPECT_FALSE(w->m_settings->m_floating);
+        w->SubWindow()->move(30, 40);
+        QApplication::processEvents();
+
+        guitest::TempFile file("rlc_fft.zq9");
+        doc->m_doc->m_doc_file = file.path.c_str();
+        ASSERT_TRUE(doc->SaveGuiDoc(file.path.c_str()));
+        MainForm->m_activeGuiDoc = doc;
+        MainForm->CloseGuiDocMain(true);
+        QApplication::processEvents();
+        ASSERT_TRUE(MainForm->OpenGuiDocMain(file.path.c_str(), false));
+        CGuiDoc* again = MainForm->m_activeGuiDoc;
+        ASSERT_NE(again, nullptr);
+        ASSERT_NE(again, doc);
+        TToolWinForm* back = again->m_fftWin;
+        ASSERT_NE(back, nullptr);
+        QApplication::processEvents();
+        EXPECT_TRUE(back->isVisible());
+        EXPECT_TRUE(back->IsDocked());
+        EXPECT_EQ(back->SubWindow()->pos(), QPoint(30, 40));
+        EXPECT_NEAR(back->m_scale->m_left, zoomedLeft, 1e-9 * zoomedLeft);
+        EXPECT_NEAR(back->m_scale->m_right, zoomedRight, 1e-9 * zoomedRight);
     });
 }
 
