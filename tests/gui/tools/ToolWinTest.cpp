@@ -7,7 +7,9 @@
 #include "FreqWin.h"
 #include "GuiDoc.h"
 #include "GuiTran.h"
+#include "EnterText.h"
 #include "Main.h"
+#include "Modal.h"
 #include "PaintBox.h"
 #include "QPainterCanvas.h"
 #include "Scale.h"
@@ -19,17 +21,20 @@
 #include "Traces.h"
 #include "Tran.h"
 #include "Utils.h"
+#include "ViewExportTools.h"
 #include "WinSettings.h"
 #include "globals.h"
 #include "xml.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -78,7 +83,10 @@ TToolWinForm* Open(CGuiDoc* doc, int kind)
     TToolWinForm* w = doc->GetToolWinForm(kind);
     EXPECT_NE(w, nullptr) << kind;
     if (w) {
-        w->resize(640, 420);
+        if (w->SubWindow())
+            w->SubWindow()->resize(700, 480);
+        else
+            w->resize(640, 420);
         QApplication::processEvents();
     }
     return w;
@@ -529,6 +537,105 @@ TEST(ToolWin, TheFFTWindowComesBackWithTheSchematic)
         EXPECT_EQ(back->SubWindow()->pos(), QPoint(30, 40));
         EXPECT_NEAR(back->m_scale->m_left, zoomedLeft, 1e-9 * zoomedLeft);
         EXPECT_NEAR(back->m_scale->m_right, zoomedRight, 1e-9 * zoomedRight);
+    });
+}
+
+// View/Export of the windows with tool results opens the tool results'
+// dialog for the window's kind and result view.
+TEST(ToolWin, ViewExportOpensTheToolResultsDialogOfTheKind)
+{
+    WithProgram([] {
+        CGuiDoc doc;
+        for (const int kind : {5, 6, 14, 3}) {
+            SCOPED_TRACE(kind);
+            TToolWinForm* w = Open(&doc, kind);
+            ASSERT_NE(w, nullptr);
+            std::vector<int> shown;
+            {
+                ui::ScopedModalHandler modals([&](const ui::ModalRequest& r) {
+                    if (auto* form = qobject_cast<TViewExportToolsForm*>(r.widget)) {
+                        shown.push_back(form->m_kind);
+                        EXPECT_EQ(form->m_guiTran, doc.m_tranGuiTran);
+                    }
+                    return int(ui::mrCancel);
+                });
+                ActionOf(w, "ToolViewAction")->Execute();
+            }
+            EXPECT_EQ(shown, kind == 3 ? std::vector<int>{} : std::vector<int>{kind});
+        }
+    });
+}
+
+// A double click on a text item opens its dialog without the run-data
+// lock and without marking the document modified; the dialog's redraw of
+// a tool window's text goes to that window.
+TEST(ToolWin, ADoubleClickEditsATextWithoutLockOrModifiedMark)
+{
+    WithProgram([] {
+        CGuiDoc doc;
+        TToolWinForm* w = Open(&doc, 3);
+        ASSERT_NE(w, nullptr);
+        auto* item = new CTranText;
+        item->m_text = "note";
+        item->m_p = {120, 120};
+        item->m_offset = {0, 0};
+        w->m_settings->m_texts.Add(item);
+        w->DrawPlot(true);
+        ASSERT_GT(item->m_rect.right, item->m_rect.left);
+        const QPoint in((item->m_rect.left + item->m_rect.right) / 2, (item->m_rect.top + item->m_rect.bottom) / 2);
+        doc.m_modified = false;
+        // The item is clicked first (it comes to the top), then double
+        // clicked.
+        QTest::mouseClick(w->PaintBox, Qt::LeftButton, Qt::NoModifier, in);
+        int dialogs = 0, locked = -1;
+        bool redrawn = false;
+        {
+            ui::ScopedModalHandler modals([&](const ui::ModalRequest& r) {
+                ++dialogs;
+                locked = w->m_tran->LockDepth();
+                // An edit in the open dialog shows in the window at once.
+                if (EnterTextForm && r.widget == EnterTextForm) {
+                    doc.m_toolCalls.Clear();
+                    EnterTextForm->RotateLeftBtnClick();
+                    redrawn = doc.m_toolCalls.Has("DrawXY true");
+                }
+                return int(ui::mrOk);
+            });
+            QTest::mouseDClick(w->PaintBox, Qt::LeftButton, Qt::NoModifier, in);
+        }
+        EXPECT_EQ(dialogs, 1);
+        EXPECT_EQ(locked, 0);
+        EXPECT_TRUE(redrawn);
+        EXPECT_EQ(item->m_dir, 3);  // turned left once
+        EXPECT_FALSE(doc.m_modified);
+        EXPECT_EQ(w->m_tran->LockDepth(), 0);
+        EXPECT_EQ(w->m_mouseMode, TToolWinForm::mmNone);
+    });
+}
+
+// Results saved with the schematic come back with it: opening it redraws
+// and recomputes the transient tools, then the AC tools, in their order.
+TEST(ToolWin, OpeningASchematicWithItsResultsRedrawsTheTools)
+{
+    WithProgram([] {
+        CGuiDoc* doc = guitest::OpenRlcWithWindows();
+        ASSERT_NE(doc, nullptr);
+        guitest::TempFile file("rlc_results.zq9");
+        doc->m_saveOptions = 2 | 4;
+        doc->m_doc->m_doc_file = file.path.c_str();
+        ASSERT_TRUE(doc->SaveGuiDoc(file.path.c_str()));
+        MainForm->m_activeGuiDoc = doc;
+        MainForm->CloseGuiDocMain(true);
+        QApplication::processEvents();
+        ASSERT_TRUE(MainForm->OpenGuiDocMain(file.path.c_str(), false));
+        CGuiDoc* again = MainForm->m_activeGuiDoc;
+        ASSERT_NE(again, nullptr);
+        const std::vector<std::string> order = {"DrawCS",    "DrawXY true", "CalcFFT",    "DrawFFT",
+                                                "CalcAH",    "DrawAH true", "DrawED true", "CalcPower",
+                                                "DrawFCS",   "DrawSmith true", "DrawNy true"};
+        const std::vector<std::string>& calls = again->m_toolCalls.Calls();
+        ASSERT_GE(calls.size(), order.size());
+        EXPECT_TRUE(std::search(calls.begin(), calls.end(), order.begin(), order.end()) != calls.end());
     });
 }
 
