@@ -479,6 +479,25 @@ TEST(ToolWin, ToolAttributesAreLimitedOnLoad)
     });
 }
 
+// The document saved as path, closed, and the file opened again: the new
+// document, or null (and a failure).
+CGuiDoc* SavedClosedOpened(CGuiDoc* doc, const std::string& path)
+{
+    doc->m_doc->m_doc_file = path.c_str();
+    if (!doc->SaveGuiDoc(path.c_str())) {
+        ADD_FAILURE() << "not saved";
+        return nullptr;
+    }
+    MainForm->m_activeGuiDoc = doc;
+    MainForm->CloseGuiDocMain(true);
+    QApplication::processEvents();
+    if (!MainForm->OpenGuiDocMain(path.c_str(), false)) {
+        ADD_FAILURE() << "not opened again";
+        return nullptr;
+    }
+    return MainForm->m_activeGuiDoc;
+}
+
 // The user's check: the FFT window opened from the transient window's tool
 // menu, zoomed by a frame, the zoom undone and made again, floated and
 // docked, saved with the schematic; the schematic closed and opened again
@@ -520,13 +539,7 @@ TEST(ToolWin, TheFFTWindowComesBackWithTheSchematic)
         QApplication::processEvents();
 
         guitest::TempFile file("rlc_fft.zq9");
-        doc->m_doc->m_doc_file = file.path.c_str();
-        ASSERT_TRUE(doc->SaveGuiDoc(file.path.c_str()));
-        MainForm->m_activeGuiDoc = doc;
-        MainForm->CloseGuiDocMain(true);
-        QApplication::processEvents();
-        ASSERT_TRUE(MainForm->OpenGuiDocMain(file.path.c_str(), false));
-        CGuiDoc* again = MainForm->m_activeGuiDoc;
+        CGuiDoc* again = SavedClosedOpened(doc, file.path);
         ASSERT_NE(again, nullptr);
         ASSERT_NE(again, doc);
         TToolWinForm* back = again->m_fftWin;
@@ -622,13 +635,7 @@ TEST(ToolWin, OpeningASchematicWithItsResultsRedrawsTheTools)
         ASSERT_NE(doc, nullptr);
         guitest::TempFile file("rlc_results.zq9");
         doc->m_saveOptions = 2 | 4;
-        doc->m_doc->m_doc_file = file.path.c_str();
-        ASSERT_TRUE(doc->SaveGuiDoc(file.path.c_str()));
-        MainForm->m_activeGuiDoc = doc;
-        MainForm->CloseGuiDocMain(true);
-        QApplication::processEvents();
-        ASSERT_TRUE(MainForm->OpenGuiDocMain(file.path.c_str(), false));
-        CGuiDoc* again = MainForm->m_activeGuiDoc;
+        CGuiDoc* again = SavedClosedOpened(doc, file.path);
         ASSERT_NE(again, nullptr);
         const std::vector<std::string> order = {"DrawCS",    "DrawXY true", "CalcFFT",    "DrawFFT",
                                                 "CalcAH",    "DrawAH true", "DrawED true", "CalcPower",
