@@ -136,6 +136,29 @@ TEST(ToolWin, EveryKindOpensFromTheGraphWindowsToolItemsWithItsControls)
     });
 }
 
+// The graph windows and their tables by kind: a table without its graph
+// window shows nothing.
+TEST(ToolWin, ToolExecuteOpensTheGraphWindowsAndTheirTables)
+{
+    WithProgram([] {
+        CGuiDoc self;
+        CGuiDoc* doc = &self;
+        EXPECT_FALSE(doc->ToolExecute(true, 2));
+        EXPECT_FALSE(doc->ToolExecute(true, 10));
+        EXPECT_FALSE(doc->m_tranGuiTran->m_tableShown);
+        EXPECT_TRUE(doc->ToolExecute(true, 1));
+        EXPECT_NE(doc->m_tranWin, nullptr);
+        EXPECT_TRUE(doc->ToolExecute(true, 9));
+        EXPECT_NE(doc->m_freqWin, nullptr);
+        for (const bool tran : {true, false}) {
+            CGuiTran* view = tran ? doc->m_tranGuiTran : doc->m_freqGuiTran;
+            EXPECT_TRUE(doc->ToolExecute(true, tran ? 2 : 10));
+            EXPECT_TRUE(view->m_tableShown);
+            EXPECT_TRUE(view->m_tableSeparate);
+        }
+    });
+}
+
 TEST(ToolWin, TheDCSweepWindowRefusesToCloseWhileASweepRuns)
 {
     WithProgram([] {
