@@ -2,6 +2,7 @@
 
 #include "Action.h"
 #include "Controls.h"
+#include "Cursors.h"
 #include "Doc.h"
 #include "DocHost.h"
 #include "Drawing.h"
@@ -1010,7 +1011,8 @@ bool TToolWinForm::ToolCursMode(bool doIt, int mode, bool* checked)
         return false;
     if (doIt) {
         m_cursMode = mode;
-        PaintBox->setCursor(mode == 2 ? Qt::OpenHandCursor : mode == 1 ? Qt::CrossCursor : Qt::ArrowCursor);
+        const QPoint at = PaintBox->mapFromGlobal(QCursor::pos());
+        UpdateMouseStatus({at.x(), at.y()});
     }
     return true;
 }
@@ -1177,6 +1179,36 @@ void TToolWinForm::TabKey()
 
 // ---- mouse -----------------------------------------------------------------------------
 
+// The program's pointers: arrow, arrow with selection, hand, grab, text
+// and point.
+enum { kToolArrow = 10, kToolArrowSelect = 12, kToolHand = 14, kToolGrab = 15, kToolText = 25, kToolPoint = 36 };
+
+int TToolWinForm::PointerAt(TPoint p)
+{
+    switch (m_mouseMode) {
+    case mmLegend:
+    case mmTextBox:
+    case mmPan: return kToolGrab;
+    case mmTextPoint: return kToolPoint;
+    case mmZoom: return kToolArrowSelect;
+    default: break;
+    }
+    // The frame is told from the inside of the legend only.
+    if (m_settings && m_settings->m_legend && m_settings->GetLegend(p))
+        return m_settings->GetLegendFrame(p) ? kToolHand : kToolArrow;
+    bool inBox = false;
+    if (m_settings && m_settings->GetText(p, inBox))
+        return kToolText;
+    const int tool = EffectiveTool();
+    return tool == 2 ? kToolHand : tool == 1 ? kToolArrowSelect : kToolArrow;
+}
+
+void TToolWinForm::UpdateMouseStatus(TPoint p)
+{
+    m_pointer = PointerAt(p);
+    ui::SetCursor(PaintBox, m_pointer);
+}
+
 void TToolWinForm::ToggleFrame(const TRect& r)
 {
     ui::OverlayPrimitive p;
@@ -1310,6 +1342,7 @@ void TToolWinForm::PaintBoxMouseDown(ui::TMouseButton button, ui::TShiftState sh
         m_zoomAxes = 0;
         DrawFrames();
     }
+    UpdateMouseStatus(p);
 }
 
 void TToolWinForm::PaintBoxMouseMove(ui::TShiftState shift, TPoint p)
@@ -1318,7 +1351,11 @@ void TToolWinForm::PaintBoxMouseMove(ui::TShiftState shift, TPoint p)
         return;
     m_ctrlDown = shift & ui::ssCtrl;
     m_shiftDown = shift & ui::ssShift;
-    if (p == m_lastPoint || m_mouseMode == mmNone)
+    if (m_mouseMode == mmNone) {
+        UpdateMouseStatus(p);
+        return;
+    }
+    if (p == m_lastPoint)
         return;
     switch (m_mouseMode) {
     case mmPan: {
@@ -1405,6 +1442,7 @@ void TToolWinForm::PaintBoxMouseUp(ui::TMouseButton button, ui::TShiftState, TPo
         }
     }
     m_dragText = nullptr;
+    UpdateMouseStatus(p);
     if (changed && mode != mmZoom && m_doc)
         m_doc->Modified();
     if (changed)
@@ -1469,6 +1507,7 @@ bool TToolWinForm::FormKeyDown(int& key, ui::TShiftState shift)
     m_ctrlDown = shift & ui::ssCtrl;
     m_shiftDown = shift & ui::ssShift;
     const bool ctrl = m_ctrlDown, shiftOnly = m_shiftDown;
+    UpdateMouseStatus(m_lastPoint);
     switch (key) {
     case kToolKeyBack: ToolUndo(true); break;
     case kToolKeyTab: TabKey(); break;
@@ -1521,6 +1560,7 @@ void TToolWinForm::FormKeyUp(int&, ui::TShiftState shift)
 {
     m_ctrlDown = shift & ui::ssCtrl;
     m_shiftDown = shift & ui::ssShift;
+    UpdateMouseStatus(m_lastPoint);
 }
 
 // ---- scroll bars ---------------------------------------------------------------------

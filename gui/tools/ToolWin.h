@@ -147,6 +147,10 @@ public:
     void FitScreen();
     void TabKey();
     int EffectiveTool() const;
+    // The pointer for the drag in progress or what lies under p; shown.
+    int PointerAt(TPoint p);
+    void UpdateMouseStatus(TPoint p);
+    int m_pointer = 10;
 
     // ---- input ------------------------------------------------------------------------
     void PaintBoxMouseDown(ui::TMouseButton button, ui::TShiftState shift, TPoint p);

@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
@@ -261,6 +262,53 @@ TEST(ToolWin, ZoomRectangleByMouseAndBackspaceUndoes)
         EXPECT_TRUE(s->CheckUndoScale());
         ASSERT_TRUE(w->ToolUndo(true));
         EXPECT_FALSE(s->CheckUndoScale());
+    });
+}
+
+// A mouse move over the plot with the keys given (QTest's moves carry the
+// keys of an earlier press).
+void MoveTo(TToolWinForm* w, QPoint p, Qt::KeyboardModifiers keys = Qt::NoModifier)
+{
+    QMouseEvent move(QEvent::MouseMove, QPointF(p), w->PaintBox->mapToGlobal(QPointF(p)), Qt::NoButton, Qt::NoButton,
+                     keys);
+    QApplication::sendEvent(w->PaintBox, &move);
+}
+
+// The pointer follows the chosen tool, Shift and Ctrl, and what lies under
+// the mouse.
+TEST(ToolWin, ThePointerShowsWhatAPressWouldDo)
+{
+    WithProgram([] {
+        CGuiDoc doc;
+        TToolWinForm* w = Open(&doc, 3);
+        ASSERT_NE(w, nullptr);
+        const QPoint empty(w->m_margin + 20, w->m_margin + w->m_plotHeight - 20);
+        MoveTo(w, empty);
+        EXPECT_EQ(w->m_pointer, 10);
+        ActionOf(w, "ToolCursHandAction")->Execute();
+        MoveTo(w, empty + QPoint(1, 0));
+        EXPECT_EQ(w->m_pointer, 14);
+        bool checked = false;
+        w->ToolCursMode(false, 2, &checked);
+        EXPECT_TRUE(checked);
+        // Ctrl wins over the hand: the zoom frame; during a pan the grab.
+        MoveTo(w, empty, Qt::ControlModifier);
+        EXPECT_EQ(w->m_pointer, 12);
+        MoveTo(w, empty);
+        QTest::mousePress(w->PaintBox, Qt::LeftButton, Qt::NoModifier, empty);
+        EXPECT_EQ(w->m_mouseMode, TToolWinForm::mmPan);
+        EXPECT_EQ(w->m_pointer, 15);
+        QTest::mouseRelease(w->PaintBox, Qt::LeftButton, Qt::NoModifier, empty);
+        EXPECT_EQ(w->m_pointer, 14);
+        // Over a text item: the text pointer.
+        auto* item = new CTranText;
+        item->m_text = "note";
+        item->m_p = {120, 120};
+        item->m_offset = {0, 0};
+        w->m_settings->m_texts.Add(item);
+        w->DrawPlot(true);
+        MoveTo(w, QPoint(120, 120));
+        EXPECT_EQ(w->m_pointer, 25);
     });
 }
 
