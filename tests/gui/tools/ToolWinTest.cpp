@@ -265,6 +265,18 @@ TEST(ToolWin, ZoomRectangleByMouseAndBackspaceUndoes)
     });
 }
 
+// A text item "note" boxed about (120, 120) of the window, drawn.
+CTranText* AddNote(TToolWinForm* w)
+{
+    auto* item = new CTranText;
+    item->m_text = "note";
+    item->m_p = {120, 120};
+    item->m_offset = {0, 0};
+    w->m_settings->m_texts.Add(item);
+    w->DrawPlot(true);
+    return item;
+}
+
 // A mouse move over the plot with the keys given (QTest's moves carry the
 // keys of an earlier press).
 void MoveTo(TToolWinForm* w, QPoint p, Qt::KeyboardModifiers keys = Qt::NoModifier)
@@ -301,12 +313,7 @@ TEST(ToolWin, ThePointerShowsWhatAPressWouldDo)
         QTest::mouseRelease(w->PaintBox, Qt::LeftButton, Qt::NoModifier, empty);
         EXPECT_EQ(w->m_pointer, 14);
         // Over a text item: the text pointer.
-        auto* item = new CTranText;
-        item->m_text = "note";
-        item->m_p = {120, 120};
-        item->m_offset = {0, 0};
-        w->m_settings->m_texts.Add(item);
-        w->DrawPlot(true);
+        AddNote(w);
         MoveTo(w, QPoint(120, 120));
         EXPECT_EQ(w->m_pointer, 25);
     });
@@ -659,12 +666,7 @@ TEST(ToolWin, ADoubleClickEditsATextWithoutLockOrModifiedMark)
         CGuiDoc doc;
         TToolWinForm* w = Open(&doc, 3);
         ASSERT_NE(w, nullptr);
-        auto* item = new CTranText;
-        item->m_text = "note";
-        item->m_p = {120, 120};
-        item->m_offset = {0, 0};
-        w->m_settings->m_texts.Add(item);
-        w->DrawPlot(true);
+        CTranText* item = AddNote(w);
         ASSERT_GT(item->m_rect.right, item->m_rect.left);
         const QPoint in((item->m_rect.left + item->m_rect.right) / 2, (item->m_rect.top + item->m_rect.bottom) / 2);
         doc.m_modified = false;
