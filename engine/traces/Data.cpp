@@ -86,8 +86,7 @@ void CData::ClearData()
     m_count = 0;
     m_merging = false;
     m_lastPoint = nullptr;
-    m_toolValid = false;
-    std::fill(std::begin(m_toolValues), std::end(m_toolValues), 0.0);
+    m_xyCursValid = m_edCursValid = m_ahCursValid = m_nyCursValid = m_smithCursValid = false;
     ClearFFTData();
     ClearAHData();
 }

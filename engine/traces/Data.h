@@ -22,6 +22,7 @@
 #include "FastDisplay.h"
 #include "FormulaContext.h"
 #include "TList.h"
+#include "Types.h"
 
 #include <atomic>
 #include <cmath>
@@ -87,9 +88,19 @@ public:
     // Measurement results by keyword index; NaN is "not available".
     double m_vars[kMeasureCount];
     double m_phaseVars[kMeasureCount];
-    // Graph tools' cache.
-    bool m_toolValid = false;
-    double m_toolValues[4] = {};
+    // The tool windows' cursor marks at their last drawing, in pixels, so
+    // that a mark can be erased (drawn again in exclusive-or) without the
+    // search for its point.
+    bool m_xyCursValid = false;
+    TPoint m_xyCursPos{};
+    bool m_edCursValid = false;
+    TPoint m_edCursPos{};
+    bool m_ahCursValid = false;
+    TPoint m_ahCursPos{};
+    bool m_nyCursValid = false;
+    TPoint m_nyCursPos{};
+    bool m_smithCursValid = false;
+    TPoint m_smithCursPos{};
     // Data compression: merging a run of equal values into its last point.
     bool m_merging = false;
     double* m_lastPoint = nullptr;

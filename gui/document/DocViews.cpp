@@ -11,6 +11,8 @@ public:
     void WinNewPrefs(CGuiDoc*, int) override {}
     void WinNewTrace(CGuiDoc*, int) override {}
     void SetCloseForced(CGuiDoc*, bool) override {}
+    void ToolDraw(CGuiDoc*, int, bool) override {}
+    void ToolDrawCursors(CGuiDoc*, int) override {}
     bool PowerUpdateTraceList(CGuiDoc*) override { return false; }
     void CalcTranPower(CGuiDoc*, double, double) override {}
     bool DCSweepRunning(CGuiDoc*) override { return false; }

@@ -67,6 +67,11 @@ public:
     virtual void WinNewTrace(CGuiDoc* doc, int kind) = 0;
     // Whether closing the transient window was forced (no question asked).
     virtual void SetCloseForced(CGuiDoc* doc, bool forced) = 0;
+    // The open tool window of a kind (3 … 14): its whole picture (full), or
+    // its text items and legend over the picture it shows; its cursor marks
+    // alone; nothing while the window is closed.
+    virtual void ToolDraw(CGuiDoc* doc, int kind, bool full) = 0;
+    virtual void ToolDrawCursors(CGuiDoc* doc, int kind) = 0;
     // The power window's trace list again; true when it computes.
     virtual bool PowerUpdateTraceList(CGuiDoc* doc) = 0;
     virtual void CalcTranPower(CGuiDoc* doc, double from, double to) = 0;

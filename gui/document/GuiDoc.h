@@ -558,6 +558,9 @@ private:
     void CloseTranTools();
 
     void OpenTool(TToolWinForm*& win, CWinSettings* settings, bool open);
+    // A tool window's redraw, after the data interval of its settings in
+    // view (null: none) with full.
+    void DrawToolWin(int kind, CWinSettings* settings, CGuiTran* view, bool full);
     void SerializeRecord(CXMLNode* node, CWinSettings* settings, QWidget* win);
     // The parts of the file's GUI part under "Tran", "Freq" and the tools.
     void SerializeTranNode(CXMLNode* tran);

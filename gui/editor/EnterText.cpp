@@ -282,13 +282,27 @@ void TEnterTextForm::Redraw()
     }
     if (!m_doc || !m_winSettings)
         return;
-    // The other graph windows have no view to redraw yet; tables and the
-    // power window show no texts.
-    CGuiTran* view = m_winSettings->m_kind == 1   ? m_doc->m_tranGuiTran
-                     : m_winSettings->m_kind == 9 ? m_doc->m_freqGuiTran
-                                                  : nullptr;
-    if (view)
-        view->DrawTran(false);
+    // Tables and the power window show no texts.
+    switch (m_winSettings->m_kind) {
+    case 1:
+        if (m_doc->m_tranGuiTran)
+            m_doc->m_tranGuiTran->DrawTran(false);
+        break;
+    case 9:
+        if (m_doc->m_freqGuiTran)
+            m_doc->m_freqGuiTran->DrawTran(false);
+        break;
+    case 3: m_doc->DrawXY(true); break;
+    case 4: m_doc->DrawED(true); break;
+    case 5: m_doc->DrawAH(true); break;
+    case 6: m_doc->DrawFFT(); break;
+    case 7: m_doc->DrawCS(); break;
+    case 11: m_doc->DrawSmith(true); break;
+    case 12: m_doc->DrawNy(true); break;
+    case 13: m_doc->DrawFCS(); break;
+    case 14: m_doc->DrawDC(); break;
+    default: break;
+    }
 }
 
 void TEnterTextForm::RotateLeftBtnClick()

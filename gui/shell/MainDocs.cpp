@@ -182,13 +182,26 @@ bool TMainForm::OpenGuiDocMain(const AnsiString& file_name, bool silent)
     doc->SetCaptions();
     if (doc->m_cirWin)
         doc->m_cirWin->UpdateSheetTab();
+    // Results saved with the file came back with it: their views and tools
+    // show them again.
     if (doc->m_saveOptions & 2) {
         doc->OpenTran(true, false);
         doc->m_tranGuiTran->DrawTran(true);
+        doc->DrawCS();
+        doc->DrawXY(true);
+        doc->CalcFFT();
+        doc->DrawFFT();
+        doc->CalcAH();
+        doc->DrawAH(true);
+        doc->DrawED(true);
+        doc->CalcPower();
     }
     if (doc->m_saveOptions & 4) {
         doc->OpenFreq(true);
         doc->m_freqGuiTran->DrawTran(true);
+        doc->DrawFCS();
+        doc->DrawSmith(true);
+        doc->DrawNy(true);
     }
     SettingsForm->UpdateStorage();
     NewDoc();

@@ -1,43 +1,223 @@
 #pragma once
-// A tool window of a document (XY, eye diagram, histograms, FFT, Smith,
-// Nyquist, DC sweep): a stand-in until the tools are built. It records
-// what it is asked to do and draws nothing.
+// A tool window of a document: one window class for every graph tool (3 XY
+// diagram, 4 eye diagram, 5 amplitude histogram, 6 FFT, 7 histogram,
+// 11 Smith chart, 12 Nyquist plot, 13 AC histogram, 14 DC sweep), the kind
+// taken from its settings record. The window draws the plot's frame, grids,
+// text items and legend; each tool's curves come with the tool. Mouse,
+// wheel, keys and scroll bars change the settings' scale (ToolView.h) with
+// zoom undo; the run-data lock is taken inside each handler for its own
+// work only, never from one event to a later one.
 
 #include "CallLog.h"
 #include "DocForm.h"
+#include "MouseInput.h"
+#include "ToolView.h"
 #include "Types.h"
 
+#include <limits>
+
+class CAnnotation;
 class CData;
 class CGuiDoc;
+class CGuiTran;
+class CScale;
+class CTran;
 class CTranDCThread;
+class CTrace;
+class CTraces;
+class CTranText;
 class CWinSettings;
+class QEvent;
+class QMenu;
+class QScrollBar;
+class QStatusBar;
+class QTimer;
+class QToolBar;
+class QToolButton;
 
 namespace ui {
+class TAction;
 class TCanvas;
-}
+class TPaintBox;
+}  // namespace ui
 
 class TToolWinForm : public ui::TDocForm {
     Q_OBJECT
 public:
     TToolWinForm(QWidget* owner, CGuiDoc* doc, CWinSettings* settings);
+    ~TToolWinForm() override;
+
+    static constexpr int kHelpContext = 700;
+    static constexpr int kScrollMax = 1000;
 
     CGuiDoc* m_doc;
     CWinSettings* m_settings;
     // The DC sweep window's running sweep; null when none runs.
     CTranDCThread* m_dcThread = nullptr;
+    int m_kind = 0;
+    CGuiTran* m_guiTran = nullptr;
+    CTran* m_tran = nullptr;
+    CTraces* m_traces = nullptr;
+    CScale* m_scale = nullptr;
+    // Set on a window being replaced by its floating or docked copy.
+    TToolWinForm* m_newForm = nullptr;
+
+    // The plot geometry of the last drawing.
+    int m_fontHeight = 0;
+    int m_margin = 0;
+    int m_plotWidth = 1;
+    int m_plotHeight = 1;
+    // The extremes of what the tool drew last (its values, and for the
+    // charts x and y): the fits of the histograms and charts read them; NaN
+    // until a tool draws.
+    double m_valueMin = std::numeric_limits<double>::quiet_NaN();
+    double m_valueMax = std::numeric_limits<double>::quiet_NaN();
+    double m_chartXMin = std::numeric_limits<double>::quiet_NaN();
+    double m_chartXMax = std::numeric_limits<double>::quiet_NaN();
+    double m_chartYMin = std::numeric_limits<double>::quiet_NaN();
+    double m_chartYMax = std::numeric_limits<double>::quiet_NaN();
+
+    // Mouse and key state.
+    enum { mmNone = 0, mmLegend = 8, mmTextBox = 9, mmTextPoint = 10, mmPhaseSplit = 14, mmPan = 20, mmZoom = 21 };
+    bool m_ctrlDown = false;
+    bool m_shiftDown = false;
+    bool m_leftDown = false;
+    bool m_dblClicked = false;
+    bool m_scrollTracking = false;
+    int m_mouseMode = mmNone;
+    int m_cursMode = 0;  // 0 cursor, 1 zoom, 2 hand
+    TPoint m_downPoint{}, m_lastPoint{};
+    TRect m_zoomRect{};
+    int m_zoomAxes = 0;
+    bool m_inPhasePane = false;
+    TRect m_dragRect{};
+    TPoint m_dragPoint{};
+    CTranText* m_dragText = nullptr;
+    CTranText* m_popupText = nullptr;
+    CAnnotation* m_popupAnnotation = nullptr;
+    TPoint m_popupPoint{};
 
     void SetCaption();
     void NewPrefs();
+    void NewAppPrefs();
     void NewTrace();
-    // The FFT window's spectrum of one data set between from and to; none
-    // is computed until the tools are built.
+    // The FFT window's spectrum of one data set between from and to; the
+    // spectra come with the FFT tool.
     void CalcFFTData(CData* data, double from, double to);
 
-    // For pictures and printing: the plot's paint box (the whole window
-    // until the plot is built) and the plot drawn into rect, with or
-    // without its cursors; nothing is drawn yet.
+    // The paint box's client rectangle, and the plot of the kind drawn into
+    // any canvas and rectangle (cursorOnly: the cursor marks alone) - the
+    // window, a picture or a printer page draw the same.
     TRect PaintBoxClientRect() const;
-    void DrawToolPlot(ui::TCanvas* canvas, const TRect& rect, bool cursors);
+    void DrawToolPlot(ui::TCanvas* canvas, const TRect& rect, bool cursorOnly);
+    // full: the whole picture; else the text items and legend over it.
+    void DrawPlot(bool full);
+    void DrawCursors();
+    void ToolFormPaint();
+
+    // ---- drawing helpers of the tools ---------------------------------------------
+    void DrawHorGridLines(ui::TCanvas* canvas, const TRect& rect);
+    void DrawVertGridLines(ui::TCanvas* canvas, const TRect& rect);
+    // The decades of a logarithmic axis (FFT, AC histogram).
+    void DrawLogGridLines(ui::TCanvas* canvas, const TRect& rect, bool vertical);
+    // An exclusive-or mark: drawn twice it is gone.
+    void DrawToolCursor(ui::TCanvas* canvas, const CTrace* trace, TPoint point);
+    AnsiString GetShortText(ui::TCanvas* canvas, const AnsiString& text, int& width);
+    // The kind's horizontal and vertical value ranges shown by the plot.
+    void HorRange(double& left, double& right) const;
+    void VertRange(double& top, double& bottom) const;
+    toolview::SGeom Geom() const;
+
+    // ---- commands (doIt false only answers whether they can run) -------------------
+    bool ToolConfig(bool doIt);
+    bool ToolShowAnnotations(bool doIt, bool* checked);
+    bool ToolShowLegend(bool doIt, bool* checked);
+    bool ToolShowCursors(bool doIt, bool* checked);
+    bool ToolView(bool doIt);
+    bool SaveToolImage(bool doIt, int what);
+    bool ToolCursMode(bool doIt, int mode, bool* checked);
+    bool ToolZoomHor(bool doIt, int tag);
+    bool ToolZoomVert(bool doIt, int tag);
+    bool ToolZoom(bool doIt, int tag);
+    bool ToolFitScreen(bool doIt);
+    bool ToolUndo(bool doIt);
+    bool ToolRedo(bool doIt);
+    void HorFitScreen();
+    void VertFitScreen();
+    void FitScreen();
+    void TabKey();
+    int EffectiveTool() const;
+    // The pointer for the drag in progress or what lies under p; shown.
+    int PointerAt(TPoint p);
+    void UpdateMouseStatus(TPoint p);
+    int m_pointer = 10;
+
+    // ---- input ------------------------------------------------------------------------
+    void PaintBoxMouseDown(ui::TMouseButton button, ui::TShiftState shift, TPoint p);
+    void PaintBoxMouseMove(ui::TShiftState shift, TPoint p);
+    void PaintBoxMouseUp(ui::TMouseButton button, ui::TShiftState shift, TPoint p);
+    void ToolPaintBoxDoubleClick();
+    bool FormMouseWheel(ui::TShiftState shift, int delta);
+    bool FormKeyDown(int& key, ui::TShiftState shift);
+    void FormKeyUp(int& key, ui::TShiftState shift);
+    void ScrollBarScroll(QScrollBar* bar, int code);
+    // The drag ends without its release (focus or grab lost, window hidden
+    // or closed, a script started): its frames go, no lock stays.
+    void EndLostGesture();
+
+    // ---- lifecycle ---------------------------------------------------------------------
+    bool FormCloseQuery();
+    void FormClose();
+    void FormShow();
+    void WinFloatActionUpdate(ui::TAction* action);
+    void WinFloatActionExecute(ui::TAction* action);
+    void FloatWinTimerTimer();
+
+    ui::TAction* FindAction(const char* name) const;
+
+    QWidget* TopPanel;
+    QToolBar* ToolMenuToolBar;
+    QToolBar* TopToolToolBar;
+    QToolBar* ToolToolBar;
+    QToolBar* WindowToolBar;
+    QToolButton* CitToolBtn;
+    QToolButton* TranToolBtn;
+    QToolButton* ACToolBtn;
+    ui::TPaintBox* PaintBox;
+    QWidget* HorPanel;
+    QWidget* HorPanelEdge;
+    QScrollBar* HorScrollBar;
+    QWidget* VertPanel;
+    QScrollBar* VertScrollBar;
+    QScrollBar* PhaseScrollBar;
+    QStatusBar* ToolStatusBar;
+    QMenu* ToolMDIMenu;
+    QMenu* ToolPopupMenu;
+    QMenu* ToolTextPopupMenu;
+    QMenu* ToolLegendPopupMenu;
+    QTimer* FloatWinTimer;
 
     ui::CCallLog m_calls;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void BuildControls();
+    void CreateActions();
+    void ShowControlsOfKind();
+    void Register();
+    void DrawFrames();  // the drag's or the zoom's frame, as an overlay
+    void ToggleFrame(const TRect& r);
+    void PopupAt(QMenu* menu, TPoint p);
+    void SetToolScrollBars();
+    bool ZoomBlocked() const;
+    template <class F>
+    void ChangeView(F&& change);
+
+    bool m_shown = false;
+    bool m_frameShown = false;
+    TRect m_frame{};
 };

@@ -6,11 +6,13 @@
 #include "CirWin.h"
 #include "DocForm.h"
 #include "Data.h"
+#include "EditPreferences.h"
 #include "GraphInput.h"
 #include "Guard.h"
 #include "GuiDoc.h"
 #include "GuiTran.h"
 #include "PaintBox.h"
+#include "Print.h"
 #include "QtText.h"
 #include "Scale.h"
 #include "StoreLock.h"
@@ -277,6 +279,21 @@ void ShowSchematic(CGuiDoc* doc)
     cir->ShowForm();
     if (!(doc->m_cirSettings && doc->m_cirSettings->m_floating))
         cir->setFocus();
+}
+
+void ShowPictureDialog(CGuiDoc* doc, int kind, int action)
+{
+    if (!PrintForm || !doc)
+        return;
+    PrintForm->m_doc = doc;
+    PrintForm->m_winKind = kind;
+    PrintForm->m_action = action;
+    PrintForm->ShowModal();
+}
+
+void ShowPreferences()
+{
+    EditPreferences();
 }
 
 }  // namespace graphwin

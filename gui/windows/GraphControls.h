@@ -153,4 +153,10 @@ void ConnectScrollBar(QWidget* form, QScrollBar* bar, std::function<void(int cod
 // unless it floats.
 void ShowSchematic(CGuiDoc* doc);
 
+// The picture dialog on the document's window of a kind, shown modally:
+// action 0 copies, 1 … 3 save BMP, JPEG or PNG, 4 prints.
+void ShowPictureDialog(CGuiDoc* doc, int kind, int action);
+// The preferences dialog.
+void ShowPreferences();
+
 }  // namespace graphwin

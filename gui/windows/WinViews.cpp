@@ -141,6 +141,16 @@ public:
         if (doc->m_tranWin)
             doc->m_tranWin->m_closeForced = forced;
     }
+    void ToolDraw(CGuiDoc* doc, int kind, bool full) override
+    {
+        if (TToolWinForm* win = doc->GetToolWinForm(kind))
+            win->DrawPlot(full);
+    }
+    void ToolDrawCursors(CGuiDoc* doc, int kind) override
+    {
+        if (TToolWinForm* win = doc->GetToolWinForm(kind))
+            win->DrawCursors();
+    }
     bool PowerUpdateTraceList(CGuiDoc* doc) override
     {
         return doc->m_powerWin && doc->m_powerWin->UpdateTraceList();

@@ -476,3 +476,19 @@ TEST(DataStorage, PointsOfTheOtherKindAreRefused)
     EXPECT_FALSE(f.data->GetFreqDataAt(0, &fr, &m, &p));
     EXPECT_EQ(f.data->GetPhaseDataPointer(0), nullptr);
 }
+
+// The tool windows erase a cursor mark by drawing it again where it was;
+// after the samples are gone no stale mark may be erased over a new plot.
+TEST(DataStorage, ClearingTheDataForgetsTheToolCursorMarks)
+{
+    STransient f;
+    CData& d = *f.data;
+    ASSERT_TRUE(d.AddDataPoint(0, 1));
+    bool* valid[] = {&d.m_xyCursValid, &d.m_edCursValid, &d.m_ahCursValid, &d.m_nyCursValid, &d.m_smithCursValid};
+    for (bool* v : valid)
+        *v = true;
+    d.m_xyCursPos = {12, 34};
+    d.ClearData();
+    for (bool* v : valid)
+        EXPECT_FALSE(*v);
+}

@@ -519,7 +519,11 @@ TEST(Print, TheDocumentsWindowsDrawThemselves)
             tool->m_calls.Clear();  // the preview drew too
             Click(f.PrintButton);
         });
-        EXPECT_EQ(ui::GetClipboardPicture().size(), QSize(160, 90));
+        // The picture is the plot's paint box, inside the window's bars.
+        const TRect plot = tool->PaintBoxClientRect();
+        EXPECT_EQ(ui::GetClipboardPicture().size(), QSize(plot.right, plot.bottom));
+        EXPECT_GT(plot.right, 100);
+        EXPECT_LT(plot.bottom, tool->height());
         EXPECT_EQ(tool->m_calls.Calls(), (std::vector<std::string>{"DrawToolPlot", "DrawToolPlot cursors"}));
         CirBckColor = savedBack;
     });
