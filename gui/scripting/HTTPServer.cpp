@@ -17,6 +17,8 @@
 
 #include <httplib.h>
 
+#include <dirent.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <QAction>
@@ -37,6 +39,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <exception>
 #include <mutex>
 #include <stdexcept>
@@ -69,6 +72,38 @@ std::string HttpOneLine(std::string text)
         if (c == '\n' || c == '\r')
             c = ' ';
     return text;
+}
+
+// Ends the reading side of every connection the link accepted on port:
+// an idle kept-alive connection then ends at once instead of after its
+// time-out, while replies under way still go out.
+void ShutdownLinkConnectionReads(int port)
+{
+    DIR* fds = opendir("/proc/self/fd");
+    if (!fds)
+        return;
+    while (const dirent* entry = readdir(fds)) {
+        char* end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end)
+            continue;
+        sockaddr_storage local{};
+        socklen_t length = sizeof(local);
+        if (getsockname(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&local), &length) != 0)
+            continue;
+        int localPort = -1;
+        if (local.ss_family == AF_INET)
+            localPort = ntohs(reinterpret_cast<const sockaddr_in&>(local).sin_port);
+        else if (local.ss_family == AF_INET6)
+            localPort = ntohs(reinterpret_cast<const sockaddr_in6&>(local).sin6_port);
+        sockaddr_storage peer{};
+        length = sizeof(peer);
+        // The listening socket has no peer; a client of this process has
+        // the link's port as its peer's, not its own.
+        if (localPort == port && getpeername(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&peer), &length) == 0)
+            shutdown(static_cast<int>(fd), SHUT_RD);
+    }
+    closedir(fds);
 }
 
 }  // namespace
@@ -323,12 +358,11 @@ void THTTPServerForm::StopLink()
         link->stop = true;
     }
     link->served.notify_all();
-    // The server only stops once its loop runs; a stop just after the start
-    // is repeated until it does.
-    while (!link->finished) {
-        link->server.stop();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    // The server only stops once its loop runs.
+    while (!link->server.is_running() && !link->finished)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    link->server.stop();
+    ShutdownLinkConnectionReads(link->port);
     if (link->listen.joinable())
         link->listen.join();
 }

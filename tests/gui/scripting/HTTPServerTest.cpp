@@ -20,11 +20,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkInterface>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -383,6 +385,24 @@ TEST(HTTPServer, StopWhileARequestWaitsForTheGuiThread)
     });
 }
 
+TEST(HTTPServer, StopEndsIdleKeptAliveConnections)
+{
+    namespace t = http_server_test;
+    t::WithLink([](int p) {
+        httplib::Client client("127.0.0.1", p);
+        client.set_keep_alive(true);
+        std::string body;
+        t::WhileServing([&] { body = t::Take(client.Get("/?a&b")).body; });
+        ASSERT_EQ(body, "Too many parameters");
+        // The connection now idles; the stop does not wait for its 5 s
+        // time-out (the bound below is far from both).
+        const auto start = std::chrono::steady_clock::now();
+        HTTPServerForm->StartBtn->click();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+        EXPECT_FALSE(HTTPServerForm->Running());
+    });
+}
+
 TEST(HTTPServer, FailedStartsLeaveTheLinkStopped)
 {
     namespace t = http_server_test;
@@ -521,5 +541,21 @@ TEST(HTTPServer, PortReadFromPreferencesSurvivesTheNextSave)
         EXPECT_EQ(HTTPServerForm->PortEdit->text(), "8123");
         ASSERT_TRUE(MainForm->SaveLoadPreferences(true, file.path.c_str(), false, false));
         EXPECT_EQ(HTTPPort, 8123);
+    });
+}
+
+TEST(HTTPServer, PopupMenuCopiesAndClearsTheLog)
+{
+    namespace t = http_server_test;
+    t::WithLink([](int p) {
+        t::Get(p, "/?a&b");
+        const QString shown = HTTPServerForm->HTTPMemo->toPlainText();
+        EXPECT_TRUE(shown.endsWith("\nToo many parameters")) << shown.toStdString();
+        HTTPServerForm->Copytoclipboard1->trigger();
+        EXPECT_EQ(QApplication::clipboard()->text(), shown);
+        EXPECT_FALSE(HTTPServerForm->HTTPMemo->textCursor().hasSelection());
+        HTTPServerForm->Clearlog1->trigger();
+        EXPECT_TRUE(HTTPServerForm->LogLines().Lines().empty());
+        EXPECT_EQ(HTTPServerForm->HTTPMemo->toPlainText(), "");
     });
 }
