@@ -16,7 +16,7 @@ std::string RefusalLower(std::string text)
 }
 
 // The host names by which this link's own pages are reached.
-std::vector<std::string> OwnHosts(const std::string& address)
+std::vector<std::string> RefusalOwnHosts(const std::string& address)
 {
     std::vector<std::string> hosts{RefusalLower(address), "localhost", "127.0.0.1"};
     if (address.find(':') != std::string::npos)
@@ -24,15 +24,15 @@ std::vector<std::string> OwnHosts(const std::string& address)
     return hosts;
 }
 
-bool IsOwnHost(const std::string& host, const std::string& address)
+bool RefusalIsOwnHost(const std::string& host, const std::string& address)
 {
-    const std::vector<std::string> hosts = OwnHosts(address);
+    const std::vector<std::string> hosts = RefusalOwnHosts(address);
     return std::find(hosts.begin(), hosts.end(), RefusalLower(host)) != hosts.end();
 }
 
 // host[:port] split; the port is defaultPort without one, -1 when it does
 // not read.
-bool SplitHostPort(const std::string& text, int defaultPort, std::string& host, int& port)
+bool RefusalSplitHostPort(const std::string& text, int defaultPort, std::string& host, int& port)
 {
     size_t colon = std::string::npos;
     if (!text.empty() && text.front() == '[') {
@@ -65,7 +65,7 @@ bool SplitHostPort(const std::string& text, int defaultPort, std::string& host, 
 
 // An origin or referer is this link's when it is http on one of its own
 // hosts and its port; anything that does not read is another origin.
-bool IsOwnOrigin(const std::string& url, const std::string& address, int port)
+bool RefusalIsOwnOrigin(const std::string& url, const std::string& address, int port)
 {
     const std::string prefix = "http://";
     if (RefusalLower(url.substr(0, prefix.size())) != prefix)
@@ -76,7 +76,7 @@ bool IsOwnOrigin(const std::string& url, const std::string& address, int port)
         return false;
     std::string host;
     int urlPort = 0;
-    return SplitHostPort(rest, 80, host, urlPort) && urlPort == port && IsOwnHost(host, address);
+    return RefusalSplitHostPort(rest, 80, host, urlPort) && urlPort == port && RefusalIsOwnHost(host, address);
 }
 
 }  // namespace
@@ -100,9 +100,9 @@ std::string HTTPRefusalReason(const SHTTPRequestOrigin& request, const std::stri
 {
     if (IsLoopbackAddress(address) && !IsLoopbackAddress(request.peer))
         return "peer " + request.peer + " is not on this machine";
-    if (request.origin && !IsOwnOrigin(*request.origin, address, port))
+    if (request.origin && !RefusalIsOwnOrigin(*request.origin, address, port))
         return "Origin " + *request.origin + " is another site";
-    if (request.referer && !IsOwnOrigin(*request.referer, address, port))
+    if (request.referer && !RefusalIsOwnOrigin(*request.referer, address, port))
         return "Referer " + *request.referer + " is another site";
     if (request.secFetchSite) {
         const std::string site = RefusalLower(*request.secFetchSite);
@@ -112,7 +112,7 @@ std::string HTTPRefusalReason(const SHTTPRequestOrigin& request, const std::stri
     if (request.host) {
         std::string host;
         int hostPort = 0;
-        if (!SplitHostPort(*request.host, 80, host, hostPort) || hostPort != port || !IsOwnHost(host, address))
+        if (!RefusalSplitHostPort(*request.host, 80, host, hostPort) || hostPort != port || !RefusalIsOwnHost(host, address))
             return "Host " + *request.host + " is not this link's";
     }
     return {};

@@ -474,9 +474,10 @@ std::pair<std::string, std::string> THTTPServerForm::myServerfunc(const std::str
             reply = kHttpServerError;
         }
     }
-    // What a message box would have said goes to the client.
+    // What a message box would have said goes to the client; a remote
+    // command's reply keeps its code first and says its error itself.
     const AnsiString shown = request.Scope().Messages();
-    if (!shown.IsEmpty())
+    if (route.kind == THTTPRouteKind::Script && !shown.IsEmpty())
         reply += (reply.empty() ? "" : "\n") + shown.str();
     if (route.kind == THTTPRouteKind::Remote) {
         if (!reply.empty() && reply.front() == '-')
