@@ -5,7 +5,7 @@ set -e
 # ZQ9_EXTRA_PKGS: what a caller needs beyond the build (the test command's
 # clang for the fuzz targets).
 pkgs="cmake ninja-build ccache g++ libgtest-dev libgmock-dev libbenchmark-dev locales pkg-config python3 binutils
-  qt6-base-dev fonts-dejavu-core $ZQ9_EXTRA_PKGS"
+  qt6-base-dev fonts-dejavu-core libcpp-httplib-dev curl $ZQ9_EXTRA_PKGS"
 missing=""
 for p in $pkgs; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -322,6 +322,9 @@ bool SerializePreferences(CXMLNode* root, bool ownFile)
         BoolMainPrefs(g, "Log", HTTPLog);
         IntMainPrefs(g, "Lines", HTTPLines);
         IntMainPrefs(g, "Port", HTTPPort);
+        // The edit shows the port read, or the next save would take its old text.
+        if (!store && HTTPServerForm)
+            HTTPServerForm->FormShow();
         if (ownFile) {
             Text(g, "Address", HTTPAddress);
             BoolMainPrefs(g, "AllowRun", HTTPAllowRun);

@@ -38,6 +38,7 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QTcpServer>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -299,11 +300,20 @@ TEST(MainCommandLine, EachArgumentInTurn)
         std::ofstream(script) << "print(1);\n";
         std::filesystem::create_directory(dir + "/folder.txt");
         guitest::ModalRecorder boxes;
+        // The switch starts a real link: on a port no one holds.
+        guitest::Keep<int> port(HTTPPort);
+        {
+            QTcpServer probe;
+            ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+            HTTPPort = probe.serverPort();
+        }
         MainForm->ProcessCommandLine({"-HTTPX", "-Scope", "/home/u/a.zq9", "a.ZQ9", "/http/x.zq9", "x.zqt",
                                       "p.zqp", "p.ZQP", QString::fromStdString(script), "missing.txt",
                                       QString::fromStdString(dir + "/folder.txt"), "-other", "notes"});
-        EXPECT_EQ(HTTPServerForm->PortEdit->text(), "80");
-        EXPECT_EQ(Count(HTTPServerForm->m_calls, "StartBtnClick"), 1);
+        EXPECT_EQ(HTTPServerForm->PortEdit->text(), QString::number(HTTPPort));
+        EXPECT_TRUE(HTTPServerForm->Running());
+        EXPECT_FALSE(HTTPServerForm->isVisible());
+        HTTPServerForm->StartBtnClick(nullptr);
         EXPECT_TRUE(ScopeForm->isVisible());
         std::vector<std::string> calls;
         for (const std::string& call : MainForm->m_calls->Calls())

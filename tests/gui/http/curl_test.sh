@@ -1,0 +1,76 @@
+#!/bin/sh
+# End to end: the program started offscreen with -http and its own
+# preferences (a free port, the link's folder a temporary one holding a
+# copy of the RC fixture, opened at the start) answers curl.
+# Usage: curl_test.sh ZQ9_PROGRAM TEST_DATA_FOLDER
+set -u
+prog="$1"
+data="$2"
+command -v curl >/dev/null || { echo "curl is not installed"; exit 1; }
+home="$(mktemp -d)"
+pid=""
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  rm -rf "$home"
+}
+trap cleanup EXIT
+port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+folder="$home/served"
+mkdir -p "$home/.config/zq9" "$folder"
+cp "$data/Lib_rc.zq9" "$folder/Lib_rc.zq9"
+printf 'outside' >"$home/outside.zq9"
+cat >"$home/.config/zq9/zq9.zqp" <<PREFS
+<ZQ9_preferences>
+<Version Ver="3" Rev="0" Core="1" GUI="1" />
+<Application ShowRegistry="false" ShowSubscribe="false" />
+<HTTP Port="$port" Folder="$folder" />
+</ZQ9_preferences>
+PREFS
+HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_RUNTIME_DIR="$home" \
+  QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES="qt.qpa.*=false" "$prog" "$folder/Lib_rc.zq9" -http >"$home/out.txt" 2>&1 &
+pid=$!
+base="http://127.0.0.1:$port"
+status=0
+fail() {
+  echo "FAIL: $*"
+  status=1
+}
+# The reply body of a query; the status code with -w when asked.
+get() {
+  curl -s --max-time 10 "$@"
+}
+i=0
+until page="$(get "$base/")" && [ -n "$page" ]; do
+  i=$((i + 1))
+  [ $i -lt 300 ] || { echo "no link on port $port"; cat "$home/out.txt"; exit 1; }
+  kill -0 "$pid" 2>/dev/null || { echo "the program ended"; cat "$home/out.txt"; exit 1; }
+  sleep 0.1
+done
+case "$page" in
+  "ZQ9  Version 3.0.1.1, 12/16/2026<br>"*) ;;
+  *) fail "version page: $page" ;;
+esac
+type="$(get -o /dev/null -w '%{content_type}' "$base/?a&b")"
+[ "$type" = "text/plain; charset=utf-8" ] || fail "content type: $type"
+[ "$(get "$base/?a&b")" = "Too many parameters" ] || fail "two parameters"
+r1="$(get "$base/?R1.R")"
+case "$r1" in
+  1k | 1e+3 | 1000) ;;
+  *) fail "R1.R is $r1" ;;
+esac
+# "+" and "%20" are blanks of the command line.
+[ "$(get "$base/?R1.R+")" = "$r1" ] || fail "R1.R+"
+[ "$(get "$base/?cmd=R1.R%20")" = "$r1" ] || fail "cmd=R1.R%20"
+# A web page's request runs nothing.
+code="$(get -o /dev/null -w '%{http_code}' -H "Origin: http://example.com" "$base/?R1.R=5k")"
+[ "$code" = "403" ] || fail "cross-site request got $code"
+[ "$(get -H "Origin: http://example.com" "$base/?R1.R=5k")" = "Forbidden" ] || fail "cross-site body"
+code="$(get -o /dev/null -w '%{http_code}' -H "Host: rebound.example:$port" "$base/?R1.R=5k")"
+[ "$code" = "403" ] || fail "rebound host got $code"
+r="$(get "$base/?R1.R")"
+[ "$r" = "$r1" ] || fail "R1.R became $r"
+# Programs start only when the user allows it.
+r="$(get "$base/?cmd=cmd%20/bin/true")"
+[ "$r" = "Command 'cmd' is not allowed" ] || fail "cmd: $r"
+[ $status -eq 0 ] && echo "curl checks passed on port $port"
+exit $status
