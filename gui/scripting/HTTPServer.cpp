@@ -106,6 +106,10 @@ void ShutdownLinkConnectionReads(int port)
     closedir(fds);
 }
 
+// Set on a worker thread from the handler's start until the library has
+// written the reply and logs it.
+thread_local bool t_httpAnswering = false;
+
 }  // namespace
 
 // One run of the server, from Start to Stop. Posted calls hold it, and
@@ -119,6 +123,8 @@ struct THTTPServerForm::SLink {
     std::atomic<bool> stop{false};
     std::atomic<bool> finished{false};
     std::atomic<int> waiting{0};
+    // Requests from the handler's start until their reply is written.
+    std::atomic<int> answering{0};
     THTTPServerForm* form = nullptr;
     // Fixed while the server runs.
     std::string address;
@@ -362,6 +368,10 @@ void THTTPServerForm::StopLink()
     while (!link->server.is_running() && !link->finished)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     link->server.stop();
+    // Ending the reads makes the library drop a reply not yet written:
+    // let the replies under way go out first, for a second at most.
+    for (int i = 0; i < 1000 && link->answering > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ShutdownLinkConnectionReads(link->port);
     if (link->listen.joinable())
         link->listen.join();
@@ -410,8 +420,18 @@ void THTTPServerForm::StartBtnClick(QObject* sender)
     link->server.set_payload_max_length(64 * 1024);
     std::weak_ptr<SLink> weak = link;
     link->server.Get(".*", [weak](const httplib::Request& request, httplib::Response& response) {
-        if (std::shared_ptr<SLink> self = weak.lock())
+        if (std::shared_ptr<SLink> self = weak.lock()) {
+            if (!t_httpAnswering)
+                ++self->answering;
+            t_httpAnswering = true;
             self->Handle(self, request, response);
+        }
+    });
+    // The library logs a reply once it is written.
+    link->server.set_logger([raw = link.get()](const httplib::Request&, const httplib::Response&) {
+        if (t_httpAnswering)
+            --raw->answering;
+        t_httpAnswering = false;
     });
     errno = 0;
     if (!link->server.bind_to_port(link->address, port)) {
