@@ -183,19 +183,26 @@ AnsiString TMainForm::ExecuteHTTPFunction(const AnsiString& line)
                 ElemWinForm->Update();
         }
         return "0";
-    case rrEnableCmp:
+    case rrEnableCmp: {
+        AnsiString reply("0");
         for (int i = 1; !items.Raw(i).IsEmpty(); ++i) {
             const AnsiString name = items.Arg(i);
             if (!doc->HTTPEnableCmp(name, variant == 0)) {
                 dll_add_error(("component " + name + " not found").c_str());
-                return RemoteErrorReply();
+                reply = RemoteErrorReply();
+                // The components switched before stay so, and the file
+                // must not lose them.
+                if (i == 1)
+                    return reply;
+                break;
             }
         }
         doc->SetTranContMode(4);
         doc->Modified();
         if (doc->m_cirWin)
             doc->CirView()->DrawCir();
-        return "0";
+        return reply;
+    }
     default:
         return RemoteTraceCommand(doc, command->row, variant == 0, items);
     }
