@@ -296,7 +296,9 @@ AnsiString RemoteTraceCommand(CGuiDoc* doc, ERemoteRow row, bool tran, const CRe
         } else {
             SettingsForm->SelectOneTrace(traces->IndexOfTrace(trace), false, -1, -1);
         }
-        SettingsForm->TracesMinus(true);
+        // The window refuses while a script runs: no success for nothing.
+        if (!SettingsForm->TracesMinus(true) && traces->GetSize() > 0)
+            return RemoteFailure("traces not deleted");
         return "0";
     }
     case rrGetTrace: {

@@ -3,6 +3,7 @@
 #include "Cmps.h"
 #include "Data.h"
 #include "Doc.h"
+#include "Globals.h"
 #include "GuiDoc.h"
 #include "GuiTran.h"
 #include "Main.h"
@@ -101,6 +102,13 @@ TEST(MainRemoteTraces, AddFindAndDelete)
         EXPECT_EQ(Http("ZQ9_DeleteTrace"), "-1,no trace specified");
         EXPECT_EQ(Http("ZQ9_DeleteTrace,-999999"), "-1,trace not found");
         EXPECT_EQ(traces->GetSize(), count);
+        {
+            // The settings window deletes nothing while a script runs.
+            guitest::Keep<bool> script(m_script_running);
+            m_script_running = true;
+            EXPECT_EQ(Http("ZQ9_DeleteTrace," + handle), "-1,traces not deleted");
+            EXPECT_EQ(traces->GetSize(), count);
+        }
         EXPECT_EQ(Http("ZQ9_DeleteTrace," + handle), "0");
         EXPECT_EQ(traces->GetSize(), count - 1);
         EXPECT_EQ(Http("ZQ9_GetTrace," + handle), "-1,trace not found");
