@@ -1,5 +1,8 @@
 #include "RemoteFrame.h"
 
+#include "Trace.h"
+#include "Traces.h"
+#include "Tran.h"
 #include "globals.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +23,31 @@ std::string Number(const char* text)
         return std::string("fails: ") + dll_error_text;
     return DoubleToStr(value).str();
 }
+
+// The lookup's result as its list index, or "fails: " and the error text.
+std::string Found(CTraces* traces, const std::string& text)
+{
+    dll_set_error("");
+    CTrace* t = FindHTTPTrace(traces, text.c_str());
+    if (!t)
+        return std::string("fails: ") + dll_error_text;
+    return std::to_string(traces->IndexOfTrace(t));
+}
+
+// A run data store of five traces with the handles 101 ... 105, named
+// t0 ... t4 unless names says otherwise.
+struct SFiveTraces {
+    CTran tran{nullptr, true};
+    explicit SFiveTraces(const std::vector<const char*>& names = {})
+    {
+        for (int i = 0; i < 5; ++i) {
+            auto* t = new CTrace(tran.m_traces);
+            t->m_handle = 101 + i;
+            t->m_name = i < static_cast<int>(names.size()) ? names[static_cast<size_t>(i)] : ("t" + std::to_string(i)).c_str();
+            tran.m_traces->Add(t);
+        }
+    }
+};
 
 }  // namespace remote_frame_test
 
@@ -165,4 +193,65 @@ TEST(RemoteFrame, RefusalsComeInTheirOrder)
     EXPECT_EQ(RemoteRefusal(trace, true, running).str(), "");
     EXPECT_EQ(RemoteRefusal(pause, true, idle).str(), "-1,simulation not running");
     EXPECT_EQ(RemoteRefusal(pause, true, running).str(), "");
+}
+
+TEST(RemoteFrame, TracesByNameThenIndexThenHandle)
+{
+    using remote_frame_test::Found;
+    remote_frame_test::SFiveTraces five({"a", "b", "c", "d", "3"});
+    CTraces* traces = five.tran.m_traces;
+    struct Case {
+        std::string text;
+        std::string found;
+    } cases[] = {
+        // The trace named 3 before the trace at index 3.
+        {"3", "4"},
+        {"0", "0"},
+        {"c", "2"},
+        {"C", "fails: trace not found"},
+        {"-102", "1"},
+        {"-105", "4"},
+        {"102", "fails: trace not found"},
+        {"5", "fails: trace not found"},
+        {"-2147483648", "fails: trace not found"},
+        {"", "fails: trace not found"},
+        // A name from the request longer than the error text.
+        {std::string(10000, 'x'), "fails: trace not found"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Found(traces, c.text), c.found) << c.text.substr(0, 20);
+    traces->At(4)->m_name = "e";
+    EXPECT_EQ(Found(traces, "3"), "3");
+    EXPECT_EQ(FindHTTPTrace(nullptr, "0"), nullptr);
+}
+
+TEST(RemoteFrame, StoredRunsByIndex)
+{
+    remote_frame_test::SFiveTraces five;
+    CTran& tran = five.tran;
+    for (int id : {0, 4, 9})
+        tran.AddStorage(new SStorage{id, "run"});
+    const CTrace* trace = tran.m_traces->At(0);
+    struct Case {
+        const char* value;
+        bool ok;
+        int id;
+        const char* message;
+    } cases[] = {
+        {"0", true, 4, ""},
+        {"1", true, 9, ""},
+        {"-1", true, 0, ""},
+        {"x", true, 0, ""},
+        {"2", false, 0, "storage not found"},
+        {"", false, 0, "invalid value"},
+    };
+    for (const Case& c : cases) {
+        int id = -7;
+        AnsiString message;
+        EXPECT_EQ(RemoteStorageId(&tran, trace, c.value, id, message), c.ok) << c.value;
+        EXPECT_EQ(message.str(), c.message) << c.value;
+        if (c.ok) {
+            EXPECT_EQ(id, c.id) << c.value;
+        }
+    }
 }
