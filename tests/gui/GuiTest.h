@@ -99,6 +99,10 @@ void ExpectRcCharge(const std::string& file);
 // examples/rlc.zq9 opened in the main window with a trace V(C1) of the
 // transient results; null (and a failure) when that does not work.
 CTrace* OpenRlcWithVC1(CGuiDoc*& doc);
+// Fresh documents, then tests/data/Lib_rc.zq9 (1 V into R1 = 1 kOhm and
+// C1 = 1 uF) opened as the active document; null (and a failure) when it
+// does not open.
+CGuiDoc* OpenLibRc();
 // Fresh documents, then examples/rlc.zq9 opened with its schematic,
 // transient and AC windows; null (and a failure) when that does not work.
 CGuiDoc* OpenRlcWithWindows();
@@ -160,6 +164,18 @@ int ShowAnd(ui::TForm* form, const std::function<void()>& user);
 // The program's forms for one block; body runs once the main window is up
 // and before its start-up has run.
 void WithProgram(const std::function<void()>& body);
+
+// A transient analysis under way, as the document sees it, for one block.
+class RunningTran {
+public:
+    explicit RunningTran(CGuiDoc* doc);
+    ~RunningTran();
+    RunningTran(const RunningTran&) = delete;
+    RunningTran& operator=(const RunningTran&) = delete;
+
+private:
+    CGuiDoc* m_doc;
+};
 
 // Puts a global (a preference) back when the test ends: they outlive a test.
 template <class T>

@@ -190,6 +190,28 @@ std::vector<double> LibraryValues(const std::string& file, const char* adder, co
     return values;
 }
 
+CGuiDoc* OpenLibRc()
+{
+    FreshDocuments();
+    if (!MainForm->OpenGuiDocMain(Fixture("Lib_rc.zq9").c_str(), false)) {
+        ADD_FAILURE() << "Lib_rc.zq9 did not open";
+        return nullptr;
+    }
+    return MainForm->m_activeGuiDoc;
+}
+
+RunningTran::RunningTran(CGuiDoc* doc) : m_doc(doc)
+{
+    m_doc->m_tranThread = FakeThread<CTranThread>();
+    m_doc->m_tranRunning = true;
+}
+
+RunningTran::~RunningTran()
+{
+    m_doc->m_tranThread = nullptr;
+    m_doc->m_tranRunning = false;
+}
+
 CTrace* OpenRlcWithVC1(CGuiDoc*& doc)
 {
     doc = nullptr;
