@@ -82,13 +82,29 @@ TEST(PrefsFile, ASaveOfTheDefaultsIsTheGoldenFile)
 struct SValue {
     std::function<void()> set;
     std::function<bool()> kept;
+    std::function<void()> restore;
 };
 
 template <class T>
 SValue Changed(T& global, T value)
 {
-    return {[&global, value] { global = value; }, [&global, value] { return global == value; }};
+    const T before = global;
+    return {[&global, value] { global = value; }, [&global, value] { return global == value; },
+            [&global, before] { global = before; }};
 }
+
+// Puts the preferences back, so that the next test of the same process
+// starts with what this one found.
+struct SRestoreValues {
+    std::vector<SValue>& values;
+    int port = HTTPPort;
+    ~SRestoreValues()
+    {
+        for (const SValue& v : values)
+            v.restore();
+        HTTPPort = port;
+    }
+};
 
 ui::FontSpec OtherFont(const ui::FontSpec& f)
 {
@@ -173,6 +189,7 @@ TEST(PrefsFile, EveryPreferenceSurvivesSaveAndLoad)
             Changed(HTTPLines, HTTPLines + 1), Changed(HTTPAddress, AnsiString("0.0.0.0")),
             Changed(HTTPAllowRun, !HTTPAllowRun), Changed(HTTPFolder, AnsiString("/srv/zq9")),
         };
+        const SRestoreValues restore{values};
         for (int i = 0; i < 4; ++i)
             values.push_back(Changed(CirWarning[i], !CirWarning[i]));
         for (int i = 0; i < 8; ++i)
