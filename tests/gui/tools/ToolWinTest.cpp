@@ -569,6 +569,11 @@ CGuiDoc* SavedClosedOpened(CGuiDoc* doc, const std::string& path)
     MainForm->m_activeGuiDoc = doc;
     MainForm->CloseGuiDocMain(true);
     QApplication::processEvents();
+    // The new document may come at the closed one's address.
+    if (MainForm->m_guiDocs->IndexOf(doc) >= 0) {
+        ADD_FAILURE() << "not closed";
+        return nullptr;
+    }
     if (!MainForm->OpenGuiDocMain(path.c_str(), false)) {
         ADD_FAILURE() << "not opened again";
         return nullptr;
@@ -619,7 +624,6 @@ TEST(ToolWin, TheFFTWindowComesBackWithTheSchematic)
         guitest::TempFile file("rlc_fft.zq9");
         CGuiDoc* again = SavedClosedOpened(doc, file.path);
         ASSERT_NE(again, nullptr);
-        ASSERT_NE(again, doc);
         TToolWinForm* back = again->m_fftWin;
         ASSERT_NE(back, nullptr);
         QApplication::processEvents();
