@@ -74,13 +74,7 @@ bool BinAnalog(CWaveReader& r, const AnsiString& name, int points, double step)
     CData* data = trace->GetData(-1);
     if (!data)
         return true;
-    data->m_coding = dcFloat;
-    data->m_pointSize = CDataBlock::SampleSize(dcFloat);
-    data->m_xZero = 0;
-    data->m_xScale = step;
-    data->m_yZero = 0;
-    data->m_yScale = 1;
-    data->m_yOffset = 0;
+    SetImportCoding(data, dcFloat, step, 1, 0, 0);
     return r.ReadCoded(data, points, 4, false);
 }
 

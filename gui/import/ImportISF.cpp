@@ -130,15 +130,8 @@ bool IsfCurve(CWaveReader& r, const SIsfState& s)
     if (!data)
         return true;
     const int size = static_cast<int>(s.bytes);
-    if (size != 4) {
-        data->m_coding = size == 1 ? dcInt8 : dcInt16;
-        data->m_pointSize = CDataBlock::SampleSize(data->m_coding);
-        data->m_xZero = 0;
-        data->m_xScale = s.step;
-        data->m_yZero = 0;
-        data->m_yScale = s.scale;
-        data->m_yOffset = s.offset;
-    }
+    if (size != 4)
+        SetImportCoding(data, size == 1 ? dcInt8 : dcInt16, s.step, s.scale, 0, s.offset);
     if (size != 4) {
         if (!r.ReadCoded(data, s.points, size, s.bigEndian))
             return false;

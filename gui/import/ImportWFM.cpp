@@ -110,13 +110,7 @@ bool ImportWFMFile(CByteSource& source, const AnsiString& path, CImportSink& sin
     CData* data = trace->GetData(-1);
     if (!data)
         return true;
-    data->m_coding = bytes == 1 ? dcInt8 : dcInt16;
-    data->m_pointSize = CDataBlock::SampleSize(data->m_coding);
-    data->m_xZero = 0;
-    data->m_xScale = step;
-    data->m_yZero = yZero;
-    data->m_yScale = yScale;
-    data->m_yOffset = 0;
+    SetImportCoding(data, bytes == 1 ? dcInt8 : dcInt16, step, yScale, yZero, 0);
     if (!r.Skip(dataStart))
         return r.Fail("Unexpected end of file");
     if (!r.ReadCoded(data, points, bytes, big))

@@ -3,6 +3,7 @@
 #include "ByteSource.h"
 #include "CLocale.h"
 #include "Data.h"
+#include "DataBlock.h"
 #include "ImportSink.h"
 #include "Trace.h"
 
@@ -96,6 +97,17 @@ bool CWaveReader::ReadCoded(CData* data, int64_t points, int size, bool reversed
         left -= n;
     }
     return true;
+}
+
+void SetImportCoding(CData* data, int coding, double step, double yScale, double yZero, double yOffset)
+{
+    data->m_coding = coding;
+    data->m_pointSize = CDataBlock::SampleSize(coding);
+    data->m_xZero = 0;
+    data->m_xScale = step;
+    data->m_yZero = yZero;
+    data->m_yScale = yScale;
+    data->m_yOffset = yOffset;
 }
 
 AnsiString ImportFileStem(const AnsiString& path)

@@ -59,6 +59,9 @@ private:
     std::vector<CTrace*> m_filling;
 };
 
+// Block coding of samples of a kind (dcInt8 ...) from time 0 at step:
+// value (raw - yOffset) * yScale + yZero.
+void SetImportCoding(CData* data, int coding, double step, double yScale, double yZero, double yOffset);
 // The part of path after its last folder separator and before its last dot.
 AnsiString ImportFileStem(const AnsiString& path);
 // Decimal integers and floating-point numbers as "%d" ("%lld") and "%lg"
