@@ -5,6 +5,7 @@
 #include "Doc.h"
 #include "GuiDoc.h"
 #include "GuiTest.h"
+#include "ImportProgramTest.h"
 #include "Main.h"
 #include "Scale.h"
 #include "SelectRAW.h"
@@ -41,20 +42,8 @@ struct Answers {
                 messages.push_back(box->windowTitle().toStdString() + " / " + box->text().toStdString());
                 return ui::mrOk;
             }
-            if (auto* dialog = qobject_cast<QFileDialog*>(r.widget)) {
-                QString typed;
-                for (const std::string& f : files) {
-                    const size_t slash = f.find_last_of('/');
-                    dialog->setDirectory(QString::fromStdString(f.substr(0, slash)));
-                    typed += "\"" + QString::fromStdString(f.substr(slash + 1)) + "\" ";
-                }
-                auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                EXPECT_NE(edit, nullptr);
-                if (!edit || files.empty())
-                    return ui::mrCancel;
-                edit->setText(files.size() == 1 ? typed.mid(1, typed.size() - 3) : typed.trimmed());
-                return ui::mrOk;
-            }
+            if (auto* dialog = qobject_cast<QFileDialog*>(r.widget))
+                return importprogram::AnswerFiles(dialog, files);
             if (r.widget == SelectRAWForm && onSelect) {
                 SelectRAWForm->show();
                 const int result = onSelect(SelectRAWForm);
@@ -66,18 +55,6 @@ struct Answers {
         };
     }
 };
-
-std::vector<std::pair<double, double>> Points(CTrace* trace)
-{
-    std::vector<std::pair<double, double>> points;
-    CData* data = trace->GetData(-1);
-    for (int k = 0; data && k < data->m_count; ++k) {
-        double x = 0, y = 0;
-        data->GetDataAt(k, &x, &y, false);
-        points.emplace_back(x, y);
-    }
-    return points;
-}
 
 std::vector<std::string> Names(CTran* store)
 {
@@ -129,9 +106,9 @@ TEST(WaveImportProgram, IsfAndWfmFilesBecomeSelectedTracesWithFittedAxes)
         ASSERT_EQ(waveimport_test::Names(tran), (std::vector<std::string>{"ch1", "a"}));
         for (int i = 0; i < 2; ++i)
             EXPECT_TRUE(tran->m_traces->At(i)->m_selected) << i;
-        EXPECT_EQ(waveimport_test::Points(tran->m_traces->At(0)),
+        EXPECT_EQ(importprogram::Points(tran->m_traces->At(0)),
                   (std::vector<std::pair<double, double>>{{0, 0}, {1e-6, 0.5}, {2e-6, 1}, {3e-6, -5.5}}));
-        EXPECT_EQ(waveimport_test::Points(tran->m_traces->At(1)),
+        EXPECT_EQ(importprogram::Points(tran->m_traces->At(1)),
                   (std::vector<std::pair<double, double>>{{0, 1}, {1e-6, 2}, {2e-6, 3}, {3e-6, 4}}));
         // The axes fitted to the new traces.
         EXPECT_NE(scale->m_start.load(), 100);
