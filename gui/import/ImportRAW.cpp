@@ -145,6 +145,9 @@ bool ImportRAWFile(CByteSource& source, const AnsiString& path, CImportSink& sin
     while (RawLine(r, line, wide)) {
         int64_t n = 0;
         if (RawKey(line, "no. variables:")) {
+            // The list read decides the values' layout; a later count does not.
+            if (!h.names.empty())
+                continue;
             if (!ScanImportInt(line.c_str() + 14, n) || n <= 1)
                 return r.Fail("No traces to import");
             // Every variable has a line of its own in the file.

@@ -156,3 +156,15 @@ TEST(ImportRAW, VariableNamesAreTheSecondField)
     EXPECT_EQ(RawVariableName("  2   \"V(a b)\" voltage").str(), "V(a b)");
     EXPECT_EQ(RawVariableName("\t3").str(), "");
 }
+
+TEST(ImportRAW, ACountAfterTheListKeepsTheListsWidth)
+{
+    wavewriters::SRaw r = importraw_test::Transient(false, false);
+    std::string bytes = wavewriters::Raw(r);
+    bytes.insert(bytes.find("Binary:"), "No. Variables: 2\n");
+    importtest::StoreSink sink(true);
+    importraw_test::Chooser chooser({"V(a)", "I(R1)"});
+    ASSERT_TRUE(importraw_test::Read(bytes, sink, true, false, chooser).result);
+    ASSERT_EQ(sink.Count(), 2);
+    EXPECT_EQ(sink.Points(1), (std::vector<std::pair<double, double>>{{0, 7}, {2e-6, 8}}));
+}
