@@ -55,7 +55,7 @@ bool BinLogic(CWaveReader& r, int points, double step, int& first, double low, d
     unsigned char buffer[kBinChunk];
     int64_t i = 0;
     while (i < points) {
-        const int64_t n = std::min<int64_t>(points - i, static_cast<int64_t>(sizeof buffer));
+        const int64_t n = std::min<int64_t>(points - i, static_cast<int64_t>(r.ChunkBytes(1)));
         if (!r.Read(buffer, static_cast<size_t>(n)))
             return r.Fail("Unexpected end of file");
         for (int64_t k = 0; k < n; ++k, ++i)

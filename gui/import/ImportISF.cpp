@@ -141,7 +141,7 @@ bool IsfCurve(CWaveReader& r, const SIsfState& s)
     // Whole 32-bit values as plain points: no sample kind holds them.
     unsigned char buffer[kIsfSampleChunk];
     for (int64_t i = 0; i < s.points;) {
-        const int64_t n = std::min<int64_t>(s.points - i, static_cast<int64_t>(sizeof buffer) / 4);
+        const int64_t n = std::min<int64_t>(s.points - i, static_cast<int64_t>(r.ChunkBytes(4)) / 4);
         if (!r.Read(buffer, static_cast<size_t>(n * 4)))
             return r.Fail("Unexpected end of file");
         for (int64_t k = 0; k < n; ++k, ++i) {

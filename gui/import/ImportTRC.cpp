@@ -53,7 +53,7 @@ bool ImportTRCFile(CByteSource& source, const AnsiString& path, CImportSink& sin
     unsigned char buffer[kTrcChunk];
     int64_t i = 0;
     while (i < desc.count) {
-        const int64_t n = std::min<int64_t>(desc.count - i, static_cast<int64_t>(sizeof buffer) / size);
+        const int64_t n = std::min<int64_t>(desc.count - i, static_cast<int64_t>(r.ChunkBytes(static_cast<size_t>(size))) / size);
         if (!r.Read(buffer, static_cast<size_t>(n * size)))
             return r.Fail("Unexpected end of file");
         for (int64_t k = 0; k < n; ++k, ++i) {

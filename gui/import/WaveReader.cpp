@@ -13,10 +13,22 @@
 #include <cstdlib>
 #include <string>
 
+namespace {
+
+constexpr int64_t kReadChunk = 1 << 16;
+
+}  // namespace
+
 CWaveReader::CWaveReader(CByteSource& source, CImportSink& sink, const AnsiString& path, const char* caption,
                          const char* traceText, const ImportProgress& progress)
     : m_source(source), m_sink(sink), m_path(path), m_caption(caption), m_traceText(traceText), m_progress(progress)
 {
+}
+
+CWaveReader::~CWaveReader()
+{
+    if (m_progress)
+        m_progress(1.0);
 }
 
 bool CWaveReader::Fail(const AnsiString& reason)
@@ -55,6 +67,12 @@ bool CWaveReader::Skip(int64_t count)
     return done;
 }
 
+size_t CWaveReader::ChunkBytes(size_t sampleSize) const
+{
+    const int64_t share = std::clamp<int64_t>(m_source.Size() / 200, 4096, kReadChunk);
+    return std::max(sampleSize, static_cast<size_t>(share) / sampleSize * sampleSize);
+}
+
 void CWaveReader::Tick()
 {
     if (!m_progress)
@@ -63,7 +81,9 @@ void CWaveReader::Tick()
     const int64_t size = m_source.Size();
     if (at < m_nextTick && at < size)
         return;
-    m_nextTick = at + std::max<int64_t>(1, size / 100);
+    // The next whole hundredth of the file.
+    const int64_t hundredth = std::max<int64_t>(1, size / 100);
+    m_nextTick = (at / hundredth + 1) * hundredth;
     m_progress(size > 0 ? static_cast<double>(std::min(at, size)) / static_cast<double>(size) : 1.0);
 }
 
@@ -79,10 +99,11 @@ bool CWaveReader::Stored(const CData* data, int countBefore) const
 
 bool CWaveReader::ReadCoded(CData* data, int64_t points, int size, bool reversed)
 {
-    unsigned char buffer[1 << 16];
+    unsigned char buffer[kReadChunk];
+    const int64_t chunk = static_cast<int64_t>(ChunkBytes(static_cast<size_t>(size))) / size;
     int64_t left = points;
     while (left > 0) {
-        const int64_t n = std::min<int64_t>(left, static_cast<int64_t>(sizeof buffer) / size);
+        const int64_t n = std::min<int64_t>(left, chunk);
         if (!Read(buffer, static_cast<size_t>(n * size)))
             return Fail("Unexpected end of file");
         for (int64_t k = 0; k < n; ++k) {

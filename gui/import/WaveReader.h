@@ -23,6 +23,10 @@ class CWaveReader {
 public:
     CWaveReader(CByteSource& source, CImportSink& sink, const AnsiString& path, const char* caption,
                 const char* traceText, const ImportProgress& progress);
+    // The reading is over, whatever its end: the progress reaches 1.
+    ~CWaveReader();
+    CWaveReader(const CWaveReader&) = delete;
+    CWaveReader& operator=(const CWaveReader&) = delete;
 
     CByteSource& m_source;
     CImportSink& m_sink;
@@ -39,6 +43,9 @@ public:
     // Exactly count bytes, reported to the progress.
     bool Read(void* out, size_t count);
     bool Skip(int64_t count);
+    // Bytes to read at a time: at most 64 KiB, and small enough in a small
+    // file that the progress moves in hundredths.
+    size_t ChunkBytes(size_t sampleSize) const;
     // Reports the offset reached, when it moved on by a hundredth.
     void Tick();
     // The file's name without folder and extension.

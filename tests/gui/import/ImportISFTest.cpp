@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -123,4 +124,20 @@ TEST(ImportISF, KeysBehindAnyPathAndAnEmptyCountAreRead)
     EXPECT_TRUE(importisf_test::Read(wavewriters::Isf("BYT_NR 2;", ""), empty).result);
     ASSERT_EQ(empty.Count(), 1);
     EXPECT_EQ(empty.At(0)->GetData(-1)->m_count, 0);
+}
+
+TEST(ImportISF, ProgressRisesToOneAboutAHundredTimes)
+{
+    importtest::StoreSink sink(true);
+    const std::string bytes = wavewriters::Isf(wavewriters::IsfItems(1, "LSB", 1000000), std::string(1000000, '\x05'));
+    std::vector<double> shares;
+    const auto run = wavereadertest::RunReader(ImportISFFile, bytes, sink, "/data/scope/ch1.isf",
+                                               [&shares](double share) { shares.push_back(share); });
+    ASSERT_TRUE(run.result);
+    ASSERT_FALSE(shares.empty());
+    EXPECT_GE(shares.size(), 90u);
+    EXPECT_LE(shares.size(), 110u);
+    EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
+    EXPECT_EQ(shares.back(), 1.0);
+    EXPECT_EQ(sink.At(0)->GetData(-1)->m_count, 1000000);
 }

@@ -16,13 +16,16 @@
 #include "WaveWriters.h"
 #include "WinSettings.h"
 
+#include <QEvent>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -74,6 +77,22 @@ CGuiDoc* NewDocWithTranWin()
     EXPECT_NE(doc->m_tranWin, nullptr);
     return doc;
 }
+
+// The texts a label showed, one per paint.
+class PaintedTexts : public QObject {
+public:
+    explicit PaintedTexts(QLabel* label) : m_label(label) { label->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && (texts.empty() || texts.back() != m_label->text().toStdString()))
+            texts.push_back(m_label->text().toStdString());
+        return false;
+    }
+    std::vector<std::string> texts;
+
+private:
+    QLabel* m_label;
+};
 
 }  // namespace waveimport_test
 
@@ -186,5 +205,50 @@ TEST(WaveImportProgram, RawVariablesAreTickedInTheDialog)
             EXPECT_EQ(answers.messages, std::vector<std::string>{});
             EXPECT_EQ(waveimport_test::Names(doc->m_doc->m_tran), c.names) << c.link << c.untick << c.ok;
         }
+    });
+}
+
+TEST(WaveImportProgram, ALargeFileShowsItsShareReadInTheProgressPanel)
+{
+    guitest::WithProgram([] {
+        CGuiDoc* doc = waveimport_test::NewDocWithTranWin();
+        ASSERT_NE(doc, nullptr);
+        doc->m_tranWin->show();
+        QLabel* panel = doc->m_tranWin->TranProgressPanel;
+        panel->setText(QStringLiteral("kept"));
+        guitest::TempFile big("big.isf");
+        const long long points = 17 * 1024 * 1024;
+        guitest::WriteAll(big.path, wavewriters::Isf(wavewriters::IsfItems(1, "LSB", points), std::string(points, '\x01')));
+        waveimport_test::PaintedTexts painted(panel);
+        waveimport_test::Answers answers;
+        answers.files = {big.path};
+        {
+            ui::ScopedModalHandler handler(answers.Handler());
+            ASSERT_TRUE(doc->m_tranWin->FindAction("TranDataImportAction")->Execute());
+        }
+        EXPECT_EQ(answers.messages, std::vector<std::string>{});
+        ASSERT_EQ(doc->m_doc->m_tran->m_traces->GetSize(), 1);
+        EXPECT_EQ(doc->m_doc->m_tran->m_traces->At(0)->GetData(-1)->m_count, points);
+        // Percentages rising to 100, then the panel's text as the window
+        // sets it again.
+        std::vector<int> percents;
+        for (const std::string& t : painted.texts)
+            if (t.rfind("Importing... ", 0) == 0)
+                percents.push_back(std::stoi(t.substr(13)));
+        ASSERT_GE(percents.size(), 50u);
+        EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+        EXPECT_EQ(percents.back(), 100);
+        EXPECT_EQ(panel->text().indexOf(QStringLiteral("Importing")), -1);
+        // A small file shows nothing.
+        waveimport_test::PaintedTexts quiet(panel);
+        guitest::TempFile small("small.isf");
+        guitest::WriteAll(small.path, wavewriters::Isf(wavewriters::IsfItems(1, "LSB", 1), "\x01"));
+        answers.files = {small.path};
+        {
+            ui::ScopedModalHandler handler(answers.Handler());
+            ASSERT_TRUE(doc->m_tranWin->FindAction("TranDataImportAction")->Execute());
+        }
+        for (const std::string& t : quiet.texts)
+            EXPECT_EQ(t.find("Importing"), std::string::npos) << t;
     });
 }
