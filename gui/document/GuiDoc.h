@@ -506,8 +506,9 @@ public:
     // caller refreshes.
     bool ImportTracesTran(CTran* store, const AnsiString& fileName, bool noDialog, int fileIndex);
     // The waveform readers, each over one file; false ends the import
-    // command. Until their formats are read they record the call and answer
-    // false without a message (or what s_readerStandIn answers).
+    // command (a file that cannot be opened gives no message). While
+    // s_readerStandIn is set (tests of the dispatch alone) they only record
+    // the call and answer what it says.
     bool ImportTracesISF(const AnsiString& path);
     bool ImportTracesWFM(const AnsiString& path);
     bool ImportTracesBIN(const AnsiString& path);

@@ -118,3 +118,20 @@ bool ConvertWide(char* buf, size_t size)
         buf[to] = '\n';
     return dropped;
 }
+
+size_t CMemoryByteSource::Read(void* out, size_t count)
+{
+    const size_t n = std::min(count, m_size - m_at);
+    if (n > 0)
+        std::memcpy(out, m_bytes + m_at, n);
+    m_at += n;
+    return n;
+}
+
+bool CMemoryByteSource::Seek(int64_t offset)
+{
+    if (offset < 0 || offset > static_cast<int64_t>(m_size))
+        return false;
+    m_at = static_cast<size_t>(offset);
+    return true;
+}

@@ -55,6 +55,22 @@ private:
     std::vector<unsigned char> m_buffer;
 };
 
+// Bytes held in memory by the caller (instrument blocks, tests, fuzzing);
+// they must outlive the source.
+class CMemoryByteSource : public CByteSource {
+public:
+    CMemoryByteSource(const void* bytes, size_t size) : m_bytes(static_cast<const unsigned char*>(bytes)), m_size(size) {}
+    int64_t Size() const override { return static_cast<int64_t>(m_size); }
+    int64_t Offset() const override { return static_cast<int64_t>(m_at); }
+    size_t Read(void* out, size_t count) override;
+    bool Seek(int64_t offset) override;
+
+private:
+    const unsigned char* m_bytes;
+    size_t m_size;
+    size_t m_at = 0;
+};
+
 // Reverses the count bytes at p in place; below 2 nothing changes.
 void RotateByteOrder(void* p, int count);
 // A line of 16-bit little-endian text in buf (size bytes) turned into

@@ -14,8 +14,14 @@
 #include "FileDialogs.h"
 #include "GuiTran.h"
 #include "ImportACTraces.h"
+#include "ImportBIN.h"
 #include "ImportDispatch.h"
+#include "ImportISF.h"
+#include "ImportRAW.h"
+#include "ImportTRC.h"
+#include "ImportWFM.h"
 #include "ImportTraces.h"
+#include "SelectRAW.h"
 #include "SettingsView.h"
 #include "TableImport.h"
 #include "Trace.h"
@@ -24,8 +30,13 @@
 #include "Utils.h"
 #include "globals.h"
 
+#include <QLabel>
+#include <QString>
+
+#include <cstdint>
 #include <exception>
 #include <string>
+#include <vector>
 
 std::function<bool(const std::string& call)> CGuiDoc::s_readerStandIn;
 
@@ -40,11 +51,80 @@ int UnselectTraces(CTran* store)
     return traces->GetSize();
 }
 
-// A reader not built yet: its call is recorded, its answer false.
+// Files above this size show the share read while the import command runs.
+constexpr int64_t kShownImportSize = 16 * 1024 * 1024;
+
+// The progress panel of the graph window the import command opened; null
+// outside the command (scripts and the HTTP link show nothing).
+QLabel* g_importPanel = nullptr;
+
+// The import command's panel for the readers while the command runs.
+struct CImportPanelScope {
+    explicit CImportPanelScope(QLabel* panel) { g_importPanel = panel; }
+    ~CImportPanelScope() { g_importPanel = nullptr; }
+    CImportPanelScope(const CImportPanelScope&) = delete;
+    CImportPanelScope& operator=(const CImportPanelScope&) = delete;
+};
+
+// The share read as a percentage in the panel, its text put back after.
+class CImportPanelProgress {
+public:
+    explicit CImportPanelProgress(int64_t size)
+    {
+        if (!g_importPanel || size <= kShownImportSize)
+            return;
+        m_panel = g_importPanel;
+        m_kept = m_panel->text();
+        m_progress = [this](double share) {
+            const int percent = static_cast<int>(share * 100);
+            if (percent == m_shown)
+                return;
+            m_shown = percent;
+            m_panel->setText(QStringLiteral("Importing... %1%").arg(percent));
+            m_panel->repaint();
+        };
+    }
+    ~CImportPanelProgress()
+    {
+        if (m_panel)
+            m_panel->setText(m_kept);
+    }
+    CImportPanelProgress(const CImportPanelProgress&) = delete;
+    CImportPanelProgress& operator=(const CImportPanelProgress&) = delete;
+    const ImportProgress& Progress() const { return m_progress; }
+
+private:
+    QLabel* m_panel = nullptr;
+    QString m_kept;
+    int m_shown = -1;
+    ImportProgress m_progress;
+};
+
+// Tests that look at the dispatch alone: the call is recorded, the hook
+// answers.
 bool ReaderStandIn(CGuiDoc* doc, const std::string& call)
 {
     doc->m_calls.Record(call);
-    return CGuiDoc::s_readerStandIn && CGuiDoc::s_readerStandIn(call);
+    return CGuiDoc::s_readerStandIn(call);
+}
+
+// Opens the file and runs read over it; false without a message when the
+// file cannot be opened.
+template <class TRead>
+bool ReadWaveFile(CGuiDoc* doc, CTran* store, const AnsiString& path, TRead read)
+{
+    CFileByteSource source;
+    if (!source.Open(path.c_str()))
+        return false;
+    CDocTraceSink sink(doc, store);
+    CImportPanelProgress shown(source.Size());
+    return read(source, sink, shown.Progress());
+}
+
+// The variables of a raw file ticked in the dialog; false when cancelled.
+bool ChooseRawVariables(const std::vector<AnsiString>& names, std::vector<bool>& ticked)
+{
+    return SelectRAWForm && SelectRAWForm->Choose(names, ticked);
 }
 
 }  // namespace
@@ -56,37 +136,69 @@ void CGuiDoc::RotateBytes(void* p, int count)
 
 bool CGuiDoc::ImportTracesISF(const AnsiString& path)
 {
-    return ReaderStandIn(this, "ISF " + path.str());
+    if (s_readerStandIn)
+        return ReaderStandIn(this, "ISF " + path.str());
+    return ReadWaveFile(this, m_doc->m_tran, path, [&](CByteSource& source, CImportSink& sink, const ImportProgress& p) {
+        return ImportISFFile(source, path, sink, p);
+    });
 }
 
 bool CGuiDoc::ImportTracesWFM(const AnsiString& path)
 {
-    return ReaderStandIn(this, "WFM " + path.str());
+    if (s_readerStandIn)
+        return ReaderStandIn(this, "WFM " + path.str());
+    return ReadWaveFile(this, m_doc->m_tran, path, [&](CByteSource& source, CImportSink& sink, const ImportProgress& p) {
+        return ImportWFMFile(source, path, sink, p);
+    });
 }
 
 bool CGuiDoc::ImportTracesBIN(const AnsiString& path)
 {
-    return ReaderStandIn(this, "BIN " + path.str());
+    if (s_readerStandIn)
+        return ReaderStandIn(this, "BIN " + path.str());
+    const double low = m_doc->low;
+    const double high = m_doc->high;
+    return ReadWaveFile(this, m_doc->m_tran, path, [&](CByteSource& source, CImportSink& sink, const ImportProgress& p) {
+        return ImportBINFile(source, path, sink, low, high, p);
+    });
 }
 
 bool CGuiDoc::ImportTracesTRC(const AnsiString& path)
 {
-    return ReaderStandIn(this, "TRC " + path.str());
+    if (s_readerStandIn)
+        return ReaderStandIn(this, "TRC " + path.str());
+    return ReadWaveFile(this, m_doc->m_tran, path, [&](CByteSource& source, CImportSink& sink, const ImportProgress& p) {
+        return ImportTRCFile(source, path, sink, p);
+    });
 }
 
 bool CGuiDoc::ImportTracesWDF(const AnsiString& path)
 {
-    return ReaderStandIn(this, "WDF " + path.str());
+    if (s_readerStandIn)
+        return ReaderStandIn(this, "WDF " + path.str());
+    return ReadWaveFile(this, m_doc->m_tran, path, [&](CByteSource& source, CImportSink& sink, const ImportProgress& p) {
+        return ImportWDFFile(source, path, sink, p);
+    });
 }
 
 bool CGuiDoc::ImportTracesRAW(const AnsiString& path, bool tran)
 {
-    return ReaderStandIn(this, std::string(tran ? "RAW tran " : "RAW AC ") + path.str());
+    if (s_readerStandIn)
+        return ReaderStandIn(this, std::string(tran ? "RAW tran " : "RAW AC ") + path.str());
+    return ReadWaveFile(this, tran ? m_doc->m_tran : m_doc->m_freq, path,
+                        [&](CByteSource& source, CImportSink& sink, const ImportProgress& p) {
+                            return ImportRAWFile(source, path, sink, tran, false, ChooseRawVariables, p);
+                        });
 }
 
 bool CGuiDoc::ImportTracesQRAW(const AnsiString& path, bool tran)
 {
-    return ReaderStandIn(this, std::string(tran ? "QRAW tran " : "QRAW AC ") + path.str());
+    if (s_readerStandIn)
+        return ReaderStandIn(this, std::string(tran ? "QRAW tran " : "QRAW AC ") + path.str());
+    return ReadWaveFile(this, tran ? m_doc->m_tran : m_doc->m_freq, path,
+                        [&](CByteSource& source, CImportSink& sink, const ImportProgress& p) {
+                            return ImportRAWFile(source, path, sink, tran, true, ChooseRawVariables, p);
+                        });
 }
 
 void CGuiDoc::ImportTraces(CTran* store)
@@ -111,6 +223,8 @@ void CGuiDoc::ImportTraces(CTran* store)
     else
         OpenFreq(true);
     const int before = UnselectTraces(store);
+    QLabel* panel = DocViews().ProgressPanel(this, tran);
+    const CImportPanelScope showProgress(panel);
     try {
         for (size_t i = 0; i < files.size(); ++i) {
             const AnsiString& path = files[i];

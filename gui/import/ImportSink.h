@@ -19,6 +19,9 @@ public:
     virtual CTrace* NewDataTrace(const AnsiString& name, bool newMark, const AnsiString& text) = 0;
     // A file refused: caption and text for the user.
     virtual void Refuse(const AnsiString& caption, const AnsiString& text) = 0;
+    // Takes a trace that NewDataTrace gave out of the list again and frees
+    // it (a file that failed while it was being filled).
+    virtual void DropTrace(CTrace* trace) = 0;
 
 protected:
     ~CImportSink() = default;

@@ -25,3 +25,12 @@ void CStoreImportSink::Refuse(const AnsiString& caption, const AnsiString& text)
 {
     refusals.push_back(caption.str() + ": " + text.str());
 }
+
+void CStoreImportSink::DropTrace(CTrace* trace)
+{
+    m_store.Lock();
+    const int i = m_store.m_traces->IndexOfTrace(trace);
+    if (i >= 0)
+        m_store.m_traces->RemoveTraceAt(i);
+    m_store.Unlock();
+}

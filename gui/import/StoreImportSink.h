@@ -16,6 +16,7 @@ public:
     CTraces* Traces() override;
     CTrace* NewDataTrace(const AnsiString& name, bool newMark, const AnsiString& text) override;
     void Refuse(const AnsiString& caption, const AnsiString& text) override;
+    void DropTrace(CTrace* trace) override;
 
     std::vector<std::string> refusals;
 

@@ -10,6 +10,7 @@
 #include "GuiTest.h"
 #include "GuiTran.h"
 #include "ImportACTraces.h"
+#include "ImportProgramTest.h"
 #include "ImportTestSink.h"
 #include "ImportTraces.h"
 #include "Scale.h"
@@ -59,21 +60,8 @@ struct Session {
                 messages.push_back(box->windowTitle().toStdString() + " / " + box->text().toStdString());
                 return ui::mrOk;
             }
-            if (auto* dialog = qobject_cast<QFileDialog*>(r.widget)) {
-                if (files.empty())
-                    return ui::mrCancel;
-                QString typed;
-                for (const std::string& f : files) {
-                    const size_t slash = f.find_last_of('/');
-                    dialog->setDirectory(QString::fromStdString(f.substr(0, slash)));
-                    typed += "\"" + QString::fromStdString(f.substr(slash + 1)) + "\" ";
-                }
-                auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                EXPECT_NE(edit, nullptr);
-                if (edit)
-                    edit->setText(files.size() == 1 ? typed.mid(1, typed.size() - 3) : typed.trimmed());
-                return ui::mrOk;
-            }
+            if (auto* dialog = qobject_cast<QFileDialog*>(r.widget))
+                return importprogram::AnswerFiles(dialog, files);
             if (r.widget == ImportTracesForm)
                 return Answer(ImportTracesForm, onTable, tableResult);
             if (r.widget == ImportACTracesForm)
@@ -109,14 +97,7 @@ std::string Write(guitest::TempFile& file, const std::string& text)
 
 std::vector<std::pair<double, double>> Points(CTrace* trace)
 {
-    std::vector<std::pair<double, double>> points;
-    CData* data = trace->GetData(-1);
-    for (int k = 0; data && k < data->m_count; ++k) {
-        double x = 0, y = 0;
-        data->GetDataAt(k, &x, &y, false);
-        points.emplace_back(x, y);
-    }
-    return points;
+    return importprogram::Points(trace);
 }
 
 std::vector<std::string> Names(CTran* store)
