@@ -176,8 +176,12 @@ TEST(MainCommand, ParametersOfTheActiveDocument)
         EXPECT_TRUE(missing.size() > 10 && missing.substr(missing.size() - 10) == " not found") << missing;
         EXPECT_EQ(Exec(cmConsole, "R1.R * 2 + 1"), "4.001e+3");
         // The three spellings of one command reach the same word.
-        for (const char* line : {"TRAN(1m)", "tran 1m", "Tran \"1m\""})
-            EXPECT_EQ(Exec(cmScript, line), "fails: Command 'tran' not built yet") << line;
+        for (const char* line : {"RUNUNTIL(t > 1m)", "rununtil t > 1m", "RunUntil \"t > 1m\""}) {
+            doc->m_doc->pause_trigger_f = "";
+            EXPECT_EQ(Exec(cmScript, line), "OK") << line;
+            EXPECT_EQ(doc->m_doc->pause_trigger_f.str(), "t > 1m") << line;
+        }
+        EXPECT_EQ(Exec(cmScript, "rununtil"), "OK");
         {
             main_command_test::RunningTran running(doc);
             EXPECT_EQ(Exec(cmScript, "tran 1m"), "fails: Simulation is running");
