@@ -1,3 +1,4 @@
+#include "CommandTest.h"
 #include "GuiTest.h"
 
 #include "Calc.h"
@@ -30,31 +31,7 @@
 // Named, so that its helpers cannot meet another file's in a combined build.
 namespace main_words_run_test {
 
-std::string Exec(int mode, const std::string& line)
-{
-    try {
-        return MainForm->ExecuteCommand(mode, line.c_str()).str();
-    } catch (const std::runtime_error& e) {
-        return std::string("fails: ") + e.what();
-    }
-}
-
-// Lib_rc (1 V into R1 = 1 kOhm and C1 = 1 uF) active, with a V(C1)
-// transient trace.
-CGuiDoc* OpenLibRcWithVC1()
-{
-    guitest::FreshDocuments();
-    if (!MainForm->OpenGuiDocMain(guitest::Fixture("Lib_rc.zq9").c_str(), false)) {
-        ADD_FAILURE() << "Lib_rc.zq9 did not open";
-        return nullptr;
-    }
-    CGuiDoc* doc = MainForm->m_activeGuiDoc;
-    if (!doc->HTTPAddTrace("V", "C1", true)) {
-        ADD_FAILURE() << "no V(C1) trace";
-        return nullptr;
-    }
-    return doc;
-}
+using commandtest::Exec;
 
 // Until the document's transient thread is gone (ended and joined).
 bool TranEnded(CGuiDoc* doc)
@@ -81,7 +58,7 @@ TEST(MainWordsRun, AFailedTranFailsTheStatementOrLaterReady)
 {
     guitest::WithProgram([] {
         using main_words_run_test::Exec;
-        CGuiDoc* doc = main_words_run_test::OpenLibRcWithVC1();
+        CGuiDoc* doc = commandtest::OpenLibRc(true);
         ASSERT_NE(doc, nullptr);
         const std::string error = "Transient error: step <= 0 or infinite";
         EXPECT_EQ(Exec(cmScript, "tran 0, 5m, 0"), "fails: " + error);
@@ -142,7 +119,7 @@ TEST(MainWordsRun, ContMovesTheScreenAndMarksAChangedStep)
 {
     guitest::WithProgram([] {
         using main_words_run_test::Exec;
-        CGuiDoc* doc = main_words_run_test::OpenLibRcWithVC1();
+        CGuiDoc* doc = commandtest::OpenLibRc(true);
         ASSERT_NE(doc, nullptr);
         EXPECT_EQ(Exec(cmConsole, "cont"), "fails: Cannot continue: not running");
         // A script's run pauses at the end of its screen.
@@ -171,7 +148,7 @@ TEST(MainWordsRun, ACStoresItsItemsAndWaitsInAScript)
 {
     guitest::WithProgram([] {
         using main_words_run_test::Exec;
-        CGuiDoc* doc = main_words_run_test::OpenLibRcWithVC1();
+        CGuiDoc* doc = commandtest::OpenLibRc(true);
         ASSERT_NE(doc, nullptr);
         ASSERT_NE(doc->HTTPAddTrace("V", "C1", false), nullptr);
         CDoc* d = doc->m_doc;
@@ -203,7 +180,7 @@ TEST(MainWordsRun, RunUntilSetsOrClearsThePauseCondition)
 {
     guitest::WithProgram([] {
         using main_words_run_test::Exec;
-        CGuiDoc* doc = main_words_run_test::OpenLibRcWithVC1();
+        CGuiDoc* doc = commandtest::OpenLibRc(true);
         ASSERT_NE(doc, nullptr);
         CDoc* d = doc->m_doc;
         // The whole text, commas and all.
@@ -226,7 +203,7 @@ TEST(MainWordsRun, RunUntilSetsOrClearsThePauseCondition)
 TEST(MainWordsRun, TheStopButtonEndsAWaitingTran)
 {
     guitest::WithProgram([] {
-        CGuiDoc* doc = main_words_run_test::OpenLibRcWithVC1();
+        CGuiDoc* doc = commandtest::OpenLibRc(true);
         ASSERT_NE(doc, nullptr);
         ScriptForm->StopBtn->setChecked(false);
         QTimer::singleShot(500, [] { main_words_run_test::PressStop(); });
@@ -245,7 +222,7 @@ TEST(MainWordsRun, TheStopButtonEndsAWaitingTran)
 TEST(MainWordsRun, WaitsSleepInTheEventLoop)
 {
     guitest::WithProgram([] {
-        CGuiDoc* doc = main_words_run_test::OpenLibRcWithVC1();
+        CGuiDoc* doc = commandtest::OpenLibRc(true);
         ASSERT_NE(doc, nullptr);
         ScriptForm->StopBtn->setChecked(false);
         // An analysis that posts nothing while it goes on, ended after 2 s:
@@ -271,7 +248,7 @@ TEST(MainWordsRun, WaitsSleepInTheEventLoop)
 TEST(MainWordsRun, AWaitEndsWhenANestedCommandClosesTheDocument)
 {
     guitest::WithProgram([] {
-        CGuiDoc* doc = main_words_run_test::OpenLibRcWithVC1();
+        CGuiDoc* doc = commandtest::OpenLibRc(true);
         ASSERT_NE(doc, nullptr);
         ScriptForm->StopBtn->setChecked(false);
         doc->m_modified = false;
@@ -294,7 +271,7 @@ TEST(MainWordsRun, TheRemoteACStopReachesTheDocumentThatAskedForIt)
 {
     guitest::WithProgram([] {
         using main_words_run_test::Exec;
-        CGuiDoc* a = main_words_run_test::OpenLibRcWithVC1();
+        CGuiDoc* a = commandtest::OpenLibRc(true);
         ASSERT_NE(a, nullptr);
         ASSERT_TRUE(MainForm->OpenGuiDocMain(guitest::Fixture("Lib_rc.zq9").c_str(), false));
         CGuiDoc* b = MainForm->m_activeGuiDoc;
