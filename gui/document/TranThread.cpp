@@ -148,6 +148,10 @@ void CTranThread::Execute()
     pause->ResetEvent();
     if (Terminated())
         return;
+    // A waiting script statement or the link's caller hears of the end
+    // (the solver keeps its error) before the run shows as stopped.
+    if (m_mode == 2 || m_mode == 3)
+        m_guiDoc->m_finishedEvent->SetEvent();
     Sync(&CTranThread::SyncSetTranNotRunning);
     Sync(&CTranThread::SyncUpdateScreen);
     if (!m_calc->error.IsEmpty()) {

@@ -53,6 +53,9 @@ TDocForm::TDocForm(QWidget* parent, const QString& objectName, const QString& ca
 
 TDocForm::~TDocForm()
 {
+    // The derived window is gone already: an activation change that the
+    // destroy handler brings about must not reach its handler.
+    OnActivate = nullptr;
     if (OnDestroy) {
         auto done = std::move(OnDestroy);
         OnDestroy = nullptr;

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -46,8 +47,12 @@ TScriptForm::TScriptForm(QWidget* parent)
     ScriptStatusBar = new QStatusBar(this);
     ScriptStatusBar->setObjectName(QStringLiteral("ScriptStatusBar"));
     ScriptStatusBar->setSizeGripEnabled(false);
+    StopBtn = new QPushButton(QStringLiteral("Stop"), this);
+    StopBtn->setObjectName(QStringLiteral("StopBtn"));
+    StopBtn->setCheckable(true);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl, 1);
+    layout->addWidget(StopBtn, 0, Qt::AlignLeft);
     layout->addWidget(ScriptStatusBar);
 }
 

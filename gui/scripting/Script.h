@@ -12,6 +12,7 @@ class CGuiDoc;
 class CXMLNode;
 class QCheckBox;
 class QPlainTextEdit;
+class QPushButton;
 class QStatusBar;
 class QTabWidget;
 
@@ -27,6 +28,9 @@ public:
     QPlainTextEdit* ScriptMemo;
     // Shows the script's file name.
     QStatusBar* ScriptStatusBar;
+    // Down: the running script stops at its next check, a waiting
+    // statement included.
+    QPushButton* StopBtn;
     QTabWidget* SweepPageControl;
     QWidget* SweepLoopTabSheet;
     QWidget* SweepListTabSheet;

@@ -228,7 +228,23 @@ public:
     AnsiString ExecuteCommand(int mode, const AnsiString& line, CVarList* vars = nullptr, SNumber* number = nullptr);
     AnsiString ExecuteCommandLine(int mode, const AnsiString& line) override { return ExecuteCommand(mode, line); }
     AnsiString ExecuteHTTPFunction(const AnsiString& line) override;
+    // Stops the AC analysis of the document that ArmStopAC named, if it is
+    // still open.
     void HTTPTimerTimer();
+    // The remote AC stop: the next HTTPTimer tick stops the AC analysis of
+    // the document of that handle (CDoc::m_handle), outside the request.
+    void ArmStopAC(int docHandle);
+    int m_stopACHandle = -1;
+    // A script statement's wait, in the event loop: what >= 0 that many
+    // milliseconds in steps of 100 ms; -1 the end of the transient run of
+    // the document of docHandle (-1: the active one), other negative values
+    // the end of its AC analysis. Throws std::runtime_error with the
+    // solver's error, with "No active document" when that document was
+    // closed meanwhile, or with an empty message for the script's stop
+    // button.
+    void WaitForReady(int what, int docHandle = -1);
+    // The open document of that handle, or null.
+    CGuiDoc* GuiDocOfHandle(int docHandle) const;
     std::unique_ptr<ui::CCallLog> m_calls;
 
 protected:

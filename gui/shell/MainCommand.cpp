@@ -3,6 +3,8 @@
 
 #include "Main.h"
 
+#include "MainWords.h"
+
 #include "Cmps.h"
 #include "CommandWords.h"
 #include "Doc.h"
@@ -27,32 +29,56 @@
 #include <memory>
 #include <stdexcept>
 
-namespace {
+namespace mainwords {
 
-[[noreturn]] void CommandFails(const AnsiString& message)
+void CommandFails(const AnsiString& message)
 {
     throw std::runtime_error(message.str());
 }
 
-// What one line of a command word sees.
-struct SCommandContext {
-    int mode = 0;
-    const SCommandWord* word = nullptr;
-    AnsiString args;
-    // The argument items of the words that split them; freed however the
-    // line ends.
-    std::unique_ptr<TStringList> params;
-    CGuiDoc* guiDoc = nullptr;
-    CGuiTran* view = nullptr;
-    CVarList* vars = nullptr;
-    // The running script's file in script mode, else empty.
-    AnsiString scriptFile;
+CDoc* SCommandContext::Doc() const
+{
+    return guiDoc ? guiDoc->m_doc : nullptr;
+}
+
+CTraces* SCommandContext::Traces() const
+{
+    return view ? view->m_traces : nullptr;
+}
+
+double ItemDouble(const SCommandContext& c, int i)
+{
+    return CommandDouble(c.Item(i), c.Doc(), c.vars, c.Traces());
+}
+
+}  // namespace mainwords
+
+namespace {
+
+using TWordFunction = AnsiString (*)(TMainForm&, mainwords::SCommandContext&);
+
+struct SWordEntry {
+    const char* word;
+    TWordFunction run;
 };
 
-// The words' own work comes with their commands.
-AnsiString RunCommandWord(SCommandContext& c)
+// The words built so far; the others fail after their tests.
+const SWordEntry kBuiltWords[] = {
+    {"sleep", mainwords::WordSleep},       {"tran", mainwords::WordTran},
+    {"cont", mainwords::WordCont},         {"pause", mainwords::WordPause},
+    {"stop", mainwords::WordStop},         {"ac", mainwords::WordAC},
+    {"ready", mainwords::WordReady},       {"cursors", mainwords::WordCursors},
+    {"display", mainwords::WordDisplay},   {"silent", mainwords::WordSilent},
+    {"traces", mainwords::WordTraces},     {"rununtil", mainwords::WordRunUntil},
+    {"show", mainwords::WordShow},
+};
+
+AnsiString RunCommandWord(TMainForm& main, mainwords::SCommandContext& c)
 {
-    CommandFails(AnsiString("Command '") + c.word->word + "' not built yet");
+    for (const SWordEntry& e : kBuiltWords)
+        if (AnsiString(e.word) == AnsiString(c.word->word))
+            return e.run(main, c);
+    mainwords::CommandFails(AnsiString("Command '") + c.word->word + "' not built yet");
 }
 
 // text evaluated as the executor evaluates: integer arithmetic as in
@@ -62,15 +88,7 @@ void CommandValue(const AnsiString& text, CDoc* doc, CVarList* vars, CTraces* tr
     double d = 0;
     SetDoubleNumber(&n, 0);
     if (!formula(text, d, doc, vars, nullptr, false, traces, &n, false, run, false, nullptr))
-        CommandFails(m_global_errstr);
-}
-
-double CommandDouble(const AnsiString& text, CDoc* doc, CVarList* vars, CTraces* traces)
-{
-    SNumber n;
-    CommandValue(text, doc, vars, traces, 0, n);
-    ConvertNumber(&n, nkDouble);
-    return n.value.d;
+        mainwords::CommandFails(m_global_errstr);
 }
 
 int CommandIndex(const AnsiString& text, CDoc* doc, CVarList* vars, CTraces* traces)
@@ -136,16 +154,16 @@ bool TraceQuery(const AnsiString& line, CGuiTran* view, CDoc* doc, CVarList* var
         to = doc ? doc->to : 0;
     }
     if (count >= 1)
-        from = to = CommandDouble(item(0), doc, vars, traces);
+        from = to = mainwords::CommandDouble(item(0), doc, vars, traces);
     if (count >= 2) {
-        to = CommandDouble(item(1), doc, vars, traces);
+        to = mainwords::CommandDouble(item(1), doc, vars, traces);
         step = (to - from) / 100;
     }
     if (count >= 3) {
         if (trace->m_transient)
-            step = CommandDouble(item(2), doc, vars, traces);
+            step = mainwords::CommandDouble(item(2), doc, vars, traces);
         else
-            points = DoubleToInt(CommandDouble(item(2), doc, vars, traces));
+            points = DoubleToInt(mainwords::CommandDouble(item(2), doc, vars, traces));
     }
     if (count >= 4 && !trace->m_transient) {
         const AnsiString scale = item(3);
@@ -154,7 +172,7 @@ bool TraceQuery(const AnsiString& line, CGuiTran* view, CDoc* doc, CVarList* var
         else if (scale.AnsiCompareIC("lin") == 0)
             linear = 1;
         else
-            CommandFails("Wrong frequency scale");
+            mainwords::CommandFails("Wrong frequency scale");
     }
     // A remote caller must not make the program build an endless text.
     if (trace->m_transient && TraceQueryTooLong(from, to, step)) {
@@ -172,7 +190,7 @@ AnsiString AssignVariable(int code, const AnsiString& target, const AnsiString& 
                           const AnsiString& indexText, CDoc* doc, CVarList* vars, CTraces* traces, SNumber* number)
 {
     if (!vars || !vars->FindVar(target, 0))
-        CommandFails(target + " not found");
+        mainwords::CommandFails(target + " not found");
     SNumber value;
     CommandValue(valueText.IsEmpty() ? AnsiString(" ") : valueText, doc, vars, traces, 0, value);
     int index = 0;
@@ -182,14 +200,14 @@ AnsiString AssignVariable(int code, const AnsiString& target, const AnsiString& 
         index = CommandIndex(indexText, doc, vars, traces);
     SVar* var = vars->FindVar(target, 0);
     if (!var)
-        CommandFails(target + " not found");
+        mainwords::CommandFails(target + " not found");
     if (index < 0)
-        CommandFails(AnsiString(var->name) + ": negative array index");
+        mainwords::CommandFails(AnsiString(var->name) + ": negative array index");
     if (static_cast<size_t>(index) >= var->elements.size())
-        CommandFails(AnsiString(var->name) + ": array index too high");
+        mainwords::CommandFails(AnsiString(var->name) + ": array index too high");
     SNumber& element = var->elements[static_cast<size_t>(index)];
     if (!calc_assignment_operator(code, &element, &value))
-        CommandFails(m_global_errstr);
+        mainwords::CommandFails(m_global_errstr);
     if (number)
         CopyNumber(number, &element);
     return OutNumber(&element);
@@ -221,6 +239,18 @@ private:
 
 }  // namespace
 
+namespace mainwords {
+
+double CommandDouble(const AnsiString& text, CDoc* doc, CVarList* vars, CTraces* traces)
+{
+    SNumber n;
+    CommandValue(text, doc, vars, traces, 0, n);
+    ConvertNumber(&n, nkDouble);
+    return n.value.d;
+}
+
+}  // namespace mainwords
+
 AnsiString TMainForm::ExecuteCommand(int mode, const AnsiString& line, CVarList* vars, SNumber* number)
 {
     AnsiString word, args;
@@ -236,7 +266,7 @@ AnsiString TMainForm::ExecuteCommand(int mode, const AnsiString& line, CVarList*
     }
 
     if (const SCommandWord* w = FindCommandWord(word)) {
-        SCommandContext c;
+        mainwords::SCommandContext c;
         c.mode = mode;
         c.word = w;
         c.args = args;
@@ -251,7 +281,7 @@ AnsiString TMainForm::ExecuteCommand(int mode, const AnsiString& line, CVarList*
         parse_params(args, c.params.get());
         if (mode == cmScript && ScriptForm)
             c.scriptFile = ScriptForm->m_fileName;
-        return RunCommandWord(c);
+        return RunCommandWord(*this, c);
     }
 
     const AnsiString text = line.Trim();
@@ -300,7 +330,7 @@ AnsiString TMainForm::ExecuteCommand(int mode, const AnsiString& line, CVarList*
     }
 
     if (guiDoc->IsSimRunning(-1))
-        CommandFails("Simulation is running");
+        mainwords::CommandFails("Simulation is running");
     const AnsiString value = valueText.IsEmpty() ? AnsiString(" ") : valueText;
     if (ElemWinForm && ElemWinForm->ParamFrame)
         ElemWinForm->ParamFrame->m_reshowAfterPaint = true;
@@ -310,7 +340,7 @@ AnsiString TMainForm::ExecuteCommand(int mode, const AnsiString& line, CVarList*
     CCmp* cmp = doc->m_cmps->ExecuteCommandCmps(code, target, index, value, m_commandResult, ok, vars, nullptr);
     if (cmp) {
         if (!ok)
-            CommandFails(m_commandResult);
+            mainwords::CommandFails(m_commandResult);
         doc->UpdateGroup(cmp);
         guiDoc->CalculateFormulas(m_script_display);
         if (ElemWinForm)

@@ -5,11 +5,13 @@
 
 #include "About.h"
 #include "CF.h"
+#include "Calc.h"
 #include "CallLog.h"
 #include "CirWin.h"
 #include "CommandLine.h"
 #include "CustomError.h"
 #include "EditPreferences.h"
+#include "Event.h"
 #include "ElemWin.h"
 #include "FileName.h"
 #include "Globals.h"
@@ -27,16 +29,21 @@
 #include "StartUp.h"
 #include "Subscribe.h"
 #include "TStringList.h"
+#include "TranThread.h"
 #include "Utils.h"
 #include "WinSettings.h"
 #include "globals.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <stdexcept>
@@ -256,9 +263,128 @@ void TMainForm::CFTimerTimer()
     ScopeForm->m_used = false;
 }
 
-// ---- stand-ins ----------------------------------------------------------------------
+// ---- waits of script statements and the remote AC stop --------------------------------
+
+CGuiDoc* TMainForm::GuiDocOfHandle(int docHandle) const
+{
+    for (int i = 0; i < GetGuiDocCount(); ++i) {
+        CGuiDoc* doc = GetGuiDoc(i);
+        if (doc && doc->m_doc && doc->m_doc->m_handle == docHandle)
+            return doc;
+    }
+    return nullptr;
+}
+
+namespace {
+
+// The longest a wait sleeps before it looks again, when nothing wakes it.
+constexpr int kWaitTickMs = 100;
+
+// Handles what is pending, else sleeps until an event arrives (a run
+// thread's notices post one) or the tick fires after ms.
+void WaitPass(QTimer& tick, int ms)
+{
+    tick.start(std::max(1, std::min(ms, kWaitTickMs)));
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+[[noreturn]] void WaitFails(const char* text)
+{
+    throw std::runtime_error(text);
+}
+
+}  // namespace
+
+void TMainForm::WaitForReady(int what, int docHandle)
+{
+    int handle = docHandle;
+    if (what < 0 && handle < 0 && m_activeGuiDoc)
+        handle = m_activeGuiDoc->m_doc->m_handle;
+    QTimer tick;
+    tick.setSingleShot(true);
+    // Looked up again after every pass: a nested command may close it.
+    const auto waited = [&]() -> CGuiDoc* {
+        CGuiDoc* doc = GuiDocOfHandle(handle);
+        if (!doc)
+            WaitFails("No active document");
+        return doc;
+    };
+    const auto stopCheck = [&] {
+        if (!ScriptForm || !ScriptForm->StopBtn->isChecked())
+            return;
+        CGuiDoc* doc = what < 0 ? GuiDocOfHandle(handle) : nullptr;
+        if (!doc)
+            doc = m_activeGuiDoc;
+        if (doc)
+            doc->StopTran(true);
+        WaitFails("");
+    };
+    const auto endOfRun = [](CGuiDoc* doc) {
+        if (const char* error = doc->m_doc->m_calc->GetError())
+            WaitFails(error);
+    };
+
+    QCoreApplication::processEvents();
+    stopCheck();
+    if (what >= 0) {
+        using clock = std::chrono::steady_clock;
+        const long long steps = (static_cast<long long>(what) + kWaitTickMs - 1) / kWaitTickMs;
+        const clock::time_point end = clock::now() + std::chrono::milliseconds(steps * kWaitTickMs);
+        for (;;) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - clock::now()).count();
+            if (left <= 0)
+                return;
+            WaitPass(tick, static_cast<int>(std::min<long long>(left, kWaitTickMs)));
+            stopCheck();
+        }
+    }
+    for (;;) {
+        CGuiDoc* doc = waited();
+        if (what == -1) {
+            if (doc->m_notifyEvent->IsSet())
+                doc->m_notifyEvent->ResetEvent();
+            // Ended once its last calls to this thread are done, so that the
+            // next statement finds the run stopped.
+            const CTranThread* thread = doc->m_tranThread;
+            if (!thread || thread->Finished()) {
+                if (doc->m_finishedEvent->IsSet()) {
+                    doc->m_finishedEvent->ResetEvent();
+                    endOfRun(doc);
+                }
+                return;
+            }
+            // A paused run counts as ended: the script goes on after its
+            // pause condition fired. One that is ending has its last calls
+            // to come.
+            if (!doc->m_finishedEvent->IsSet() && !doc->IsSimRunning(-1))
+                return;
+        } else if (doc->m_finishedEvent->IsSet()) {
+            doc->m_finishedEvent->ResetEvent();
+            endOfRun(doc);
+            return;
+        } else if (!doc->IsFreqRunning()) {
+            // Ended without its notice (never started, or stopped for
+            // another caller): nothing more will come.
+            endOfRun(doc);
+            return;
+        }
+        WaitPass(tick, kWaitTickMs);
+        stopCheck();
+    }
+}
+
+void TMainForm::ArmStopAC(int docHandle)
+{
+    m_stopACHandle = docHandle;
+    HTTPTimer->start();
+}
 
 void TMainForm::HTTPTimerTimer()
 {
-    m_calls->Record("HTTPTimerTimer");
+    HTTPTimer->stop();
+    const int handle = m_stopACHandle;
+    m_stopACHandle = -1;
+    // The document the request named, not whichever is active now.
+    if (CGuiDoc* doc = GuiDocOfHandle(handle))
+        doc->ACStop(true);
 }

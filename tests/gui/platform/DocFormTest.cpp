@@ -9,6 +9,8 @@
 
 #include <QCoreApplication>
 #include <QHelpEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTest>
 #include <QToolButton>
 #include <QToolTip>
@@ -84,3 +86,38 @@ TEST(DocForm, AButtonMadeLaterShowsItsFaceAsItsHint)
 }
 
 }  // namespace doc_form_test
+
+// A window deleted while it is the active one, whose destroy handler
+// activates another window, is not told of its deactivation: its own part
+// of the object is gone by then.
+TEST(DocForm, ADyingWindowHearsOfNoActivationChange)
+{
+    guitest::WithProgram([] {
+        QMdiArea area;
+        area.resize(640, 480);
+        area.show();
+        auto* a = new ui::TDocForm(nullptr, QStringLiteral("DyingForm"), QStringLiteral("A"));
+        auto* b = new ui::TDocForm(nullptr, QStringLiteral("OtherForm"), QStringLiteral("B"));
+        a->Dock(&area);
+        b->Dock(&area);
+        a->ShowForm();
+        b->ShowForm();
+        QMdiSubWindow* subA = nullptr;
+        QMdiSubWindow* subB = nullptr;
+        for (QMdiSubWindow* sub : area.subWindowList())
+            (sub->widget() == a ? subA : subB) = sub;
+        ASSERT_TRUE(subA && subB);
+        area.setActiveSubWindow(subA);
+        ASSERT_EQ(area.activeSubWindow(), subA);
+        bool dying = false;
+        int lateCalls = 0;
+        a->OnActivate = [&](bool) { lateCalls += dying ? 1 : 0; };
+        a->OnDestroy = [&] { area.setActiveSubWindow(subB); };
+        dying = true;
+        delete a;
+        EXPECT_EQ(lateCalls, 0);
+        EXPECT_EQ(area.activeSubWindow(), subB);
+        delete b;
+        QCoreApplication::processEvents();
+    });
+}

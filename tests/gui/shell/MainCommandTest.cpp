@@ -1,3 +1,4 @@
+#include "CommandTest.h"
 #include "GuiTest.h"
 
 #include "Calc.h"
@@ -32,15 +33,7 @@
 // Named, so that its helpers cannot meet another file's in a combined build.
 namespace main_command_test {
 
-// The executor's reply, or "fails: " and its message.
-std::string Exec(int mode, const std::string& line, CVarList* vars = nullptr, SNumber* number = nullptr)
-{
-    try {
-        return MainForm->ExecuteCommand(mode, line.c_str(), vars, number).str();
-    } catch (const std::runtime_error& e) {
-        return std::string("fails: ") + e.what();
-    }
-}
+using commandtest::Exec;
 
 struct Line {
     int mode;
@@ -53,37 +46,6 @@ void ExpectReplies(const std::vector<Line>& lines, CVarList* vars = nullptr)
     for (const Line& l : lines)
         EXPECT_EQ(Exec(l.mode, l.line, vars), l.reply) << "mode " << l.mode << ": " << l.line;
 }
-
-// Lib_rc (1 V into R1 = 1 kOhm and C1 = 1 uF) as the active document.
-CGuiDoc* OpenLibRc()
-{
-    guitest::FreshDocuments();
-    if (!MainForm->OpenGuiDocMain(guitest::Fixture("Lib_rc.zq9").c_str(), false)) {
-        ADD_FAILURE() << "Lib_rc.zq9 did not open";
-        return nullptr;
-    }
-    return MainForm->m_activeGuiDoc;
-}
-
-// A transient analysis under way, as the document sees it, for one block.
-class RunningTran {
-public:
-    explicit RunningTran(CGuiDoc* doc) : m_doc(doc)
-    {
-        m_doc->m_tranThread = guitest::FakeThread<CTranThread>();
-        m_doc->m_tranRunning = true;
-    }
-    ~RunningTran()
-    {
-        m_doc->m_tranThread = nullptr;
-        m_doc->m_tranRunning = false;
-    }
-    RunningTran(const RunningTran&) = delete;
-    RunningTran& operator=(const RunningTran&) = delete;
-
-private:
-    CGuiDoc* m_doc;
-};
 
 }  // namespace main_command_test
 
@@ -151,7 +113,7 @@ TEST(MainCommand, ParametersOfTheActiveDocument)
 {
     guitest::WithProgram([] {
         using main_command_test::Exec;
-        CGuiDoc* doc = main_command_test::OpenLibRc();
+        CGuiDoc* doc = commandtest::OpenLibRc();
         ASSERT_NE(doc, nullptr);
         doc->m_modified = false;
         doc->m_doc->m_calc->cont_mask = 0;
@@ -167,7 +129,7 @@ TEST(MainCommand, ParametersOfTheActiveDocument)
         EXPECT_TRUE(doc->m_modified);
         EXPECT_EQ(doc->m_doc->m_calc->cont_mask & 4, 4);
         {
-            main_command_test::RunningTran running(doc);
+            commandtest::RunningTran running(doc);
             EXPECT_EQ(Exec(cmConsole, "R1.R=3k"), "fails: Simulation is running");
             EXPECT_EQ(Exec(cmConsole, "R1.R"), "2e+3");
         }
@@ -176,10 +138,14 @@ TEST(MainCommand, ParametersOfTheActiveDocument)
         EXPECT_TRUE(missing.size() > 10 && missing.substr(missing.size() - 10) == " not found") << missing;
         EXPECT_EQ(Exec(cmConsole, "R1.R * 2 + 1"), "4.001e+3");
         // The three spellings of one command reach the same word.
-        for (const char* line : {"TRAN(1m)", "tran 1m", "Tran \"1m\""})
-            EXPECT_EQ(Exec(cmScript, line), "fails: Command 'tran' not built yet") << line;
+        for (const char* line : {"RUNUNTIL(t > 1m)", "rununtil t > 1m", "RunUntil \"t > 1m\""}) {
+            doc->m_doc->pause_trigger_f = "";
+            EXPECT_EQ(Exec(cmScript, line), "OK") << line;
+            EXPECT_EQ(doc->m_doc->pause_trigger_f.str(), "t > 1m") << line;
+        }
+        EXPECT_EQ(Exec(cmScript, "rununtil"), "OK");
         {
-            main_command_test::RunningTran running(doc);
+            commandtest::RunningTran running(doc);
             EXPECT_EQ(Exec(cmScript, "tran 1m"), "fails: Simulation is running");
             EXPECT_EQ(Exec(cmRemote, "ready"), "0");
         }
@@ -191,12 +157,9 @@ TEST(MainCommand, RemoteTraceQueriesReplyValues)
 {
     guitest::WithProgram([] {
         using main_command_test::Exec;
-        CGuiDoc* doc = main_command_test::OpenLibRc();
+        CGuiDoc* doc = commandtest::OpenLibRc();
         ASSERT_NE(doc, nullptr);
-        doc->OpenTran(true, false);
-        ASSERT_NE(doc->m_tranGuiTran, nullptr);
-        MainForm->ActivateForm(true, doc, doc->m_tranGuiTran->m_winSettings);
-        ASSERT_EQ(MainForm->GetActiveGuiTran(), doc->m_tranGuiTran);
+        ASSERT_NE(commandtest::ActiveTranView(doc), nullptr);
         CTrace* trace = doc->HTTPAddTrace("V", "C1", true);
         ASSERT_NE(trace, nullptr);
         CData* data = trace->CreateRunData(true);
@@ -226,7 +189,7 @@ TEST(MainCommand, RemoteACTraceQueriesTakeTheirScale)
 {
     guitest::WithProgram([] {
         using main_command_test::Exec;
-        CGuiDoc* doc = main_command_test::OpenLibRc();
+        CGuiDoc* doc = commandtest::OpenLibRc();
         ASSERT_NE(doc, nullptr);
         doc->OpenFreq(true);
         ASSERT_NE(doc->m_freqGuiTran, nullptr);
@@ -253,7 +216,7 @@ TEST(MainCommand, ScriptRunsThroughTheExecutor)
 {
     guitest::WithProgram([] {
         using main_command_test::Exec;
-        CGuiDoc* doc = main_command_test::OpenLibRc();
+        CGuiDoc* doc = commandtest::OpenLibRc();
         ASSERT_NE(doc, nullptr);
         doc->m_modified = false;
         guitest::Keep<bool> silent(m_script_silent);

@@ -1,0 +1,78 @@
+#pragma once
+// What the tests of the command executor and its words share.
+
+#include "GuiTest.h"
+
+#include "Doc.h"
+#include "GuiDoc.h"
+#include "GuiTran.h"
+#include "Main.h"
+#include "TranThread.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+class CVarList;
+struct SNumber;
+
+namespace commandtest {
+
+// The executor's reply, or "fails: " and its message.
+inline std::string Exec(int mode, const std::string& line, CVarList* vars = nullptr, SNumber* number = nullptr)
+{
+    try {
+        return MainForm->ExecuteCommand(mode, line.c_str(), vars, number).str();
+    } catch (const std::runtime_error& e) {
+        return std::string("fails: ") + e.what();
+    }
+}
+
+// Lib_rc (1 V into R1 = 1 kOhm and C1 = 1 uF) as the active document,
+// with a V(C1) transient trace when asked; null with a failure.
+inline CGuiDoc* OpenLibRc(bool withVC1 = false)
+{
+    guitest::FreshDocuments();
+    if (!MainForm->OpenGuiDocMain(guitest::Fixture("Lib_rc.zq9").c_str(), false)) {
+        ADD_FAILURE() << "Lib_rc.zq9 did not open";
+        return nullptr;
+    }
+    CGuiDoc* doc = MainForm->m_activeGuiDoc;
+    if (withVC1 && !doc->HTTPAddTrace("V", "C1", true)) {
+        ADD_FAILURE() << "no V(C1) trace";
+        return nullptr;
+    }
+    return doc;
+}
+
+// The transient window open and active, as the user clicked into it.
+inline CGuiTran* ActiveTranView(CGuiDoc* doc)
+{
+    doc->OpenTran(true, false);
+    MainForm->ActivateForm(true, doc, doc->m_tranSettings);
+    EXPECT_EQ(MainForm->GetActiveGuiTran(), doc->m_tranGuiTran);
+    return doc->m_tranGuiTran;
+}
+
+// A transient analysis under way, as the document sees it, for one block.
+class RunningTran {
+public:
+    explicit RunningTran(CGuiDoc* doc) : m_doc(doc)
+    {
+        m_doc->m_tranThread = guitest::FakeThread<CTranThread>();
+        m_doc->m_tranRunning = true;
+    }
+    ~RunningTran()
+    {
+        m_doc->m_tranThread = nullptr;
+        m_doc->m_tranRunning = false;
+    }
+    RunningTran(const RunningTran&) = delete;
+    RunningTran& operator=(const RunningTran&) = delete;
+
+private:
+    CGuiDoc* m_doc;
+};
+
+}  // namespace commandtest
