@@ -115,6 +115,7 @@ const char* const kSmallTable = "time,a,b\n0,1,2\n1e-3,3,4\n";
 TEST(ImportTracesForm, PreviewsAtMost199RowsAndOkImportsAll)
 {
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         guitest::TempFile file("many.csv");
         std::string text = "t,v\n";
         for (int i = 0; i < 500; ++i)
@@ -156,6 +157,7 @@ TEST(ImportTracesForm, PreviewsAtMost199RowsAndOkImportsAll)
 TEST(ImportTracesForm, SwitchesReanalyseAtOnceNumbersWaitForApplyOrEnter)
 {
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         guitest::TempFile file("switch.csv");
         importtraces_test::Write(file, "t,a,b,c\n0,1,2,3\n1,4,5,6\n2,7,8,9\n");
         CGuiDoc doc;
@@ -212,6 +214,7 @@ TEST(ImportTracesForm, SwitchesReanalyseAtOnceNumbersWaitForApplyOrEnter)
 TEST(ImportTracesForm, CancelImportsNothingAndLaterFilesKeepTheSettings)
 {
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         guitest::TempFile a("a.csv");
         guitest::TempFile c("c.csv");
         importtraces_test::Write(a, importtraces_test::kSmallTable);
@@ -239,6 +242,7 @@ TEST(ImportTracesForm, CancelImportsNothingAndLaterFilesKeepTheSettings)
 TEST(ImportTracesForm, FilesThatGiveNothingAnswerFalse)
 {
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         guitest::TempFile empty("empty.csv");
         importtraces_test::Write(empty, "");
         CGuiDoc doc;
@@ -257,6 +261,7 @@ TEST(ImportTracesForm, FilesThatGiveNothingAnswerFalse)
 TEST(ImportTracesClipboard, TabsAndEmptyLinesImportAsCommaText)
 {
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         CGuiDoc doc;
         CTran* store = doc.m_doc->m_tran;
         importtraces_test::Session session;
@@ -288,6 +293,7 @@ TEST(ImportTracesClipboard, TabsAndEmptyLinesImportAsCommaText)
 TEST(ImportACTracesForm, ShowsItsDefaultsAndImportsTheTable)
 {
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         std::string text = "; exported\nf,V,phase\n";
         for (int i = 1; i <= 1000; ++i)
             text += std::to_string(i * 10) + ",-3,-45\n";
@@ -352,6 +358,7 @@ TEST(ImportACTracesForm, ShowsItsDefaultsAndImportsTheTable)
 TEST(ImportTracesCommand, FilesGoToTheReaderOfTheirExtension)
 {
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         guitest::TempFile folder("a.csv");
         const std::string dir = folder.folder + "/";
         for (const char* name : {"WAVE.ISF", "b.isf", "w.wfm", "w.bin", "w.trc", "w.wdf", "w.raw", "w.qraw"})
@@ -418,6 +425,7 @@ TEST(ImportTracesCommand, FilesGoToTheReaderOfTheirExtension)
 TEST(ImportTracesCommand, AThrowingReaderIsReportedAndTheRefreshRuns)
 {
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         guitest::TempFile file("bad.isf");
         guitest::WriteAll(file.path, "x");
         guitest::Keep<std::function<bool(const std::string&)>> keep(CGuiDoc::s_readerStandIn);
@@ -442,6 +450,7 @@ TEST(ImportTracesCommand, AThrowingReaderIsReportedAndTheRefreshRuns)
 TEST(ImportTracesCommand, AnEmptyResultSetGetsItsAxesFittedAFilledOneKeepsThem)
 {
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         guitest::TempFile file("fit.csv");
         importtraces_test::Write(file, "t,v\n0,1\n2,3\n4,5\n");
         CGuiDoc doc;
@@ -532,6 +541,7 @@ TEST(ImportTracesProgram, ARunsTableComesBackThroughTheDataMenu)
 TEST(ImportTracesProgram, TheACWindowTakesATableFromTheClipboard)
 {
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         CGuiDoc doc;
         doc.OpenFreq(true);
         ui::SetClipboardText("f\tV\tphase\r\n10\t-3\t-45\r\n100\t-6\t-90\r\n");

@@ -142,6 +142,7 @@ void Type(TScopeForm* f, const char* text)
 TEST(ScopeWindow, WithoutTheLibraryOnlyTheRefreshButtonShowsAndSaysWhatIsMissing)
 {
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         const std::string missing = scope_window_test::Home() + "/no-such-visa.so";
         setenv("ZQ9_VISA_LIBRARY", missing.c_str(), 1);
         TScopeForm* f = scope_window_test::OpenScope();
@@ -183,6 +184,7 @@ TEST(ScopeWindow, WithoutTheLibraryOnlyTheRefreshButtonShowsAndSaysWhatIsMissing
 TEST(ScopeWindow, AScanThroughTheLibraryListsAndSelectsWhatItFinds)
 {
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         scope_window_test::Bench bench("resource USB0::0x2A8D::1::INSTR keysight\n"
                                        "reply :CHAN1:LAB? => \"VIN\"\\n\nreply :CHAN2:LAB? => \"VOUT\"\\n\n"
                                        "reply :CHAN3:LAB? => \"IL\"\\n\nreply :CHAN4:LAB? => \"SW\"\\n\n");
@@ -245,6 +247,7 @@ TEST(ScopeWindow, AScanThroughTheLibraryListsAndSelectsWhatItFinds)
 TEST(ScopeWindow, AcquisitionSendsEachMakersSequence)
 {
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         scope_window_test::Bench bench("resource K::INSTR keysight\n");
         TScopeForm* f = scope_window_test::OpenScope();
         QTest::mouseClick(f->ResourcesBtn, Qt::LeftButton);
@@ -305,6 +308,7 @@ TEST(ScopeWindow, AcquisitionSendsEachMakersSequence)
 TEST(ScopeWindow, TheConsoleSendsALineAndKeepsItsHistory)
 {
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         scope_window_test::Bench bench("resource T::INSTR tektronix\nreply :CONFIG:AFG? => 1\\n\n");
         TScopeForm* f = scope_window_test::OpenScope();
         QTest::mouseClick(f->ResourcesBtn, Qt::LeftButton);
@@ -349,6 +353,7 @@ TEST(ScopeWindow, TheConsoleSendsALineAndKeepsItsHistory)
 TEST(ScopeWindow, WhileAScriptRunsOnlyUpdateWorks)
 {
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         scope_window_test::Bench bench("resource K::INSTR keysight\n");
         TScopeForm* f = scope_window_test::OpenScope();
         QTest::mouseClick(f->ResourcesBtn, Qt::LeftButton);
@@ -460,6 +465,7 @@ TEST(ScopeWindow, TheSettingsDialogAndThePreferencesNodeRoundTrip)
 TEST(ScopeWindow, ALibraryBoundLastTimeScansAtTheFirstShowing)
 {
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         scope_window_test::Bench bench("resource K::INSTR keysight\n");
         guitest::StopStartUpTimers();
         ScopeForm->Session().m_visa = true;
@@ -473,6 +479,7 @@ TEST(ScopeWindow, ALibraryBoundLastTimeScansAtTheFirstShowing)
 TEST(ScopeWindow, ThePagesAndToolsFollowTheMakerAndItsOptions)
 {
     guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
         scope_window_test::Bench bench("resource K::INSTR agilent\nreply *OPT? => 0,MSO,SGM\\n\n");
         TScopeForm* f = scope_window_test::OpenScope();
         QTest::mouseClick(f->ResourcesBtn, Qt::LeftButton);

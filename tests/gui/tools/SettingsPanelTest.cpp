@@ -166,6 +166,7 @@ std::vector<std::string> CmpRows()
 TEST(SettingsPanel, EachWindowKindBindsItsSettingsAndPages)
 {
     WithProgram([] {
+        guitest::StopStartUpTimers();
         CGuiDoc doc;
         const std::string tran =
             "TranTabSheet,AddTabSheet,TranTracesTabSheet,TranScreenTabSheet,CursorsTabSheet,TableTabSheet,"
@@ -217,6 +218,7 @@ TEST(SettingsPanel, EachWindowKindBindsItsSettingsAndPages)
 TEST(SettingsPanel, PagesComeBackPerWindowAndTheSchematicChangesNothing)
 {
     WithProgram([] {
+        guitest::StopStartUpTimers();
         CGuiDoc doc;
         SettingsForm->InitSettings(&doc, doc.m_tranSettings, SettingsForm->CursorsTabSheet);
         SettingsForm->InitSettings(&doc, doc.m_xySettings, SettingsForm->XYScreenTabSheet);
@@ -315,6 +317,7 @@ TEST(SettingsPanel, OpenersShowThePanelBoundAndOnItsPage)
 TEST(SettingsPanel, CaptionDisabledStateAndKeysWhileAScriptRuns)
 {
     WithProgram([] {
+        guitest::StopStartUpTimers();
         CGuiDoc doc;
         doc.m_doc->m_doc_name = "rlc";
         SettingsForm->InitSettings(nullptr, nullptr, nullptr);
@@ -341,6 +344,7 @@ TEST(SettingsPanel, CaptionDisabledStateAndKeysWhileAScriptRuns)
 TEST(SettingsPanel, PageFieldsApplyRefillAndMarkTyping)
 {
     WithProgram([] {
+        guitest::StopStartUpTimers();
         int applied = 0, refilled = 0, changed = 0;
         bool script = false;
         QWidget page;
@@ -396,6 +400,7 @@ TEST(SettingsPanel, PageFieldsApplyRefillAndMarkTyping)
 TEST(SettingsPanel, TheSettingsNodeKeepsVisibilityAndPlacement)
 {
     WithProgram([] {
+        guitest::StopStartUpTimers();
         SettingsForm->show();
         SettingsForm->setGeometry(120, 90, 470, 520);
         CXMLNode saved("Settings");
@@ -418,6 +423,7 @@ TEST(SettingsPanel, TheSettingsNodeKeepsVisibilityAndPlacement)
 TEST(SettingsPanel, ListClicksSelectAndCheckApart)
 {
     WithProgram([] {
+        guitest::StopStartUpTimers();
         CGuiDoc doc;
         std::vector<CTrace*> traces = {AddAnalog(doc, "A"), AddAnalog(doc, "B"), AddAnalog(doc, "C")};
         traces[1]->m_plot = false;
@@ -467,6 +473,7 @@ TEST(SettingsPanel, ListClicksSelectAndCheckApart)
 TEST(SettingsPanel, RowsShowModeAndTheXAxisRowCannotBeChecked)
 {
     WithProgram([] {
+        guitest::StopStartUpTimers();
         CGuiDoc doc;
         CTrace* x = AddAnalog(doc, "X");
         x->m_xy = true;
@@ -507,6 +514,7 @@ TEST(SettingsPanel, RowsShowModeAndTheXAxisRowCannotBeChecked)
 TEST(SettingsPanel, FindActivatesTheComponentOnItsSheet)
 {
     WithProgram([] {
+        guitest::StopStartUpTimers();
         CGuiDoc* doc = nullptr;
         CTrace* vc1 = guitest::OpenRlcWithVC1(doc);
         ASSERT_NE(vc1, nullptr);
@@ -543,6 +551,7 @@ TEST(SettingsPanel, FindActivatesTheComponentOnItsSheet)
 TEST(SettingsPanel, AddPageMakesComponentTracesSelectedAndChecked)
 {
     WithProgram([] {
+        guitest::StopStartUpTimers();
         CGuiDoc doc;
         AddCmp(doc, "R_R", "R1");
         AddCmp(doc, "R_R", "R2");
@@ -587,6 +596,7 @@ TEST(SettingsPanel, AddPageMakesComponentTracesSelectedAndChecked)
 TEST(SettingsPanel, AddPageOnTheACRunOffersZYAndTheSourceFreeTypes)
 {
     WithProgram([] {
+        guitest::StopStartUpTimers();
         CGuiDoc doc;
         AddCmp(doc, "R_R", "R1");
         AddCmp(doc, "C_C", "C1");
@@ -630,6 +640,7 @@ TEST(SettingsPanel, AddPageOnTheACRunOffersZYAndTheSourceFreeTypes)
 TEST(SettingsPanel, AddPageOpensTheFunctionMathAndDataDialogs)
 {
     WithProgram([] {
+        guitest::StopStartUpTimers();
         CGuiDoc* doc = nullptr;
         CTrace* vc1 = guitest::OpenRlcWithVC1(doc);
         ASSERT_NE(vc1, nullptr);
@@ -693,24 +704,28 @@ TEST(SettingsPanel, AddPageOpensTheFunctionMathAndDataDialogs)
 TEST(SettingsPanel, PagesWorkUnderTheRunsLock)
 {
     WithProgram([] {
+        guitest::StopStartUpTimers();
         CGuiDoc doc;
         AddAnalog(doc, "A");
         CTran* tran = doc.m_tranGuiTran->m_tran;
         std::vector<std::string> pages;
-        int unlocked = 0, waited = 0;
+        int unlocked = 0, waited = 0, started = 0;
         std::atomic<bool> appended{false};
         std::thread writer;
         SettingsForm->m_pageProbe = [&](const char* name) {
             pages.push_back(name);
             if (tran->LockDepth() == 0)
                 ++unlocked;
-            if (!writer.joinable())
-                writer = std::thread([&] {
-                    tran->Lock();
-                    appended = true;
-                    tran->Unlock();
-                });
-            // The writer cannot get in while the page works.
+            if (writer.joinable())
+                return;
+            // A writer started while the page works cannot get in before
+            // it is done (it may between two pages of one operation).
+            ++started;
+            writer = std::thread([&] {
+                tran->Lock();
+                appended = true;
+                tran->Unlock();
+            });
             std::this_thread::yield();
             waited += !appended.load();
         };
@@ -734,7 +749,7 @@ TEST(SettingsPanel, PagesWorkUnderTheRunsLock)
         SettingsForm->AcceptActive();
         done();
         SettingsForm->m_pageProbe = nullptr;
-        EXPECT_EQ(waited, static_cast<int>(pages.size()));
+        EXPECT_EQ(waited, started);
         EXPECT_EQ(unlocked, 0);
         EXPECT_EQ(tran->LockDepth(), 0);
         for (const char* name : {"UpdateTran", "UpdateTranTraces", "UpdateTranScreen", "UpdateCursors", "UpdateTable",

@@ -142,6 +142,7 @@ TEST(ToolWin, EveryKindOpensFromTheGraphWindowsToolItemsWithItsControls)
 TEST(ToolWin, ToolExecuteOpensTheGraphWindowsAndTheirTables)
 {
     WithProgram([] {
+        guitest::StopStartUpTimers();
         CGuiDoc self;
         CGuiDoc* doc = &self;
         EXPECT_FALSE(doc->ToolExecute(true, 2));
@@ -163,6 +164,7 @@ TEST(ToolWin, ToolExecuteOpensTheGraphWindowsAndTheirTables)
 TEST(ToolWin, TheDCSweepWindowRefusesToCloseWhileASweepRuns)
 {
     WithProgram([] {
+        guitest::StopStartUpTimers();
         CGuiDoc doc;
         TToolWinForm* w = Open(&doc, 14);
         ASSERT_NE(w, nullptr);
@@ -222,6 +224,7 @@ TEST(ToolWin, FloatingAndDockingTwiceKeepsScaleAndZoomUndo)
 TEST(ToolWin, ZoomRectangleByMouseAndBackspaceUndoes)
 {
     WithProgram([] {
+        guitest::StopStartUpTimers();
         CGuiDoc doc;
         TToolWinForm* w = Open(&doc, 5);  // amplitude histogram: -1 … 1, 0 … 1
         ASSERT_NE(w, nullptr);
@@ -291,6 +294,7 @@ void MoveTo(TToolWinForm* w, QPoint p, Qt::KeyboardModifiers keys = Qt::NoModifi
 TEST(ToolWin, ThePointerShowsWhatAPressWouldDo)
 {
     WithProgram([] {
+        guitest::StopStartUpTimers();
         CGuiDoc doc;
         TToolWinForm* w = Open(&doc, 3);
         ASSERT_NE(w, nullptr);
@@ -325,6 +329,7 @@ TEST(ToolWin, ThePointerShowsWhatAPressWouldDo)
 TEST(ToolWin, ARunGoesOnWhileTheButtonIsHeldAndALostDragHoldsNoLock)
 {
     WithProgram([] {
+        guitest::StopStartUpTimers();
         CGuiDoc doc;
         TToolWinForm* w = Open(&doc, 14);
         ASSERT_NE(w, nullptr);
@@ -377,6 +382,7 @@ TEST(ToolWin, ARunGoesOnWhileTheButtonIsHeldAndALostDragHoldsNoLock)
 TEST(ToolWin, TextItemsThroughThePopupMenusMarkTheDocumentModified)
 {
     WithProgram([] {
+        guitest::StopStartUpTimers();
         CGuiDoc doc;
         TToolWinForm* w = Open(&doc, 3);
         ASSERT_NE(w, nullptr);
@@ -444,6 +450,7 @@ TEST(ToolWin, ThePictureOfTheWindowIsTheDrawingOfItsPlot)
 TEST(ToolWin, CursorMarksDrawnTwiceLeaveThePictureAsItWas)
 {
     WithProgram([] {
+        guitest::StopStartUpTimers();
         CGuiDoc doc;
         TToolWinForm* w = Open(&doc, 3);
         ASSERT_NE(w, nullptr);
@@ -499,6 +506,7 @@ TEST(ToolWin, TheTenToolNodesOfAFile)
 TEST(ToolWin, ToolAttributesAreLimitedOnLoad)
 {
     WithProgram([] {
+        guitest::StopStartUpTimers();
         struct Case {
             const char* node;
             const char* attribute;
@@ -640,6 +648,7 @@ TEST(ToolWin, TheFFTWindowComesBackWithTheSchematic)
 TEST(ToolWin, ViewExportOpensTheToolResultsDialogOfTheKind)
 {
     WithProgram([] {
+        guitest::StopStartUpTimers();
         CGuiDoc doc;
         for (const int kind : {5, 6, 14, 3}) {
             SCOPED_TRACE(kind);
@@ -667,6 +676,7 @@ TEST(ToolWin, ViewExportOpensTheToolResultsDialogOfTheKind)
 TEST(ToolWin, ADoubleClickEditsATextWithoutLockOrModifiedMark)
 {
     WithProgram([] {
+        guitest::StopStartUpTimers();
         CGuiDoc doc;
         TToolWinForm* w = Open(&doc, 3);
         ASSERT_NE(w, nullptr);
