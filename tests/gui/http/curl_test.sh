@@ -72,5 +72,39 @@ r="$(get "$base/?R1.R")"
 # Programs start only when the user allows it.
 r="$(get "$base/?cmd=cmd%20/bin/true")"
 [ "$r" = "Command 'cmd' is not allowed" ] || fail "cmd: $r"
+# Remote commands and a run: the charge of the RC (1 ms) at 0 ... 5 ms.
+r="$(get "$base/?ZQ9_GetInfo")"
+[ "$r" = "0,Version 3.0.1.1, Date 12/16/2026" ] || fail "ZQ9_GetInfo: $r"
+r="$(get "$base/?ZQ9_Open,Lib_rc.zq9")"
+case "$r" in
+  -*) fail "ZQ9_Open: $r" ;;
+esac
+r="$(get "$base/?ZQ9_AddTrace,V,C1")"
+case "$r" in
+  *",V(C1)") ;;
+  *) fail "ZQ9_AddTrace: $r" ;;
+esac
+r="$(get "$base/?tran")"
+[ "$r" = "OK" ] || fail "tran: $r"
+i=0
+until [ "$(get "$base/?ready")" = "1" ]; do
+  i=$((i + 1))
+  [ $i -lt 300 ] || { fail "the run did not end"; break; }
+  sleep 0.1
+done
+values="$(get "$base/?V(C1)%200,5e-3,1e-3")"
+echo "$values" | awk -F, '{
+  if (NF != 6) { print "expected six values: " $0; exit 1 }
+  for (i = 1; i <= 6; ++i) {
+    want = 1 - exp(-(i - 1)); got = $i + 0
+    if (got - want > 2e-3 * (want > 0.5 ? want : 0.5) || want - got > 2e-3 * (want > 0.5 ? want : 0.5)) {
+      print "V(C1) at " (i - 1) " ms is " got ", not " want; exit 1 }
+  }
+}' || fail "V(C1): $values"
+r="$(get "$base/?ZQ9_Open,../outside.zq9")"
+case "$r" in
+  "-1,File name not allowed: "*) ;;
+  *) fail "a name outside the folder: $r" ;;
+esac
 [ $status -eq 0 ] && echo "curl checks passed on port $port"
 exit $status

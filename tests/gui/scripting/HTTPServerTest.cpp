@@ -244,9 +244,10 @@ TEST(HTTPServer, RoutesEachRequest)
         // Remote commands: the prefix in any case, and a failure logged.
         r = t::Get(p, "/?zq9_getinfo");
         EXPECT_EQ(t::Calls("ExecuteHTTPFunction zq9_getinfo"), 1);
+        EXPECT_EQ(r.body, "0,Version 3.0.1.1, Date 12/16/2026");
         r = t::Get(p, "/x?ZQ9_Foo,1,2");
         EXPECT_EQ(t::Calls("ExecuteHTTPFunction ZQ9_Foo,1,2"), 1);
-        EXPECT_EQ(r.body.rfind("-2,", 0), 0u) << r.body;
+        EXPECT_EQ(r.body, "-2,function not found");
         EXPECT_EQ(HTTPServerForm->LogLines().Lines().back(), "127.0.0.1: ZQ9_Foo: " + r.body);
 
         // Script command lines, each logged with the client's address.
@@ -276,6 +277,20 @@ TEST(HTTPServer, RoutesEachRequest)
         EXPECT_EQ(t::Get(p, "/?cmd=cmd%20/bin/true").body, "Command 'cmd' is not allowed");
         // A command that would show a box answers its text instead.
         t::Get(p, "/?cmd=import%20/nonexistent.isf");
+        EXPECT_TRUE(boxes.Shown().empty());
+
+        // File names stay in the link's folder; a control byte is refused
+        // whatever the folder.
+        guitest::TempFile served("x.zq9");
+        const AnsiString before = HTTPFolder;
+        HTTPFolder = served.folder.c_str();
+        const int docs = MainForm->GetGuiDocCount();
+        for (const char* target : {"/?ZQ9_Open,/etc/passwd", "/?ZQ9_Open,../x.zq9"})
+            EXPECT_EQ(t::Get(p, target).body.rfind("-1,File name not allowed: ", 0), 0u) << target;
+        HTTPFolder = AnsiString();
+        EXPECT_EQ(t::Get(p, "/?ZQ9_Open,a%01.zq9").body.rfind("-1,File name not allowed: ", 0), 0u);
+        HTTPFolder = before;
+        EXPECT_EQ(MainForm->GetGuiDocCount(), docs);
         EXPECT_TRUE(boxes.Shown().empty());
     });
 }
