@@ -45,7 +45,7 @@ bool BinLogic(CWaveReader& r, int points, double step, int& first, double low, d
         CTrace* trace = r.MakeTrace(BinNumbered("D", first + b));
         if (!trace)
             return r.Fail("Error creating trace");
-        trace->m_mode = tmDigital;
+        trace->SetMode(tmDigital);
         data[b] = trace->GetData(-1);
         if (!data[b])
             return true;

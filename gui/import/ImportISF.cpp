@@ -130,9 +130,8 @@ bool IsfCurve(CWaveReader& r, const SIsfState& s)
     if (!data)
         return true;
     const int size = static_cast<int>(s.bytes);
-    if (size != 4)
-        SetImportCoding(data, size == 1 ? dcInt8 : dcInt16, s.step, s.scale, 0, s.offset);
     if (size != 4) {
+        SetImportCoding(data, size == 1 ? dcInt8 : dcInt16, s.step, s.scale, 0, s.offset);
         if (!r.ReadCoded(data, s.points, size, s.bigEndian))
             return false;
         r.Complete();

@@ -358,7 +358,6 @@ void THTTPServerForm::StopLink()
     if (!m_link)
         return;
     std::shared_ptr<SLink> link = std::move(m_link);
-    m_link.reset();
     {
         std::lock_guard<std::mutex> w(link->waitMutex);
         link->stop = true;

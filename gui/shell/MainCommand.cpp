@@ -4,6 +4,7 @@
 #include "Main.h"
 
 #include "MainWords.h"
+#include "StoreLock.h"
 
 #include "Cmps.h"
 #include "CommandWords.h"
@@ -99,26 +100,6 @@ int CommandIndex(const AnsiString& text, CDoc* doc, CVarList* vars, CTraces* tra
     return n.value.i;
 }
 
-// Holds the run data store's lock while a query reads what a run writes.
-class CQueryLock {
-public:
-    explicit CQueryLock(CTran* tran) : m_tran(tran)
-    {
-        if (m_tran)
-            m_tran->Lock();
-    }
-    ~CQueryLock()
-    {
-        if (m_tran)
-            m_tran->Unlock();
-    }
-    CQueryLock(const CQueryLock&) = delete;
-    CQueryLock& operator=(const CQueryLock&) = delete;
-
-private:
-    CTran* m_tran;
-};
-
 // A remote line that names a trace of the active view without "=": its
 // values. False when the line is something else.
 bool TraceQuery(const AnsiString& line, CGuiTran* view, CDoc* doc, CVarList* vars, AnsiString& reply)
@@ -179,7 +160,7 @@ bool TraceQuery(const AnsiString& line, CGuiTran* view, CDoc* doc, CVarList* var
         reply = "Number of points > 10000";
         return true;
     }
-    CQueryLock lock(view->m_tran);
+    const CStoreLock lock(view->m_tran);
     reply = trace->GetTraceString(from, to, step, points, linear, part);
     return true;
 }

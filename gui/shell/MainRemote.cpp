@@ -124,9 +124,7 @@ AnsiString TMainForm::ExecuteHTTPFunction(const AnsiString& line)
                 return RemoteFailure("no active document");
             target = doc;
         } else {
-            for (int i = 0; i < GetGuiDocCount() && !target; ++i)
-                if (remote_doc_handle(GetGuiDoc(i)) == handle)
-                    target = GetGuiDoc(i);
+            target = GuiDocOfHandle(handle);
             if (!target)
                 return RemoteFailure("document not found");
         }

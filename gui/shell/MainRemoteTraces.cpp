@@ -96,7 +96,7 @@ AnsiString remote_trace_attribute(CGuiDoc* doc, CGuiTran* view, CTrace* trace, b
         static const char* const modes[] = {"analog", "digital", "bus"};
         for (int m = 0; m < 3; ++m)
             if (IsSame(value, modes[m])) {
-                trace->m_mode = m;
+                trace->SetMode(m);
                 trace->m_modeChanged = true;
                 return AnsiString();
             }
@@ -109,7 +109,7 @@ AnsiString remote_trace_attribute(CGuiDoc* doc, CGuiTran* view, CTrace* trace, b
         if (pane < 0 || !doc->GetAW(pane))
             return RemoteFailure("invalid analog section");
         doc->SetActiveWin(pane);
-        trace->m_mode = tmAnalog;
+        trace->SetMode(tmAnalog);
         trace->m_pane = pane;
         SettingsForm->UpdateAWList();
         return AnsiString();

@@ -19,11 +19,11 @@ const char* const kMarkedProperty = "zq9PageFieldMarked";
 
 CPageFields::CPageFields(QObject* parent, SHandlers handlers) : QObject(parent), m_handlers(std::move(handlers)) {}
 
-void CPageFields::Watch(QLineEdit* edit)
+void CPageFields::Watch(QLineEdit* edit, bool readOnlyCounts)
 {
     if (!edit || Find(edit))
         return;
-    m_fields.push_back({edit, true});
+    m_fields.push_back({edit, readOnlyCounts});
     edit->installEventFilter(this);
     connect(edit, &QLineEdit::textEdited, this, [this] {
         if (m_handlers.changed)
@@ -38,8 +38,7 @@ void CPageFields::Watch(QComboBox* combo)
 {
     if (!combo || !combo->lineEdit())
         return;
-    Watch(combo->lineEdit());
-    m_fields.back().readOnlyCounts = false;
+    Watch(combo->lineEdit(), false);
 }
 
 void CPageFields::ClearMarks()

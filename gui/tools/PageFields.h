@@ -26,7 +26,7 @@ public:
     };
     CPageFields(QObject* parent, SHandlers handlers);
 
-    void Watch(QLineEdit* edit);
+    void Watch(QLineEdit* edit, bool readOnlyCounts = true);
     // An editable combo box: its edit is watched, read-only or not.
     void Watch(QComboBox* combo);
     // Every field its normal window colour again.

@@ -924,7 +924,7 @@ bool TToolWinForm::ToolConfig(bool doIt)
     if (IsScriptRunning() || !m_doc || !m_settings)
         return false;
     if (doIt && SettingsForm) {
-        QWidget* page = SettingsForm->findChild<QWidget*>(QString::fromLatin1(ToolSettingsPage(m_kind)));
+        QWidget* page = SettingsForm->findChild<QWidget*>(QString::fromLatin1(ToolSettingsPage(m_kind)) + "TabSheet");
         SettingsForm->InitSettings(m_doc, m_settings, page);
         SettingsForm->show();
         SettingsForm->raise();
@@ -1647,6 +1647,9 @@ void TToolWinForm::FormShow()
         if (QMdiSubWindow* sub = SubWindow(); sub && !m_settings->m_floating && m_settings->m_normalWidth <= 0) {
             const QSize room = sub->mdiArea() ? sub->mdiArea()->viewport()->size() : QSize(873, 558);
             sub->resize(std::min(873, std::max(300, room.width() - 20)), std::min(558, std::max(240, room.height() - 20)));
+            // The area's cascade may place it past the area's edge.
+            sub->move(std::max(0, std::min(sub->x(), room.width() - sub->width())),
+                      std::max(0, std::min(sub->y(), room.height() - sub->height())));
         }
     }
     m_shown = true;
