@@ -4,6 +4,6 @@
 # of the ringing RLC circuit.
 set -e
 top="$(cd "$(dirname "$0")/.." && pwd)"
-sh "$top/tools/setup.sh" build -DCMAKE_BUILD_TYPE=Release
+sh "$top/tools/setup.sh" build -DCMAKE_BUILD_TYPE=Release -DZQ9_TEST_BUILD=OFF
 cmake --build "$top/build" --target zq9_rlc_table
 "$top/build/examples/zq9_rlc_table" "$top/examples/rlc.zq9"

@@ -4,7 +4,7 @@
 # of its screen as build/zq9.png and closes again.
 set -e
 top="$(cd "$(dirname "$0")/.." && pwd)"
-ZQ9_EXTRA_PKGS="xvfb xauth x11-utils imagemagick" sh "$top/tools/setup.sh" build -DCMAKE_BUILD_TYPE=Release
+ZQ9_EXTRA_PKGS="xvfb xauth x11-utils imagemagick" sh "$top/tools/setup.sh" build -DCMAKE_BUILD_TYPE=Release -DZQ9_TEST_BUILD=OFF
 cmake --build "$top/build" --target zq9
 schematic="${1:-$top/examples/buck_converter.zq9}"
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
