@@ -495,6 +495,7 @@ void CCalc::ReleaseMatr()
     std::vector<SFactors>().swap(m_factors);
     m_factor_work = CSparseLU();
     m_step_factors = nullptr;
+    m_factor_slots = 0;
     m_cache.Reset(0);
     m_bcache.Reset(0, 0);
     m_lbuilds.Release();

@@ -651,6 +651,9 @@ private:
         uint64_t g = 0;
     };
     static constexpr size_t kFactors = 16;
+    static constexpr size_t kEagerFactors = 4;
+    size_t m_factor_slots = 0;  // slots with room; all of them once it switched
+    void ReserveFactors(SFactors& e, const SFactors& model);
     std::vector<SFactors> m_factors;
     CSparseLU m_factor_work;  // the workspace and kept orders they share
     uint64_t m_factor_clock = 0;

@@ -842,6 +842,16 @@ void CCalc::ForgetFactors()
     m_step_factors = nullptr;
 }
 
+void CCalc::ReserveFactors(SFactors& e, const SFactors& model)
+{
+    const size_t cols = model.colptr.size() + model.colptr.size() / 2 + 16,
+                 nz = model.val.size() + model.val.size() / 2 + 16;
+    e.lu.ReserveLike(model.lu);
+    e.colptr.reserve(cols);
+    e.rowind.reserve(nz);
+    e.val.reserve(nz);
+}
+
 // Kept by the exact matrix and zero tolerance: the same operations on them
 // give the same factors.
 const CSparseLU* CCalc::SparseFactors(int m, bool singular)
@@ -855,8 +865,19 @@ const CSparseLU* CCalc::SparseFactors(int m, bool singular)
         hash = (hash ^ CSolveCache::Bits(m_sp_val[a]) ^ static_cast<uint64_t>(m_sp_rowind[a]) << 1) * 0x100000001B3ull;
     if (m_factors.size() < kFactors)
         m_factors.resize(kFactors);
+    // A circuit that switches comes back to the matrices of the states it
+    // tried: at its first switching all slots get their room at once. One
+    // that does not keeps to the first few, so that it touches no more
+    // memory than it uses.
+    if (m_factor_slots > 0 && m_factor_slots < kFactors && (phase == 3 || phase == 4) && t > 0 &&
+        m_factors[m_factor_slots - 1].used != 0) {
+        for (size_t k = m_factor_slots; k < kFactors; ++k)
+            ReserveFactors(m_factors[k], m_factors[0]);
+        m_factor_slots = kFactors;
+    }
     SFactors* victim = nullptr;
-    for (SFactors& f : m_factors) {
+    for (size_t k = 0; k < m_factors.size(); ++k) {
+        SFactors& f = m_factors[k];
         if (f.used != 0 && f.hash == hash && f.zero == zbits && f.colptr.size() == um + 1 && f.val.size() == nnz &&
             std::equal(f.colptr.begin(), f.colptr.end(), m_sp_colptr.begin()) &&
             std::equal(f.rowind.begin(), f.rowind.end(), m_sp_rowind.begin()) &&
@@ -865,7 +886,8 @@ const CSparseLU* CCalc::SparseFactors(int m, bool singular)
             ++factor_hits;
             return f.ok && (singular || f.lu.Deficiency() == 0) ? &f.lu : nullptr;
         }
-        if (&f != m_step_factors && (!victim || f.used < victim->used))
+        if (&f != m_step_factors && (k < std::max<size_t>(m_factor_slots, 1) || f.used != 0) &&
+            (!victim || f.used < victim->used))
             victim = &f;
     }
     SFactors& f = *victim;
@@ -883,18 +905,14 @@ const CSparseLU* CCalc::SparseFactors(int m, bool singular)
     f.ok = f.lu.Factor(f.val.data(), zero, kSparsePivotTol, true);
     f.lu.SwapWorkspace(m_factor_work);
     ++factorisations;
-    // The first factors give every entry its room, so that the run's
-    // further states and steps allocate nothing.
-    if (factorisations == 1) {
-        const size_t cols = f.colptr.size() + f.colptr.size() / 2 + 16, nz = nnz + nnz / 2 + 16;
-        for (SFactors& e : m_factors) {
-            if (&e != &f)
-                e.lu.ReserveLike(f.lu);
-            e.colptr.reserve(cols);
-            e.rowind.reserve(nz);
-            e.val.reserve(nz);
-        }
-        f.lu.ReserveLike(f.lu);
+    // The first factors give the first slots their room, so that the
+    // run's further steps allocate nothing.
+    if (m_factor_slots == 0) {
+        m_factor_slots = kEagerFactors;
+        for (size_t k = 0; k < m_factor_slots; ++k)
+            if (&m_factors[k] != &f)
+                ReserveFactors(m_factors[k], f);
+        ReserveFactors(f, f);
     }
     return f.ok && (singular || f.lu.Deficiency() == 0) ? &f.lu : nullptr;
 }
