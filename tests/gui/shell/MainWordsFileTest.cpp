@@ -123,6 +123,8 @@ TEST(MainWordsFile, ExitClosesEverythingAndKeepsThePreferencesFile)
             CGuiDoc* doc = commandtest::OpenLibRc();
             ASSERT_NE(doc, nullptr);
             doc->Modified();
+            // A close of the window would save them now.
+            ASSERT_TRUE(MainForm->m_startupLoaded);
             MainForm->m_calls->Clear();
             guitest::ModalRecorder boxes;
             EXPECT_EQ(Exec(mode, "exit"), "OK");
