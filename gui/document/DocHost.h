@@ -59,6 +59,8 @@ public:
     // script, 2 HTTP link) and to a remote ZQ9_ command.
     virtual AnsiString ExecuteCommandLine(int mode, const AnsiString& line) = 0;
     virtual AnsiString ExecuteHTTPFunction(const AnsiString& line) = 0;
+    // Ends the script words' data log: the next logdata opens a new file.
+    virtual void CloseDataLog() = 0;
 
 protected:
     ~CDocHost() = default;

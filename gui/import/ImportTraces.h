@@ -34,6 +34,8 @@ public:
     int Execute(const TStringList& lines, const AnsiString& caption, bool show);
     const STableLines& Table() const { return m_table; }
     const STableSettings& Settings() const { return m_settings; }
+    // The settings an import without the dialog then uses (the script word).
+    void SetSettings(const STableSettings& settings) { m_settings = settings; }
 
     // The controls into the settings, and the settings into the controls
     // and the preview.

@@ -857,3 +857,13 @@ void TScopeForm::SetTrace(CTrace* trace)
 {
     m_calls.Record(trace ? "SetTrace" : "SetTrace null");
 }
+
+void TScopeForm::WGState(bool on)
+{
+    m_calls.Record(on ? "WGState true" : "WGState false");
+}
+
+void TScopeForm::WGSource(int kind)
+{
+    m_calls.Record("WGSource " + std::to_string(kind));
+}

@@ -174,6 +174,12 @@ public:
 
     ui::CCallLog m_calls;
 
+    // The wave generator's output and source kind (0..3, checked by the
+    // caller), as the script words set them; they record their calls
+    // until the generator is built.
+    void WGState(bool on);
+    void WGSource(int kind);
+
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -101,6 +101,8 @@ public:
     CWinSettings* m_popupWinSettings = nullptr;
     // The documents open at the last save of the preferences.
     CXMLNode* m_lastDocs = nullptr;
+    // The logdata word's CSV log and the comma text of its quantities; open
+    // from its first call until CloseDataLog.
     std::FILE* m_logFile = nullptr;
     AnsiString m_logExpressions;
     // The reply of the command executor's expression and assignment path.
@@ -228,6 +230,7 @@ public:
     AnsiString ExecuteCommand(int mode, const AnsiString& line, CVarList* vars = nullptr, SNumber* number = nullptr);
     AnsiString ExecuteCommandLine(int mode, const AnsiString& line) override { return ExecuteCommand(mode, line); }
     AnsiString ExecuteHTTPFunction(const AnsiString& line) override;
+    void CloseDataLog() override;
     // Stops the AC analysis of the document that ArmStopAC named, if it is
     // still open.
     void HTTPTimerTimer();

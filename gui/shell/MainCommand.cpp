@@ -72,10 +72,19 @@ const SWordEntry kBuiltWords[] = {
     {"display", mainwords::WordDisplay},   {"silent", mainwords::WordSilent},
     {"traces", mainwords::WordTraces},     {"rununtil", mainwords::WordRunUntil},
     {"show", mainwords::WordShow},
+    {"open", mainwords::WordOpen},         {"close", mainwords::WordClose},
+    {"exit", mainwords::WordExit},         {"save", mainwords::WordSave},
+    {"saveic", mainwords::WordSaveIC},     {"cmd", mainwords::WordCmd},
+    {"savedata", mainwords::WordSaveData}, {"export", mainwords::WordExport},
+    {"import", mainwords::WordImport},     {"logdata", mainwords::WordLogData},
+    {"store", mainwords::WordStore},       {"storetext", mainwords::WordStoreText},
+    {"clear", mainwords::WordClear},
 };
 
 AnsiString RunCommandWord(TMainForm& main, mainwords::SCommandContext& c)
 {
+    if (AnsiString(c.word->word).Pos("scope.") == 1)
+        return mainwords::WordScope(main, c);
     for (const SWordEntry& e : kBuiltWords)
         if (AnsiString(e.word) == AnsiString(c.word->word))
             return e.run(main, c);
@@ -230,6 +239,13 @@ double CommandDouble(const AnsiString& text, CDoc* doc, CVarList* vars, CTraces*
     return n.value.d;
 }
 
+AnsiString CommandValueText(const AnsiString& text, CDoc* doc, CVarList* vars, CTraces* traces)
+{
+    SNumber n;
+    CommandValue(text, doc, vars, traces, 0, n);
+    return OutNumber(&n);
+}
+
 }  // namespace mainwords
 
 AnsiString TMainForm::ExecuteCommand(int mode, const AnsiString& line, CVarList* vars, SNumber* number)
@@ -242,6 +258,8 @@ AnsiString TMainForm::ExecuteCommand(int mode, const AnsiString& line, CVarList*
     CGuiTran* view = GetActiveGuiTran();
     CTraces* traces = view ? view->m_traces : nullptr;
     if (traces && view->m_winSettings) {
+        // The interval as its mode gives it now, not as last drawn.
+        view->UpdateInterval(view->m_winSettings);
         traces->m_left = view->m_winSettings->m_left;
         traces->m_right = view->m_winSettings->m_right;
     }

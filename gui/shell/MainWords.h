@@ -41,6 +41,8 @@ struct SCommandContext {
 // An item evaluated as the executor evaluates numbers.
 double CommandDouble(const AnsiString& text, CDoc* doc, CVarList* vars, CTraces* traces);
 double ItemDouble(const SCommandContext& c, int i);
+// The text the executor replies for the value of an expression.
+AnsiString CommandValueText(const AnsiString& text, CDoc* doc, CVarList* vars, CTraces* traces);
 
 // Runs and waiting.
 AnsiString WordTran(TMainForm& main, SCommandContext& c);
@@ -58,5 +60,25 @@ AnsiString WordTraces(TMainForm& main, SCommandContext& c);
 AnsiString WordShow(TMainForm& main, SCommandContext& c);
 AnsiString WordDisplay(TMainForm& main, SCommandContext& c);
 AnsiString WordSilent(TMainForm& main, SCommandContext& c);
+
+// Documents, the program's end and other programs.
+AnsiString WordOpen(TMainForm& main, SCommandContext& c);
+AnsiString WordClose(TMainForm& main, SCommandContext& c);
+AnsiString WordExit(TMainForm& main, SCommandContext& c);
+AnsiString WordSave(TMainForm& main, SCommandContext& c);
+AnsiString WordSaveIC(TMainForm& main, SCommandContext& c);
+AnsiString WordCmd(TMainForm& main, SCommandContext& c);
+
+// Run data, tables, imports, the data log and stored runs.
+AnsiString WordSaveData(TMainForm& main, SCommandContext& c);
+AnsiString WordExport(TMainForm& main, SCommandContext& c);
+AnsiString WordImport(TMainForm& main, SCommandContext& c);
+AnsiString WordLogData(TMainForm& main, SCommandContext& c);
+AnsiString WordStore(TMainForm& main, SCommandContext& c);
+AnsiString WordStoreText(TMainForm& main, SCommandContext& c);
+AnsiString WordClear(TMainForm& main, SCommandContext& c);
+
+// The instrument window: every word that begins with "scope.".
+AnsiString WordScope(TMainForm& main, SCommandContext& c);
 
 }  // namespace mainwords

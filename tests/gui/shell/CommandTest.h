@@ -7,12 +7,23 @@
 #include "GuiDoc.h"
 #include "GuiTran.h"
 #include "Main.h"
+#include "MainScriptHost.h"
+#include "ScriptCompiler.h"
+#include "ScriptConsole.h"
+#include "ScriptInterpreter.h"
+#include "ScriptStop.h"
 #include "TranThread.h"
+#include "VarList.h"
+#include "globals.h"
+#include "xml.h"
+
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 class CVarList;
 struct SNumber;
@@ -53,6 +64,25 @@ inline CGuiTran* ActiveTranView(CGuiDoc* doc)
     MainForm->ActivateForm(true, doc, doc->m_tranSettings);
     EXPECT_EQ(MainForm->GetActiveGuiTran(), doc->m_tranGuiTran);
     return doc->m_tranGuiTran;
+}
+
+// A script's text run by the interpreter through the main window, as the
+// script window runs it; the console's lines.
+inline std::vector<std::string> RunScript(const char* text)
+{
+    CXMLNode root("C");
+    if (!CreateScriptCode(&root, text)) {
+        ADD_FAILURE() << m_global_errstr.str();
+        return {};
+    }
+    CMainScriptHost host(*MainForm);
+    CScriptConsoleLines console;
+    CScriptStop stop;
+    stop.m_pump = [] { QCoreApplication::processEvents(); };
+    CScriptInterpreter interpreter(host, console, stop);
+    CVarList vars;
+    EXPECT_NO_THROW(interpreter.ExecuteScriptCode(&root, 0, &vars, 0));
+    return console.m_lines;
 }
 
 // A transient analysis under way, as the document sees it, for one block.

@@ -74,7 +74,8 @@ TEST(MainCommand, LinesWithoutADocument)
         EXPECT_EQ(Exec(cmConsole, "2*(1").rfind("fails: ", 0), 0u);
         EXPECT_GT(Exec(cmConsole, "2*(1").size(), std::string("fails: ").size());
         HTTPAllowRun = true;
-        EXPECT_EQ(Exec(cmRemote, "cmd ls"), "fails: Command 'cmd' not built yet");
+        // Allowed, it runs the program by its path as given.
+        EXPECT_EQ(Exec(cmRemote, "cmd /bin/true"), "OK");
     });
 }
 
@@ -221,16 +222,8 @@ TEST(MainCommand, ScriptRunsThroughTheExecutor)
         doc->m_modified = false;
         guitest::Keep<bool> silent(m_script_silent);
         m_script_silent = false;
-        CXMLNode root("C");
-        ASSERT_TRUE(CreateScriptCode(&root, "int n = 0;\nwhile (n < 3) n += 1; // count\nR1.R = 4k;\nC1.C = 470n;"))
-            << m_global_errstr.str();
-        CMainScriptHost host(*MainForm);
-        CScriptConsoleLines console;
-        CScriptStop stop;
-        stop.m_pump = [] { QCoreApplication::processEvents(); };
-        CScriptInterpreter interpreter(host, console, stop);
-        CVarList vars;
-        EXPECT_NO_THROW(interpreter.ExecuteScriptCode(&root, 0, &vars, 0));
+        const std::vector<std::string> lines =
+            commandtest::RunScript("int n = 0;\nwhile (n < 3) n += 1; // count\nR1.R = 4k;\nC1.C = 470n;");
         EXPECT_EQ(Exec(cmConsole, "R1.R"), "4e+3");
         EXPECT_EQ(Exec(cmConsole, "C1.C"), "470e-9");
         SNumber r, c;
@@ -244,7 +237,7 @@ TEST(MainCommand, ScriptRunsThroughTheExecutor)
         const std::vector<std::string> expected = {
             "<while>",       "  n < 3 :true", "  n += 1 :1",   "  n < 3 :true",     "  n += 1 :2",
             "  n < 3 :true", "  n += 1 :3",   "  n < 3 :false", "R1.R = 4k :4e+3", "C1.C = 470n :470e-9"};
-        EXPECT_EQ(console.m_lines, expected);
+        EXPECT_EQ(lines, expected);
         doc->m_modified = false;
     });
 }

@@ -206,15 +206,7 @@ TEST(MainWordsView, AScriptRunsTheRcChargeAndPlacesTheCursors)
         ASSERT_NE(doc, nullptr);
         guitest::Keep<bool> silent(m_script_silent);
         m_script_silent = false;
-        CXMLNode root("C");
-        ASSERT_TRUE(CreateScriptCode(&root, "tran 0, 5m, 10u;\ncursors 1m, 4m;")) << m_global_errstr.str();
-        CMainScriptHost host(*MainForm);
-        CScriptConsoleLines console;
-        CScriptStop stop;
-        stop.m_pump = [] { QCoreApplication::processEvents(); };
-        CScriptInterpreter interpreter(host, console, stop);
-        CVarList vars;
-        EXPECT_NO_THROW(interpreter.ExecuteScriptCode(&root, 0, &vars, 0));
+        commandtest::RunScript("tran 0, 5m, 10u;\ncursors 1m, 4m;");
         CGuiTran* view = doc->m_tranGuiTran;
         ASSERT_EQ(MainForm->GetActiveGuiTran(), view);
         EXPECT_TRUE(view->m_winSettings->m_cursors);
