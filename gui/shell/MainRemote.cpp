@@ -201,6 +201,28 @@ AnsiString TMainForm::ExecuteHTTPFunction(const AnsiString& line)
             doc->CirView()->DrawCir();
         return reply;
     }
+    case rrStart:
+    case rrPause:
+    case rrContinue:
+    case rrStop:
+    case rrSaveIC:
+    case rrIsRunning:
+    case rrStartAC:
+    case rrStopAC:
+        return RemoteRunCommand(*this, doc, command->row, items);
+    case rrSetScreen:
+    case rrSetACScreen:
+    case rrCursors:
+        return RemoteScreenCommand(doc, command->row, variant == 0, items);
+    case rrGetDataSize:
+    case rrGetDataAt:
+    case rrGetData:
+    case rrAddData:
+    case rrExport:
+    case rrGetStorageSize:
+    case rrStore:
+    case rrDeleteStorage:
+        return RemoteDataCommand(doc, command->row, variant == 0, items);
     default:
         return RemoteTraceCommand(doc, command->row, variant == 0, items);
     }
