@@ -59,8 +59,6 @@ AnsiString TMainForm::ExecuteHTTPFunction(const AnsiString& line)
         RemoteRefusal(*command, doc != nullptr, [doc] { return doc->IsSimRunning(-1); });
     if (!refused.IsEmpty())
         return refused;
-    if (!command->built)
-        return FormatHTTPReply(-2, "function not found");
 
     switch (command->row) {
     case rrGetInfo:

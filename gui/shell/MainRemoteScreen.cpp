@@ -110,10 +110,10 @@ AnsiString remote_set_screen(CGuiDoc* doc, const CRemoteLine& line)
     }
     if (start != scale->m_start || width != scale->m_screen) {
         {
-            // The run reads the time window at its screen ends.
+            // The run reads the time window at its screen ends. The setter
+            // keeps a width the time axis can still resolve at that start.
             const CStoreLock lock(view->m_tran);
-            scale->m_start = start;
-            scale->m_screen = width;
+            scale->SetTranTime(start, width);
         }
         view->ScreenChanged(1);
         changed = true;

@@ -106,6 +106,11 @@ TEST(MainRemoteRuns, TheTransientStateTable)
         ASSERT_TRUE(main_remote_runs_test::PausedSoon(doc));
         // The run took the new step: the change was marked for it.
         EXPECT_EQ(d->m_calc->max_step, 2e-6);
+        // A start while paused begins a new run.
+        EXPECT_EQ(Http("ZQ9_Start"), "0");
+        EXPECT_TRUE(doc->IsTranRunning());
+        EXPECT_EQ(Http("ZQ9_Pause"), "0");
+        ASSERT_TRUE(main_remote_runs_test::PausedSoon(doc));
         EXPECT_EQ(Http("ZQ9_Continue,screen=0"), "-1,screen <= 0");
         EXPECT_EQ(Http("ZQ9_Continue,start=0"), "-1,invalid name");
         EXPECT_TRUE(guitest::Paused(*doc));

@@ -55,6 +55,11 @@ TEST(MainRemoteScreen, TheTransientTimeRangePanesAndFits)
         EXPECT_EQ(scale->m_screen, 2e-3);
         EXPECT_TRUE(doc->m_modified);
         EXPECT_NE(doc->m_tranWin, nullptr);
+        // A width below what the axis resolves at its start grows to it.
+        EXPECT_EQ(Http("ZQ9_SetScreen,start=1,screen=1e-15"), "0");
+        EXPECT_EQ(scale->m_start, 1);
+        EXPECT_DOUBLE_EQ(scale->m_screen, 1e-9);
+        EXPECT_EQ(Http("ZQ9_SetScreen,start=1e-3,screen=2e-3"), "0");
 
         // Panes, one at a time, as the transient window's commands do.
         EXPECT_EQ(Http("ZQ9_SetScreen,analog=add"), "0");
