@@ -8,9 +8,12 @@
 #include "Scale.h"
 #include "Trace.h"
 #include "Traces.h"
+#include "PaintBox.h"
 #include "TranCurs.h"
+#include "TranWin.h"
 #include "WinSettings.h"
 
+#include <QImage>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -212,6 +215,48 @@ TEST(MainRemoteScreen, CursorsArePlacedShownAndHidden)
         EXPECT_EQ(ac->m_cursor1->m_pos, acLeft);
         doc->m_freqSettings->m_scale->m_hlog = false;
         EXPECT_EQ(Http("ZQ9_ACCursors,left=0,right=50"), "0,0,50");
+        remotetest::Finish(doc, boxes);
+    });
+}
+
+// The cursors a client places are drawn over the transient plot where the
+// reply says, and go with "off".
+TEST(MainRemoteScreen, PlacedCursorsAreDrawnOnThePlot)
+{
+    guitest::WithProgram([] {
+        using remotetest::Http;
+        CGuiDoc* doc = guitest::OpenLibRc();
+        ASSERT_NE(doc, nullptr);
+        guitest::ModalRecorder boxes;
+        ASSERT_NE(remotetest::Ramp(doc), nullptr);
+        ASSERT_EQ(Http("ZQ9_SetScreen,start=0,screen=2e-3"), "0");
+        TTranWinForm* w = doc->m_tranWin;
+        ASSERT_NE(w, nullptr);
+        w->resize(700, 400);
+        w->show();
+        CGuiTran* view = doc->m_tranGuiTran;
+        const CAW* pane = doc->GetAW(0);
+        // Rows of the cursor's column that differ from the plot beneath.
+        auto marked = [&](const CTranCurs* cursor) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !w->PlotPending(); }, 2000));
+            w->PaintBox->repaint();
+            const QImage shown = w->PaintBox->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage& picture = w->PaintBox->Image();
+            const int at = w->m_analogRect.left + cursor->m_x;
+            int n = 0;
+            for (int row = pane->m_rect.top + 20; row < pane->m_rect.bottom - 20; ++row)
+                n += shown.pixel(at, row) != picture.pixel(at, row);
+            return n;
+        };
+        EXPECT_EQ(Http("ZQ9_Cursors,left=5e-4,right=1.5e-3"), "0,0.0005,0.0015");
+        EXPECT_GT(marked(view->m_cursor1), 10);
+        EXPECT_GT(marked(view->m_cursor2), 10);
+        // A quarter and three quarters across the plot.
+        EXPECT_NEAR(view->m_cursor1->m_x, w->m_plotWidth / 4.0, 2);
+        EXPECT_NEAR(view->m_cursor2->m_x, 3 * w->m_plotWidth / 4.0, 2);
+        EXPECT_EQ(Http("ZQ9_Cursors,off"), "0,0.0005,0.0015");
+        EXPECT_EQ(marked(view->m_cursor1), 0);
+        EXPECT_EQ(marked(view->m_cursor2), 0);
         remotetest::Finish(doc, boxes);
     });
 }
