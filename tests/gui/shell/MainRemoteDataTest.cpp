@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -237,6 +239,36 @@ TEST(MainRemoteData, StoredRunsAreCountedAddedAndDeleted)
                 EXPECT_EQ(Http("ZQ9_GetDataSize,V(C1),storage=1"), Http("ZQ9_GetDataSize,V(C1)"));
             }
         }
+        remotetest::Finish(doc, boxes);
+    });
+}
+
+// AC points come as frequency, magnitude and phase in degrees.
+TEST(MainRemoteData, ACSamplesByIndex)
+{
+    guitest::WithProgram([] {
+        using remotetest::Http;
+        CGuiDoc* doc = guitest::OpenLibRc();
+        ASSERT_NE(doc, nullptr);
+        guitest::ModalRecorder boxes;
+        ASSERT_EQ(Http("ZQ9_AddACTrace,V,C1").rfind("0,", 0), 0u);
+        ASSERT_EQ(Http("ZQ9_StartAC,source=V1,from=10,to=1e4,points=4"), "0");
+        ASSERT_TRUE(QTest::qWaitFor([doc] { return !doc->IsFreqRunning(); }, 10000));
+        EXPECT_EQ(Http("ZQ9_GetACDataSize,V(C1)"), "4,10000");
+        const std::string reply = Http("ZQ9_GetACDataAt,V(C1),start=2,points=5");
+        double f[2], mag[2], phase[2];
+        ASSERT_EQ(std::sscanf(reply.c_str(), "2,%lf,%lf,%lf,%lf,%lf,%lf", &f[0], &mag[0], &phase[0], &f[1], &mag[1],
+                              &phase[1]),
+                  6)
+            << reply;
+        // The RC low pass: 1 / (1 + j 2 pi f RC), RC = 1 ms.
+        for (int k = 0; k < 2; ++k) {
+            const double w = 2 * M_PI * f[k] * 1e-3;
+            EXPECT_NEAR(mag[k], 1 / std::sqrt(1 + w * w), 2e-3 / std::sqrt(1 + w * w)) << f[k];
+            EXPECT_NEAR(phase[k], -std::atan(w) * 180 / M_PI, 0.1) << f[k];
+        }
+        EXPECT_NEAR(f[0], 1000, 1e-6);
+        EXPECT_NEAR(f[1], 10000, 1e-6);
         remotetest::Finish(doc, boxes);
     });
 }
