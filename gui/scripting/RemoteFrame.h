@@ -112,8 +112,6 @@ struct SRemoteCommand {
     const char* names[3];
     bool needsDocument;
     ERemoteRunCheck runCheck;
-    // False for the rows whose commands come later: "function not found".
-    bool built;
 };
 
 // Every row in the order the names are tested.

@@ -56,5 +56,10 @@ AnsiString RemoteFileName(const AnsiString& name, const AnsiString& folder, bool
     const fs::path rel = file.lexically_relative(base);
     if (rel.empty() || rel == "." || *rel.begin() == "..")
         FileNameRefused(name);
+    // The resolution keeps a link whose target does not exist, and a
+    // writer would follow it wherever it points.
+    for (fs::path p = file; p != base && p.has_relative_path(); p = p.parent_path())
+        if (fs::is_symlink(fs::symlink_status(p, ec)))
+            FileNameRefused(name);
     return AnsiString(file.string());
 }

@@ -59,8 +59,6 @@ AnsiString TMainForm::ExecuteHTTPFunction(const AnsiString& line)
         RemoteRefusal(*command, doc != nullptr, [doc] { return doc->IsSimRunning(-1); });
     if (!refused.IsEmpty())
         return refused;
-    if (!command->built)
-        return FormatHTTPReply(-2, "function not found");
 
     switch (command->row) {
     case rrGetInfo:
@@ -201,6 +199,28 @@ AnsiString TMainForm::ExecuteHTTPFunction(const AnsiString& line)
             doc->CirView()->DrawCir();
         return reply;
     }
+    case rrStart:
+    case rrPause:
+    case rrContinue:
+    case rrStop:
+    case rrSaveIC:
+    case rrIsRunning:
+    case rrStartAC:
+    case rrStopAC:
+        return RemoteRunCommand(*this, doc, command->row, items);
+    case rrSetScreen:
+    case rrSetACScreen:
+    case rrCursors:
+        return RemoteScreenCommand(doc, command->row, variant == 0, items);
+    case rrGetDataSize:
+    case rrGetDataAt:
+    case rrGetData:
+    case rrAddData:
+    case rrExport:
+    case rrGetStorageSize:
+    case rrStore:
+    case rrDeleteStorage:
+        return RemoteDataCommand(doc, command->row, variant == 0, items);
     default:
         return RemoteTraceCommand(doc, command->row, variant == 0, items);
     }

@@ -172,34 +172,10 @@ AnsiString remote_trace_attribute(CGuiDoc* doc, CGuiTran* view, CTrace* trace, b
 AnsiString remote_set_trace(CGuiDoc* doc, CGuiTran* view, bool tran, const CRemoteLine& line)
 {
     CTraces* traces = view->m_traces;
-    // Which traces the command names; the attributes start at item first.
     std::vector<CTrace*> marked;
     int first = 1;
-    for (int i = 1;; ++i) {
-        const AnsiString item = line.Arg(i);
-        if (item.IsEmpty()) {
-            first = i + 1;
-            break;
-        }
-        if (IsSame(item, "all")) {
-            marked.clear();
-            for (int k = 0; k < traces->GetSize(); ++k)
-                marked.push_back(traces->At(k));
-            first = i + 1;
-            break;
-        }
-        AnsiString name, value;
-        parse_name_value(item, name, value);
-        if (!name.IsEmpty()) {
-            first = i;
-            break;
-        }
-        CTrace* trace = FindHTTPTrace(traces, item);
-        if (!trace)
-            return RemoteErrorReply();
-        if (std::find(marked.begin(), marked.end(), trace) == marked.end())
-            marked.push_back(trace);
-    }
+    if (!RemoteChooseTraces(traces, line, 1, marked, first))
+        return RemoteErrorReply();
     remote_bind_settings(doc, view, tran);
     SRemoteStyleChanges changes;
     for (int k = 0; k < traces->GetSize(); ++k) {
@@ -260,6 +236,36 @@ AnsiString remote_trace_value(CGuiTran* view, const CRemoteLine& line)
 }
 
 }  // namespace
+
+bool RemoteChooseTraces(CTraces* traces, const CRemoteLine& line, int from, std::vector<CTrace*>& chosen, int& first)
+{
+    first = from;
+    for (int i = from;; ++i) {
+        const AnsiString item = line.Arg(i);
+        if (item.IsEmpty()) {
+            first = i + 1;
+            return true;
+        }
+        if (IsSame(item, "all")) {
+            chosen.clear();
+            for (int k = 0; k < traces->GetSize(); ++k)
+                chosen.push_back(traces->At(k));
+            first = i + 1;
+            return true;
+        }
+        AnsiString name, value;
+        parse_name_value(item, name, value);
+        if (!name.IsEmpty()) {
+            first = i;
+            return true;
+        }
+        CTrace* trace = FindHTTPTrace(traces, item);
+        if (!trace)
+            return false;
+        if (std::find(chosen.begin(), chosen.end(), trace) == chosen.end())
+            chosen.push_back(trace);
+    }
+}
 
 AnsiString RemoteTraceCommand(CGuiDoc* doc, ERemoteRow row, bool tran, const CRemoteLine& line)
 {

@@ -142,12 +142,14 @@ inline TPoint Centre(const TRect& r)
 // stays until its notice is handled.
 bool Paused(CGuiDoc& doc);
 
-// Stands in for a run thread where the document only tests its pointer.
+// Stands in for a run thread where the document only tests its pointer;
+// a reader of the thread's published values (the simulated time) finds
+// zeros rather than memory beyond the stand-in.
 template <class T>
 T* FakeThread()
 {
-    static int dummy;
-    return reinterpret_cast<T*>(&dummy);
+    alignas(64) static unsigned char zeros[4096] = {};
+    return reinterpret_cast<T*>(zeros);
 }
 
 // For tests that spin the event loop: the main window's start-up runs

@@ -101,6 +101,40 @@ echo "$values" | awk -F, '{
       print "V(C1) at " (i - 1) " ms is " got ", not " want; exit 1 }
   }
 }' || fail "V(C1): $values"
+# The same charge through the remote run commands, read back and exported.
+r="$(get "$base/?ZQ9_Start,screen=5e-3,step=1e-5")"
+[ "$r" = "0" ] || fail "ZQ9_Start: $r"
+i=0
+until case "$(get "$base/?ZQ9_IsRunning")" in 0*) true ;; *) false ;; esac; do
+  i=$((i + 1))
+  [ $i -lt 300 ] || { fail "the remote run did not pause"; break; }
+  sleep 0.1
+done
+pairs="$(get "$base/?ZQ9_GetData,0,from=0,to=5e-3,step=1e-3")"
+echo "$pairs" | awk -F, '{
+  if ($1 != 6 || NF != 13) { print "expected six pairs: " $0; exit 1 }
+  for (i = 0; i < 6; ++i) {
+    t = $(2 + 2 * i) + 0; got = $(3 + 2 * i) + 0; want = 1 - exp(-t / 1e-3); tol = 2e-3 * (want > 0.5 ? want : 0.5)
+    if (t - i * 1e-3 > 1e-12 || i * 1e-3 - t > 1e-12 || got - want > tol || want - got > tol) {
+      print "V(C1) at " t " is " got ", not " want; exit 1 }
+  }
+}' || fail "ZQ9_GetData: $pairs"
+r="$(get "$base/?ZQ9_Export,rc.csv,all,from=0,to=5e-3,step=1e-3")"
+[ "$r" = "6" ] || fail "ZQ9_Export: $r"
+# The file's rows hold the values of the reply.
+printf '%s\n' "$pairs" | awk -F, -v csv="$folder/rc.csv" 'BEGIN { RS = "\n" } {
+  n = 0
+  while ((getline line < csv) > 0) {
+    sub(/\r$/, "", line)
+    if (n == 0) { if (line != "time,V(C1)") { print "header " line; exit 1 } }
+    else {
+      split(line, f, ","); t = $(2 * n) + 0; y = $(2 * n + 1) + 0
+      if (f[1] - t > 1e-12 || t - f[1] > 1e-12 || f[2] - y > 1e-9 || y - f[2] > 1e-9) { print "row " line; exit 1 }
+    }
+    n++
+  }
+  if (n != 7) { print n " lines"; exit 1 }
+}' || fail "rc.csv: $(cat "$folder/rc.csv" 2>/dev/null)"
 r="$(get "$base/?ZQ9_Open,../outside.zq9")"
 case "$r" in
   "-1,File name not allowed: "*) ;;

@@ -32,6 +32,9 @@ struct Folders {
         std::ofstream(served / "in.csv") << "x";
         fs::create_directory_symlink(outside, served / "away");
         fs::create_symlink(outside / "x.zq9", served / "evil.zq9");
+        // A link to a file not yet made: a write would create it outside.
+        fs::create_symlink(outside / "new.csv", served / "dangling.csv");
+        fs::create_symlink(outside / "none", served / "gone");
     }
     ~Folders()
     {
@@ -86,6 +89,8 @@ TEST(ScriptFileNames, RemoteNamesStayInsideTheServedFolder)
         {"/etc/passwd", served, false, "refused"},
         {"away/x.zq9", served, false, "refused"},
         {"evil.zq9", served, true, "refused"},
+        {"dangling.csv", served, false, "refused"},
+        {"gone/x.csv", served, false, "refused"},
         {".", served, false, "refused"},
         {"", served, false, "refused"},
         {"a.csv", "", true, "refused"},

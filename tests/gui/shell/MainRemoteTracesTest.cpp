@@ -1,4 +1,5 @@
 #include "GuiTest.h"
+#include "RemoteTest.h"
 
 #include "Cmps.h"
 #include "Data.h"
@@ -261,20 +262,8 @@ TEST(MainRemoteTraces, TraceReadersWaitForTheStoresLock)
         };
         for (const Case& c : cases) {
             CTran* store = c.tran ? doc->m_tranGuiTran->m_tran : doc->m_freqGuiTran->m_tran;
-            std::atomic<bool> held{false};
-            std::atomic<bool> released{false};
-            std::thread run([&] {
-                CStoreLock lock(store);
-                held = true;
-                // Long enough that a command that took no lock ends first.
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
-                released = true;
-            });
-            while (!held)
-                std::this_thread::yield();
-            const std::string reply = Http(c.line);
-            const bool waited = released;
-            run.join();
+            bool waited = false;
+            const std::string reply = remotetest::WhileLocked(store, c.line, waited);
             EXPECT_TRUE(waited) << c.line;
             EXPECT_EQ(reply.rfind("-1", 0), std::string::npos) << c.line << ": " << reply;
         }
