@@ -8,6 +8,7 @@
 // zoom undo; the run-data lock is taken inside each handler for its own
 // work only, never from one event to a later one.
 
+#include "AnsiString.h"
 #include "CallLog.h"
 #include "DocForm.h"
 #include "MouseInput.h"
