@@ -205,7 +205,7 @@ void TToolWinForm::DrawDCToolPlot(ui::TCanvas* canvas, const TRect& rect)
         }
 }
 
-void TToolWinForm::DisplayDCTrace(ui::TCanvas* canvas, CTrace* trace, const TRect& rect)
+void TToolWinForm::DisplayDCTrace(ui::TCanvas* canvas, CTrace* trace, const TRect&)
 {
     const int n = std::min<int>(m_doc->m_dcCount, static_cast<int>(trace->m_dcValues.size()));
     if (n <= 0)
@@ -222,7 +222,9 @@ void TToolWinForm::DisplayDCTrace(ui::TCanvas* canvas, CTrace* trace, const TRec
     const bool everyPoint = style.marker == 1;
     canvas->pen.width = trace->m_width;
     canvas->pen.color = _black_(trace->m_color);
-    const CClipRegion clip(canvas, rect);
+    // Inside the plot's frame only.
+    const TRect plot{m_margin, m_margin, m_margin + m_plotWidth + 1, m_margin + m_plotHeight + 1};
+    const CClipRegion clip(canvas, plot);
     // Divisions of the trace's scale onto the plot's pixels.
     const double ky = -m_plotHeight / (top - bottom);
     const double oy = m_margin + m_plotHeight * top / (top - bottom);

@@ -66,6 +66,12 @@ TTranPowerForm::TTranPowerForm(QWidget* owner, CGuiDoc* doc, CWinSettings* setti
         m_iId = IdAt(m_doc->m_powerNi);
         m_thdId = IdAt(m_doc->m_powerNthd);
     }
+    // The placement is kept for the next opening.
+    OnCloseQuery = [this] {
+        if (m_settings)
+            m_settings->GetWinSettings(this);
+        return true;
+    };
 }
 
 void TTranPowerForm::BuildControls()
@@ -127,6 +133,9 @@ void TTranPowerForm::showEvent(QShowEvent* event)
 {
     ui::TDocForm::showEvent(event);
     SetCaption();
+    if (!m_placed && m_settings)
+        m_settings->SetWinSettings(this);
+    m_placed = true;
     if (!m_doc)
         return;
     const CStoreLock lock(m_tran);

@@ -84,4 +84,5 @@ private:
     int m_iId = 0;
     int m_thdId = 0;
     bool m_filling = false;
+    bool m_placed = false;
 };

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -115,7 +116,14 @@ public:
             onDraw();
     }
     void DrawCir() override { calls.push_back("DrawCir"); }
-    void VerifyNodes() override { calls.push_back("VerifyNodes"); }
+    void VerifyNodes() override
+    {
+        calls.push_back("VerifyNodes");
+        nodesOffGui += std::this_thread::get_id() != gui;
+    }
+    // The schematic's nodes are the GUI thread's.
+    const std::thread::id gui = std::this_thread::get_id();
+    int nodesOffGui = 0;
     void ShowErr(const AnsiString& text) override
     {
         calls.push_back("ShowErr");
@@ -219,8 +227,14 @@ TEST(DCSweepThread, StepsThroughTheValuesAndPutsTheFormulaBack)
         EXPECT_EQ(v->m_value, 1);
         EXPECT_TRUE(v->m_invalid);
         EXPECT_EQ(s.host.error, "");
-        ASSERT_FALSE(s.host.calls.empty());
-        EXPECT_EQ(s.host.calls.back(), "DrawCir");
+        // The nodes rebuilt once a point, on the GUI thread; the windows
+        // out of their running state before the schematic shows the value.
+        const std::vector<std::string>& calls = s.host.calls;
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "VerifyNodes"), static_cast<long>(c.values.size()));
+        EXPECT_EQ(s.host.nodesOffGui, 0);
+        ASSERT_GE(calls.size(), 3u);
+        EXPECT_EQ(std::vector<std::string>(calls.end() - 3, calls.end()),
+                  (std::vector<std::string>{"Idle", "DrawPlot", "DrawCir"}));
     }
 }
 

@@ -230,3 +230,40 @@ TEST(ToolWinDC, PointsAreDrawnThinnedAndOnlyForSweptTraces)
         doc.m_dcCount = 0;
     });
 }
+
+TEST(ToolWinDC, TheStopActionEndsASweepHalfwayAndPutsTheValueBack)
+{
+    guitest::WithProgram([] {
+        guitest::FreshDocuments();
+        guitest::ModalRecorder boxes;
+        ASSERT_TRUE(MainForm->OpenGuiDocMain(guitest::Fixture("ElemR_divider.zq9").c_str(), false));
+        CGuiDoc* doc = MainForm->m_activeGuiDoc;
+        guitest::AddTrace(doc->m_tranGuiTran, "V(R2)", doc->m_doc->m_cmps->GetCmp("R2")->m_id);
+        doc->m_dcName = "V1.V";
+        doc->m_dcFrom = 0;
+        doc->m_dcTo = 10;
+        doc->m_dcPoints = 10000;
+        const std::string before = tool_win_dc_test::Query(doc, "V1.V");
+        TToolWinForm* w = tool_win_dc_test::OpenDC(doc);
+        ASSERT_NE(w, nullptr);
+        tool_win_dc_test::Trigger(w, "DCStartAction");
+        ASSERT_NE(w->m_dcThread, nullptr);
+        EXPECT_TRUE(doc->IsDCSweepRunning());
+        // While it runs the window stays, and another start is refused.
+        EXPECT_FALSE(w->StartDCSweep(false));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [doc] {
+                CStoreLock lock(doc->m_doc->m_tran);
+                return doc->m_dcCount >= 3;
+            },
+            20000));
+        tool_win_dc_test::Trigger(w, "DCStopAction");
+        EXPECT_EQ(w->m_dcThread, nullptr);
+        EXPECT_FALSE(doc->IsDCSweepRunning());
+        EXPECT_GE(doc->m_dcCount, 3);
+        EXPECT_LT(doc->m_dcCount, 10000);
+        EXPECT_EQ(tool_win_dc_test::Query(doc, "V1.V"), before);
+        EXPECT_TRUE(boxes.Shown().empty());
+        EXPECT_TRUE(w->StartDCSweep(false));
+    });
+}

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QTreeWidget>
 
 #include <cmath>
@@ -134,6 +135,8 @@ TEST(TranPower, TheChoicesComeBackWhenTheWindowIsOpenedAgain)
         ASSERT_EQ(w->THDListView->topLevelItemCount(), 5);
         if (const char* shot = std::getenv("ZQ9_POWER_SHOT")) {
             w->resize(300, 360);
+            w->PowerPageControl->setCurrentIndex(1);
+            QApplication::processEvents();
             w->grab().save(QString::fromUtf8(shot));
         }
     });
