@@ -131,31 +131,51 @@ void Harmonics(const CData* data, double t1, double t2, int n, double* harm, int
         return;
     const double T = t2 - t1;
     const double w1 = 6.28318530716 / T;
-    for (int k = 1; k <= n; ++k) {
-        const double wk = k * w1;
-        const double halfPeriod = T / (2 * k);
-        double A = 0, B = 0;
-        double tau0 = 0, v0 = y1, s0 = 0, c0 = 1;
-        auto piece = [&](double tau1, double v1) {
-            if (tau1 > tau0) {
-                const double m = (v1 - v0) / (wk * (tau1 - tau0));
-                const double s1 = std::sin(wk * tau1), c1 = std::cos(wk * tau1);
-                A += c0 * v0 - c1 * v1 + m * (s1 - s0);
-                B += s1 * v1 - s0 * v0 + m * (c1 - c0);
-                if (k < limit && tau1 - tau0 > halfPeriod)
-                    limit = k;
-                tau0 = tau1;
-                s0 = s1;
-                c0 = c1;
-            }
-            v0 = v1;
-        };
-        for (int i = i1 + 1; i <= i2; ++i)
-            piece(PowerSampleX(data, i) - t1, PowerSampleY(data, i));
-        piece(T, y2);
-        if (A != 0 || B != 0)
-            harm[k - 1] = 2 * std::sqrt(A * A + B * B) / (T * wk);
+    // All harmonics in one walk: sin and cos of k w1 tau by rotation from
+    // those of w1 tau, the piece's start values kept per harmonic.
+    double A[kMaxHarmonics] = {}, B[kMaxHarmonics] = {};
+    double s0[kMaxHarmonics] = {}, c0[kMaxHarmonics], s1[kMaxHarmonics], c1[kMaxHarmonics];
+    double wk[kMaxHarmonics], inverse[kMaxHarmonics], halfPeriod[kMaxHarmonics];
+    for (int k = 0; k < n; ++k) {
+        c0[k] = 1;
+        wk[k] = (k + 1) * w1;
+        inverse[k] = 1 / wk[k];
+        halfPeriod[k] = T / (2 * (k + 1));
     }
+    double tau0 = 0, v0 = y1;
+    auto piece = [&](double tau1, double v1) {
+        // A piece of no length adds nothing; its end value starts the next.
+        if (tau1 > tau0) {
+            const double dt = tau1 - tau0, slope = (v1 - v0) / dt;
+            const double s = std::sin(w1 * tau1), c = std::cos(w1 * tau1);
+            double sk = s, ck = c;
+            for (int k = 0; k < n; ++k) {
+                s1[k] = sk;
+                c1[k] = ck;
+                const double m = slope * inverse[k];
+                A[k] += c0[k] * v0 - ck * v1 + m * (sk - s0[k]);
+                B[k] += sk * v1 - s0[k] * v0 + m * (ck - c0[k]);
+                if (k + 1 < limit && dt > halfPeriod[k])
+                    limit = k + 1;
+                const double next = sk * c + ck * s;
+                ck = ck * c - sk * s;
+                sk = next;
+            }
+            std::copy(s1, s1 + n, s0);
+            std::copy(c1, c1 + n, c0);
+            tau0 = tau1;
+        }
+        v0 = v1;
+    };
+    for (int i = i1 + 1; i <= i2; ++i) {
+        double x, y;
+        data->GetDataAt(i, &x, &y, false);
+        piece(x - t1, y);
+    }
+    piece(T, y2);
+    for (int k = 0; k < n; ++k)
+        if (A[k] != 0 || B[k] != 0)
+            harm[k] = 2 * std::sqrt(A[k] * A[k] + B[k] * B[k]) / (T * wk[k]);
 }
 
 double THD(double* harm, int n)
