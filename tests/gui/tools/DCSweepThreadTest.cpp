@@ -299,3 +299,13 @@ TEST(DCSweepThread, AStopReturnsWhileTheSweepWaitsInAGuiCall)
     EXPECT_EQ(s.count, 0);
     EXPECT_EQ(s.V1Value()->m_formula, AnsiString("=k"));
 }
+
+TEST(DCSweepThread, ThePointCountIsHeldToWhatTheDocumentStores)
+{
+    // A count from a file or a script is held before anything is sized.
+    EXPECT_EQ(CTranDCThread::PointsOf(2000000000), 10000);
+    EXPECT_EQ(CTranDCThread::PointsOf(0), 2);
+    EXPECT_EQ(CTranDCThread::PointsOf(-3), 2);
+    EXPECT_EQ(CTranDCThread::PointsOf(1), 1);
+    EXPECT_EQ(CTranDCThread::PointsOf(CTrace::kMaxDCValues), CTrace::kMaxDCValues);
+}
