@@ -7,6 +7,7 @@
 #include "Action.h"
 #include "Cmps.h"
 #include "Doc.h"
+#include "ElemWin.h"
 #include "GuiDoc.h"
 #include "GuiTran.h"
 #include "Main.h"
@@ -20,6 +21,7 @@
 #include "WinSettings.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QTest>
 
 #include <cstdlib>
@@ -108,6 +110,8 @@ TEST(ToolWinDC, TheDividerSweptFromItsActionGivesAStraightLine)
         for (int i = 0; i < 11; ++i)
             EXPECT_NEAR(v->m_dcValues[static_cast<size_t>(i)], run[0] * i / 10, 1e-9) << i;
         EXPECT_EQ(tool_win_dc_test::Query(doc, "V1.V"), before);
+        // The schematic is as it was: nothing to save.
+        EXPECT_FALSE(doc->m_modified);
         EXPECT_TRUE(boxes.Shown().empty());
         // A straight line from 0 to 7.5 V: every drawn point of the curve
         // on the line through its ends, the ends 7.5 divisions apart.
@@ -246,9 +250,13 @@ TEST(ToolWinDC, TheStopActionEndsASweepHalfwayAndPutsTheValueBack)
         const std::string before = tool_win_dc_test::Query(doc, "V1.V");
         TToolWinForm* w = tool_win_dc_test::OpenDC(doc);
         ASSERT_NE(w, nullptr);
+        ASSERT_NE(ElemWinForm, nullptr);
+        EXPECT_TRUE(ElemWinForm->ModelsComboBox->isEnabled());
         tool_win_dc_test::Trigger(w, "DCStartAction");
         ASSERT_NE(w->m_dcThread, nullptr);
         EXPECT_TRUE(doc->IsDCSweepRunning());
+        // The components window in its running state.
+        EXPECT_FALSE(ElemWinForm->ModelsComboBox->isEnabled());
         // While it runs the window stays, and another start is refused.
         EXPECT_FALSE(w->StartDCSweep(false));
         ASSERT_TRUE(QTest::qWaitFor(
@@ -260,6 +268,7 @@ TEST(ToolWinDC, TheStopActionEndsASweepHalfwayAndPutsTheValueBack)
         tool_win_dc_test::Trigger(w, "DCStopAction");
         EXPECT_EQ(w->m_dcThread, nullptr);
         EXPECT_FALSE(doc->IsDCSweepRunning());
+        EXPECT_TRUE(ElemWinForm->ModelsComboBox->isEnabled());
         EXPECT_GE(doc->m_dcCount, 3);
         EXPECT_LT(doc->m_dcCount, 10000);
         EXPECT_EQ(tool_win_dc_test::Query(doc, "V1.V"), before);
