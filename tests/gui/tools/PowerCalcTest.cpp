@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -123,4 +124,10 @@ TEST(PowerCalc, EmptyIntervalsAndMissingData)
     EXPECT_EQ(harm[0], 0);
     EXPECT_EQ(harm[39], 0);
     EXPECT_EQ(powercalc::THD(harm, 40), 0);
+    // An interval reaching past the data is no period of it: no amplitudes.
+    std::fill(std::begin(harm), std::end(harm), 5.0);
+    powercalc::Harmonics(d, -1, 2, 3, harm, limit);
+    EXPECT_EQ(harm[0], 0);
+    EXPECT_EQ(harm[2], 0);
+    EXPECT_EQ(harm[3], 5.0);
 }
