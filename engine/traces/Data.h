@@ -181,6 +181,21 @@ public:
     // m_phaseVars); NaN is "not available". delta and pp are formed by the
     // readers.
     void CalcTranData(bool withFrequency, double left, double right);
+    // The sums of transient data over [left, right] that CalcTranData and
+    // the power window measure with, as far as the data reach; straight
+    // takes every trace as straight lines between its samples, else as the
+    // trace shows it. Leaves the results in m_vars alone.
+    struct SIntervalSums {
+        enum EKind { kNone, kOnePoint, kNoWidth, kSums };
+        int kind = kNone;
+        double left = 0, right = 0;  // moved to the data's ends
+        int first = 0;               // the first point after left
+        double integral = 0, square = 0;
+        double min = std::numeric_limits<double>::quiet_NaN();
+        double max = std::numeric_limits<double>::quiet_NaN();
+        double value = 0;  // kOnePoint, kNoWidth
+    };
+    SIntervalSums SumInterval(double left, double right, bool straight) const;
     void CalcFreqData(bool unused, double left, double right);
     bool GetDataVar(int index, double x, double* value);
     bool GetFreqDataVar(int index, double f, double* value, bool dB);

@@ -4,6 +4,7 @@
 
 #include "Trace.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -70,6 +71,9 @@ void CDataBlock::CalcBlock(int from, int to, CTrace* trace, double shift)
     const bool whole = from == 0 && to == kBlockPoints - 1;
     if (m_sumValid && whole)
         return;
+    // A part's sums replace the whole block's here: the next whole request
+    // must sum again.
+    m_sumValid = false;
     if (from < 0)
         from = 0;
     if (to >= m_count)
@@ -121,4 +125,25 @@ void CDataBlock::CalcBlock(int from, int to, CTrace* trace, double shift)
     // A block that is still filling is summed again next time.
     if (whole && m_count == kBlockPoints)
         m_sumValid = true;
+}
+
+CDataBlock::SLineSums CDataBlock::SumLines(int from, int to) const
+{
+    SLineSums s;
+    from = std::max(from, 0);
+    to = std::min(to, m_count - 1);
+    if (from > to)
+        return s;
+    double px = X(from), py = Y(from);
+    s.min = s.max = py;
+    for (int i = from + 1; i <= to; ++i) {
+        const double x = X(i), y = Y(i), dx = x - px;
+        s.min = std::fmin(s.min, y);
+        s.max = std::fmax(s.max, y);
+        s.integral += (py + y) / 2 * dx;
+        s.square += (py * py + py * y + y * y) / 3 * dx;
+        px = x;
+        py = y;
+    }
+    return s;
 }

@@ -97,6 +97,13 @@ public:
     // Recomputes m_minY and m_maxY over the points held.
     void CreateBlockFD();
     // The summary over slots from..to, x moved by the trace's shift plus
-    // shift, y in the trace's display form.
+    // shift, y in the trace's display form. Only a whole full block keeps
+    // it as valid.
     void CalcBlock(int from, int to, CTrace* trace, double shift);
+    // Slots from..to as straight lines between their stored values,
+    // whatever the trace shows; writes nothing.
+    struct SLineSums {
+        double min = 0, max = 0, integral = 0, square = 0;
+    };
+    SLineSums SumLines(int from, int to) const;
 };

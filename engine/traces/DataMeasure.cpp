@@ -47,33 +47,53 @@ const int CData::VarFreq[] = {mvLeft, mvRight, mvDelta, mvMin, mvMax, mvPP, mvSl
 
 // ---- transient ------------------------------------------------------------------
 
-void CData::CalcTranData(bool withFrequency, double left, double right)
+CData::SIntervalSums CData::SumInterval(double left, double right, bool straight) const
 {
-    std::fill(std::begin(m_vars), std::end(m_vars), kNaN);
-    std::fill(std::begin(m_phaseVars), std::end(m_phaseVars), kNaN);
-    GetDataPoint(left, &m_vars[mvLeft], true);
-    GetDataPoint(right, &m_vars[mvRight], true);
+    SIntervalSums s;
+    s.left = left;
+    s.right = right;
     if (m_count == 0)
-        return;
-    const int mode = m_trace ? m_trace->m_mode : tmAnalog;
+        return s;
+    const int mode = straight || !m_trace ? tmAnalog : m_trace->m_mode;
     const bool analog = mode == tmAnalog;
+    const bool logic = !straight;
     auto X = [this](int i) {
         double x, y;
-        GetDataAt(i, &x, &y, true);
+        GetDataAt(i, &x, &y, false);
         return x;
     };
-    auto Y = [this](int i) {
+    auto Y = [this, logic](int i) {
         double x, y;
-        GetDataAt(i, &x, &y, true);
+        GetDataAt(i, &x, &y, logic);
         return y;
     };
-    double& vmin = m_vars[mvMin];
-    double& vmax = m_vars[mvMax];
     if (m_count == 1) {
-        vmin = vmax = m_vars[mvMean] = Y(0);
-        if (analog)
-            m_vars[mvRMS] = m_vars[mvSD] = 0;
-        return;
+        s.kind = SIntervalSums::kOnePoint;
+        s.min = s.max = s.value = Y(0);
+        return s;
+    }
+    // The ends' values as the trace reads them (levels held for logic).
+    double yLeft, yRight;
+    CData* self = const_cast<CData*>(this);
+    if (straight) {
+        auto at = [&](double x, double& y) {
+            y = kNaN;
+            const int i = Find(x);
+            if (i < 0)
+                return;
+            if (i >= m_count - 1) {
+                if (CompareValues(X(m_count - 1), x) != -1)
+                    y = Y(m_count - 1);
+                return;
+            }
+            const double xa = X(i), xb = X(i + 1);
+            y = xb > xa ? Y(i) + (x - xa) / (xb - xa) * (Y(i + 1) - Y(i)) : Y(i);
+        };
+        at(left, yLeft);
+        at(right, yRight);
+    } else {
+        self->GetDataPoint(left, &yLeft, true);
+        self->GetDataPoint(right, &yRight, true);
     }
     int il, ir;
     if (m_count == 2 && X(0) == X(1)) {
@@ -82,7 +102,7 @@ void CData::CalcTranData(bool withFrequency, double left, double right)
     } else {
         const int i0 = Find(left);
         if (i0 >= m_count - 1)
-            return;
+            return s;
         il = i0 + 1;
         if (i0 == -1) {
             left = X(0);
@@ -90,12 +110,15 @@ void CData::CalcTranData(bool withFrequency, double left, double right)
         }
         ir = Find(right);
         if (ir == -1)
-            return;
+            return s;
         if (ir >= m_count - 1) {
             ir = m_count - 1;
             right = X(ir);
         }
     }
+    s.left = left;
+    s.right = right;
+    s.first = il;
     // Partial segment from xa (value ya) to xb (value yb): the trapezoid and
     // the exact square integral of the line; a logic trace holds ya.
     double I = 0, Q = 0;
@@ -111,10 +134,12 @@ void CData::CalcTranData(bool withFrequency, double left, double right)
         const double xa = X(a), xb = X(a + 1), ya = Y(a), yb = Y(a + 1);
         return xb > xa ? ya + (x - xa) / (xb - xa) * (yb - ya) : ya;
     };
+    double& vmin = s.min;
+    double& vmax = s.max;
     if (il <= ir) {
         vmin = vmax = Y(il);
-        widen(vmin, vmax, m_vars[mvLeft]);
-        widen(vmin, vmax, m_vars[mvRight]);
+        widen(vmin, vmax, yLeft);
+        widen(vmin, vmax, yRight);
         if (X(il) > left && il > 0)
             segment(analog ? interpolate(il - 1, left) : Y(il - 1), Y(il), X(il) - left);
         const double shift = m_tran && m_tran->m_storageShift ? m_storageShift : 0;
@@ -123,11 +148,21 @@ void CData::CalcTranData(bool withFrequency, double left, double right)
             CDataBlock* blk = GetBlock(b);
             const int from = b == b0 ? il & (kBlockPoints - 1) : 0;
             const int to = b == b1 ? ir & (kBlockPoints - 1) : kBlockPoints - 1;
-            blk->CalcBlock(from, to, m_trace, shift);
-            widen(vmin, vmax, blk->m_sumMin);
-            widen(vmin, vmax, blk->m_sumMax);
-            I += blk->m_sumIntegral;
-            Q += blk->m_sumSquare;
+            if (straight) {
+                const CDataBlock::SLineSums sums = blk->SumLines(from, to);
+                widen(vmin, vmax, sums.min);
+                widen(vmin, vmax, sums.max);
+                I += sums.integral;
+                Q += sums.square;
+            } else {
+                // The block's summary is a cache of its points in the
+                // trace's own form.
+                blk->CalcBlock(from, to, m_trace, shift);
+                widen(vmin, vmax, blk->m_sumMin);
+                widen(vmin, vmax, blk->m_sumMax);
+                I += blk->m_sumIntegral;
+                Q += blk->m_sumSquare;
+            }
             if (b < b1) {
                 const int last = (b << 8) + kBlockPoints - 1;
                 segment(Y(last), Y(last + 1), X(last + 1) - X(last));
@@ -139,28 +174,56 @@ void CData::CalcTranData(bool withFrequency, double left, double right)
         const int a = ir;  // the segment that holds both ends
         if (X(a) == X(a + 1)) {
             // A step of no width: its value is all there is to measure.
-            const double y = Y(a + 1);
-            vmin = vmax = m_vars[mvMean] = y;
-            m_vars[mvIntegral] = 0;
-            if (analog) {
-                m_vars[mvRMS] = std::fabs(y);
-                m_vars[mvSD] = 0;
-            }
-            return;
-        } else {
-            widen(vmin, vmax, m_vars[mvLeft]);
-            widen(vmin, vmax, m_vars[mvRight]);
-            const double yl = analog ? interpolate(a, left) : Y(a);
-            const double yr = analog ? interpolate(a, right) : Y(a);
-            I = Q = 0;
-            segment(yl, yr, right - left);
+            s.kind = SIntervalSums::kNoWidth;
+            s.min = s.max = s.value = Y(a + 1);
+            return s;
         }
+        widen(vmin, vmax, yLeft);
+        widen(vmin, vmax, yRight);
+        segment(analog ? interpolate(a, left) : Y(a), analog ? interpolate(a, right) : Y(a), right - left);
     }
-    m_vars[mvIntegral] = right == left ? 0 : I;
+    s.kind = SIntervalSums::kSums;
+    s.integral = I;
+    s.square = Q;
+    return s;
+}
+
+void CData::CalcTranData(bool withFrequency, double left, double right)
+{
+    std::fill(std::begin(m_vars), std::end(m_vars), kNaN);
+    std::fill(std::begin(m_phaseVars), std::end(m_phaseVars), kNaN);
+    GetDataPoint(left, &m_vars[mvLeft], true);
+    GetDataPoint(right, &m_vars[mvRight], true);
+    const SIntervalSums s = SumInterval(left, right, false);
+    const int mode = m_trace ? m_trace->m_mode : tmAnalog;
+    const bool analog = mode == tmAnalog;
+    switch (s.kind) {
+    case SIntervalSums::kNone: return;
+    case SIntervalSums::kOnePoint:
+        m_vars[mvMin] = m_vars[mvMax] = m_vars[mvMean] = s.value;
+        if (analog)
+            m_vars[mvRMS] = m_vars[mvSD] = 0;
+        return;
+    case SIntervalSums::kNoWidth:
+        m_vars[mvMin] = m_vars[mvMax] = m_vars[mvMean] = s.value;
+        m_vars[mvIntegral] = 0;
+        if (analog) {
+            m_vars[mvRMS] = std::fabs(s.value);
+            m_vars[mvSD] = 0;
+        }
+        return;
+    default: break;
+    }
+    left = s.left;
+    right = s.right;
+    m_vars[mvMin] = s.min;
+    m_vars[mvMax] = s.max;
+    const int il = s.first;
+    m_vars[mvIntegral] = right == left ? 0 : s.integral;
     if (!(right > left))
         return;
-    double mean = I / (right - left);
-    const double meanSquare = Q / (right - left);
+    double mean = s.integral / (right - left);
+    const double meanSquare = s.square / (right - left);
     const int fp = m_trace ? m_trace->m_busFp : 0;
     if (mode == tmBus && fp > 0)
         mean = std::ldexp(mean, -fp);

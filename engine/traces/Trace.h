@@ -286,6 +286,12 @@ public:
     bool TraceAddTranPoint(bool replace);
     bool TraceAddFreqPoint(double f, bool& changed);
     bool TraceAddDCPoint(int i);
+    // A DC sweep's values: points zeros, at most kMaxDCValues; false (and
+    // none) for a count outside 1 .. kMaxDCValues or without the memory.
+    static constexpr int kMaxDCValues = 10000;
+    bool CreateDCValues(int points);
+    // Empties them, keeping the room for the next sweep.
+    void ClearDCValues() { m_dcValues.clear(); }
     void CreateTraceRecalcDependence();
     bool GetTraceCalculationOrder(CTrace* start, int& next);
 

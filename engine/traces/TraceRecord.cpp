@@ -236,6 +236,20 @@ bool CTrace::TraceAddDCPoint(int i)
     return true;
 }
 
+bool CTrace::CreateDCValues(int points)
+{
+    m_dcValues.clear();
+    if (points < 1 || points > kMaxDCValues)
+        return false;
+    try {
+        m_dcValues.assign(static_cast<size_t>(points), 0.0);
+    } catch (const std::bad_alloc&) {
+        m_dcValues.clear();
+        return false;
+    }
+    return true;
+}
+
 bool CTrace::TraceAddFreqPoint(double f, bool& changed)
 {
     if (!m_data)

@@ -459,6 +459,8 @@ void TToolWinForm::CreateActions()
     // The sweep and the automatic range come with their tools.
     for (const char* name : {"DCStartAction", "DCStopAction", "AHAutoselectAction"})
         bind(name, [](bool, int, bool*) { return false; });
+    bind("DCStartAction", [this](bool doIt, int, bool*) { return StartDCSweep(doIt); });
+    bind("DCStopAction", [this](bool doIt, int, bool*) { return StopDCSweep(doIt); });
     // The text items of the pop-up menus, without the run-data lock across
     // their dialogs.
     auto target = [this](auto&& f) {
@@ -833,6 +835,8 @@ void TToolWinForm::DrawToolPlot(ui::TCanvas* canvas, const TRect& rect, bool cur
                 DrawHorGridLines(canvas, rect);
         }
     }
+    if (m_kind == 14)
+        DrawDCToolPlot(canvas, rect);
     // The plot area's frame.
     canvas->pen.style = ui::TPenStyle::Solid;
     canvas->brush.style = ui::TBrushStyle::Clear;

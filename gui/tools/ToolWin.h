@@ -166,6 +166,21 @@ public:
     // or closed, a script started): its frames go, no lock stays.
     void EndLostGesture();
 
+    // ---- DC sweep (ToolWinDC.cpp) -------------------------------------------------------
+    // doIt false only answers whether the command can run.
+    bool StartDCSweep(bool doIt);
+    bool StopDCSweep(bool doIt);
+    // Every trace's points go; the count becomes 0.
+    void ClearDC();
+    // The swept traces over the prepared plot of kind 14.
+    void DrawDCToolPlot(ui::TCanvas* canvas, const TRect& rect);
+    void DisplayDCTrace(ui::TCanvas* canvas, CTrace* trace, const TRect& rect);
+    // Widens min and max (NaN unset) by the trace's points inside the
+    // horizontal range, in divisions of the trace's scale.
+    void CalcDCTraceMinMax(const CTrace* trace, double& min, double& max) const;
+    // The sweep ended by itself: joined and freed on the GUI thread.
+    void EndDCSweep();
+
     // ---- lifecycle ---------------------------------------------------------------------
     bool FormCloseQuery();
     void FormClose();

@@ -19,6 +19,7 @@
 
 class CGuiDoc;
 class CTrace;
+class TToolWinForm;
 class QComboBox;
 
 namespace guitest {
@@ -106,6 +107,11 @@ CGuiDoc* OpenLibRc();
 // Fresh documents, then examples/rlc.zq9 opened with its schematic,
 // transient and AC windows; null (and a failure) when that does not work.
 CGuiDoc* OpenRlcWithWindows();
+
+// The document's tool window of a kind, shown as the graph windows' tool
+// items open it and laid out at a known size; null with a failed
+// expectation.
+TToolWinForm* OpenToolWin(CGuiDoc* doc, int kind);
 
 // Answers a file dialog with path, or cancels it when path is empty.
 int ChooseFile(const ui::ModalRequest& r, const std::string& path);

@@ -10,6 +10,7 @@
 #include "GuiTran.h"
 #include "Main.h"
 #include "Preferences.h"
+#include "ToolWin.h"
 #include "Trace.h"
 #include "Traces.h"
 #include "TranThread.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -232,6 +234,21 @@ CTrace* OpenRlcWithVC1(CGuiDoc*& doc)
     }
     ADD_FAILURE() << "no trace V(C1)";
     return nullptr;
+}
+
+TToolWinForm* OpenToolWin(CGuiDoc* doc, int kind)
+{
+    doc->ToolExecute(true, kind);
+    TToolWinForm* w = doc->GetToolWinForm(kind);
+    EXPECT_NE(w, nullptr) << kind;
+    if (w) {
+        if (w->SubWindow())
+            w->SubWindow()->resize(700, 480);
+        else
+            w->resize(640, 420);
+        QApplication::processEvents();
+    }
+    return w;
 }
 
 CGuiDoc* OpenRlcWithWindows()

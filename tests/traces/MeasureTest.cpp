@@ -354,3 +354,36 @@ TEST(Measure, CursorSearches)
     EXPECT_FALSE(none.CreateRunData(true)->FindGain(&fr, true));
     EXPECT_FALSE(none.m_data->FindMax(&fr, true, true));
 }
+
+TEST(Measure, PartOfAFullBlockLeavesItsSummaryWhole)
+{
+    SDocFixture f;
+    CTrace t(f.tran()->m_traces);
+    CData* d = t.CreateRunData(true);
+    for (int i = 0; i <= 600; ++i)
+        d->AddDataPoint(i, i < 300 ? 1.0 : 3.0);
+    // The whole interval, a part inside the first full block, the whole again.
+    d->CalcTranData(false, 0, 600);
+    const double whole = var(d, mvIntegral);
+    d->CalcTranData(false, 100.5, 600);
+    d->CalcTranData(false, 0, 600);
+    EXPECT_DOUBLE_EQ(var(d, mvIntegral), whole);
+    EXPECT_DOUBLE_EQ(whole, 299 * 1.0 + 2.0 + 300 * 3.0);
+}
+
+TEST(Measure, StraightSumsIgnoreTheLogicForm)
+{
+    SDocFixture f;
+    CTrace t(f.tran()->m_traces);
+    t.m_mode = tmDigital;
+    t.m_digThreshold = 0.5;
+    CData* d = t.CreateRunData(true);
+    // 0, 0.2, 0.4 ... : below the threshold as levels, a ramp as lines.
+    for (int i = 0; i <= 300; ++i)
+        d->AddDataPoint(i, 0.2 * i);
+    const CData::SIntervalSums lines = d->SumInterval(0, 300, true);
+    ASSERT_EQ(lines.kind, CData::SIntervalSums::kSums);
+    EXPECT_NEAR(lines.integral, 0.5 * 300 * 60, 1e-9);
+    // The square integral of the ramp 0.2 x over 0..300: 0.04 * 300^3 / 3.
+    EXPECT_NEAR(lines.square / (0.04 * 9e6), 1, 1e-12);
+}

@@ -462,3 +462,21 @@ TEST(Record, CircularReferencesAreFound)
         }
     }
 }
+
+TEST(Record, DCValuesAreSizedOnlyWithinTheirLimit)
+{
+    SDocFixture f;
+    CTrace* t = f.AddTrace(f.tran(), ttV, 1, "V(P1)");
+    // A count from a file or a script beyond the limit sizes nothing.
+    for (const int points : {0, -5, CTrace::kMaxDCValues + 1, 2000000000}) {
+        EXPECT_FALSE(t->CreateDCValues(points)) << points;
+        EXPECT_TRUE(t->m_dcValues.empty()) << points;
+    }
+    ASSERT_TRUE(t->CreateDCValues(CTrace::kMaxDCValues));
+    EXPECT_EQ(t->m_dcValues.size(), static_cast<size_t>(CTrace::kMaxDCValues));
+    // Emptied, the room stays for the next sweep.
+    t->ClearDCValues();
+    EXPECT_TRUE(t->m_dcValues.empty());
+    EXPECT_GE(t->m_dcValues.capacity(), static_cast<size_t>(CTrace::kMaxDCValues));
+    EXPECT_FALSE(t->TraceAddDCPoint(0));
+}

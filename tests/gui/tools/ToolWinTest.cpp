@@ -80,17 +80,7 @@ const SToolItem kToolItems[] = {
 // A shown window of the document's kind, laid out.
 TToolWinForm* Open(CGuiDoc* doc, int kind)
 {
-    doc->ToolExecute(true, kind);
-    TToolWinForm* w = doc->GetToolWinForm(kind);
-    EXPECT_NE(w, nullptr) << kind;
-    if (w) {
-        if (w->SubWindow())
-            w->SubWindow()->resize(700, 480);
-        else
-            w->resize(640, 420);
-        QApplication::processEvents();
-    }
-    return w;
+    return guitest::OpenToolWin(doc, kind);
 }
 
 TEST(ToolWin, EveryKindOpensFromTheGraphWindowsToolItemsWithItsControls)
