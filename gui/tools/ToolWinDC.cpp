@@ -4,6 +4,7 @@
 
 #include "ToolWin.h"
 
+#include "Calc.h"
 #include "CirView.h"
 #include "DCSweepThread.h"
 #include "Doc.h"
