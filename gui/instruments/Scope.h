@@ -21,6 +21,7 @@ class QListWidget;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class QTabWidget;
 class QTimer;
 class QToolBar;
@@ -69,10 +70,17 @@ public:
     // The console line: Enter sends, Escape empties; a handled key becomes 0.
     void LogComboBoxKeyPress(QObject* sender, char& key);
 
-    // Reading waveforms and screenshots, the channel panels and the wave
-    // generator come later; until then they record their calls.
+    // Reads the checked channels, pods and buses into Scope traces of the
+    // active document; a failure is told in a box unless a script runs.
     void ReadData();
+    // Fetches the instrument's display into the Screenshot page.
     void ReadScreenshot();
+    // The shown picture to the clipboard (0) or a BMP, JPG or PNG file (1-3).
+    void CopyImage(int tag);
+    // The digital channels of bus b's bit list as a set (bit n for Dn).
+    int GetBusMask(int bus) const;
+    // The channel panels and the wave generator come later; until then
+    // they record their calls.
     void WGSend();
     void AnalogSelect(int index);
     void DigitalSelect(int index);
@@ -154,8 +162,10 @@ public:
     QListWidget* SegmIndexListBox;
     QCheckBox* FastFrameCheckBox;
     QLineEdit* FastFrameCountEdit;
+    QScrollArea* ScreenshotArea;
     QLabel* ScreenshotImage;
     QPushButton* ReadScreenshotBtn;
+    QMenu* ScopeImagePopupMenu;
     QCheckBox* WGCheckBox;
     QCheckBox* WGInterpolateCheckBox;
     QComboBox* WGSourceComboBox;

@@ -15,7 +15,7 @@ TEST(ScopeReadLock, AThreadWaitingForTheStoreFindsCompleteTraces)
     ReadBench b("reply :WAV:POIN? => 300\\n\nreply :WAV:TYPE? => NORM\\n\nreply :WAV:UNS? => 0\\n\n"
                 "reply :WAV:BYT? => LSBF\\n\nreply :WAV:FORM? => WORD\\n\n"
                 "reply :WAV:PRE? => 1,0,300,1,1.0E-6,0,0,1.0E-3,0,0\\n\n"
-                "sine :WAV:DATA? lsbf 300 0 1000 2\n",
+                "sine :WAV:DATA? => lsbf 300 0 1000 2\n",
                 2);
     b.reader.m_checked[0] = b.reader.m_checked[1] = true;
     std::mutex m;

@@ -27,7 +27,7 @@ TEST(ScopeRead, AgilentSegmentsBecomeStoredRunsWithTheirTimeTags)
 {
     using scoperead_bench::ReadBench;
     ReadBench b("reply :WAV:SEGM:COUNT? => 3\\n\n" + scoperead_test::AgilentChannel(1, 3) +
-                    "words :WAV:DATA? lsbf => 100 200 300\n",
+                    "words :WAV:DATA? => lsbf 100 200 300\n",
                 2);
     b.config.m_segmented = true;
     b.reader.m_checked[0] = b.reader.m_checked[1] = true;
@@ -70,7 +70,7 @@ TEST(ScopeRead, AgilentUnsignedWordsMostSignificantFirst)
     ReadBench b("reply :WAV:POIN? => 2\\n\nreply :WAV:TYPE? => NORM\\n\nreply :WAV:UNS? => 1\\n\n"
                 "reply :WAV:BYT? => MSBF\\n\nreply :WAV:FORM? => WORD\\n\n"
                 "reply :WAV:PRE? => 1,0,2,1,1.0E-6,0,0,1.0E-2,0,32768\\n\n"
-                "words :WAV:DATA? msbf => 32768 32868\n",
+                "words :WAV:DATA? => msbf 32768 32868\n",
                 2);
     b.reader.m_checked[0] = true;
     b.reader.m_pointsMode = 1;
@@ -123,7 +123,7 @@ TEST(ScopeRead, TektronixFastFramesAreStoredRunsShiftedByTheTimeBetween)
                 "reply :HOR:FAST:TIMES:BETW:CH2? 1,1 => \"0:0:0.000 0 0 0\"\\n\n"
                 "reply :HOR:FAST:TIMES:BETW:CH2? 2,1 => \"0:0:0.001 500 0 0\"\\n\n"
                 "reply :HOR:FAST:TIMES:BETW:CH2? 3,1 => \"0:1:2.500 0 0 0\"\\n\n"
-                "words :CURVE? lsbf => -250 250 1 2 3 4\n",
+                "words :CURVE? => lsbf -250 250 1 2 3 4\n",
                 3);
     b.config.m_segmented = true;
     b.config.m_digitalCount = 16;
@@ -161,7 +161,7 @@ TEST(ScopeRead, TektronixTenFramesComeFromOneBlockAndFramesPastTheBlockAreNotRea
                 "reply :HOR:FAST:TIMES:BETW:CH1? 1,1 => 0:0:0.000 0 0 0\\n\n"
                 "reply :HOR:FAST:TIMES:BETW:CH1? 2,1 => 0:0:0.001 0 0 0\\n\n"
                 "reply :HOR:FAST:TIMES:BETW:CH1? 3,1 => 0:0:0.002 0 0 0\\n\n"
-                "words :CURVE? lsbf => 1 2 3 4 5 6 7 8 9 10\n",
+                "words :CURVE? => lsbf 1 2 3 4 5 6 7 8 9 10\n",
                 4);
     b.config.m_segmented = true;
     b.reader.m_checked[0] = true;

@@ -22,12 +22,12 @@
 // unless told otherwise:
 //   block COMMAND => TEXT   the escaped TEXT
 //   bytes COMMAND => B ...  bytes (pod samples), decimal
-//   words COMMAND msbf|lsbf => V ...   16-bit samples
-//   sine COMMAND msbf|lsbf N CENTER AMPLITUDE CYCLES   N 16-bit samples
-//   wavedesc COMMAND TYPE ORDER GAIN OFFSET INTERVAL => V ...   a LeCroy
+//   words COMMAND => msbf|lsbf V ...   16-bit samples
+//   sine COMMAND => msbf|lsbf N CENTER AMPLITUDE CYCLES   N 16-bit samples
+//   wavedesc COMMAND => TYPE ORDER GAIN OFFSET INTERVAL V ...   a LeCroy
 //                           descriptor (COMM_TYPE 0 bytes, 1 words) and V
-//   png COMMAND W H         a PNG picture of W x H, bare (no block)
-//   pngblock COMMAND W H    the same in a block
+//   png COMMAND => W H      a PNG picture of W x H, bare (no block)
+//   pngblock COMMAND => W H the same in a block
 
 #include "VisaApi.h"
 
@@ -291,17 +291,56 @@ inline std::string Png(int w, int h, size_t total = 0)
     return png + end;
 }
 
-// The numbers after "=>" of a statement.
-inline std::vector<long> NumbersAfterArrow(const std::string& line)
+inline bool IsBinaryStatement(const std::string& word)
 {
-    std::vector<long> v;
-    const size_t arrow = line.find("=>");
-    if (arrow == std::string::npos)
+    for (const char* w : {"block", "bytes", "words", "sine", "wavedesc", "png", "pngblock"})
+        if (word == w)
+            return true;
+    return false;
+}
+
+// The reply of a binary statement from what follows its "=>".
+inline std::string BinaryReply(const std::string& word, const std::string& args)
+{
+    if (word == "block")
+        return Block(Unescape(args));
+    std::istringstream in(args);
+    const auto rest = [&in] {
+        std::vector<long> v;
+        for (long x = 0; in >> x;)
+            v.push_back(x);
         return v;
-    std::istringstream in(line.substr(arrow + 2));
-    for (long x = 0; in >> x;)
-        v.push_back(x);
-    return v;
+    };
+    if (word == "bytes") {
+        std::string bytes;
+        for (long v : rest())
+            bytes += static_cast<char>(v);
+        return Block(bytes);
+    }
+    if (word == "words" || word == "sine") {
+        std::string order;
+        in >> order;
+        std::vector<long> values;
+        if (word == "sine") {
+            int n = 0;
+            double center = 0, amplitude = 0, cycles = 1;
+            in >> n >> center >> amplitude >> cycles;
+            values = Sine(std::clamp(n, 0, 1 << 24), center, amplitude, cycles);
+        } else {
+            values = rest();
+        }
+        return Block(Words(values, order == "msbf"));
+    }
+    if (word == "wavedesc") {
+        int type = 0, order = 0;
+        float gain = 1, offset = 0, interval = 1;
+        in >> type >> order >> gain >> offset >> interval;
+        return Block(WaveDesc(type, order, gain, offset, interval, rest()));
+    }
+    int w = 0, h = 0;
+    in >> w >> h;
+    const std::string png = Png(std::clamp(w, 1, 4000), std::clamp(h, 1, 4000));
+    return word == "png" ? png : Block(png);
 }
 
 class Bench {
@@ -344,44 +383,12 @@ public:
                     reply = Unescape(reply);
                 }
                 m_resources.back().replies[command] = reply;
-            } else if (word == "block" && !m_resources.empty()) {
-                std::string command;
-                words >> command;
+            } else if (IsBinaryStatement(word) && !m_resources.empty()) {
                 const size_t arrow = line.find(" => ");
-                m_resources.back().replies[command] =
-                    Block(arrow == std::string::npos ? "" : Unescape(line.substr(arrow + 4)));
-            } else if (word == "bytes" && !m_resources.empty()) {
-                std::string command, bytes;
-                words >> command;
-                for (long v : NumbersAfterArrow(line))
-                    bytes += static_cast<char>(v);
-                m_resources.back().replies[command] = Block(bytes);
-            } else if ((word == "words" || word == "sine") && !m_resources.empty()) {
-                std::string command, order;
-                words >> command >> order;
-                std::vector<long> values;
-                if (word == "sine") {
-                    int n = 0;
-                    double center = 0, amplitude = 0, cycles = 1;
-                    words >> n >> center >> amplitude >> cycles;
-                    values = Sine(n, center, amplitude, cycles);
-                } else {
-                    values = NumbersAfterArrow(line);
-                }
-                m_resources.back().replies[command] = Block(Words(values, order == "msbf"));
-            } else if (word == "wavedesc" && !m_resources.empty()) {
-                std::string command;
-                int type = 0, order = 0;
-                float gain = 1, offset = 0, interval = 1;
-                words >> command >> type >> order >> gain >> offset >> interval;
-                m_resources.back().replies[command] =
-                    Block(WaveDesc(type, order, gain, offset, interval, NumbersAfterArrow(line)));
-            } else if ((word == "png" || word == "pngblock") && !m_resources.empty()) {
-                std::string command;
-                int w = 0, h = 0;
-                words >> command >> w >> h;
-                const std::string png = Png(std::clamp(w, 1, 4000), std::clamp(h, 1, 4000));
-                m_resources.back().replies[command] = word == "png" ? png : Block(png);
+                const size_t from = line.find(word) + word.size() + 1;
+                if (arrow == std::string::npos || arrow < from)
+                    continue;
+                m_resources.back().replies[line.substr(from, arrow - from)] = BinaryReply(word, line.substr(arrow + 4));
             } else if (word == "chunk") {
                 words >> m_chunk;
             } else if (word == "fail") {
