@@ -59,13 +59,6 @@ T* NamedScopeControl(T* control, const char* name)
     return control;
 }
 
-QListWidget* NewScopeCheckList(QWidget* parent, const char* name)
-{
-    auto* list = NamedScopeControl(new QListWidget(parent), name);
-    list->setMinimumWidth(150);
-    return list;
-}
-
 // Empties a check list and gives it count unchecked empty entries.
 void RefillScopeCheckList(QListWidget* list, int count)
 {
@@ -308,87 +301,14 @@ void TScopeForm::BuildPages()
     SequenceTabSheet = ui::AddPage(ScopePageControl, QStringLiteral("SequenceTabSheet"), QStringLiteral("Sequence"));
     ShowScopePage(SequenceTabSheet, false);
 
+    BuildChannelPages();
+
     const auto label = [](QWidget* parent, const char* name, const char* text) {
         return NamedScopeControl(new QLabel(QString::fromUtf8(text), parent), name);
     };
     const auto edit = [](QWidget* parent, const char* name) {
         return NamedScopeControl(new QLineEdit(parent), name);
     };
-    AnalogCheckListBox = NewScopeCheckList(AnalogTabSheet, "AnalogCheckListBox");
-    AnalogLabelLabel = label(AnalogTabSheet, "AnalogLabelLabel", "Label");
-    AnalogLabelEdit = edit(AnalogTabSheet, "AnalogLabelEdit");
-    AnalogScaleLabel = label(AnalogTabSheet, "AnalogScaleLabel", "Scale");
-    AnalogScaleEdit = edit(AnalogTabSheet, "AnalogScaleEdit");
-    AnalogOffsetLabel = label(AnalogTabSheet, "AnalogOffsetLabel", "Offset");
-    AnalogOffsetEdit = edit(AnalogTabSheet, "AnalogOffsetEdit");
-    ShowLabelsCheckBox = NamedScopeControl(new QCheckBox(QStringLiteral("Show labels"), AnalogTabSheet),
-                                           "ShowLabelsCheckBox");
-    auto* analog = new QGridLayout(AnalogTabSheet);
-    analog->addWidget(AnalogCheckListBox, 0, 0, 5, 1);
-    analog->addWidget(AnalogLabelLabel, 0, 1);
-    analog->addWidget(AnalogLabelEdit, 0, 2);
-    analog->addWidget(AnalogScaleLabel, 1, 1);
-    analog->addWidget(AnalogScaleEdit, 1, 2);
-    analog->addWidget(AnalogOffsetLabel, 2, 1);
-    analog->addWidget(AnalogOffsetEdit, 2, 2);
-    analog->addWidget(ShowLabelsCheckBox, 3, 1, 1, 2);
-    analog->setRowStretch(4, 1);
-    ui::Connect(AnalogCheckListBox, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!m_updating)
-            AnalogSelect(row);
-    });
-
-    DigitalCheckListBox = NewScopeCheckList(DigitalTabSheet, "DigitalCheckListBox");
-    DigitalLabelEdit = edit(DigitalTabSheet, "DigitalLabelEdit");
-    DigitalPositionComboBox = NamedScopeControl(new QComboBox(DigitalTabSheet), "DigitalPositionComboBox");
-    DigitalPositionComboBox->setEditable(true);
-    for (int i = 0; i < 32; ++i)
-        DigitalPositionComboBox->addItem(QString::number(i));
-    auto* digital = new QGridLayout(DigitalTabSheet);
-    digital->addWidget(DigitalCheckListBox, 0, 0, 3, 1);
-    digital->addWidget(label(DigitalTabSheet, "DigitalLabelLabel", "Label"), 0, 1);
-    digital->addWidget(DigitalLabelEdit, 0, 2);
-    digital->addWidget(label(DigitalTabSheet, "DigitalPositionLabel", "Position"), 1, 1);
-    digital->addWidget(DigitalPositionComboBox, 1, 2);
-    digital->setRowStretch(2, 1);
-    ui::Connect(DigitalCheckListBox, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!m_updating)
-            DigitalSelect(row);
-    });
-
-    BusCheckListBox = NewScopeCheckList(BusTabSheet, "BusCheckListBox");
-    BusLabelEdit = edit(BusTabSheet, "BusLabelEdit");
-    BusBitsListBox = NamedScopeControl(new QListWidget(BusTabSheet), "BusBitsListBox");
-    auto* bus = new QGridLayout(BusTabSheet);
-    bus->addWidget(BusCheckListBox, 0, 0, 3, 1);
-    bus->addWidget(label(BusTabSheet, "BusLabelLabel", "Label"), 0, 1);
-    bus->addWidget(BusLabelEdit, 0, 2);
-    bus->addWidget(label(BusTabSheet, "BusBitsLabel", "Bits"), 1, 1, Qt::AlignTop);
-    bus->addWidget(BusBitsListBox, 1, 2, 2, 1);
-    ui::Connect(BusCheckListBox, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!m_updating)
-            BusSelect(row);
-    });
-
-    SegmCheckBox = NamedScopeControl(new QCheckBox(QStringLiteral("Segmented"), SegmTabSheet), "SegmCheckBox");
-    SegmCountEdit = edit(SegmTabSheet, "SegmCountEdit");
-    SegmIndexListBox = NamedScopeControl(new QListWidget(SegmTabSheet), "SegmIndexListBox");
-    auto* segm = new QGridLayout(SegmTabSheet);
-    segm->addWidget(SegmCheckBox, 0, 0, 1, 2);
-    segm->addWidget(label(SegmTabSheet, "SegmCountLabel", "Count"), 1, 0);
-    segm->addWidget(SegmCountEdit, 1, 1);
-    segm->addWidget(SegmIndexListBox, 0, 2, 3, 1);
-    segm->setRowStretch(2, 1);
-
-    FastFrameCheckBox =
-        NamedScopeControl(new QCheckBox(QStringLiteral("Fast Frame"), FastFrameTabSheet), "FastFrameCheckBox");
-    FastFrameCountEdit = edit(FastFrameTabSheet, "FastFrameCountEdit");
-    auto* fast = new QGridLayout(FastFrameTabSheet);
-    fast->addWidget(FastFrameCheckBox, 0, 0, 1, 2);
-    fast->addWidget(label(FastFrameTabSheet, "FastFrameCountLabel", "Count"), 1, 0);
-    fast->addWidget(FastFrameCountEdit, 1, 1);
-    fast->setRowStretch(2, 1);
-    fast->setColumnStretch(2, 1);
 
     // The picture keeps its size; the window grows to it when asked to,
     // never the layout.
@@ -982,21 +902,6 @@ int TScopeForm::GetBusMask(int bus) const
 void TScopeForm::WGSend()
 {
     m_calls.Record("WGSend");
-}
-
-void TScopeForm::AnalogSelect(int index)
-{
-    m_calls.Record("AnalogSelect " + std::to_string(index));
-}
-
-void TScopeForm::DigitalSelect(int index)
-{
-    m_calls.Record("DigitalSelect " + std::to_string(index));
-}
-
-void TScopeForm::BusSelect(int index)
-{
-    m_calls.Record("BusSelect " + std::to_string(index));
 }
 
 void TScopeForm::UpdateWG(bool layout)

@@ -18,6 +18,7 @@
 //   log PATH                every open, close, write and attribute is
 //                           appended to PATH as a line
 // A reply may answer a command without "?" too (an image after "SCDP").
+// A setting "HEADER VALUE" changes the reply to "HEADER?" when there is one.
 // Binary replies, each an IEEE 488.2 definite-length block and a line feed
 // unless told otherwise:
 //   block COMMAND => TEXT   the escaped TEXT
@@ -479,6 +480,7 @@ public:
         m_pending.clear();
         m_pendingAt = 0;
         m_pendingReply = false;
+        Remember(*r, command);
         const auto found = r->replies.find(command);
         if (found != r->replies.end() && found->second != kNoReply) {
             m_pending = found->second;
@@ -529,6 +531,19 @@ public:
     int Reads() const { return m_reads; }
 
 private:
+    // A setting "HEADER VALUE" whose query "HEADER?" the instrument
+    // answers is answered with VALUE from now on, as an instrument keeps
+    // what it was set to.
+    static void Remember(Resource& r, const std::string& command)
+    {
+        const size_t blank = command.find(' ');
+        if (command.find('?') != std::string::npos || blank == std::string::npos || blank == 0)
+            return;
+        const auto query = r.replies.find(command.substr(0, blank) + "?");
+        if (query != r.replies.end() && query->second != kNoReply)
+            query->second = command.substr(blank + 1) + "\n";
+    }
+
     bool Fails(const std::string& kind)
     {
         const int n = ++m_calls[kind];
