@@ -550,6 +550,11 @@ void TScopeForm::BusSelect(int index)
     const bool on = index >= 0 && index < CScopeConfig::kBus;
     for (QWidget* w : std::initializer_list<QWidget*>{BusLabelEdit, BusPositionComboBox, BusUnsignComboBox})
         w->setEnabled(on);
+    // Only Tektronix buses have a position.
+    const bool position = Maker() == 3 || Maker() == 4;
+    BusPositionComboBox->setVisible(position);
+    if (auto* caption = BusGroupBox->findChild<QLabel*>(QStringLiteral("BusPositionLabel")))
+        caption->setVisible(position);
     ui::CFlagHold filling(m_updating);
     if (!on) {
         BusLabelEdit->clear();

@@ -265,6 +265,10 @@ TEST(ScopePanels, SegmentCountAndIndexFollowTheInstrument)
                               f->SegmIndexListBox->visualItemRect(fourth).center());
             EXPECT_EQ(bench.Writes(), (std::vector<std::string>{":ACQ:SEGM:IND 4", ":ACQ:SEGM:IND?"}));
             EXPECT_EQ(f->SegmIndexListBox->currentRow(), 3);
+            bench.Forget();
+            QTest::mouseClick(f->SegmCheckBox, Qt::LeftButton);
+            EXPECT_EQ(bench.Writes(), std::vector<std::string>{":ACQ:MODE SEGM"});
+            EXPECT_TRUE(f->Config().m_segmented);
             // A count past any memory builds no list.
             scope_panels_test::Enter(f->SegmCountEdit, "2000000");
             EXPECT_EQ(f->SegmIndexListBox->count(), 5);
