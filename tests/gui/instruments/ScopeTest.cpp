@@ -592,6 +592,28 @@ TEST(ScopeWindow, AScreenshotIsShownGrowsTheWindowAndIsCopiedAndSaved)
     });
 }
 
+TEST(ScopeWindow, APictureOfTwiceTheChunkIsShownAndTheWindowGrowsToItsHeight)
+{
+    guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
+        scope_window_test::Bench bench("resource L::INSTR lecroy\n");
+        TScopeForm* f = scope_window_test::ScopeOn();
+        ASSERT_EQ(f->Maker(), 5);
+        f->PageControl->setCurrentWidget(f->DataTabSheet);
+        QApplication::processEvents();
+        const QSize page = f->DataTabSheet->size();
+        const QSize window = f->size();
+        const int w = 10, h = page.height() + 20;
+        bench.Play("resource L::INSTR lecroy\npng SCDP => " + std::to_string(w) + " " + std::to_string(h) +
+                   " 20000\n");
+        ASSERT_LT(visasim::Png(w, h).size(), 20000u);
+        f->ImageActionExecute(nullptr);
+        EXPECT_EQ(f->StatusText(), "OK");
+        EXPECT_EQ(f->ScreenshotImage->pixmap().size(), QSize(w, h));
+        EXPECT_EQ(f->size(), QSize(window.width(), window.height() + 26));
+    });
+}
+
 TEST(ScopeWindow, ATektronixWithoutItsDriveIsToldToInsertIt)
 {
     guitest::WithProgram([] {

@@ -27,7 +27,8 @@
 //   sine COMMAND => msbf|lsbf N CENTER AMPLITUDE CYCLES   N 16-bit samples
 //   wavedesc COMMAND => TYPE ORDER GAIN OFFSET INTERVAL V ...   a LeCroy
 //                           descriptor (COMM_TYPE 0 bytes, 1 words) and V
-//   png COMMAND => W H      a PNG picture of W x H, bare (no block)
+//   png COMMAND => W H [N]  a PNG picture of W x H, bare (no block), padded
+//                           to N bytes when N is larger than the picture
 //   pngblock COMMAND => W H the same in a block
 
 #include "VisaApi.h"
@@ -339,8 +340,9 @@ inline std::string BinaryReply(const std::string& word, const std::string& args)
         return Block(WaveDesc(type, order, gain, offset, interval, rest()));
     }
     int w = 0, h = 0;
-    in >> w >> h;
-    const std::string png = Png(std::clamp(w, 1, 4000), std::clamp(h, 1, 4000));
+    size_t total = 0;
+    in >> w >> h >> total;
+    const std::string png = Png(std::clamp(w, 1, 4000), std::clamp(h, 1, 4000), std::min<size_t>(total, 1 << 26));
     return word == "png" ? png : Block(png);
 }
 
