@@ -2,6 +2,7 @@
 
 #include "Action.h"
 #include "Cmp.h"
+#include "Doc.h"
 #include "DocHost.h"
 #include "DocViews.h"
 #include "FlagHold.h"

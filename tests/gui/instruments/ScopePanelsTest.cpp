@@ -1,6 +1,7 @@
 #include "ScopeWindowBench.h"
 
 #include "Data.h"
+#include "Doc.h"
 #include "DocHost.h"
 #include "GuiDoc.h"
 #include "Trace.h"

@@ -4,6 +4,7 @@
 #include "Action.h"
 #include "Clipboard.h"
 #include "Data.h"
+#include "Doc.h"
 #include "DocHost.h"
 #include "Globals.h"
 #include "GuiDoc.h"
