@@ -334,3 +334,32 @@ TEST(ScopePanels, WhatThePagesSetIsReadBackAndRead)
         EXPECT_EQ(bus->GetData(0)->m_count, 8);
     });
 }
+
+TEST(ScopePanels, GroupSwitchesLabelsAndShownLabelsOfAnAgilent)
+{
+    guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
+        scope_window_test::Bench bench("resource K::INSTR keysight\n");
+        TScopeForm* f = scope_panels_test::Scanned(bench);
+        QTest::mouseClick(f->AllDigBtn, Qt::LeftButton);
+        EXPECT_EQ(bench.Writes(), (std::vector<std::string>{":POD1:DISP 1", ":POD2:DISP 1"}));
+        for (int d = 0; d < 16; ++d)
+            EXPECT_TRUE(f->Config().m_digital[d].shown) << d;
+        EXPECT_EQ(f->DigitalCheckListBox->item(15)->checkState(), Qt::Checked);
+        bench.Forget();
+        QTest::mouseClick(f->AllBusBtn, Qt::LeftButton);
+        EXPECT_EQ(bench.Writes(), (std::vector<std::string>{":BUS1:DISP 1", ":BUS2:DISP 1"}));
+        EXPECT_EQ(f->BusCheckListBox->item(1)->checkState(), Qt::Checked);
+        f->BusCheckListBox->setCurrentRow(1);
+        bench.Forget();
+        scope_panels_test::Enter(f->BusLabelEdit, "DATA");
+        EXPECT_EQ(bench.Writes(), (std::vector<std::string>{":BUS2:LAB \"DATA\"", ":BUS2:LAB?"}));
+        EXPECT_EQ(f->BusCheckListBox->item(1)->text(), "B2  :  DATA");
+        bench.Forget();
+        QTest::mouseClick(f->ShowLabelsCheckBox, Qt::LeftButton);
+        EXPECT_EQ(bench.Writes(), std::vector<std::string>{":DISP:LAB 0"});
+        EXPECT_FALSE(f->Config().m_showLabels);
+        EXPECT_EQ(f->StatusText(), "OK");
+        EXPECT_TRUE(bench.Balanced());
+    });
+}
