@@ -39,6 +39,8 @@ editing instruments
 editing results
 editing tools
 editing windows
+instruments dialogs
+instruments import
 results editing
 results editor
 results tools

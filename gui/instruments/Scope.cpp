@@ -2,16 +2,28 @@
 
 #include "Action.h"
 #include "Cmp.h"
+#include "Doc.h"
 #include "DocHost.h"
+#include "DocViews.h"
 #include "FlagHold.h"
 #include "Globals.h"
 #include "Guard.h"
+#include "GuiDoc.h"
+#include "GuiTran.h"
 #include "QtText.h"
+#include "SaveImage.h"
 #include "ScopeCommands.h"
+#include "ScopeRead.h"
+#include "ScopeSamples.h"
 #include "ScopeSettings.h"
+#include "ScopeShot.h"
+#include "SettingsView.h"
 #include "TabPage.h"
 #include "Utils.h"
 #include "WinPlacement.h"
+#include "Trace.h"
+#include "Traces.h"
+#include "Tran.h"
 #include "globals.h"
 #include "xml.h"
 
@@ -19,13 +31,16 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPixmap>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -43,13 +58,6 @@ T* NamedScopeControl(T* control, const char* name)
 {
     control->setObjectName(QString::fromUtf8(name));
     return control;
-}
-
-QListWidget* NewScopeCheckList(QWidget* parent, const char* name)
-{
-    auto* list = NamedScopeControl(new QListWidget(parent), name);
-    list->setMinimumWidth(150);
-    return list;
 }
 
 // Empties a check list and gives it count unchecked empty entries.
@@ -78,6 +86,70 @@ int SelectFirstScopeEntry(QListWidget* list)
         list->setCurrentRow(0);
     return list->currentRow();
 }
+
+// A read's document: its transient result set and run view, and the
+// settings window's refreshes.
+class CScopeDocTarget : public CScopeReadTarget {
+public:
+    explicit CScopeDocTarget(CGuiDoc* doc) : m_doc(doc) {}
+    CTran* Store() override { return m_doc->m_doc ? m_doc->m_doc->m_tran : nullptr; }
+    void BeginRead() override
+    {
+        m_doc->OpenTran(true, false);
+        if (CGuiTran* view = m_doc->m_tranGuiTran)
+            view->CreateRun();
+        CTraces* traces = Store()->m_traces;
+        m_before = traces->GetSize();
+        for (int i = 0; i < traces->GetSize(); ++i)
+            traces->At(i)->m_selected = false;
+        traces->SetChanged(false);
+    }
+    void AddScopeTrace(CTrace* trace) override { m_doc->AddTrace(trace, kScopeTraceType, 0, "Scope"); }
+    void DropStoredRuns() override
+    {
+        if (CGuiTran* view = m_doc->m_tranGuiTran) {
+            view->DeleteAllStorage(true, false);
+            view->DeleteEmptyStorage();
+        }
+        if (CSettingsView* settings = DocViews().Settings()) {
+            settings->UpdateTraceCheckAll();
+            settings->UpdateTranTraces();
+        }
+    }
+    void ShowStoredRun(int id) override
+    {
+        if (CGuiTran* view = m_doc->m_tranGuiTran)
+            view->m_shownRun = id;
+    }
+    void EndRead(bool ok) override
+    {
+        CSettingsView* settings = DocViews().Settings();
+        if (ok) {
+            if (settings)
+                settings->SelectNewTraces();
+            if (m_before == 0)
+                DocViews().FitScreen(m_doc, true);
+            if (CGuiTran* view = m_doc->m_tranGuiTran) {
+                view->DrawTran(true);
+                view->RecalcMath();
+            }
+            m_doc->NewTrace(true);
+            m_doc->Modified();
+        }
+        if (settings) {
+            settings->UpdateStorage();
+            settings->UpdateTraceCheckAll();
+            settings->UpdateTranTraces();
+        }
+        m_doc->UpdateMemoryStatus();
+    }
+    double LogicLow() override { return m_doc->m_doc ? m_doc->m_doc->low : 0; }
+    double LogicHigh() override { return m_doc->m_doc ? m_doc->m_doc->high : 1; }
+
+private:
+    CGuiDoc* m_doc;
+    int m_before = 0;
+};
 
 }  // namespace
 
@@ -183,6 +255,19 @@ void TScopeForm::BuildActions()
     m_runLeCroy->setVisible(false);
     for (ui::TAction* a : {SingleAction, StopAction, ImageAction, UpdateAction, WriteAction})
         ScopeToolBar->addAction(a);
+    ScopeImagePopupMenu = NamedScopeControl(new QMenu(this), "ScopeImagePopupMenu");
+    ui::Connect(ScopeImagePopupMenu->addAction(QStringLiteral("Read screenshot")), &QAction::triggered, this,
+                [this] { ImageActionExecute(ScopeImagePopupMenu); });
+    ScopeImagePopupMenu->addSeparator();
+    const char* const saves[] = {"Copy to clipboard", "Save as BMP...", "Save as JPG...", "Save as PNG..."};
+    for (int tag = 0; tag < 4; ++tag)
+        ui::Connect(ScopeImagePopupMenu->addAction(QString::fromUtf8(saves[tag])), &QAction::triggered, this,
+                    [this, tag] { CopyImage(tag); });
+    if (auto* shot = qobject_cast<QToolButton*>(ScopeToolBar->widgetForAction(ImageAction))) {
+        shot->setObjectName(QStringLiteral("ImageToolButton"));
+        shot->setMenu(ScopeImagePopupMenu);
+        shot->setPopupMode(QToolButton::MenuButtonPopup);
+    }
     ScopeToolBar->addSeparator();
     ScopeToolBar->addAction(SettingsAction);
 }
@@ -217,95 +302,30 @@ void TScopeForm::BuildPages()
     SequenceTabSheet = ui::AddPage(ScopePageControl, QStringLiteral("SequenceTabSheet"), QStringLiteral("Sequence"));
     ShowScopePage(SequenceTabSheet, false);
 
+    BuildChannelPages();
+
     const auto label = [](QWidget* parent, const char* name, const char* text) {
         return NamedScopeControl(new QLabel(QString::fromUtf8(text), parent), name);
     };
     const auto edit = [](QWidget* parent, const char* name) {
         return NamedScopeControl(new QLineEdit(parent), name);
     };
-    AnalogCheckListBox = NewScopeCheckList(AnalogTabSheet, "AnalogCheckListBox");
-    AnalogLabelLabel = label(AnalogTabSheet, "AnalogLabelLabel", "Label");
-    AnalogLabelEdit = edit(AnalogTabSheet, "AnalogLabelEdit");
-    AnalogScaleLabel = label(AnalogTabSheet, "AnalogScaleLabel", "Scale");
-    AnalogScaleEdit = edit(AnalogTabSheet, "AnalogScaleEdit");
-    AnalogOffsetLabel = label(AnalogTabSheet, "AnalogOffsetLabel", "Offset");
-    AnalogOffsetEdit = edit(AnalogTabSheet, "AnalogOffsetEdit");
-    ShowLabelsCheckBox = NamedScopeControl(new QCheckBox(QStringLiteral("Show labels"), AnalogTabSheet),
-                                           "ShowLabelsCheckBox");
-    auto* analog = new QGridLayout(AnalogTabSheet);
-    analog->addWidget(AnalogCheckListBox, 0, 0, 5, 1);
-    analog->addWidget(AnalogLabelLabel, 0, 1);
-    analog->addWidget(AnalogLabelEdit, 0, 2);
-    analog->addWidget(AnalogScaleLabel, 1, 1);
-    analog->addWidget(AnalogScaleEdit, 1, 2);
-    analog->addWidget(AnalogOffsetLabel, 2, 1);
-    analog->addWidget(AnalogOffsetEdit, 2, 2);
-    analog->addWidget(ShowLabelsCheckBox, 3, 1, 1, 2);
-    analog->setRowStretch(4, 1);
-    ui::Connect(AnalogCheckListBox, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!m_updating)
-            AnalogSelect(row);
-    });
 
-    DigitalCheckListBox = NewScopeCheckList(DigitalTabSheet, "DigitalCheckListBox");
-    DigitalLabelEdit = edit(DigitalTabSheet, "DigitalLabelEdit");
-    DigitalPositionComboBox = NamedScopeControl(new QComboBox(DigitalTabSheet), "DigitalPositionComboBox");
-    DigitalPositionComboBox->setEditable(true);
-    for (int i = 0; i < 32; ++i)
-        DigitalPositionComboBox->addItem(QString::number(i));
-    auto* digital = new QGridLayout(DigitalTabSheet);
-    digital->addWidget(DigitalCheckListBox, 0, 0, 3, 1);
-    digital->addWidget(label(DigitalTabSheet, "DigitalLabelLabel", "Label"), 0, 1);
-    digital->addWidget(DigitalLabelEdit, 0, 2);
-    digital->addWidget(label(DigitalTabSheet, "DigitalPositionLabel", "Position"), 1, 1);
-    digital->addWidget(DigitalPositionComboBox, 1, 2);
-    digital->setRowStretch(2, 1);
-    ui::Connect(DigitalCheckListBox, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!m_updating)
-            DigitalSelect(row);
-    });
-
-    BusCheckListBox = NewScopeCheckList(BusTabSheet, "BusCheckListBox");
-    BusLabelEdit = edit(BusTabSheet, "BusLabelEdit");
-    BusBitsListBox = NamedScopeControl(new QListWidget(BusTabSheet), "BusBitsListBox");
-    auto* bus = new QGridLayout(BusTabSheet);
-    bus->addWidget(BusCheckListBox, 0, 0, 3, 1);
-    bus->addWidget(label(BusTabSheet, "BusLabelLabel", "Label"), 0, 1);
-    bus->addWidget(BusLabelEdit, 0, 2);
-    bus->addWidget(label(BusTabSheet, "BusBitsLabel", "Bits"), 1, 1, Qt::AlignTop);
-    bus->addWidget(BusBitsListBox, 1, 2, 2, 1);
-    ui::Connect(BusCheckListBox, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!m_updating)
-            BusSelect(row);
-    });
-
-    SegmCheckBox = NamedScopeControl(new QCheckBox(QStringLiteral("Segmented"), SegmTabSheet), "SegmCheckBox");
-    SegmCountEdit = edit(SegmTabSheet, "SegmCountEdit");
-    SegmIndexListBox = NamedScopeControl(new QListWidget(SegmTabSheet), "SegmIndexListBox");
-    auto* segm = new QGridLayout(SegmTabSheet);
-    segm->addWidget(SegmCheckBox, 0, 0, 1, 2);
-    segm->addWidget(label(SegmTabSheet, "SegmCountLabel", "Count"), 1, 0);
-    segm->addWidget(SegmCountEdit, 1, 1);
-    segm->addWidget(SegmIndexListBox, 0, 2, 3, 1);
-    segm->setRowStretch(2, 1);
-
-    FastFrameCheckBox =
-        NamedScopeControl(new QCheckBox(QStringLiteral("Fast Frame"), FastFrameTabSheet), "FastFrameCheckBox");
-    FastFrameCountEdit = edit(FastFrameTabSheet, "FastFrameCountEdit");
-    auto* fast = new QGridLayout(FastFrameTabSheet);
-    fast->addWidget(FastFrameCheckBox, 0, 0, 1, 2);
-    fast->addWidget(label(FastFrameTabSheet, "FastFrameCountLabel", "Count"), 1, 0);
-    fast->addWidget(FastFrameCountEdit, 1, 1);
-    fast->setRowStretch(2, 1);
-    fast->setColumnStretch(2, 1);
-
-    ScreenshotImage = NamedScopeControl(new QLabel(DataTabSheet), "ScreenshotImage");
+    // The picture keeps its size; the window grows to it when asked to,
+    // never the layout.
+    ScreenshotArea = NamedScopeControl(new QScrollArea(DataTabSheet), "ScreenshotArea");
+    ScreenshotArea->setFrameShape(QFrame::NoFrame);
+    ScreenshotImage = NamedScopeControl(new QLabel, "ScreenshotImage");
+    ScreenshotArea->setWidget(ScreenshotImage);
     ReadScreenshotBtn =
-        NamedScopeControl(new QPushButton(QStringLiteral("Read screenshot"), DataTabSheet), "ReadScreenshotBtn");
+        NamedScopeControl(new QPushButton(QStringLiteral(" Read screenshot "), DataTabSheet), "ReadScreenshotBtn");
+    ReadScreenshotBtn->setFlat(true);
+    ReadScreenshotBtn->setStyleSheet(QStringLiteral("color: navy; text-decoration: underline;"));
     ui::OnClick(ReadScreenshotBtn, [this] { ImageActionExecute(ReadScreenshotBtn); });
     auto* data = new QVBoxLayout(DataTabSheet);
+    data->setContentsMargins(0, 0, 0, 0);
     data->addWidget(ReadScreenshotBtn, 0, Qt::AlignLeft | Qt::AlignTop);
-    data->addWidget(ScreenshotImage, 1);
+    data->addWidget(ScreenshotArea, 1);
 
     WGCheckBox = NamedScopeControl(new QCheckBox(QStringLiteral("Output on"), WGTabSheet), "WGCheckBox");
     WGInterpolateCheckBox =
@@ -751,7 +771,7 @@ void TScopeForm::FormShow()
         WGPointsEdit->setText(ui::toQ(AnsiString().sprintf("%i", m_wgPoints)));
         WGStartEdit->setText(ui::toQ(sprintf3(m_wgStart, 8)));
         WGEndEdit->setText(ui::toQ(sprintf3(m_wgEnd, 8)));
-        ScreenshotImage->hide();
+        ScreenshotArea->hide();
         ReadScreenshotBtn->show();
         ScopePageControl->setCurrentWidget(AnalogTabSheet);
         LogMemo->clear();
@@ -810,31 +830,79 @@ bool TScopeForm::SerializeScope(CXMLNode* node)
 void TScopeForm::ReadData()
 {
     m_calls.Record("ReadData");
+    CDocHost* host = DocHost();
+    CGuiDoc* doc = host ? host->ActiveGuiDoc() : nullptr;
+    if (!doc || !doc->m_doc || !Connect())
+        return;
+    bool ok = false;
+    {
+        CWaitCursor wait;
+        CScopeDocTarget target(doc);
+        CScopeRead read(m_session, m_config, target);
+        read.m_traceMode = m_traceMode;
+        read.m_pointsMode = m_pointsMode;
+        read.m_useScopeScale = m_useScopeScale;
+        read.m_useScopeColor = m_useScopeColor;
+        read.m_busUnsigned = m_busUnsigned;
+        for (int i = 0; i < CScopeConfig::kAnalog; ++i) {
+            const QListWidgetItem* item = AnalogCheckListBox->item(i);
+            read.m_checked[i] = item && item->checkState() == Qt::Checked;
+        }
+        ok = read.Read();
+    }
+    // The store's lock is released by now: a box may wait for the user.
+    if (!ok && StatusText() != QStringLiteral("OK") && !IsScriptRunning())
+        Err("Error", ui::fromQ(StatusText()) + "\nTry again");
 }
 
 void TScopeForm::ReadScreenshot()
 {
     m_calls.Record("ReadScreenshot");
+    std::vector<unsigned char> bytes;
+    ScopeShotEnd end = ScopeShotEnd::Silent;
+    {
+        CWaitCursor wait;
+        end = ReadScopeShot(m_session, m_blackBackground, bytes);
+    }
+    if (end == ScopeShotEnd::NoDrive) {
+        Err("Read screenshot", "Insert flash drive into the front panel USB port (E: drive)\nand try again");
+        return;
+    }
+    if (end != ScopeShotEnd::Image)
+        return;
+    QImage image;
+    // Bytes that are no picture leave the one shown before.
+    if (image.loadFromData(bytes.data(), static_cast<int>(bytes.size()), "PNG")) {
+        ScreenshotImage->setPixmap(QPixmap::fromImage(image));
+        ScreenshotImage->resize(image.size());
+    }
+    ScreenshotArea->show();
+    ReadScreenshotBtn->hide();
+    if (m_expandWindow && !image.isNull()) {
+        const int wider = image.width() + 10 - DataTabSheet->width();
+        const int taller = image.height() + 6 - DataTabSheet->height();
+        if (wider > 0 || taller > 0)
+            resize(width() + std::max(wider, 0), height() + std::max(taller, 0));
+    }
+    AddScopeLog("OK");
+}
+
+void TScopeForm::CopyImage(int tag)
+{
+    const QPixmap shown = ScreenshotImage->pixmap();
+    if (shown.isNull())
+        return;
+    SaveImage(tag, shown.toImage());
+}
+
+int TScopeForm::GetBusMask(int bus) const
+{
+    return bus >= 0 && bus < CScopeConfig::kBus ? ScopeBusMask(m_config.m_bus[bus].bits) : 0;
 }
 
 void TScopeForm::WGSend()
 {
     m_calls.Record("WGSend");
-}
-
-void TScopeForm::AnalogSelect(int index)
-{
-    m_calls.Record("AnalogSelect " + std::to_string(index));
-}
-
-void TScopeForm::DigitalSelect(int index)
-{
-    m_calls.Record("DigitalSelect " + std::to_string(index));
-}
-
-void TScopeForm::BusSelect(int index)
-{
-    m_calls.Record("BusSelect " + std::to_string(index));
 }
 
 void TScopeForm::UpdateWG(bool layout)

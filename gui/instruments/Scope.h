@@ -9,18 +9,23 @@
 #include "Form.h"
 #include "ScopeConfig.h"
 #include "ScopeSession.h"
+#include "ScopeText.h"
+
+#include <functional>
 
 class CCmp;
 class CTrace;
 class CXMLNode;
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class QTabWidget;
 class QTimer;
 class QToolBar;
@@ -69,14 +74,47 @@ public:
     // The console line: Enter sends, Escape empties; a handled key becomes 0.
     void LogComboBoxKeyPress(QObject* sender, char& key);
 
-    // Reading waveforms and screenshots, the channel panels and the wave
-    // generator come later; until then they record their calls.
+    // Reads the checked channels, pods and buses into Scope traces of the
+    // active document; a failure is told in a box unless a script runs.
     void ReadData();
+    // Fetches the instrument's display into the Screenshot page.
     void ReadScreenshot();
-    void WGSend();
+    // The shown picture to the clipboard (0) or a BMP, JPG or PNG file (1-3).
+    void CopyImage(int tag);
+    // The digital channels of bus b's bit list as a set (bit n for Dn).
+    int GetBusMask(int bus) const;
+    // The channel panels: the selected channel into its group box, and
+    // each edit sent to the instrument at once (none: prepared locally).
     void AnalogSelect(int index);
     void DigitalSelect(int index);
     void BusSelect(int index);
+    void AnalogCheckListBoxClickCheck();
+    void DigitalCheckListBoxClickCheck();
+    void BusCheckListBoxClickCheck();
+    void AllAnalogBtnClick(int tag);
+    void AllDigBtnClick(int tag);
+    void AllBusBtnClick(int tag);
+    void AnalogLabelEnter();
+    void AnalogScaleEnter();
+    void AnalogOffsetEnter();
+    void DigitalLabelEnter();
+    void DigitalPositionEnter();
+    void ShowLabelsCheckBoxClick();
+    void SetBusBitsLists(int index);
+    void SendBusBits(int index);
+    void BusAddBitBtnClick();
+    void BusRemoveBitBtnClick();
+    void BusClearBitsBtnClick();
+    void BusLabelEnter();
+    void BusPositionEnter();
+    void BusUnsignComboBoxChange();
+    void SegmCheckBoxClick();
+    void SegmCountEnter();
+    void SegmIndexListBoxClick();
+    void FastFrameCheckBoxClick();
+    void FastFrameCountEnter();
+    // The wave generator comes later; until then it records its calls.
+    void WGSend();
     void UpdateWG(bool layout);
     // The wave generator's source component (null: none), a change of a
     // component's parameters for its preview, and its source trace.
@@ -143,19 +181,37 @@ public:
     QLabel* AnalogOffsetLabel;
     QLineEdit* AnalogOffsetEdit;
     QCheckBox* ShowLabelsCheckBox;
+    QGroupBox* AnalogGroupBox;
+    QLabel* AnalogColorPanel;
+    QPushButton* AllAnalogBtn;
+    QPushButton* NoAnalogBtn;
     QListWidget* DigitalCheckListBox;
+    QGroupBox* DigitalGroupBox;
     QLineEdit* DigitalLabelEdit;
     QComboBox* DigitalPositionComboBox;
+    QPushButton* AllDigBtn;
+    QPushButton* NoDigBtn;
     QListWidget* BusCheckListBox;
+    QGroupBox* BusGroupBox;
     QLineEdit* BusLabelEdit;
+    QComboBox* BusPositionComboBox;
+    QComboBox* BusUnsignComboBox;
     QListWidget* BusBitsListBox;
+    QListWidget* BusBitsSourceListBox;
+    QPushButton* BusAddBitBtn;
+    QPushButton* BusRemoveBitBtn;
+    QPushButton* BusClearBitsBtn;
+    QPushButton* AllBusBtn;
+    QPushButton* NoBusBtn;
     QCheckBox* SegmCheckBox;
     QLineEdit* SegmCountEdit;
     QListWidget* SegmIndexListBox;
     QCheckBox* FastFrameCheckBox;
     QLineEdit* FastFrameCountEdit;
+    QScrollArea* ScreenshotArea;
     QLabel* ScreenshotImage;
     QPushButton* ReadScreenshotBtn;
+    QMenu* ScopeImagePopupMenu;
     QCheckBox* WGCheckBox;
     QCheckBox* WGInterpolateCheckBox;
     QComboBox* WGSourceComboBox;
@@ -194,6 +250,20 @@ private:
     void Acquire(int action);
     void ScopeActionUpdate(ui::TAction* action);
     void ShowScopePage(QWidget* page, bool on);
+    void BuildChannelPages();
+    // Clears the log, connects, runs body and says "OK" when it succeeded;
+    // the sessions are closed again. False when it did not succeed.
+    bool PanelAction(const std::function<bool()>& body);
+    bool Send(const AnsiString& command) { return SendCommand(command.c_str(), true); }
+    // Sends header + " " + text and header + "?"; the reply in reply.
+    bool SetAndAsk(const AnsiString& header, const AnsiString& text, AnsiString& reply);
+    bool LabelAction(ScopeChannel kind, int index, const AnsiString& text, AnsiString& label);
+    void SendChangedChecks(QListWidget* list, ScopeChannel kind, bool* (TScopeForm::*flag)(int));
+    bool* AnalogShown(int i);
+    bool* DigitalShown(int i);
+    bool* BusShown(int i);
+    void LabelEnter(ScopeChannel kind, QListWidget* list, QLineEdit* edit);
+    void AnalogValueEnter(ScopeValue value, QLineEdit* edit);
 
     void AnalogEntry(int index, const AnsiString& text, bool shown) override;
     void DigitalEntry(int index, const AnsiString& text, bool shown) override;

@@ -144,6 +144,29 @@ bool CScopeSession::SetTimeOut(int ms)
     return WriteStatus(m_status);
 }
 
+bool CScopeSession::WriteRaw(const char* command)
+{
+    if (!m_instrOpen)
+        return WriteStatus(-1);
+    m_used = true;
+    const size_t length = std::strlen(command);
+    ViUInt32 written = 0;
+    m_status = m_api.viWrite(m_instr, reinterpret_cast<const unsigned char*>(command),
+                             static_cast<ViUInt32>(length), &written);
+    return WriteStatus(m_status);
+}
+
+ViStatus CScopeSession::ReadRaw(unsigned char* buf, ViUInt32 count, ViUInt32& got)
+{
+    got = 0;
+    if (!m_instrOpen)
+        return m_status = kViErrorTimeout;
+    m_status = m_api.viRead(m_instr, buf, count, &got);
+    if (got > count)
+        got = count;
+    return m_status;
+}
+
 // Reads one reply: on while the library says the buffer filled before the
 // message's end, up to kMaxReply bytes; the rest of a longer reply is read
 // and dropped so that the next query gets its own reply.

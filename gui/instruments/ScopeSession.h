@@ -55,6 +55,12 @@ public:
     // success and without an instrument.
     bool SendCommand(const char* command, bool retry);
     bool SetTimeOut(int ms);
+    // Writes the bytes as they stand and reads no reply (a block or an
+    // image follows); false after logging a failure.
+    bool WriteRaw(const char* command);
+    // One read of at most count bytes; the library's status, also kept in
+    // m_status. An error status without an open instrument session.
+    ViStatus ReadRaw(unsigned char* buf, ViUInt32 count, ViUInt32& got);
     bool WriteStatus(ViStatus status);
     bool ReadStatus(ViStatus status);
     const AnsiString& GetReadStr() const { return m_reply; }

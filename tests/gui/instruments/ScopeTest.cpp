@@ -1,17 +1,29 @@
 #include "GuiTest.h"
+#include "ScopeWindowBench.h"
 
 #include "Action.h"
+#include "Clipboard.h"
+#include "Data.h"
+#include "Doc.h"
+#include "DocHost.h"
 #include "Globals.h"
+#include "GuiDoc.h"
 #include "Main.h"
 #include "Scope.h"
 #include "ScopeSettings.h"
+#include "Trace.h"
+#include "Traces.h"
+#include "Tran.h"
+#include "visa_sim/SimBench.h"
 #include "xml.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -22,122 +34,14 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
-namespace scope_window_test {
-
-std::string Home()
-{
-    return std::getenv("HOME");
-}
-
-// The simulated library as the program's VISA library, playing scenario;
-// its exchanges go to a log file of the test's own.
-struct Bench {
-    explicit Bench(const std::string& scenario)
-    {
-        setenv("ZQ9_VISA_LIBRARY", ZQ9_VISA_SIM_LIBRARY, 1);
-        setenv("ZQ9_VISA_SIM", path.c_str(), 1);
-        Play(scenario);
-    }
-    ~Bench()
-    {
-        unsetenv("ZQ9_VISA_LIBRARY");
-        unsetenv("ZQ9_VISA_SIM");
-    }
-    // The next resource-manager open reads it, with the counters afresh.
-    void Play(const std::string& scenario)
-    {
-        guitest::WriteAll(path, "log " + log + "\n" + scenario + "\n# " + std::to_string(++plays) + "\n");
-    }
-    std::vector<std::string> Lines() const
-    {
-        std::vector<std::string> lines;
-        std::istringstream in(guitest::ReadAll(log));
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
-    }
-    std::vector<std::string> Writes() const
-    {
-        std::vector<std::string> out;
-        for (const std::string& line : Lines())
-            if (line.rfind("write ", 0) == 0)
-                out.push_back(line.substr(6));
-        return out;
-    }
-    // Every session and find list opened was closed again.
-    bool Balanced() const
-    {
-        std::map<std::string, int> open;
-        for (const std::string& line : Lines()) {
-            if (line.rfind("open ", 0) == 0)
-                ++open[line.substr(line.rfind(' ') + 1)];
-            else if (line.rfind("close ", 0) == 0)
-                --open[line.substr(6)];
-        }
-        for (const auto& [handle, count] : open)
-            if (count != 0)
-                return false;
-        return !open.empty();
-    }
-    void Forget() { guitest::WriteAll(log, ""); }
-    std::string path = Home() + "/bench.txt";
-    std::string log = Home() + "/bench.log";
-    int plays = 0;
-};
-
-// The window opened from the Tools menu.
-TScopeForm* OpenScope()
-{
-    guitest::StopStartUpTimers();
-    ui::TAction* tools = MainForm->FindAction("ToolsScopeAction");
-    EXPECT_NE(tools, nullptr);
-    if (tools)
-        tools->Execute();
-    EXPECT_TRUE(ScopeForm->isVisible());
-    return ScopeForm;
-}
-
-void Press(TScopeForm* f, ui::TAction* action)
-{
-    ui::UpdateActionsNow();
-    QWidget* button = f->ScopeToolBar->widgetForAction(action);
-    // Read and Run sit on buttons of their own, one per dialect.
-    for (QToolButton* b : f->ScopeToolBar->findChildren<QToolButton*>())
-        if (b->defaultAction() == action && !b->isHidden())
-            button = b;
-    ASSERT_NE(button, nullptr) << action->objectName().toStdString();
-    ASSERT_TRUE(button->isEnabled()) << action->objectName().toStdString();
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
-std::vector<std::string> Entries(QListWidget* list)
-{
-    std::vector<std::string> out;
-    for (int i = 0; i < list->count(); ++i)
-        out.push_back(list->item(i)->text().toStdString() +
-                      (list->item(i)->checkState() == Qt::Checked ? " [x]" : " [ ]"));
-    return out;
-}
-
-bool TabShown(QTabWidget* pages, QWidget* page)
-{
-    return pages->isTabVisible(pages->indexOf(page));
-}
-
-void Type(TScopeForm* f, const char* text)
-{
-    QLineEdit* line = f->LogComboBox->lineEdit();
-    line->setText(QString::fromUtf8(text));
-    QTest::keyClick(line, Qt::Key_Return);
-}
-
-}  // namespace scope_window_test
 
 TEST(ScopeWindow, WithoutTheLibraryOnlyTheRefreshButtonShowsAndSaysWhatIsMissing)
 {
@@ -529,5 +433,204 @@ TEST(ScopeWindow, ThePagesAndToolsFollowTheMakerAndItsOptions)
         ui::UpdateActionsNow();
         EXPECT_FALSE(f->ReadAction->isEnabled());
         EXPECT_TRUE(bench.Balanced());
+    });
+}
+
+namespace scope_window_test {
+
+// A Keysight whose channels 1 and 2 answer n word samples of a sine of
+// amplitude counts (y increment 1 mV) over two periods.
+std::string SineKeysight(int n, int counts)
+{
+    const std::string p = std::to_string(n);
+    return "resource K::INSTR keysight\n"
+           "reply :WAV:POIN? => " + p + "\\n\nreply :WAV:TYPE? => NORM\\n\nreply :WAV:UNS? => 0\\n\n"
+           "reply :WAV:BYT? => MSBF\\n\nreply :WAV:FORM? => WORD\\n\n"
+           "reply :WAV:PRE? => 1,0," + p + ",1,1.0E-6,0,0,1.0E-3,0,0\\n\n"
+           "sine :WAV:DATA? => msbf " + p + " 0 " + std::to_string(counts) + " 2\n";
+}
+
+// The largest distance of a Scope trace's current run from amplitude
+// volts of the sine, and its point count.
+double SineError(CTrace* trace, int n, double amplitude, int& count)
+{
+    CData* data = trace ? trace->GetData(0) : nullptr;
+    count = data ? data->m_count : 0;
+    double worst = 0;
+    for (int k = 0; k < count; ++k) {
+        double x = 0, y = 0;
+        data->GetDataAt(k, &x, &y, false);
+        EXPECT_NEAR(x, k * 1e-6, 1e-12);
+        worst = std::max(worst, std::abs(y - amplitude * std::sin(2 * 3.14159265358979 * 2 * k / n)));
+    }
+    return worst;
+}
+
+CTrace* ScopeTrace(CGuiDoc* doc, const char* name)
+{
+    CTraces* traces = doc->m_doc->m_tran->m_traces;
+    for (int i = 0; i < traces->GetSize(); ++i)
+        if (traces->At(i)->m_name.str() == name && traces->At(i)->m_type == 11)
+            return traces->At(i);
+    return nullptr;
+}
+
+
+}  // namespace scope_window_test
+
+TEST(ScopeWindow, ReadPutsTheSineOfBothChannelsIntoScopeTracesAndOverwritesThemNext)
+{
+    guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
+        constexpr int n = 400;
+        scope_window_test::Bench bench(scope_window_test::SineKeysight(n, 1000));
+        TScopeForm* f = scope_window_test::ScopeOn();
+        ASSERT_EQ(f->Maker(), 2);
+        CGuiDoc* doc = DocHost()->ActiveGuiDoc();
+        ASSERT_NE(doc, nullptr);
+        guitest::ModalRecorder none;
+        scope_window_test::Press(f, f->ReadAction);
+        EXPECT_TRUE(none.Shown().empty());
+        EXPECT_EQ(f->StatusText(), "OK");
+        ASSERT_NE(doc->m_tranWin, nullptr);
+        for (const char* name : {"CH1", "CH2"}) {
+            int count = 0;
+            EXPECT_LE(scope_window_test::SineError(scope_window_test::ScopeTrace(doc, name), n, 1.0, count), 1e-3)
+                << name;
+            EXPECT_EQ(count, n) << name;
+        }
+        EXPECT_TRUE(bench.Balanced());
+        // The next read, in Overwrite mode, replaces the samples of both.
+        bench.Play(scope_window_test::SineKeysight(n, 500));
+        scope_window_test::Press(f, f->ReadAction);
+        EXPECT_EQ(f->StatusText(), "OK");
+        EXPECT_EQ(doc->m_doc->m_tran->m_traces->GetSize(), 2);
+        for (const char* name : {"CH1", "CH2"}) {
+            int count = 0;
+            EXPECT_LE(scope_window_test::SineError(scope_window_test::ScopeTrace(doc, name), n, 0.5, count), 1e-3)
+                << name;
+            EXPECT_EQ(count, n);
+        }
+    });
+}
+
+TEST(ScopeWindow, AFailedReadTellsTheUserOnlyAfterTheStoreIsFree)
+{
+    guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
+        // The preamble comes, the block never does.
+        scope_window_test::Bench bench(scope_window_test::SineKeysight(10, 100) + "reply :WAV:DATA? => timeout\n");
+        TScopeForm* f = scope_window_test::ScopeOn();
+        CGuiDoc* doc = DocHost()->ActiveGuiDoc();
+        std::vector<guitest::ShownBox> shown;
+        int heldAtBox = -1;
+        {
+            ui::ScopedModalHandler box([&](const ui::ModalRequest& r) {
+                heldAtBox = doc->m_doc->m_tran->LockDepth();
+                shown.push_back({r.className, r.caption, QString()});
+                if (auto* message = qobject_cast<QMessageBox*>(r.widget))
+                    shown.back().text = message->text();
+                return static_cast<int>(ui::mrOk);
+            });
+            scope_window_test::Press(f, f->ReadAction);
+        }
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].caption, "Error");
+        EXPECT_EQ(shown[0].text, "Error reading from the device\nTry again");
+        EXPECT_EQ(heldAtBox, 0);
+        EXPECT_TRUE(bench.Balanced());
+        // Started by a script, the read only leaves its status.
+        guitest::Keep<bool> keep(m_script_running);
+        m_script_running = true;
+        guitest::ModalRecorder none;
+        f->ReadData();
+        EXPECT_TRUE(none.Shown().empty());
+        EXPECT_EQ(f->StatusText(), "Error reading from the device");
+    });
+}
+
+TEST(ScopeWindow, AScreenshotIsShownGrowsTheWindowAndIsCopiedAndSaved)
+{
+    guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
+        scope_window_test::Bench bench("resource K::INSTR keysight\n");
+        TScopeForm* f = scope_window_test::ScopeOn();
+        f->PageControl->setCurrentWidget(f->DataTabSheet);
+        QApplication::processEvents();
+        const QSize page = f->DataTabSheet->size();
+        const QSize window = f->size();
+        const int w = page.width() + 100, h = page.height() - 20;
+        bench.Play("resource K::INSTR keysight\npngblock :DISP:DATA? PNG,COL => " + std::to_string(w) + " " +
+                   std::to_string(h) + "\n");
+        bench.Forget();
+        QWidget* button = f->ScopeToolBar->widgetForAction(f->ImageAction);
+        ASSERT_NE(button, nullptr);
+        ui::UpdateActionsNow();
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(f->StatusText(), "OK");
+        EXPECT_TRUE(f->ScreenshotImage->isVisible());
+        EXPECT_FALSE(f->ReadScreenshotBtn->isVisible());
+        const QImage shown = f->ScreenshotImage->pixmap().toImage();
+        ASSERT_EQ(shown.size(), QSize(w, h));
+        const QImage sent = QImage::fromData(QByteArray::fromStdString(visasim::Png(w, h)), "PNG");
+        for (const QPoint p : {QPoint(0, 0), QPoint(w / 4, h / 2), QPoint(7, 3), QPoint(w - 1, h - 1)})
+            EXPECT_EQ(shown.pixel(p), sent.pixel(p)) << p.x() << "," << p.y();
+        EXPECT_EQ(f->size(), QSize(window.width() + 110, window.height()));
+        EXPECT_EQ(bench.Writes(), (std::vector<std::string>{":HARD:INKS ON", ":DISP:DATA? PNG,COL"}));
+        // Copied and saved from the button's menu.
+        QList<QAction*> items = f->ScopeImagePopupMenu->actions();
+        ASSERT_EQ(items.size(), 6);
+        items[2]->trigger();
+        EXPECT_EQ(ui::GetClipboardPicture().size(), QSize(w, h));
+        guitest::TempFile file("shot.png");
+        {
+            ui::ScopedModalHandler answer([&](const ui::ModalRequest& r) { return guitest::ChooseFile(r, file.path); });
+            items[5]->trigger();
+        }
+        QImage back;
+        ASSERT_TRUE(back.load(QString::fromStdString(file.path), "PNG"));
+        EXPECT_EQ(back.pixel(w / 4, h / 2), sent.pixel(w / 4, h / 2));
+    });
+}
+
+TEST(ScopeWindow, APictureOfTwiceTheChunkIsShownAndTheWindowGrowsToItsHeight)
+{
+    guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
+        scope_window_test::Bench bench("resource L::INSTR lecroy\n");
+        TScopeForm* f = scope_window_test::ScopeOn();
+        ASSERT_EQ(f->Maker(), 5);
+        f->PageControl->setCurrentWidget(f->DataTabSheet);
+        QApplication::processEvents();
+        const QSize page = f->DataTabSheet->size();
+        const QSize window = f->size();
+        const int w = 10, h = page.height() + 20;
+        bench.Play("resource L::INSTR lecroy\npng SCDP => " + std::to_string(w) + " " + std::to_string(h) +
+                   " 20000\n");
+        ASSERT_LT(visasim::Png(w, h).size(), 20000u);
+        f->ImageActionExecute(nullptr);
+        EXPECT_EQ(f->StatusText(), "OK");
+        EXPECT_EQ(f->ScreenshotImage->pixmap().size(), QSize(w, h));
+        EXPECT_EQ(f->size(), QSize(window.width(), window.height() + 26));
+    });
+}
+
+TEST(ScopeWindow, ATektronixWithoutItsDriveIsToldToInsertIt)
+{
+    guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
+        scope_window_test::Bench bench("resource T::INSTR tektronix\nreply :FILESYSTEM:DIR? => \"\"\\n\n");
+        TScopeForm* f = scope_window_test::ScopeOn();
+        ASSERT_EQ(f->Maker(), 3);
+        bench.Forget();
+        guitest::ModalRecorder boxes;
+        f->ImageActionExecute(nullptr);
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].caption, "Read screenshot");
+        EXPECT_EQ(boxes.Shown()[0].text,
+                  "Insert flash drive into the front panel USB port (E: drive)\nand try again");
+        EXPECT_EQ(bench.Writes().back(), ":FILESYSTEM:DIR?");
+        EXPECT_TRUE(bench.Balanced());
+        EXPECT_FALSE(f->ScreenshotImage->isVisible());
     });
 }

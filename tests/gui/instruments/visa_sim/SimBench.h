@@ -17,10 +17,26 @@
 //                           (next: the search's further matches)
 //   log PATH                every open, close, write and attribute is
 //                           appended to PATH as a line
+// A reply may answer a command without "?" too (an image after "SCDP").
+// A setting "HEADER VALUE" changes the reply to "HEADER?" when there is one.
+// Binary replies, each an IEEE 488.2 definite-length block and a line feed
+// unless told otherwise:
+//   block COMMAND => TEXT   the escaped TEXT
+//   bytes COMMAND => B ...  bytes (pod samples), decimal
+//   words COMMAND => msbf|lsbf V ...   16-bit samples
+//   sine COMMAND => msbf|lsbf N CENTER AMPLITUDE CYCLES   N 16-bit samples
+//   wavedesc COMMAND => TYPE ORDER GAIN OFFSET INTERVAL V ...   a LeCroy
+//                           descriptor (COMM_TYPE 0 bytes, 1 words) and V
+//   png COMMAND => W H [N]  a PNG picture of W x H, bare (no block), padded
+//                           to N bytes when N is larger than the picture
+//   pngblock COMMAND => W H the same in a block
 
 #include "VisaApi.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -154,6 +170,182 @@ inline void FillProfile(Resource& r)
     }
 }
 
+// ---- binary replies ------------------------------------------------------------
+
+// bytes as a definite-length block with its line feed.
+inline std::string Block(const std::string& bytes)
+{
+    const std::string length = std::to_string(bytes.size());
+    return "#" + std::to_string(length.size()) + length + bytes + "\n";
+}
+
+inline std::string Words(const std::vector<long>& values, bool msbFirst)
+{
+    std::string out;
+    for (long v : values) {
+        const auto u = static_cast<uint16_t>(v);
+        const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+        out += msbFirst ? std::string{hi, lo} : std::string{lo, hi};
+    }
+    return out;
+}
+
+inline std::vector<long> Sine(int n, double center, double amplitude, double cycles)
+{
+    std::vector<long> v;
+    for (int k = 0; k < n; ++k)
+        v.push_back(std::lround(center + amplitude * std::sin(2 * 3.14159265358979323846 * cycles * k / n)));
+    return v;
+}
+
+// A WAVEDESC of template LECROY_2_3 announcing count samples, then the
+// samples (bytes for type 0, words in order for type 1).
+inline std::string WaveDesc(int type, int order, float gain, float offset, float interval,
+                            const std::vector<long>& samples, int count = -1)
+{
+    std::string d(346, '\0');
+    const auto put = [&](size_t at, const void* p, size_t n) { std::memcpy(&d[at], p, n); };
+    std::memcpy(&d[0], "WAVEDESC", 8);
+    std::memcpy(&d[16], "LECROY_2_3", 10);
+    const int16_t t = static_cast<int16_t>(type), o = static_cast<int16_t>(order);
+    put(32, &t, 2);
+    put(34, &o, 2);
+    const int32_t wavedescLength = 346;
+    put(36, &wavedescLength, 4);
+    const int32_t n = count < 0 ? static_cast<int32_t>(samples.size()) : count;
+    put(116, &n, 4);
+    put(156, &gain, 4);
+    put(160, &offset, 4);
+    put(176, &interval, 4);
+    std::string data;
+    for (long v : samples) {
+        if (type == 0)
+            data += static_cast<char>(static_cast<int8_t>(v));
+        else
+            data += Words({v}, order == 0);
+    }
+    const auto arrayLength = static_cast<int32_t>(data.size());
+    put(60, &arrayLength, 4);
+    return d + data;
+}
+
+inline uint32_t PngCrc(const std::string& bytes, uint32_t crc = 0xFFFFFFFFu)
+{
+    for (unsigned char c : bytes) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k)
+            crc = crc & 1 ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+    }
+    return crc;
+}
+
+inline std::string PngBig(uint32_t v)
+{
+    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+}
+
+inline std::string PngChunk(const char* type, const std::string& data)
+{
+    const std::string body = std::string(type, 4) + data;
+    return PngBig(static_cast<uint32_t>(data.size())) + body + PngBig(PngCrc(body) ^ 0xFFFFFFFFu);
+}
+
+// A w x h picture (a dark screen with a green trace and a grey grid) as an
+// uncompressed PNG; total above its natural size pads it to exactly total
+// bytes with an ancillary chunk.
+inline std::string Png(int w, int h, size_t total = 0)
+{
+    std::string raw;
+    for (int y = 0; y < h; ++y) {
+        raw += '\0';
+        for (int x = 0; x < w; ++x) {
+            const bool grid = x % 50 == 0 || y % 50 == 0;
+            const bool wave = std::abs(y - (h / 2 + static_cast<int>(h / 3.0 * std::sin(6.283185307 * 2 * x / w)))) < 2;
+            const unsigned char r = wave ? 40 : grid ? 90 : 10, g = wave ? 230 : grid ? 90 : 10,
+                                b = wave ? 40 : grid ? 90 : 30;
+            raw += {static_cast<char>(r), static_cast<char>(g), static_cast<char>(b)};
+        }
+    }
+    // zlib: stored deflate blocks of at most 65535 bytes, then Adler-32.
+    std::string z = "\x78\x01";
+    for (size_t at = 0; at < raw.size() || at == 0; at += 65535) {
+        const size_t n = std::min<size_t>(65535, raw.size() - at);
+        const bool last = at + n >= raw.size();
+        z += static_cast<char>(last ? 1 : 0);
+        z += {static_cast<char>(n & 0xFF), static_cast<char>(n >> 8), static_cast<char>(~n & 0xFF),
+              static_cast<char>((~n >> 8) & 0xFF)};
+        z += raw.substr(at, n);
+        if (last)
+            break;
+    }
+    uint32_t a = 1, b = 0;
+    for (unsigned char c : raw) {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    z += PngBig((b << 16) | a);
+    const std::string header = PngBig(static_cast<uint32_t>(w)) + PngBig(static_cast<uint32_t>(h)) +
+                               std::string{8, 2, 0, 0, 0};
+    std::string png = "\x89PNG\r\n\x1a\n" + PngChunk("IHDR", header) + PngChunk("IDAT", z);
+    const std::string end = PngChunk("IEND", "");
+    if (total >= png.size() + end.size() + 12)
+        png += PngChunk("zqPd", std::string(total - png.size() - end.size() - 12, 'p'));
+    return png + end;
+}
+
+inline bool IsBinaryStatement(const std::string& word)
+{
+    for (const char* w : {"block", "bytes", "words", "sine", "wavedesc", "png", "pngblock"})
+        if (word == w)
+            return true;
+    return false;
+}
+
+// The reply of a binary statement from what follows its "=>".
+inline std::string BinaryReply(const std::string& word, const std::string& args)
+{
+    if (word == "block")
+        return Block(Unescape(args));
+    std::istringstream in(args);
+    const auto rest = [&in] {
+        std::vector<long> v;
+        for (long x = 0; in >> x;)
+            v.push_back(x);
+        return v;
+    };
+    if (word == "bytes") {
+        std::string bytes;
+        for (long v : rest())
+            bytes += static_cast<char>(v);
+        return Block(bytes);
+    }
+    if (word == "words" || word == "sine") {
+        std::string order;
+        in >> order;
+        std::vector<long> values;
+        if (word == "sine") {
+            int n = 0;
+            double center = 0, amplitude = 0, cycles = 1;
+            in >> n >> center >> amplitude >> cycles;
+            values = Sine(std::clamp(n, 0, 1 << 24), center, amplitude, cycles);
+        } else {
+            values = rest();
+        }
+        return Block(Words(values, order == "msbf"));
+    }
+    if (word == "wavedesc") {
+        int type = 0, order = 0;
+        float gain = 1, offset = 0, interval = 1;
+        in >> type >> order >> gain >> offset >> interval;
+        return Block(WaveDesc(type, order, gain, offset, interval, rest()));
+    }
+    int w = 0, h = 0;
+    size_t total = 0;
+    in >> w >> h >> total;
+    const std::string png = Png(std::clamp(w, 1, 4000), std::clamp(h, 1, 4000), std::min<size_t>(total, 1 << 26));
+    return word == "png" ? png : Block(png);
+}
+
 class Bench {
 public:
     // Reads a scenario; the counters and open sessions start afresh.
@@ -194,6 +386,12 @@ public:
                     reply = Unescape(reply);
                 }
                 m_resources.back().replies[command] = reply;
+            } else if (IsBinaryStatement(word) && !m_resources.empty()) {
+                const size_t arrow = line.find(" => ");
+                const size_t from = line.find(word) + word.size() + 1;
+                if (arrow == std::string::npos || arrow < from)
+                    continue;
+                m_resources.back().replies[line.substr(from, arrow - from)] = BinaryReply(word, line.substr(arrow + 4));
             } else if (word == "chunk") {
                 words >> m_chunk;
             } else if (word == "fail") {
@@ -207,6 +405,14 @@ public:
         }
     }
     const std::string& Text() const { return m_text; }
+    // The last resource answers command with bytes exactly.
+    void SetReply(const std::string& command, const std::string& bytes)
+    {
+        if (!m_resources.empty())
+            m_resources.back().replies[command] = bytes;
+    }
+    // Told every command written, after its reply was set up.
+    std::function<void(const std::string&)> m_onWrite;
 
     std::vector<std::string> m_log;
     // Sessions and find lists open now.
@@ -274,14 +480,16 @@ public:
             return kErrorIo;
         *written = count;
         m_pending.clear();
+        m_pendingAt = 0;
         m_pendingReply = false;
-        if (command.find('?') != std::string::npos) {
-            const auto found = r->replies.find(command);
-            if (found != r->replies.end() && found->second != kNoReply) {
-                m_pending = found->second;
-                m_pendingReply = true;
-            }
+        Remember(*r, command);
+        const auto found = r->replies.find(command);
+        if (found != r->replies.end() && found->second != kNoReply) {
+            m_pending = found->second;
+            m_pendingReply = true;
         }
+        if (m_onWrite)
+            m_onWrite(command);
         return kViSuccess;
     }
     ViStatus Read(ViSession session, unsigned char* buf, ViUInt32 count, ViUInt32* got)
@@ -292,13 +500,13 @@ public:
         ++m_reads;
         if (Fails("read") || !m_pendingReply)
             return kViErrorTimeout;
-        size_t n = std::min<size_t>(count, m_pending.size());
+        size_t n = std::min<size_t>(count, m_pending.size() - m_pendingAt);
         if (m_chunk > 0)
             n = std::min<size_t>(n, static_cast<size_t>(m_chunk));
-        std::memcpy(buf, m_pending.data(), n);
+        std::memcpy(buf, m_pending.data() + m_pendingAt, n);
         *got = static_cast<ViUInt32>(n);
-        m_pending.erase(0, n);
-        if (!m_pending.empty())
+        m_pendingAt += n;
+        if (m_pendingAt < m_pending.size())
             return kViSuccessMaxCnt;
         m_pendingReply = false;
         return kViSuccess;
@@ -325,6 +533,19 @@ public:
     int Reads() const { return m_reads; }
 
 private:
+    // A setting "HEADER VALUE" whose query "HEADER?" the instrument
+    // answers is answered with VALUE from now on, as an instrument keeps
+    // what it was set to.
+    static void Remember(Resource& r, const std::string& command)
+    {
+        const size_t blank = command.find(' ');
+        if (command.find('?') != std::string::npos || blank == std::string::npos || blank == 0)
+            return;
+        const auto query = r.replies.find(command.substr(0, blank) + "?");
+        if (query != r.replies.end() && query->second != kNoReply)
+            query->second = command.substr(blank + 1) + "\n";
+    }
+
     bool Fails(const std::string& kind)
     {
         const int n = ++m_calls[kind];
@@ -358,6 +579,7 @@ private:
     std::map<std::string, int> m_calls;
     std::string m_logPath;
     std::string m_pending;
+    size_t m_pendingAt = 0;
     bool m_pendingReply = false;
     size_t m_next = 0;
     int m_chunk = 0;
