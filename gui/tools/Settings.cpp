@@ -9,6 +9,7 @@
 #include "EditStrings.h"
 #include "ElemSet.h"
 #include "Guard.h"
+#include "Modal.h"
 #include "GuiDoc.h"
 #include "GuiTran.h"
 #include "PageFields.h"
