@@ -500,6 +500,8 @@ TEST(MainPrefs, NewPrefsReachesDocumentsAndWindows)
         CGuiDoc a, b;
         MainForm->m_guiDocs->Add(&a);
         MainForm->m_guiDocs->Add(&b);
+        guitest::Keep<ui::FontSpec> font(ScriptFont);
+        ScriptFont.size = 17;
         MainForm->NewPrefs(true);
         MainForm->m_guiDocs->Clear();
         for (CGuiDoc* doc : {&a, &b}) {
@@ -508,7 +510,8 @@ TEST(MainPrefs, NewPrefsReachesDocumentsAndWindows)
         }
         EXPECT_EQ(ElemWinForm->m_calls.Calls().back(), "Update");
         EXPECT_EQ(VarWinForm->m_calls.Calls().back(), "UpdateVarList");
-        EXPECT_EQ(ScriptForm->m_calls.Calls().back(), "NewPrefs");
+        EXPECT_EQ(ScriptForm->ScriptMemo->font().pointSize(), 17);
+        EXPECT_EQ(ScriptForm->ConsoleMemo->font().pointSize(), 17);
         EXPECT_EQ(SettingsForm->m_calls.Calls().back(), "CreateSettings null");
     });
 }
