@@ -8,6 +8,7 @@
 
 class CGuiDoc;
 class CWinSettings;
+class IScriptExecutor;
 class QIcon;
 class QMdiArea;
 class QWidget;
@@ -59,6 +60,11 @@ public:
     // script, 2 HTTP link) and to a remote ZQ9_ command.
     virtual AnsiString ExecuteCommandLine(int mode, const AnsiString& line) = 0;
     virtual AnsiString ExecuteHTTPFunction(const AnsiString& line) = 0;
+    virtual void CloseDataLog() = 0;
+    // The script window's runs: the executor their statements go through,
+    // and an error line into the data log while one is open.
+    virtual IScriptExecutor& ScriptHost() = 0;
+    virtual void DataLogLine(const AnsiString& line) = 0;
 
 protected:
     ~CDocHost() = default;

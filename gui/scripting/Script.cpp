@@ -352,19 +352,6 @@ void TScriptForm::RunBtnClick()
         settings->SetDisabled(true);
 }
 
-void TScriptForm::RunTimerTimer()
-{
-    // The run itself is not built yet: the request ends here.
-    RunTimer->stop();
-    CaptionTimer->stop();
-    m_script_running = false;
-    m_runOnShow = false;
-    m_sweepLoop = m_sweepList = m_optRun = false;
-    if (CSettingsView* settings = DocViews().Settings())
-        settings->SetDisabled(false);
-    UpdateScriptButtons();
-}
-
 void TScriptForm::OpenBtnClick()
 {
     OpenFileDialog.Filter = "Text (*.txt)|*.txt|All files (*.*)|*.*";

@@ -12,6 +12,7 @@
 #include "ScriptPages.h"
 
 class CGuiDoc;
+class CSweptParam;
 class CXMLNode;
 class QAction;
 class QCheckBox;
@@ -111,6 +112,7 @@ public:
     bool SerializeScript(CXMLNode* node);
     void PageControlChange();
     void RunBtnClick();
+    // The whole run the Run button asked for.
     void RunTimerTimer();
     void OpenBtnClick();
     void SaveBtnClick();
@@ -159,6 +161,13 @@ private:
     // The name's value in the bound document; false when it does not
     // evaluate.
     bool NameValue(const AnsiString& name, AnsiString& value);
+    // The run's parts: the generated scripts (false: nothing to run), the
+    // editor's script compiled and run, and error lines into the console
+    // and the data log. showPage clears after an error.
+    bool GenerateSweep(bool& showPage, CSweptParam& swept, bool& restore);
+    bool GenerateOptimization();
+    void RunEditorScript(bool& showPage);
+    void RunErrorLines(const AnsiString& text);
 };
 
 extern TScriptForm* ScriptForm;

@@ -70,5 +70,8 @@ AnsiString CheckSweepValues(const AnsiString& from, const AnsiString& to, const 
         if (!(toValue > 0))
             return "To <= 0";
     }
+    // A factor of 1, or a factor from or to 0, never reaches the end.
+    if (mode == smFactor && (std::fabs(stepValue) == 1 || fromValue == 0 || toValue == 0))
+        return "Wrong step";
     return AnsiString();
 }

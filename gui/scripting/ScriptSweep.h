@@ -17,6 +17,7 @@ int SweepPointCount(double from, double to, double step, int mode);
 AnsiString SweepPointsText(const AnsiString& from, const AnsiString& to, const AnsiString& step, int mode);
 
 // Parses the three texts (the step keeps its sign) and returns the message
-// that refuses the sweep, empty when it may start.
+// that refuses the sweep, empty when it may start. A factor step that
+// cannot reach To (1, or From or To 0) is refused as well.
 AnsiString CheckSweepValues(const AnsiString& from, const AnsiString& to, const AnsiString& step, int mode,
                             double& fromValue, double& toValue, double& stepValue);
