@@ -1,6 +1,8 @@
 #include "GuiTest.h"
 
 #include "Calc.h"
+#include "CallLog.h"
+#include "CirWin.h"
 #include "Cmp.h"
 #include "Cmps.h"
 #include "Doc.h"
@@ -9,6 +11,8 @@
 #include "Main.h"
 #include "Param.h"
 #include "Script.h"
+#include "Settings.h"
+#include "Tran.h"
 #include "Variable.h"
 
 #include <QCheckBox>
@@ -20,6 +24,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <gtest/gtest.h>
@@ -54,6 +59,7 @@ void ExpectIdle()
     EXPECT_FALSE(ScriptForm->RunTimer->isActive());
     EXPECT_FALSE(ScriptForm->StopBtn->isEnabled());
     EXPECT_TRUE(ScriptForm->CmdLineComboBox->isEnabled());
+    EXPECT_FALSE(SettingsForm->m_disabled);
     EXPECT_EQ(MainForm->m_logFile, nullptr);
     EXPECT_TRUE(MainForm->m_logExpressions.IsEmpty());
 }
@@ -126,6 +132,8 @@ TEST(ScriptRunForm, StopEndsARunningTran)
             EXPECT_FALSE(f->RunBtn->isEnabled());
             EXPECT_FALSE(f->OpenBtn->isEnabled());
             EXPECT_FALSE(f->CmdLineComboBox->isEnabled());
+            EXPECT_TRUE(SettingsForm->m_disabled);
+            EXPECT_TRUE(f->CaptionTimer->isActive());
             // A second Run starts nothing.
             f->RunBtnClick();
             EXPECT_FALSE(f->RunTimer->isActive());
@@ -245,6 +253,67 @@ TEST(ScriptRunForm, OptimizationWritesItsRows)
         EXPECT_EQ(f->PageControl->currentWidget(), f->OptimizationTabSheet);
         EXPECT_EQ(scriptrunform_test::R1Value(doc)->m_value, 2000);
         EXPECT_EQ(doc->m_optValue[2].str(), "3e-6");
+        scriptrunform_test::ExpectIdle();
+        doc->m_modified = false;
+        f->hide();
+    });
+}
+
+TEST(ScriptRunForm, DisplayOffRepaintsTheSchematicAtTheEnd)
+{
+    guitest::WithProgram([] {
+        CGuiDoc* doc = guitest::OpenLibRc();
+        ASSERT_NE(doc, nullptr);
+        ASSERT_NE(doc->m_cirWin, nullptr);
+        TScriptForm* f = ScriptForm;
+        f->show();
+        f->PageControl->setCurrentWidget(f->ScriptTabSheet);
+        for (const bool off : {false, true}) {
+            f->ScriptMemo->setPlainText(off ? "display off;" : "display on;");
+            doc->m_cirWin->m_calls.Clear();
+            ASSERT_TRUE(scriptrunform_test::RunAndWait());
+            EXPECT_EQ(scriptrunform_test::Console().last(), "<Script completed OK>");
+            const std::vector<std::string> calls = doc->m_cirWin->m_calls.Calls();
+            EXPECT_EQ(std::count(calls.begin(), calls.end(), "DrawCir") > 0, off);
+        }
+        m_script_display = true;
+        f->hide();
+    });
+}
+
+TEST(ScriptRunForm, ClearStorageDeletesTheTickedSidesRuns)
+{
+    guitest::WithProgram([] {
+        CGuiDoc* doc = guitest::OpenLibRc();
+        ASSERT_NE(doc, nullptr);
+        for (CTran* tran : {doc->m_doc->m_tran, doc->m_doc->m_freq}) {
+            auto* s = new SStorage;
+            s->id = tran->GetNewStorageId();
+            s->name = "kept?";
+            tran->AddStorage(s);
+        }
+        const int freqRuns = doc->m_doc->m_freq->GetStorageSize();
+        TScriptForm* f = ScriptForm;
+        f->show();
+        f->PageControl->setCurrentWidget(f->SweepTabSheet);
+        f->SweepPageControl->setCurrentWidget(f->SweepListTabSheet);
+        f->SweepNameComboBox->setEditText("R1.R");
+        f->SweepListMemo->setPlainText("1k");
+        f->SweepTranCheckBox->setChecked(true);
+        f->SweepFreqCheckBox->setChecked(false);
+        f->SweepClearStorageCheckBox->setChecked(true);
+        ASSERT_TRUE(scriptrunform_test::RunAndWait());
+        EXPECT_TRUE(f->ScriptMemo->toPlainText().startsWith("R1.R=1k;\ntran;\nstore R1.R;\n"))
+            << f->ScriptMemo->toPlainText().toStdString();
+        const auto named = [](CTran* tran) {
+            int n = 0;
+            for (int i = 0; i < tran->GetStorageSize(); ++i)
+                n += tran->GetStorageAt(i)->name == "kept?" ? 1 : 0;
+            return n;
+        };
+        EXPECT_EQ(named(doc->m_doc->m_tran), 0);
+        EXPECT_EQ(named(doc->m_doc->m_freq), 1);
+        EXPECT_EQ(doc->m_doc->m_freq->GetStorageSize(), freqRuns);
         scriptrunform_test::ExpectIdle();
         doc->m_modified = false;
         f->hide();
