@@ -17,6 +17,7 @@
 #include "ScriptRunParam.h"
 #include "ScriptStop.h"
 #include "SettingsView.h"
+#include "TList.h"
 #include "TStringList.h"
 #include "Traces.h"
 #include "Utils.h"
@@ -194,6 +195,9 @@ void TScriptForm::RunTimerTimer()
     ConsoleOut(0, "<Script started>");
 
     const bool sweep = m_sweepLoop || m_sweepList;
+    // The parameter goes back into the document it came from, when that is
+    // still open, whichever document is active by then.
+    CGuiDoc* const runDoc = m_doc;
     CSweptParam swept;
     bool restore = false;
     bool run = true;
@@ -203,8 +207,8 @@ void TScriptForm::RunTimerTimer()
         run = GenerateOptimization();
     if (run)
         RunEditorScript(showPage);
-    if (restore && m_doc)
-        swept.Restore(m_doc->m_doc->m_cmps, m_doc->m_doc);
+    if (restore && DocHost() && DocHost()->GuiDocs()->IndexOf(runDoc) >= 0)
+        swept.Restore(runDoc->m_doc->m_cmps, runDoc->m_doc);
 
     CaptionTimer->stop();
     m_script_running = false;

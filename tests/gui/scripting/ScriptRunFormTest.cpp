@@ -319,3 +319,46 @@ TEST(ScriptRunForm, ClearStorageDeletesTheTickedSidesRuns)
         f->hide();
     });
 }
+
+TEST(ScriptRunForm, TheOldStateGoesBackToTheSweptDocument)
+{
+    guitest::WithProgram([] {
+        CGuiDoc* first = guitest::OpenLibRc();
+        ASSERT_NE(first, nullptr);
+        guitest::TempFile copy("other.zq9");
+        guitest::WriteAll(copy.path, guitest::ReadAll(guitest::Fixture("Lib_rc.zq9")));
+        TScriptForm* f = ScriptForm;
+        f->show();
+        f->PageControl->setCurrentWidget(f->SweepTabSheet);
+        f->SweepPageControl->setCurrentWidget(f->SweepListTabSheet);
+        f->SweepNameComboBox->setEditText("R1.R");
+        f->SweepTranCheckBox->setChecked(false);
+        f->SweepFreqCheckBox->setChecked(false);
+        // The value line waits, and meanwhile another document becomes
+        // the active one.
+        f->SweepListMemo->setPlainText("5k; sleep 300");
+        first->m_doc->m_cmps->AddVariable("R0");
+        bool ok = false;
+        AnsiString reply;
+        first->m_doc->m_cmps->ExecuteCommandCmps(20, "R0", 0, "500", reply, ok, nullptr, nullptr);
+        scriptrunform_test::R1Value(first)->m_formula = "=2*R0";
+        scriptrunform_test::R1Value(first)->m_value = 1000;
+        CGuiDoc* second = nullptr;
+        QTimer::singleShot(100, [&second, &copy] {
+            if (MainForm->OpenGuiDocMain(copy.path.c_str(), false))
+                second = MainForm->m_activeGuiDoc;
+        });
+        ASSERT_TRUE(scriptrunform_test::RunAndWait());
+        ASSERT_NE(second, nullptr);
+        ASSERT_NE(second, first);
+        EXPECT_EQ(f->m_doc, second);
+        // The swept document's R1 has its formula back.
+        CFormula* r = scriptrunform_test::R1Value(first);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->m_formula.str(), "=2*R0");
+        EXPECT_EQ(r->m_value, 1000);
+        first->m_modified = false;
+        second->m_modified = false;
+        f->hide();
+    });
+}
