@@ -8,6 +8,7 @@
 
 class CGuiDoc;
 class CWinSettings;
+class IScriptExecutor;
 class QIcon;
 class QMdiArea;
 class QWidget;
@@ -61,6 +62,10 @@ public:
     virtual AnsiString ExecuteHTTPFunction(const AnsiString& line) = 0;
     // Ends the script words' data log: the next logdata opens a new file.
     virtual void CloseDataLog() = 0;
+    // The script window's runs: the executor their statements go through,
+    // and an error line into the data log while one is open.
+    virtual IScriptExecutor& ScriptHost() = 0;
+    virtual void DataLogLine(const AnsiString& line) = 0;
 
 protected:
     ~CDocHost() = default;

@@ -9,6 +9,7 @@
 #include "FileDialogs.h"
 #include "ImageList.h"
 #include "MainFormBase.h"
+#include "MainScriptHost.h"
 
 #include <QStringList>
 
@@ -229,8 +230,13 @@ public:
     // number, when given, receives an expression's or assignment's value.
     AnsiString ExecuteCommand(int mode, const AnsiString& line, CVarList* vars = nullptr, SNumber* number = nullptr);
     AnsiString ExecuteCommandLine(int mode, const AnsiString& line) override { return ExecuteCommand(mode, line); }
-    AnsiString ExecuteHTTPFunction(const AnsiString& line) override;
+    // Closes the data log of logdata and forgets it, so that a later
+    // logdata starts a new one.
     void CloseDataLog() override;
+    IScriptExecutor& ScriptHost() override { return m_scriptHost; }
+    void DataLogLine(const AnsiString& line) override;
+    CMainScriptHost m_scriptHost{*this};
+    AnsiString ExecuteHTTPFunction(const AnsiString& line) override;
     // Stops the AC analysis of the document that ArmStopAC named, if it is
     // still open.
     void HTTPTimerTimer();

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -75,7 +77,10 @@ TEST(GuiDocNames, ARenameRewritesEveryReference)
         CTrace* voltage = AddTrace(doc.m_doc->m_tran, ttV, r1->m_id, "V(R1)");
         CTrace* gone = AddTrace(doc.m_doc->m_tran, ttV, 999, "V(R1)");
         CTrace* math = AddTrace(doc.m_doc->m_freq, ttMath, 0, "R1.V");
-        ScriptForm->m_calls.Clear();
+        // The script window's parameter names follow the rename.
+        ScriptForm->NewDoc(&doc);
+        ScriptForm->SweepNameComboBox->setEditText("R1.R");
+        ScriptForm->m_nameComboBox[1]->setEditText("R1.R");
         doc.m_doc->m_calc->cont_mask = 0;
 
         EXPECT_TRUE(doc.RenameCmp(r1, "Rin"));
@@ -90,8 +95,9 @@ TEST(GuiDocNames, ARenameRewritesEveryReference)
         EXPECT_EQ(voltage->m_expr.str(), "V(Rin)");
         EXPECT_EQ(gone->m_expr.str(), "V(R1)");
         EXPECT_EQ(math->m_expr.str(), "Rin.V");
-        EXPECT_EQ(ScriptForm->m_calls.Calls(),
-                  (std::vector<std::string>{"ChangeAllRefToIdScript true", "ChangeAllRefToIdScript false"}));
+        EXPECT_EQ(ScriptForm->SweepNameComboBox->currentText(), "Rin.R");
+        EXPECT_EQ(ScriptForm->m_nameComboBox[1]->currentText(), "Rin.R");
+        ScriptForm->NewDoc(nullptr);
         CXMLNode* record = StepRecord(doc, "rename_cmp");
         ASSERT_NE(record, nullptr);
         EXPECT_EQ(record->GetAttributeInt("id", 0), r1->m_id);

@@ -39,6 +39,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QTcpServer>
+#include <QToolButton>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -325,6 +326,16 @@ TEST(MainCommandLine, EachArgumentInTurn)
         EXPECT_EQ(ScriptForm->m_fileName.str(), script);
         EXPECT_TRUE(ScriptForm->m_runOnShow);
         EXPECT_TRUE(ScriptForm->isVisible());
+        // The script runs at once; the buttons count as busy until it ends.
+        EXPECT_TRUE(m_script_running);
+        EXPECT_FALSE(ScriptForm->OpenBtn->isEnabled());
+        EXPECT_TRUE(QTest::qWaitFor([] { return !m_script_running; }, 10000));
+        EXPECT_FALSE(ScriptForm->m_runOnShow);
+        EXPECT_EQ(ScriptForm->ConsoleMemo->toPlainText().split('\n').value(0), "<Script started>");
+        // The language has no print: the run ends on its message.
+        EXPECT_TRUE(ScriptForm->ConsoleMemo->toPlainText().endsWith("print\n<Script terminated>"))
+            << ScriptForm->ConsoleMemo->toPlainText().toStdString();
+        EXPECT_FALSE(ScriptForm->StopBtn->isEnabled());
         // The schematics named there do not exist.
         ASSERT_EQ(boxes.Shown().size(), 6u);
         // A relative name is taken in the current folder.
@@ -500,6 +511,8 @@ TEST(MainPrefs, NewPrefsReachesDocumentsAndWindows)
         CGuiDoc a, b;
         MainForm->m_guiDocs->Add(&a);
         MainForm->m_guiDocs->Add(&b);
+        guitest::Keep<ui::FontSpec> font(ScriptFont);
+        ScriptFont.size = 17;
         MainForm->NewPrefs(true);
         MainForm->m_guiDocs->Clear();
         for (CGuiDoc* doc : {&a, &b}) {
@@ -508,7 +521,8 @@ TEST(MainPrefs, NewPrefsReachesDocumentsAndWindows)
         }
         EXPECT_EQ(ElemWinForm->m_calls.Calls().back(), "Update");
         EXPECT_EQ(VarWinForm->m_calls.Calls().back(), "UpdateVarList");
-        EXPECT_EQ(ScriptForm->m_calls.Calls().back(), "NewPrefs");
+        EXPECT_EQ(ScriptForm->ScriptMemo->font().pointSize(), 17);
+        EXPECT_EQ(ScriptForm->ConsoleMemo->font().pointSize(), 17);
         EXPECT_EQ(SettingsForm->m_calls.Calls().back(), "CreateSettings null");
     });
 }

@@ -205,11 +205,15 @@ TEST(MainWordsRun, TheStopButtonEndsAWaitingTran)
     guitest::WithProgram([] {
         CGuiDoc* doc = commandtest::OpenLibRc(true);
         ASSERT_NE(doc, nullptr);
-        ScriptForm->StopBtn->setChecked(false);
+        // The Stop button can be pressed while a script runs.
+        guitest::Keep<bool> running(m_script_running);
+        m_script_running = true;
+        ScriptForm->UpdateScriptButtons();
         QTimer::singleShot(500, [] { main_words_run_test::PressStop(); });
         // The message is empty: the user stopped the script.
         EXPECT_EQ(main_words_run_test::Exec(cmScript, "tran 0, 100, 1u"), "fails: ");
-        EXPECT_TRUE(ScriptForm->StopBtn->isChecked());
+        // The ended run updated the script window, which releases the button.
+        EXPECT_FALSE(ScriptForm->StopBtn->isChecked());
         // The run was stopped, not left going.
         EXPECT_EQ(doc->m_tranThread, nullptr);
         EXPECT_FALSE(doc->IsSimRunning(-1));
