@@ -9,6 +9,7 @@
 #include "Drawing.h"
 #include "GuiDoc.h"
 #include "GuiTran.h"
+#include "PaintBox.h"
 #include "Preferences.h"
 #include "Scale.h"
 #include "ToolRuns.h"
@@ -93,22 +94,31 @@ void TToolWinForm::DrawAHToolPlot(ui::TCanvas* canvas, const TRect&, bool cursor
     canvas->pen.style = ui::TPenStyle::Solid;
     // A marker where the trace is at the cursor, and its place kept so that
     // the next move can erase it.
+    // The window's own markers stay in its paint box's overlay across full
+    // pictures: only there is the last one erased and the new one kept. A
+    // picture or a page gets the marker alone.
+    const bool onBox = [&] {
+        ui::TPaintBox::Drawing box(*PaintBox);
+        return canvas == static_cast<ui::TCanvas*>(&box.Canvas());
+    }();
     auto marker = [&](const CTrace* t, CData* d) {
-        if (d->m_ahData.empty())
-            return;
         canvas->pen.color = _black_(t->m_color);
-        if (d->m_ahCursValid)
+        if (onBox && d->m_ahCursValid)
             DrawToolCursor(canvas, t, d->m_ahCursPos);
-        d->m_ahCursValid = false;
+        if (onBox)
+            d->m_ahCursValid = false;
         double v = 0;
-        if (!ahcalc::ValueAt(d, at, params.interp, v))
+        if (d->m_ahData.empty() || !ahcalc::ValueAt(d, at, params.interp, v))
             return;
         const int k = ahcalc::BinOf(params, v);
         if (k < 0 || k >= static_cast<int>(d->m_ahData.size()))
             return;
-        d->m_ahCursPos = ahcalc::PixelOf(plot, v, d->m_ahData[static_cast<size_t>(k)]);
-        d->m_ahCursValid = true;
-        DrawToolCursor(canvas, t, d->m_ahCursPos);
+        const TPoint p = ahcalc::PixelOf(plot, v, d->m_ahData[static_cast<size_t>(k)]);
+        if (onBox) {
+            d->m_ahCursPos = p;
+            d->m_ahCursValid = true;
+        }
+        DrawToolCursor(canvas, t, p);
     };
     auto outline = [&](CData* d) {
         if (d->m_ahData.empty())
@@ -143,8 +153,6 @@ void TToolWinForm::DrawAHToolPlot(ui::TCanvas* canvas, const TRect&, bool cursor
             continue;
         }
         for (const toolruns::SShown& s : AHShownData(m_guiTran, m_tran, t, false)) {
-            // The picture is new: no marker of the last one is left.
-            s.data->m_ahCursValid = false;
             canvas->pen.color = _black_(s.colour);
             outline(s.data);
         }
