@@ -49,7 +49,9 @@ TPoint Pixel(const SLimits& lim, double x, double y)
 
 // A line with the 3-pixel rule: a point closer than 3 pixels (x and y
 // distance together) to the last one drawn waits; the last waiting one is
-// drawn at the end.
+// drawn at the end. A point inside the rows its column has drawn already
+// waits too, so that many bins a pixel column draw a few lines, not one
+// each; the last waiting one of a column joins it to the next.
 class CLineBuilder {
 public:
     explicit CLineBuilder(std::vector<Stroke>& out) : m_out(out) {}
@@ -59,16 +61,21 @@ public:
             m_out.push_back({p});
             m_open = true;
             m_held = false;
+            Column(p);
             return;
         }
         const TPoint last = m_out.back().back();
-        if (std::abs(p.x - last.x) + std::abs(p.y - last.y) < 3) {
+        const bool covered = p.x == m_colX && p.y >= m_colMin && p.y <= m_colMax;
+        if (covered || std::abs(p.x - last.x) + std::abs(p.y - last.y) < 3) {
             m_heldPoint = p;
             m_held = true;
             return;
         }
+        if (m_held && p.x != m_colX && m_heldPoint.x == m_colX && !(m_heldPoint == last))
+            m_out.back().push_back(m_heldPoint);
         m_out.back().push_back(p);
         m_held = false;
+        Column(p);
     }
     void Break()
     {
@@ -78,13 +85,82 @@ public:
     }
 
 private:
+    void Column(TPoint p)
+    {
+        if (p.x != m_colX) {
+            m_colX = p.x;
+            m_colMin = m_colMax = p.y;
+        } else {
+            m_colMin = std::min(m_colMin, p.y);
+            m_colMax = std::max(m_colMax, p.y);
+        }
+    }
+
     std::vector<Stroke>& m_out;
     bool m_open = false;
     bool m_held = false;
     TPoint m_heldPoint{};
+    int m_colX = 0, m_colMin = 0, m_colMax = 0;
 };
 
 }  // namespace
+
+namespace {
+
+// Liang-Barsky: the part of a … b inside r, false when none.
+bool ClipSegment(TPoint a, TPoint b, const TRect& r, TPoint& ca, TPoint& cb)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    double t0 = 0, t1 = 1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {double(a.x - r.left), double(r.right - a.x), double(a.y - r.top), double(r.bottom - a.y)};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+    }
+    if (t0 > t1)
+        return false;
+    ca = t0 == 0 ? a : TPoint{static_cast<int>(std::lround(a.x + t0 * dx)), static_cast<int>(std::lround(a.y + t0 * dy))};
+    cb = t1 == 1 ? b : TPoint{static_cast<int>(std::lround(a.x + t1 * dx)), static_cast<int>(std::lround(a.y + t1 * dy))};
+    return true;
+}
+
+}  // namespace
+
+std::vector<Stroke> ClipStrokes(const std::vector<Stroke>& strokes, const TRect& r)
+{
+    std::vector<Stroke> out;
+    auto inside = [&](TPoint p) { return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom; };
+    for (const Stroke& s : strokes) {
+        if (s.size() == 1) {
+            if (inside(s[0]))
+                out.push_back(s);
+            continue;
+        }
+        bool open = false;
+        for (size_t i = 1; i < s.size(); ++i) {
+            TPoint a, b;
+            if (!ClipSegment(s[i - 1], s[i], r, a, b)) {
+                open = false;
+                continue;
+            }
+            if (!open || !(out.back().back() == a))
+                out.push_back({a});
+            out.back().push_back(b);
+            // Cut short at its end: the next segment starts a new stroke.
+            open = b == s[i];
+        }
+    }
+    return out;
+}
 
 int SplitRow(int bottom, double ratio)
 {

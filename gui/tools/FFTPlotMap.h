@@ -55,6 +55,11 @@ struct SStrokes {
 SStrokes SpectrumStrokes(const SSpectrum& s, int style, const SAxes& axes, const SPane& pane, const SPane* phasePane,
                          const SLimits& limits, int lineWidth);
 
+// The strokes cut to the rectangle (right and bottom inclusive), so that no
+// line runs far outside what is shown: each segment keeps its direction, a
+// stroke that leaves the rectangle goes on as a new one where it returns.
+std::vector<Stroke> ClipStrokes(const std::vector<Stroke>& strokes, const TRect& r);
+
 // The split row of a separate phase pane.
 int SplitRow(int bottom, double ratio);
 

@@ -43,6 +43,13 @@ fftplot::SLimits FFTLimits()
     return l;
 }
 
+// A pane with a pixel more on each side, so that lines cut to it end past
+// its clip.
+TRect Around(const TRect& r)
+{
+    return {r.left - 2, r.top - 2, r.right + 2, r.bottom + 2};
+}
+
 void DrawStrokes(ui::TCanvas* canvas, const std::vector<fftplot::Stroke>& strokes)
 {
     for (const fftplot::Stroke& s : strokes)
@@ -158,15 +165,15 @@ void TToolWinForm::DrawFFTToolPlot(ui::TCanvas* canvas, const TRect& rect)
                                          t->m_width);
             {
                 const CClipRegion clip(canvas, m_fftMagRect);
-                DrawStrokes(canvas, strokes.lines);
-                DrawStrokes(canvas, strokes.bars);
-                DrawStrokes(canvas, strokes.steps);
+                DrawStrokes(canvas, fftplot::ClipStrokes(strokes.lines, Around(m_fftMagRect)));
+                DrawStrokes(canvas, fftplot::ClipStrokes(strokes.bars, Around(m_fftMagRect)));
+                DrawStrokes(canvas, fftplot::ClipStrokes(strokes.steps, Around(m_fftMagRect)));
                 for (const TPoint& p : strokes.points)
                     DrawMarker(canvas, m_doc->m_advancedFormat, t, p.x, p.y);
             }
             if (mode > 0) {
                 const CClipRegion clip(canvas, m_fftPhaseRect);
-                DrawStrokes(canvas, strokes.phaseLines);
+                DrawStrokes(canvas, fftplot::ClipStrokes(strokes.phaseLines, Around(m_fftPhaseRect)));
             }
             // The extremes on the screen, for the vertical fit.
             for (int k = 1; k < d->m_fftSize; ++k) {

@@ -72,3 +72,58 @@ TEST(FFTPlotMap, StepsAreBinWideAndPixelsAreClamped)
     ASSERT_EQ(far.lines.size(), 1u);
     EXPECT_EQ(far.lines[0][0], (TPoint{500, 10}));
 }
+
+// Bins much closer than a pixel: each column draws its rows once, and the
+// line runs left to right through every column.
+TEST(FFTPlotMap, DenseBinsDrawAFewLinesAColumn)
+{
+    const int n = 4000;
+    std::vector<double> mag(n), phase(n, 0);
+    for (int k = 0; k < n; ++k)
+        mag[k] = k % 2;
+    fftplot::SAxes axes;
+    axes.left = 0, axes.right = 4, axes.top = 1, axes.bottom = 0;
+    // 0.001 Hz a bin: 20 bins a pixel column.
+    const fftplot::SStrokes s = fftplot::SpectrumStrokes({mag.data(), phase.data(), n, 0.001}, 1, axes,
+                                                         fft_plot_map_test::Pane(), nullptr, {}, 1);
+    ASSERT_EQ(s.lines.size(), 1u);
+    const fftplot::Stroke& line = s.lines[0];
+    EXPECT_LT(line.size(), 4u * 200);
+    int columns = 0;
+    for (size_t i = 1; i < line.size(); ++i) {
+        ASSERT_GE(line[i].x, line[i - 1].x);
+        columns += line[i].x != line[i - 1].x;
+    }
+    EXPECT_GE(columns, 190);
+    for (const TPoint& p : line)
+        EXPECT_TRUE(p.y == 10 || p.y == 110) << p.y;
+}
+
+// The 3-pixel rule: a point 2 pixels on waits, and the last waiting one
+// ends the line.
+TEST(FFTPlotMap, PointsCloserThanThreePixelsWait)
+{
+    std::vector<double> mag = {0, 1, 1, 1}, phase(4, 0);
+    fftplot::SAxes axes;
+    axes.left = 0, axes.right = 100, axes.top = 1, axes.bottom = 0;
+    // 2 pixels a hertz.
+    const fftplot::SStrokes s =
+        fftplot::SpectrumStrokes({mag.data(), phase.data(), 4, 1}, 1, axes, fft_plot_map_test::Pane(), nullptr, {}, 1);
+    ASSERT_EQ(s.lines.size(), 1u);
+    EXPECT_EQ(s.lines[0], (fftplot::Stroke{{12, 10}, {16, 10}}));
+}
+
+// Lines cut to the pane keep their direction; one that leaves and returns
+// goes on as a new stroke; points outside are dropped.
+TEST(FFTPlotMap, StrokesAreCutToThePane)
+{
+    const TRect r{0, 0, 100, 100};
+    const std::vector<fftplot::Stroke> cut =
+        fftplot::ClipStrokes({{{10, 50}, {20, 10050}, {30, 50}, {40, 60}}, {{500, 500}}, {{50, 50}}}, r);
+    ASSERT_EQ(cut.size(), 3u);
+    // 10 → 20 across 10000 rows: the bottom at x 10.05.
+    EXPECT_EQ(cut[0], (fftplot::Stroke{{10, 50}, {10, 100}}));
+    EXPECT_EQ(cut[1], (fftplot::Stroke{{30, 100}, {30, 50}, {40, 60}}));
+    EXPECT_EQ(cut[2], (fftplot::Stroke{{50, 50}}));
+}
+

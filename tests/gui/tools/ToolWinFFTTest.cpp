@@ -1,4 +1,5 @@
 #include "GuiTest.h"
+#include "Modal.h"
 #include "Pixels.h"
 
 #include "Action.h"
@@ -230,3 +231,49 @@ TEST(ToolWinFFT, TheTransientWindowMarksTheSampleInstants)
         EXPECT_EQ(marks, 128);
     });
 }
+
+// A user's check: a 1 kHz sine source of amplitude 2 run over 10 ms, the
+// FFT window opened from the transient window's tools with 1024 points and
+// no window: the line stands at 1 kHz with magnitude 2, its neighbours at
+// about 0.
+TEST(ToolWinFFT, ASineSourceShowsItsLineAtItsFrequency)
+{
+    guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
+        CGuiDoc doc;
+        ASSERT_TRUE(guitest::ReadEngine(doc, guitest::Fixture("Sine_1k.zq9")));
+        CTrace* t = doc.HTTPAddTrace("V", "V1", true);
+        ASSERT_NE(t, nullptr);
+        doc.OpenTran(true, false);
+        ASSERT_NE(doc.m_tranWin, nullptr);
+        doc.m_tranMode = 0;
+        doc.StartTran(0, true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return guitest::Paused(doc); }, 20000));
+        doc.m_fftPow = 10;
+        doc.m_fftWindow = 0;
+        doc.m_fftZp = 0;
+        doc.m_fftSettings->m_interval = 1;  // the screen: 0 … 10 ms
+        auto* item = doc.m_tranWin->findChild<ui::TAction*>(QStringLiteral("TranToolsFFTAction"));
+        ASSERT_NE(item, nullptr);
+        item->Execute();
+        ASSERT_NE(doc.m_fftWin, nullptr);
+        EXPECT_EQ(doc.m_fftBins, 512);
+        EXPECT_NEAR(doc.m_fftBinWidth, 100, 1e-6);
+        const CData* d = t->m_data;
+        ASSERT_EQ(d->m_fftSize, 512);
+        EXPECT_NEAR(d->m_fftMag[10], 2, 1e-6);
+        EXPECT_NEAR(10 * d->m_fftStep, 1000, 1e-6);
+        EXPECT_LT(d->m_fftMag[9], 1e-6);
+        EXPECT_LT(d->m_fftMag[11], 1e-6);
+        // "Show FFT traces in AC window": the spectrum as an AC trace.
+        doc.m_fftCopy = true;
+        doc.DrawFFT();
+        CTraces* ac = doc.m_doc->m_freq->m_traces;
+        ASSERT_EQ(ac->GetSize(), 1);
+        EXPECT_EQ(ac->At(0)->m_type, ttFFT);
+        EXPECT_EQ(ac->At(0)->m_expr, "FFT of " + t->GetTraceName());
+        guitest::ModalRecorder boxes;
+        doc.StopTran(true);
+    });
+}
+
