@@ -138,8 +138,6 @@ TEST(ToolWinFFT, EachStyleDrawsTheSpectrumWhereTheAxesPutIt)
             s->m_top = c.log ? 10 : 1.25;
             s->m_bot = c.log ? 1e-3 : 0;
             const QImage image = tool_win_fft_test::Picture(w);
-            if (const char* shot = std::getenv("ZQ9_FFT_SHOT"))
-                image.save(QString::fromUtf8(shot) + QString::number(c.style) + (c.log ? "l.png" : ".png"));
             const double m = w->m_margin, W = w->m_plotWidth, H = w->m_plotHeight;
             if (!c.drawn) {
                 EXPECT_EQ(tool_win_fft_test::RedCount(image, 0, image.height()), 0);
@@ -181,8 +179,6 @@ TEST(ToolWinFFT, AllZeroSpectrumOnLogAxisDrawsOnlyThePhaseAndTabCyclesThePanes)
         w->m_scale->m_pht = 180;
         w->m_scale->m_phb = -180;
         const QImage image = tool_win_fft_test::Picture(w);
-        if (const char* shot = std::getenv("ZQ9_FFT_SHOT"))
-            image.save(QString::fromUtf8(shot) + "phase.png");
         const int bottom = w->PaintBoxClientRect().bottom;
         EXPECT_EQ(w->m_phaseSplitY, int(bottom * 0.6));
         EXPECT_EQ(tool_win_fft_test::RedCount(image, 0, w->m_phaseSplitY), 0);
@@ -265,6 +261,23 @@ TEST(ToolWinFFT, ASineSourceShowsItsLineAtItsFrequency)
         EXPECT_NEAR(10 * d->m_fftStep, 1000, 1e-6);
         EXPECT_LT(d->m_fftMag[9], 1e-6);
         EXPECT_LT(d->m_fftMag[11], 1e-6);
+        if (const char* shot = std::getenv("ZQ9_FFT_WINDOW_SHOT")) {
+            // Pictures of both windows over the run, to look at.
+            doc.m_fftWin->m_scale->m_hlog = false;
+            doc.m_fftWin->m_scale->m_left = 0;
+            doc.m_fftWin->m_scale->m_right = 5000;
+            doc.m_fftWin->DrawPlot(true);
+            doc.m_fftWin->grab().save(QString::fromUtf8(shot) + "-fft.png");
+            doc.m_ahSettings->m_interval = 1;
+            doc.m_ahFrom = -2.5;
+            doc.m_ahTo = 2.5;
+            doc.m_tranWin->findChild<ui::TAction*>(QStringLiteral("TranToolsAmplAction"))->Execute();
+            doc.m_ahWin->m_scale->m_left = -2.5;
+            doc.m_ahWin->m_scale->m_right = 2.5;
+            doc.m_ahWin->m_scale->m_top = 8;
+            doc.m_ahWin->DrawPlot(true);
+            doc.m_ahWin->grab().save(QString::fromUtf8(shot) + "-ah.png");
+        }
         // "Show FFT traces in AC window": the spectrum as an AC trace.
         doc.m_fftCopy = true;
         doc.DrawFFT();
