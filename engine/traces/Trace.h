@@ -52,6 +52,8 @@ enum TraceType : int {
     ttLoop = 10,
     ttScope = 11,
     ttMath = 12,
+    // A copy of an FFT window's spectrum in the AC results; never saved.
+    ttFFT = 13,
     ttData = 15,
 };
 
@@ -182,6 +184,11 @@ public:
     int m_voltageMode = vmDifference;
     std::vector<double> m_dcValues;  // one per DC-sweep point; empty: none
     bool m_fftDiv = false;
+    // An FFT copy's source: the transient trace's component id and the run
+    // of its data set (-1 opened data); stale while the copies are renewed.
+    int m_fftSourceId = 0;
+    int m_fftSourceRun = 0;
+    bool m_fftStale = false;
     AnsiString m_calcExpr;
     std::vector<unsigned char> m_depends;  // flag per trace of the list
     bool m_changed = false;

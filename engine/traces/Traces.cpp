@@ -454,8 +454,9 @@ bool CTraces::SerializeTraces(CXMLNode* node, bool withData)
     }
     for (int i = 0; i < GetSize(); ++i) {
         CTrace* t = At(i);
-        // Without samples, data that belongs to no run has nothing to keep.
-        if (withData || t->m_cmpId >= 0)
+        // Without samples, data that belongs to no run has nothing to keep;
+        // FFT copies are made again from their sources.
+        if (t->m_type != ttFFT && (withData || t->m_cmpId >= 0))
             t->SerializeTrace(node->CreateNode("Trace"), withData);
     }
     return true;
@@ -468,7 +469,7 @@ bool CTraces::SaveTracesData(FILE* file)
     for (int i = 0; i < GetSize(); ++i) {
         const CTrace* t = At(i);
         // The same traces whose data sets the descriptions list.
-        if (t->m_type == ttMath && t->m_cmpId != -1)
+        if ((t->m_type == ttMath && t->m_cmpId != -1) || t->m_type == ttFFT)
             continue;
         for (int j = 0; j < t->GetDataSize(); ++j)
             if (!t->GetDataAt(j)->Save(file))

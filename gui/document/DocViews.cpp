@@ -13,6 +13,8 @@ public:
     void SetCloseForced(CGuiDoc*, bool) override {}
     void ToolDraw(CGuiDoc*, int, bool) override {}
     void ToolDrawCursors(CGuiDoc*, int) override {}
+    void ToolCalc(CGuiDoc*, int) override {}
+    void ToolCopyFFT(CGuiDoc*) override {}
     bool PowerUpdateTraceList(CGuiDoc*) override { return false; }
     void CalcTranPower(CGuiDoc*, double, double) override {}
     bool DCSweepRunning(CGuiDoc*) override { return false; }

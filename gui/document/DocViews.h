@@ -72,6 +72,10 @@ public:
     // alone; nothing while the window is closed.
     virtual void ToolDraw(CGuiDoc* doc, int kind, bool full) = 0;
     virtual void ToolDrawCursors(CGuiDoc* doc, int kind) = 0;
+    // The histograms (5) or spectra (6) of the open window again; the FFT
+    // window's copies in the AC results again.
+    virtual void ToolCalc(CGuiDoc* doc, int kind) = 0;
+    virtual void ToolCopyFFT(CGuiDoc* doc) = 0;
     // The power window's trace list again; true when it computes.
     virtual bool PowerUpdateTraceList(CGuiDoc* doc) = 0;
     virtual void CalcTranPower(CGuiDoc* doc, double from, double to) = 0;

@@ -166,6 +166,10 @@ public:
     double m_ahFrom = -1.0;
     double m_ahTo = 1.0;
     bool m_ahInterp = false;
+    // The last FFT calculation: bins 0 while no spectra exist.
+    int m_fftBins = 0;
+    double m_fftBinWidth = 0;
+    double m_fftMaxFreq = 0;
     AnsiString m_dcName;
     double m_dcFrom = 0.0;
     double m_dcTo = 1.0;

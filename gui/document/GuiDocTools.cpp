@@ -351,8 +351,9 @@ void CGuiDoc::DrawFFT()
     if (!m_fftWin)
         return;
     DrawToolWin(6, m_fftSettings, nullptr, true);
-    // The spectra themselves come with the FFT's own drawing; the transient
-    // view shows them when asked.
+    if (m_fftCopy)
+        DocViews().ToolCopyFFT(this);
+    // The transient view marks the sample instants when asked.
     if (m_fftTran && m_tranGuiTran)
         m_tranGuiTran->DrawTran(true);
 }
@@ -360,13 +361,23 @@ void CGuiDoc::DrawFFT()
 void CGuiDoc::CalcFFT()
 {
     m_toolCalls.Record("CalcFFT");
-    DrawToolWin(6, m_fftSettings, m_tranGuiTran, true);
+    if (!GetToolWinForm(6))
+        return;
+    if (m_tranGuiTran && m_fftSettings)
+        m_tranGuiTran->UpdateInterval(m_fftSettings);
+    DocViews().ToolCalc(this, 6);
+    DrawToolWin(6, m_fftSettings, nullptr, true);
 }
 
 void CGuiDoc::CalcAH()
 {
     m_toolCalls.Record("CalcAH");
-    DrawToolWin(5, m_ahSettings, m_tranGuiTran, true);
+    if (!GetToolWinForm(5))
+        return;
+    if (m_tranGuiTran && m_ahSettings)
+        m_tranGuiTran->UpdateInterval(m_ahSettings);
+    DocViews().ToolCalc(this, 5);
+    DrawToolWin(5, m_ahSettings, nullptr, true);
 }
 
 void CGuiDoc::CalcPower()

@@ -461,6 +461,13 @@ void TToolWinForm::CreateActions()
         bind(name, [](bool, int, bool*) { return false; });
     bind("DCStartAction", [this](bool doIt, int, bool*) { return StartDCSweep(doIt); });
     bind("DCStopAction", [this](bool doIt, int, bool*) { return StopDCSweep(doIt); });
+    bind("AHAutoselectAction", [this](bool doIt, int, bool*) {
+        if (IsScriptRunning() || !m_doc || m_doc->IsSimRunning(-1) || m_kind != 5)
+            return false;
+        if (doIt)
+            AutoAH();
+        return true;
+    });
     // The text items of the pop-up menus, without the run-data lock across
     // their dialogs.
     auto target = [this](auto&& f) {
@@ -605,6 +612,7 @@ void TToolWinForm::NewPrefs()
 void TToolWinForm::NewTrace()
 {
     m_calls.Record("NewTrace");
+    CalcToolData();
     DrawPlot(true);
 }
 
@@ -791,6 +799,8 @@ void TToolWinForm::DrawToolPlot(ui::TCanvas* canvas, const TRect& rect, bool cur
     if (cursorOnly) {
         // The marks of each tool's curves come with the tool; nothing is
         // cached before it draws them.
+        if (m_kind == 5)
+            DrawAHToolPlot(canvas, rect, true);
         return;
     }
     canvas->font = TranFont;
@@ -808,6 +818,8 @@ void TToolWinForm::DrawToolPlot(ui::TCanvas* canvas, const TRect& rect, bool cur
     m_margin = m_fontHeight + 2;
     m_plotWidth = std::max(1, rect.right - (2 * m_fontHeight + 4));
     m_plotHeight = std::max(1, rect.bottom - (2 * m_fontHeight + 4));
+    if (m_kind == 6)
+        SetFFTPanes(rect);
     if (m_kind == 11) {
         // The chart's outer circle; its grid comes with the Smith chart.
         double top, bottom, left, right;
@@ -837,6 +849,10 @@ void TToolWinForm::DrawToolPlot(ui::TCanvas* canvas, const TRect& rect, bool cur
     }
     if (m_kind == 14)
         DrawDCToolPlot(canvas, rect);
+    else if (m_kind == 5)
+        DrawAHToolPlot(canvas, rect, false);
+    else if (m_kind == 6)
+        DrawFFTToolPlot(canvas, rect);
     // The plot area's frame.
     canvas->pen.style = ui::TPenStyle::Solid;
     canvas->brush.style = ui::TBrushStyle::Clear;
@@ -1659,6 +1675,7 @@ void TToolWinForm::FormShow()
     m_shown = true;
     if (m_guiTran)
         m_guiTran->UpdateInterval(m_settings);
+    CalcToolData();
     DrawPlot(true);
 }
 
@@ -1684,6 +1701,8 @@ void TToolWinForm::FormClose()
         m_scale->ClearScaleList();
     if (m_settings)
         m_settings->GetWinSettings(this);
+    ClearAH();
+    ClearFFT();
 }
 
 void TToolWinForm::WinFloatActionUpdate(ui::TAction* action)

@@ -129,6 +129,24 @@ public:
     void VertRange(double& top, double& bottom) const;
     toolview::SGeom Geom() const;
 
+    // ---- amplitude histogram (ToolWinAH.cpp) and FFT (ToolWinFFT.cpp) ---------------
+    // The histograms or spectra of kinds 5 and 6 again; nothing for others.
+    void CalcToolData();
+    void CalcAHAll();
+    void ClearAH();
+    // cursorOnly: the markers alone, the old ones erased first.
+    void DrawAHToolPlot(ui::TCanvas* canvas, const TRect& rect, bool cursorOnly);
+    // The range of the data, the histograms again and the view fitted.
+    void AutoAH();
+    void CalcFFTAll();
+    void ClearFFT();
+    void CopyFFTToAC();
+    // The magnitude pane's height before the grids are drawn.
+    void SetFFTPanes(const TRect& rect);
+    void DrawFFTToolPlot(ui::TCanvas* canvas, const TRect& rect);
+    TRect m_fftMagRect{}, m_fftPhaseRect{};
+    int m_phaseSplitY = -1;
+
     // ---- commands (doIt false only answers whether they can run) -------------------
     bool ToolConfig(bool doIt);
     bool ToolShowAnnotations(bool doIt, bool* checked);

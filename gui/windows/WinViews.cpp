@@ -151,6 +151,16 @@ public:
         if (TToolWinForm* win = doc->GetToolWinForm(kind))
             win->DrawCursors();
     }
+    void ToolCalc(CGuiDoc* doc, int kind) override
+    {
+        if (TToolWinForm* win = doc->GetToolWinForm(kind))
+            win->CalcToolData();
+    }
+    void ToolCopyFFT(CGuiDoc* doc) override
+    {
+        if (doc->m_fftWin)
+            doc->m_fftWin->CopyFFTToAC();
+    }
     bool PowerUpdateTraceList(CGuiDoc* doc) override
     {
         return doc->m_powerWin && doc->m_powerWin->UpdateTraceList();
