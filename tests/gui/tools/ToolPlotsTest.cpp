@@ -4,6 +4,11 @@
 
 #include "Action.h"
 #include "CSLayout.h"
+#include "Cmp.h"
+#include "Cmps.h"
+#include "Doc.h"
+#include "Modal.h"
+#include "FreqWin.h"
 #include "Data.h"
 #include "GuiDoc.h"
 #include "GuiTran.h"
@@ -30,6 +35,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -489,6 +495,63 @@ TEST(ToolPlots, HistogramOfStoredRunsSkipsARunWithoutDataAndBreaksAtAValueMissin
         const int x3 = cslayout::LineX(400, 3, 4), y3 = cslayout::ValueY(2, 4, 0, H, m);
         EXPECT_TRUE(Near(joined, (x1 + x3) / 2, (y1 + y3) / 2, kRed));
         EXPECT_EQ(guitest::Pixel(joined, x3, y3 - 2), kRed);
+    });
+}
+
+// The user's check: rlc.zq9 with V1 as the AC source, its Z trace and an
+// AC run from 100 Hz to 100 kHz, in the Smith chart opened from the AC
+// window: the series circuit is 10 ohms at resonance (1.59 kHz), where the
+// curve crosses the real axis at -2/3 and the status shows R=10, X=0.
+TEST(ToolPlots, TheRlcSeriesResonanceInTheSmithChart)
+{
+    guitest::WithProgram([] {
+        CGuiDoc* doc = guitest::OpenRlcWithWindows();
+        ASSERT_NE(doc, nullptr);
+        CCmp* v1 = doc->m_doc->m_cmps->GetCmp("V1");
+        ASSERT_NE(v1, nullptr);
+        // The example has it as its source already; choosing it again would
+        // take it away. The Z trace is the source's (no component named).
+        if (doc->m_doc->id != v1->m_id) {
+            ASSERT_TRUE(doc->SetSource(true, v1->m_id, nullptr));
+        }
+        ASSERT_NE(doc->HTTPAddTrace("Z", "", false), nullptr);
+        doc->m_doc->from = 100;
+        doc->m_doc->to = 1e5;
+        doc->m_doc->points = 400;
+        guitest::ModalRecorder boxes;
+        ASSERT_TRUE(doc->ACStart(true));
+        ASSERT_TRUE(QTest::qWaitFor([doc] { return !doc->IsFreqRunning(); }, 30000));
+        EXPECT_TRUE(boxes.Shown().empty());
+        ui::TAction* open = doc->m_freqWin->findChild<ui::TAction*>(QStringLiteral("ACToolsSmithAction"));
+        ASSERT_NE(open, nullptr);
+        open->Execute();
+        TToolWinForm* w = doc->GetToolWinForm(11);
+        ASSERT_NE(w, nullptr);
+        CTrace* z = nullptr;
+        for (int i = 0; i < doc->m_freqGuiTran->m_traces->GetSize(); ++i)
+            if (doc->m_freqGuiTran->m_traces->At(i)->m_type == ttZ)
+                z = doc->m_freqGuiTran->m_traces->At(i);
+        ASSERT_NE(z, nullptr);
+        z->m_tools |= 1 << 11;
+        w->m_settings->m_legend = false;
+        // A chart 300 pixels across puts -2/3 on a whole pixel.
+        const TRect box = w->PaintBoxClientRect();
+        w->m_scale->m_s = std::min(box.right, box.bottom) / 300.5;
+        w->m_scale->m_xm = w->m_scale->m_ym = 0;
+        w->DrawPlot(true);
+        ASSERT_EQ(w->m_smithD, 300);
+        const QImage shown = w->PaintBox->Composed(w->PaintBox->rect()).convertToFormat(QImage::Format_RGB32);
+        const TPoint at = w->SmithPoint(-2.0 / 3, 0);
+        EXPECT_TRUE(Near(shown, at.x, at.y, z->m_color, 2)) << at.x << "," << at.y;
+        if (const char* shot = std::getenv("ZQ9_SMITH_SHOT"))
+            w->grab().save(QString::fromUtf8(shot));
+        QTest::mouseMove(w->PaintBox, QPoint(at.x, at.y));
+        QApplication::processEvents();
+        auto panel = [w](int i) {
+            return w->ToolStatusBar->findChild<QLabel*>(QStringLiteral("ToolStatusPanel%1").arg(i))->text().toStdString();
+        };
+        EXPECT_EQ(panel(0), "R=10");
+        EXPECT_EQ(panel(1), "X=0");
     });
 }
 
