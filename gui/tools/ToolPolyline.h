@@ -7,6 +7,8 @@
 #include "DrawStyle.h"
 #include "Types.h"
 
+#include <vector>
+
 class CTrace;
 namespace ui {
 class TCanvas;
@@ -18,6 +20,27 @@ namespace toolline {
 constexpr double kPixelLimit = 1e6;
 int Pixel(double v);
 
+// A trace's style on a canvas, plain solid runs gathered into polylines
+// (one stroke for many segments instead of one each).
+class CStyledPen {
+public:
+    CStyledPen(ui::TCanvas* canvas, bool advancedFormat, const CTrace* trace);
+    ~CStyledPen() { Flush(); }
+    CStyledPen(const CStyledPen&) = delete;
+    CStyledPen& operator=(const CStyledPen&) = delete;
+    void MoveTo(int x, int y);
+    void LineTo(int x, int y);
+    void Marker(int x, int y);
+    void Flush();
+    const SDrawStyle& Style() const { return m_style; }
+
+private:
+    ui::TCanvas* m_canvas;
+    SDrawStyle m_style{};
+    bool m_plain = false;
+    std::vector<TPoint> m_points;
+};
+
 class CToolPolyline {
 public:
     CToolPolyline(ui::TCanvas* canvas, bool advancedFormat, const CTrace* trace);
@@ -27,12 +50,11 @@ public:
     // Joins a held-back point.
     void Finish();
     int Drawn() const { return m_drawn; }
-    bool Markers() const { return m_style.marker == 1; }
+    bool Markers() const { return m_pen.Style().marker == 1; }
     int MarkerSize() const { return m_markerSize; }
 
 private:
-    ui::TCanvas* m_canvas;
-    SDrawStyle m_style{};
+    CStyledPen m_pen;
     int m_markerSize = 0;
     bool m_started = false;
     bool m_held = false;

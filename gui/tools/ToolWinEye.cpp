@@ -39,18 +39,14 @@ private:
 // The folding drawn with the trace's style.
 class CEyeCanvasSink : public eyefold::ISink {
 public:
-    CEyeCanvasSink(ui::TCanvas* canvas, bool advancedFormat, const CTrace* trace) : m_canvas(canvas)
-    {
-        DrawStyleInit(&m_style, advancedFormat, trace, false);
-    }
-    void Move(int x, int y) override { DrawStyleMoveTo(&m_style, m_canvas, x, y); }
-    void Line(int x, int y) override { DrawStyleLineTo(&m_style, m_canvas, x, y); }
-    void Marker(int x, int y) override { DrawStyleMarker(&m_style, m_canvas, x, y); }
-    bool Markers() const { return m_style.marker == 1; }
+    CEyeCanvasSink(ui::TCanvas* canvas, bool advancedFormat, const CTrace* trace) : m_pen(canvas, advancedFormat, trace) {}
+    void Move(int x, int y) override { m_pen.MoveTo(x, y); }
+    void Line(int x, int y) override { m_pen.LineTo(x, y); }
+    void Marker(int x, int y) override { m_pen.Marker(x, y); }
+    bool Markers() const { return m_pen.Style().marker == 1; }
 
 private:
-    ui::TCanvas* m_canvas;
-    SDrawStyle m_style{};
+    toolline::CStyledPen m_pen;
 };
 
 }  // namespace
