@@ -35,6 +35,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cmath>
 #include <string>
@@ -120,26 +121,49 @@ CTrace* ACTrace(CGuiDoc& doc, const char* expr, int type, TColor colour, int too
     return t;
 }
 
+// An X trace (red) and a Y trace (blue) of the current run with the
+// points (t, x, y), in an XY diagram over from … to.
+struct SXYPair {
+    CTrace* x;
+    CTrace* y;
+    TToolWinForm* w;
+};
+
+SXYPair XYWindow(CGuiDoc& doc, const std::vector<std::array<double, 3>>& points, double from, double to)
+{
+    doc.m_tranGuiTran->CreateRun();
+    CTrace* x = TranTrace(doc, "V(x)", kRed, 1 << 3);
+    CTrace* y = TranTrace(doc, "V(y)", kBlue, 1 << 3);
+    x->m_xy = true;
+    CData* xd = x->CreateRunData(true);
+    CData* yd = y->CreateRunData(true);
+    for (const auto& p : points) {
+        xd->AddDataPoint(p[0], p[1]);
+        yd->AddDataPoint(p[0], p[2]);
+    }
+    TToolWinForm* w = OpenKind(&doc, 3);
+    if (w) {
+        w->m_settings->m_left = from;
+        w->m_settings->m_right = to;
+    }
+    return {x, y, w};
+}
+
 TEST(ToolPlots, XYSineAgainstCosineIsACircleAndStoredRunsUseTheShownXInstants)
 {
     guitest::WithProgram([] {
         guitest::StopStartUpTimers();
         CGuiDoc doc;
-        doc.m_tranGuiTran->CreateRun();
-        CTrace* x = TranTrace(doc, "V(x)", kRed, 1 << 3);
-        CTrace* y = TranTrace(doc, "V(y)", kBlue, 1 << 3);
-        x->m_xy = true;
-        CData* xd = x->CreateRunData(true);
-        CData* yd = y->CreateRunData(true);
+        std::vector<std::array<double, 3>> points;
         for (int i = 0; i <= 720; ++i) {
             const double t = i / 720.0;
-            xd->AddDataPoint(t, std::sin(2 * kTestPi * t));
-            yd->AddDataPoint(t, std::cos(2 * kTestPi * t));
+            points.push_back({t, std::sin(2 * kTestPi * t), std::cos(2 * kTestPi * t)});
         }
-        TToolWinForm* w = OpenKind(&doc, 3);
+        const SXYPair pair = XYWindow(doc, points, 0, 1);
+        CTrace* x = pair.x;
+        CTrace* y = pair.y;
+        TToolWinForm* w = pair.w;
         ASSERT_NE(w, nullptr);
-        w->m_settings->m_left = 0;
-        w->m_settings->m_right = 1;
         const QImage image = Render(w, 400, 400);
         const SBox b = BoxOf(image, kBlue);
         ASSERT_GT(b.count, 100);
@@ -552,6 +576,104 @@ TEST(ToolPlots, TheRlcSeriesResonanceInTheSmithChart)
         };
         EXPECT_EQ(panel(0), "R=10");
         EXPECT_EQ(panel(1), "X=0");
+    });
+}
+
+TEST(ToolPlots, XYLeavesOutTheXSampleExactlyAtTheIntervalStart)
+{
+    guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
+        CGuiDoc doc;
+        TToolWinForm* w = XYWindow(doc, {{0, 0, 0.9}, {0.5, 0.5, 0.9}, {0.6, 0.6, -0.9}, {0.7, 0.7, -0.9}}, 0.5, 1).w;
+        ASSERT_NE(w, nullptr);
+        const SBox b = BoxOf(Render(w, 400, 400), kBlue);
+        ASSERT_GT(b.count, 0);
+        // Only the segment from 0.6 to 0.7 at -0.9: a level line.
+        EXPECT_EQ(b.top, b.bottom);
+        EXPECT_EQ(b.top, int(w->m_mapYOffset + w->m_mapYScale * 0.9));
+        EXPECT_EQ(b.left, int(w->m_mapXScale * 0.6 + w->m_mapXOffset));
+    });
+}
+
+TEST(ToolPlots, HistogramLabelsAreCutToTheirColumnsAndStoredRunsFollowTheStorageMode)
+{
+    guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
+        SHistogramDoc h;
+        MakeHistogram(h, 3);
+        ASSERT_NE(h.w, nullptr);
+        for (CTrace* t : h.traces)
+            t->m_expr = "V(a_very_long_node_name_that_cannot_fit_in_a_column)";
+        h.w->m_settings->m_names = true;
+        const QImage named = Render(h.w, 400, 300);
+        const int H = h.w->m_plotHeight, m = h.w->m_margin;
+        const TColor colours[] = {kRed, kGreen, kBlue};
+        for (int g = 0; g < 3; ++g) {
+            int left = 1 << 30, right = -1;
+            for (int y = m + H + 1; y < 300; ++y)
+                for (int x = 0; x < 400; ++x)
+                    if (guitest::Pixel(named, x, y) == colours[g])
+                        left = std::min(left, x), right = std::max(right, x);
+            ASSERT_GE(right, 0) << g;
+            EXPECT_GE(left, cslayout::ColumnLeft(400, g, 3) + 1) << g;
+            EXPECT_LE(right, cslayout::ColumnLeft(400, g + 1, 3) - 2) << g;
+        }
+
+        // A stored run at 2.5 next to the current run of the first trace.
+        h.w->m_settings->m_names = false;
+        auto* run = new SStorage;
+        run->id = 1;
+        run->name = "Old";
+        h.doc.m_tranGuiTran->m_tran->AddStorage(run);
+        CData* old = h.traces[0]->CreateData(1);
+        old->AddDataPoint(0, 2.5);
+        old->AddDataPoint(1, 2.5);
+        TranDimmedColor = 0x808080;
+        const int yOld = cslayout::ValueY(2.5, 4, 0, H, m), yNow = cslayout::ValueY(1, 4, 0, H, m);
+        const struct {
+            int mode;
+            TColor oldColour;  // 0: not drawn
+        } modes[] = {{smSelected, 0}, {smDimmed, 0x808080}, {smAll, kRed}};
+        for (const auto& c : modes) {
+            SCOPED_TRACE(c.mode);
+            h.doc.m_tranGuiTran->m_storageMode = c.mode;
+            const QImage image = Render(h.w, 400, 300);
+            EXPECT_EQ(guitest::Pixel(image, 60, yNow), kRed);
+            EXPECT_EQ(guitest::Pixel(image, 60, yOld), c.oldColour ? c.oldColour : TranBckColor);
+        }
+    });
+}
+
+TEST(ToolPlots, TheACHistogramOnALogarithmicAxisPutsTopAndBottomAtThePlotEdges)
+{
+    guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
+        CGuiDoc doc;
+        doc.m_freqGuiTran->CreateRun();
+        const double mags[] = {1, 1e-3};
+        const TColor colours[] = {kRed, kBlue};
+        for (int i = 0; i < 2; ++i) {
+            CTrace* t = ACTrace(doc, i ? "V(b)" : "V(a)", ttV, colours[i], 1 << 13);
+            CData* d = t->CreateRunData(true);
+            d->AddFreqDataPoint(10, mags[i], 0);
+            d->AddFreqDataPoint(1000, mags[i], 0);
+        }
+        doc.m_fcsX = 0;
+        doc.m_fcsActive = true;
+        doc.m_freqSettings->m_interval = 0;
+        doc.m_freqSettings->m_left = 50;
+        doc.m_freqSettings->m_right = 500;
+        TToolWinForm* w = OpenKind(&doc, 13);
+        ASSERT_NE(w, nullptr);
+        w->m_scale->m_vlog = true;
+        w->m_scale->m_top = 1;
+        w->m_scale->m_bot = 1e-3;
+        const QImage image = Render(w, 400, 300);
+        const int m = w->m_margin, H = w->m_plotHeight;
+        EXPECT_EQ(BoxOf(image, kRed).top, m);
+        EXPECT_NEAR(BoxOf(image, kBlue).top, m + H, 1);
+        EXPECT_DOUBLE_EQ(w->m_valueMax, 0);
+        EXPECT_NEAR(w->m_valueMin, -60, 1e-9);
     });
 }
 
