@@ -842,6 +842,7 @@ void TToolWinForm::ToolFormPaint()
     PaintBox->SetColor(TranBckColor);
     // The marks of the last picture go; the new one draws its own.
     PaintBox->Overlays().Clear();
+    ForgetToolMarks();
     if (m_frameShown)
         ToggleFrame(m_frame);
     {

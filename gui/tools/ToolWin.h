@@ -184,6 +184,8 @@ public:
     int m_smithLeft = 0, m_smithTop = 0, m_smithRight = 0, m_smithBottom = 0, m_smithD = 0;
     // The cursor instant or frequency of the last marks drawn.
     double m_toolCursorAt = 0;
+    // The paint box's marks are gone: no data set's mark is to be taken away.
+    void ForgetToolMarks();
     void PrepareToolCanvas(ui::TCanvas* canvas, const TRect& rect, bool fill);
     void DrawToolTexts(ui::TCanvas* canvas, const TRect& rect);
     // The annotations when shown, then the text items and the legend.

@@ -122,7 +122,6 @@ void TToolWinForm::DisplayEDTrace(ui::TCanvas* canvas, CTrace* trace, double fro
 
 void TToolWinForm::DisplayEDTraceData(ui::TCanvas* canvas, CTrace* trace, CData* data, double from, double to)
 {
-    data->m_edCursValid = false;
     const bool logic = trace->m_mode != tmAnalog;
     const bool advanced = m_doc && m_doc->m_advancedFormat;
     CEyeCanvasSink sink(canvas, advanced, trace);

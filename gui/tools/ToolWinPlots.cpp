@@ -81,6 +81,18 @@ void TToolWinForm::FinishToolPlot(ui::TCanvas* canvas, const TRect& rect)
     DrawToolTexts(canvas, rect);
 }
 
+void TToolWinForm::ForgetToolMarks()
+{
+    if (!m_traces)
+        return;
+    for (int i = 0; i < m_traces->GetSize(); ++i) {
+        const CTrace* t = m_traces->At(i);
+        for (int k = 0; t && k < t->GetDataSize(); ++k)
+            if (CData* d = t->GetDataAt(k))
+                d->m_xyCursValid = d->m_edCursValid = d->m_ahCursValid = d->m_nyCursValid = d->m_smithCursValid = false;
+    }
+}
+
 double TToolWinForm::StartChartPass(bool cursorOnly)
 {
     if (cursorOnly)
@@ -250,11 +262,9 @@ void TToolWinForm::DisplayChartTrace(ui::TCanvas* canvas, CTrace* trace, double 
     ForEachToolData(canvas, trace, false, [&](CData* data) {
         bool& valid = smithChart ? data->m_smithCursValid : data->m_nyCursValid;
         TPoint& pos = smithChart ? data->m_smithCursPos : data->m_nyCursPos;
-        if (cursorOnly) {
+        if (cursorOnly)
             ChartCurs(this, canvas, trace, data, freq, valid, pos, complex, pixel);
-        } else {
-            valid = false;
+        else
             ChartData(this, canvas, trace, from, to, data, m_kind, complex, pixel);
-        }
     });
 }

@@ -120,8 +120,6 @@ void TToolWinForm::DisplayXYTrace(ui::TCanvas* canvas, CTrace* yTrace, CTrace* x
 void TToolWinForm::DisplayXYTraceData(ui::TCanvas* canvas, CTrace* yTrace, CData* xData, double from, double to,
                                       CData* yData, int firstX)
 {
-    // A full drawing leaves no mark to take away.
-    yData->m_xyCursValid = false;
     toolline::CToolPolyline line(canvas, m_doc && m_doc->m_advancedFormat, yTrace);
     const bool logic = yTrace->m_mode != tmAnalog;
     for (int i = firstX; i < xData->m_count; ++i) {

@@ -677,4 +677,48 @@ TEST(ToolPlots, TheACHistogramOnALogarithmicAxisPutsTopAndBottomAtThePlotEdges)
     });
 }
 
+// Cursor marks as the user moves the cursor: the document's forwarder takes
+// the old mark away and draws the new one; a full redraw keeps one mark.
+TEST(ToolPlots, XYCursorMarksFollowTheTransientCursor)
+{
+    guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
+        CGuiDoc doc;
+        std::vector<std::array<double, 3>> points;
+        for (int i = 0; i <= 400; ++i) {
+            const double t = i / 400.0;
+            points.push_back({t, std::sin(2 * kTestPi * t), std::cos(2 * kTestPi * t)});
+        }
+        TToolWinForm* w = XYWindow(doc, points, 0, 1).w;
+        ASSERT_NE(w, nullptr);
+        w->m_settings->m_cursors = true;
+        CGuiTran* view = doc.m_tranGuiTran;
+        view->m_cursor1->m_active = true;
+        view->m_cursor1->m_pos = 0.25;  // (1, 0)
+        auto marked = [w](double x, double y) {
+            const TPoint p{int(w->m_mapXScale * x + w->m_mapXOffset), int(w->m_mapYOffset - w->m_mapYScale * y)};
+            const QRect all = w->PaintBox->rect();
+            const QImage with = w->PaintBox->Composed(all).convertToFormat(QImage::Format_RGB32);
+            // The picture without marks: exclusive-or draws nothing there.
+            const QImage without = Render(w, all.width(), all.height());
+            int changed = 0;
+            for (int dy = -6; dy <= 6; ++dy)
+                for (int dx = -6; dx <= 6; ++dx)
+                    changed += with.pixel(p.x + dx, p.y + dy) != without.pixel(p.x + dx, p.y + dy);
+            return changed > 4;
+        };
+        w->DrawPlot(true);
+        EXPECT_TRUE(marked(1, 0));
+        w->DrawPlot(true);
+        EXPECT_TRUE(marked(1, 0));
+        view->m_cursor1->m_pos = 0.5;  // (0, -1)
+        doc.DrawXYCursor();
+        EXPECT_TRUE(marked(0, -1));
+        EXPECT_FALSE(marked(1, 0));
+        w->m_settings->m_cursors = false;
+        w->DrawPlot(true);
+        EXPECT_FALSE(marked(0, -1));
+    });
+}
+
 }  // namespace tool_plots_test
