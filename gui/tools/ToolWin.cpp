@@ -425,18 +425,7 @@ void TToolWinForm::CreateActions()
     bind("ToolFitScreenAction", [this](bool doIt, int, bool*) { return ToolFitScreen(doIt); });
     bind("ToolUndoAction", [this](bool doIt, int, bool*) { return ToolUndo(doIt); });
     bind("ToolRedoAction", [this](bool doIt, int, bool*) { return ToolRedo(doIt); });
-    bind("ToolSmithScreenAction", [this](bool doIt, int, bool*) {
-        if (IsScriptRunning() || !m_scale || m_kind != 11)
-            return false;
-        if (doIt)
-            ChangeView([this] {
-                m_scale->PushScale(0);
-                m_scale->m_xm = m_scale->m_ym = 0;
-                m_scale->m_s = 1.5;
-                return true;
-            });
-        return true;
-    });
+    bind("ToolSmithScreenAction", [this](bool doIt, int, bool*) { return ToolResetSmithScale(doIt); });
     for (const char* name : {"FFTMagAction", "FFTMagAndPhaseAction", "FFTMagPhaseAction"})
         bind(name, [this](bool doIt, int tag, bool* c) {
             if (c)
@@ -573,7 +562,7 @@ void TToolWinForm::ShowControlsOfKind()
         show(name, k == 6);
     show("ToolZoomInAction", ToolKindIn(k, {11, 12}));
     show("ToolZoomOutAction", ToolKindIn(k, {11, 12}));
-    show("ToolSmithScreenAction", k == 11);
+    show("ToolSmithScreenAction", k == 11 || k == 12);
     show("SmithGridAction", k == 11);
     for (QAction* a : ToolMenuToolBar->actions()) {
         if (a->objectName() == QLatin1String("ToolSeparator1"))
@@ -796,6 +785,18 @@ void TToolWinForm::DrawToolPlot(ui::TCanvas* canvas, const TRect& rect, bool cur
     m_calls.Record(cursorOnly ? "DrawToolPlot cursors" : "DrawToolPlot");
     if (!canvas || !m_settings)
         return;
+    if (m_kind == 3)
+        return DrawXYToolPlot(canvas, rect, cursorOnly);
+    if (m_kind == 4)
+        return DrawEDToolPlot(canvas, rect, cursorOnly);
+    if (m_kind == 7)
+        return cursorOnly ? void() : DrawCSToolPlot(canvas, rect);
+    if (m_kind == 11)
+        return DrawSmithToolPlot(canvas, rect, cursorOnly);
+    if (m_kind == 12)
+        return DrawNyToolPlot(canvas, rect, cursorOnly);
+    if (m_kind == 13)
+        return cursorOnly ? void() : DrawFCSToolPlot(canvas, rect);
     if (cursorOnly) {
         // The marks of each tool's curves come with the tool; nothing is
         // cached before it draws them.
@@ -803,19 +804,7 @@ void TToolWinForm::DrawToolPlot(ui::TCanvas* canvas, const TRect& rect, bool cur
             DrawAHToolPlot(canvas, rect, true);
         return;
     }
-    canvas->font = TranFont;
-    canvas->font.height = 2 * TranFont.size;
-    canvas->font.color = _black_(TranFont.color);
-    canvas->pen.color = _gray_(TranGridColor);
-    canvas->pen.width = 1;
-    canvas->pen.style = ui::TPenStyle::Dot;
-    canvas->pen.mode = ui::TPenMode::Copy;
-    canvas->brush.color = _white_(TranBckColor);
-    canvas->brush.style = ui::TBrushStyle::Solid;
-    canvas->FillRect(rect);
-    canvas->transparentText = true;
-    m_fontHeight = std::max(1, canvas->TextHeight("0"));
-    m_margin = m_fontHeight + 2;
+    PrepareToolCanvas(canvas, rect, true);
     m_plotWidth = std::max(1, rect.right - (2 * m_fontHeight + 4));
     m_plotHeight = std::max(1, rect.bottom - (2 * m_fontHeight + 4));
     if (m_kind == 6)
@@ -871,6 +860,11 @@ void TToolWinForm::ToolFormPaint()
     if (m_settings->m_interval == 0 && !m_doc->CheckHoldModeForTool())
         return;
     PaintBox->SetColor(TranBckColor);
+    // The marks of the last picture go; the new one draws its own.
+    PaintBox->Overlays().Clear();
+    ForgetToolMarks();
+    if (m_frameShown)
+        ToggleFrame(m_frame);
     {
         ui::TPaintBox::Drawing d(*PaintBox);
         try {
@@ -913,9 +907,14 @@ void TToolWinForm::DrawCursors()
 {
     if (!m_settings || !m_settings->m_cursors)
         return;
-    const CStoreLock lock(m_tran);
-    ui::TPaintBox::Drawing d(*PaintBox);
-    DrawToolPlot(&d.Canvas(), PaintBoxClientRect(), true);
+    {
+        const CStoreLock lock(m_tran);
+        ui::TPaintBox::Drawing d(*PaintBox);
+        DrawToolPlot(&d.Canvas(), PaintBoxClientRect(), true);
+    }
+    // The status bar's frequency follows the cursor.
+    if (m_kind == 11)
+        OutSmithStatus({-1, -1});
 }
 
 // ---- commands ----------------------------------------------------------------------
@@ -1353,6 +1352,11 @@ void TToolWinForm::PaintBoxMouseDown(ui::TMouseButton button, ui::TShiftState sh
         return;
     }
     const int tool = EffectiveTool();
+    if (tool == 0 && m_kind == 11 && m_doc && m_doc->m_smithCenter && m_doc->m_smithShowVswr) {
+        m_leftDown = false;
+        SmithCenterClick(p);
+        return;
+    }
     if (tool == 2) {
         m_mouseMode = mmPan;
         m_scale->PushScale(0);
@@ -1373,6 +1377,8 @@ void TToolWinForm::PaintBoxMouseMove(ui::TShiftState shift, TPoint p)
     m_shiftDown = shift & ui::ssShift;
     if (m_mouseMode == mmNone) {
         UpdateMouseStatus(p);
+        if (m_kind == 11)
+            OutSmithStatus(p);
         return;
     }
     if (p == m_lastPoint)
@@ -1673,6 +1679,8 @@ void TToolWinForm::FormShow()
         }
     }
     m_shown = true;
+    if (m_kind == 11)
+        ClearSmithStatus();
     if (m_guiTran)
         m_guiTran->UpdateInterval(m_settings);
     CalcToolData();

@@ -15,6 +15,7 @@
 #include "ToolView.h"
 #include "Types.h"
 
+#include <functional>
 #include <limits>
 
 class CAnnotation;
@@ -206,6 +207,71 @@ public:
     void WinFloatActionUpdate(ui::TAction* action);
     void WinFloatActionExecute(ui::TAction* action);
     void FloatWinTimerTimer();
+
+    // ---- XY diagram, eye diagram, Smith chart, Nyquist plot, histograms ----------------
+    // The mapping of the trace drawn last: x = m_mapXScale * value +
+    // m_mapXOffset, y = m_mapYOffset - m_mapYScale * value (the eye diagram
+    // folds x and adds its y).
+    double m_mapXScale = 1, m_mapXOffset = 0, m_mapYScale = 1, m_mapYOffset = 0;
+    // The Smith chart's square of the last drawing (D below 1: none).
+    int m_smithLeft = 0, m_smithTop = 0, m_smithRight = 0, m_smithBottom = 0, m_smithD = 0;
+    // The cursor instant or frequency of the last marks drawn.
+    double m_toolCursorAt = 0;
+    // The paint box's marks are gone: no data set's mark is to be taken away.
+    void ForgetToolMarks();
+    void PrepareToolCanvas(ui::TCanvas* canvas, const TRect& rect, bool fill);
+    void DrawToolTexts(ui::TCanvas* canvas, const TRect& rect);
+    // The annotations when shown, then the text items and the legend.
+    void FinishToolPlot(ui::TCanvas* canvas, const TRect& rect);
+    // The position of the view's selected cursor.
+    double SelectedCursorAt() const;
+    // A chart's pass begins: the marks' frequency (kept for the status bar),
+    // or for a full drawing the extremes reset and 0.
+    double StartChartPass(bool cursorOnly);
+    // Every data set of the trace the window draws, in its colour.
+    // The shown traces (those shown also passes), unselected ones from the
+    // last to the first and then the selected ones likewise: display(trace,
+    // at), with cursorOnly first at an infinite at that takes the last
+    // marks away.
+    void DrawToolTraces(ui::TCanvas* canvas, bool cursorOnly, double at, const std::function<bool(const CTrace*)>& shown,
+                        const std::function<void(CTrace*, double)>& display);
+    void ForEachToolData(ui::TCanvas* canvas, CTrace* trace, bool lastFirst, const std::function<void(CData*)>& draw);
+
+    // A trace of the Smith chart or the Nyquist plot (the window's kind):
+    // its curves, or with cursorOnly the marks at freq (infinite: the last
+    // marks taken away).
+    void DisplayChartTrace(ui::TCanvas* canvas, CTrace* trace, double from, double to, bool cursorOnly, double freq);
+    // The Nyquist plot's pixel of a point of the plane.
+    TPoint NyPoint(double re, double im) const;
+
+    void DrawXYToolPlot(ui::TCanvas* canvas, const TRect& rect, bool cursorOnly);
+    void DisplayXYTrace(ui::TCanvas* canvas, CTrace* yTrace, CTrace* xTrace, CData* xData, double from, double to,
+                        int firstX, bool cursorOnly, double instant);
+    void DisplayXYTraceData(ui::TCanvas* canvas, CTrace* yTrace, CData* xData, double from, double to, CData* yData,
+                            int firstX);
+    void DisplayXYCurs(ui::TCanvas* canvas, CTrace* yTrace, CData* xData, CData* yData, double instant);
+
+    void DrawEDToolPlot(ui::TCanvas* canvas, const TRect& rect, bool cursorOnly);
+    void DisplayEDTrace(ui::TCanvas* canvas, CTrace* trace, double from, double to, bool cursorOnly, double instant);
+    void DisplayEDTraceData(ui::TCanvas* canvas, CTrace* trace, CData* data, double from, double to);
+    void DisplayEDCurs(ui::TCanvas* canvas, CTrace* trace, CData* data, double instant);
+
+    void DrawSmithToolPlot(ui::TCanvas* canvas, const TRect& rect, bool cursorOnly);
+    void DrawSmithAxis(ui::TCanvas* canvas);
+    void DrawVSWRcircle(ui::TCanvas* canvas, double S, double S0, double theta);
+    TPoint SmithPoint(double re, double im) const;
+    void OutSmithStatus(TPoint p);
+    void ClearSmithStatus();
+    bool ToolResetSmithScale(bool doIt);
+    // A left click with "click to center" moves the VSWR circles' centre.
+    bool SmithCenterClick(TPoint p);
+
+    void DrawNyToolPlot(ui::TCanvas* canvas, const TRect& rect, bool cursorOnly);
+
+    void DrawCSToolPlot(ui::TCanvas* canvas, const TRect& rect);
+    void DrawFCSToolPlot(ui::TCanvas* canvas, const TRect& rect);
+    // Both histograms; ac: kind 13.
+    void DrawHistogramPlot(ui::TCanvas* canvas, const TRect& rect, bool ac);
 
     ui::TAction* FindAction(const char* name) const;
 
