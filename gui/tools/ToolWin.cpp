@@ -809,32 +809,19 @@ void TToolWinForm::DrawToolPlot(ui::TCanvas* canvas, const TRect& rect, bool cur
     m_plotHeight = std::max(1, rect.bottom - (2 * m_fontHeight + 4));
     if (m_kind == 6)
         SetFFTPanes(rect);
-    if (m_kind == 11) {
-        // The chart's outer circle; its grid comes with the Smith chart.
-        double top, bottom, left, right;
-        VertRange(top, bottom);
-        HorRange(left, right);
-        auto px = [&](double x) { return int(m_margin + (x - left) / (right - left) * m_plotWidth); };
-        auto py = [&](double y) { return int(m_margin + (top - y) / (top - bottom) * m_plotHeight); };
-        canvas->brush.style = ui::TBrushStyle::Clear;
-        if (std::isfinite(right - left) && right > left && top > bottom)
-            canvas->Ellipse(px(-1), py(1), px(1), py(-1));
-        canvas->brush.style = ui::TBrushStyle::Solid;
-    } else {
-        const bool hlog = m_kind == 6 && m_scale && m_scale->m_hlog;
-        const bool vlog = (m_kind == 6 || m_kind == 13) && m_scale && m_scale->m_vlog;
-        if (m_settings->m_vertGrid && !ToolKindIn(m_kind, {7, 13})) {
-            if (hlog)
-                DrawLogGridLines(canvas, rect, false);
-            else
-                DrawVertGridLines(canvas, rect);
-        }
-        if (m_settings->m_horGrid) {
-            if (vlog)
-                DrawLogGridLines(canvas, rect, true);
-            else
-                DrawHorGridLines(canvas, rect);
-        }
+    const bool hlog = m_kind == 6 && m_scale && m_scale->m_hlog;
+    const bool vlog = (m_kind == 6 || m_kind == 13) && m_scale && m_scale->m_vlog;
+    if (m_settings->m_vertGrid && !ToolKindIn(m_kind, {7, 13})) {
+        if (hlog)
+            DrawLogGridLines(canvas, rect, false);
+        else
+            DrawVertGridLines(canvas, rect);
+    }
+    if (m_settings->m_horGrid) {
+        if (vlog)
+            DrawLogGridLines(canvas, rect, true);
+        else
+            DrawHorGridLines(canvas, rect);
     }
     if (m_kind == 14)
         DrawDCToolPlot(canvas, rect);
@@ -842,7 +829,9 @@ void TToolWinForm::DrawToolPlot(ui::TCanvas* canvas, const TRect& rect, bool cur
         DrawAHToolPlot(canvas, rect, false);
     else if (m_kind == 6)
         DrawFFTToolPlot(canvas, rect);
-    // The plot area's frame.
+    // The plot area's frame, in the grid's colour whatever the curves left.
+    canvas->pen.color = _gray_(TranGridColor);
+    canvas->pen.width = 1;
     canvas->pen.style = ui::TPenStyle::Solid;
     canvas->brush.style = ui::TBrushStyle::Clear;
     canvas->Rectangle(m_margin, m_margin, m_margin + m_plotWidth, m_margin + m_plotHeight);
