@@ -84,8 +84,8 @@ void TSettingsForm::CreateScreenPages()
     TranSelectionCheckBox = NewScreenBox(page, "TranSelectionCheckBox", "Selection");
     TranAWListBox = ui::NewNamed<QListWidget>(page, "TranAWListBox");
     TranAWListBox->setSelectionMode(QAbstractItemView::SingleSelection);
-    TranAWListBox->setMaximumHeight(110);
-    TranAWToolBar = ui::NewToolBar(page, "TranAWToolBar", Qt::Vertical, true);
+    TranAWListBox->setMaximumHeight(90);
+    TranAWToolBar = ui::NewToolBar(page, "TranAWToolBar", Qt::Horizontal, true);
     auto awButton = [this](const char* name, QStyle::StandardPixmap icon, const char* hint, std::function<void()> run) {
         QToolButton* b = ui::NewToolButton(TranAWToolBar, name, icon, hint);
         connect(b, &QToolButton::clicked, this, [this, run] {
@@ -118,9 +118,9 @@ void TSettingsForm::CreateScreenPages()
                          TranVertGridFixedCheckBox, TranHorGridCheckBox, TranClipSeparatedCheckBox,
                          TranGridSeparatedCheckBox, TranDigitalLabelsCheckBox, TranSelectionCheckBox})
         grid->addWidget(b, row++, 0, 1, 3);
-    grid->addWidget(TranAWListBox, row, 0, 1, 2);
-    grid->addWidget(TranAWToolBar, row, 2);
-    grid->setRowStretch(row + 1, 1);
+    grid->addWidget(TranAWListBox, row, 0, 1, 3);
+    grid->addWidget(TranAWToolBar, row + 1, 0, 1, 3);
+    grid->setRowStretch(row + 2, 1);
     for (QCheckBox* b : page->findChildren<QCheckBox*>())
         connect(b, &QCheckBox::clicked, this, [this] {
             if (m_updating)

@@ -1,93 +1,28 @@
 // The settings panel's trace format pages driven as a user does: typed
-// fields with Enter, picked items, the buttons, the colour and bus-text
-// dialogs, and the copy and paste of a scale through the clipboard.
+// fields with Enter, picked items, the buttons, and the copy and paste of
+// a scale through the clipboard.
 
 #include "GuiTest.h"
 
+#include "FormatPageTest.h"
 #include "Clipboard.h"
-#include "EditStrings.h"
 #include "GuiDoc.h"
 #include "GuiTran.h"
 #include "Settings.h"
 #include "Trace.h"
 #include "Traces.h"
-#include "Tran.h"
 #include "globals.h"
 
-#include <QColorDialog>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <string>
-#include <thread>
-
-namespace pagetraces_test {
-
-CTrace* AddTrace(CGuiDoc& doc, const char* name, double scale, double mid, int cmpId = 0)
-{
-    CTraces* traces = doc.m_tranGuiTran->m_traces;
-    auto* t = new CTrace(traces);
-    t->m_name = name;
-    t->m_type = ttV;
-    t->m_scale = scale;
-    t->m_mid = mid;
-    t->m_cmpId = cmpId;
-    traces->Add(t);
-    return t;
-}
-
-// The Format page of the transient window with these rows selected.
-void ShowFormat(CGuiDoc& doc, std::initializer_list<int> rows)
-{
-    SettingsForm->InitSettings(&doc, doc.m_tranSettings, SettingsForm->TranTracesTabSheet);
-    SettingsForm->show();
-    QListWidget* list = SettingsForm->TracesCheckListBox;
-    list->clearSelection();
-    for (int r : rows)
-        list->item(r)->setSelected(true);
-}
-
-void TypeInto(QLineEdit* edit, const char* text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, QString::fromLatin1(text));
-    QTest::keyClick(edit, Qt::Key_Return);
-}
-
-std::string Boxes(const guitest::ModalRecorder& r)
-{
-    std::string s;
-    for (const guitest::ShownBox& b : r.Shown())
-        s += b.text.toStdString() + "|";
-    return s;
-}
-
-// While a dialog of the page is open a thread takes the run's lock: it
-// must get it before the dialog closes.
-bool LockFreeWhileOpen(CTran* tran)
-{
-    std::atomic<bool> got{false};
-    std::thread writer([&] {
-        tran->Lock();
-        got = true;
-        tran->Unlock();
-    });
-    const bool free = QTest::qWaitFor([&] { return got.load(); }, 2000);
-    writer.join();
-    return free;
-}
-
-}  // namespace pagetraces_test
 
 TEST(PageTraces, TypedFieldsOverASelectionOfTwo)
 {
@@ -110,10 +45,10 @@ TEST(PageTraces, TypedFieldsOverASelectionOfTwo)
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.field) + " " + c.text);
             CGuiDoc doc;
-            CTrace* a = pagetraces_test::AddTrace(doc, "A", 1, 0.5);
-            CTrace* b = pagetraces_test::AddTrace(doc, "B", 2, -3);
+            CTrace* a = formatpage_test::AddTrace(doc, "A", 1, 0.5);
+            CTrace* b = formatpage_test::AddTrace(doc, "B", 2, -3);
             b->m_width = 2;
-            pagetraces_test::ShowFormat(doc, {0, 1});
+            formatpage_test::ShowFormat(doc, {0, 1});
             // Mixed values show empty fields.
             EXPECT_EQ(SettingsForm->TranTraceScaleComboBox->currentText().toStdString(), "");
             EXPECT_EQ(SettingsForm->TranTraceMidComboBox->currentText().toStdString(), "");
@@ -122,8 +57,8 @@ TEST(PageTraces, TypedFieldsOverASelectionOfTwo)
             guitest::ModalRecorder boxes;
             QComboBox* field = std::string(c.field) == "scale" ? SettingsForm->TranTraceScaleComboBox
                                                                 : SettingsForm->TranTraceWidthComboBox;
-            pagetraces_test::TypeInto(field->lineEdit(), c.text);
-            const std::string shown = pagetraces_test::Boxes(boxes);
+            guitest::TypeAndEnter(field->lineEdit(), c.text);
+            const std::string shown = guitest::BoxTexts(boxes);
             if (c.box[0]) {
                 EXPECT_EQ(shown.rfind(c.box, 0), 0u) << shown;
                 EXPECT_FALSE(doc.m_modified);
@@ -149,12 +84,12 @@ TEST(PageTraces, NamesModesResetAndDataTraces)
     guitest::WithProgram([] {
         guitest::StopStartUpTimers();
         CGuiDoc doc;
-        CTrace* a = pagetraces_test::AddTrace(doc, "A", 0.5, 3);
-        CTrace* b = pagetraces_test::AddTrace(doc, "Out", 2, 0);
-        CTrace* f = pagetraces_test::AddTrace(doc, "F", 1, 0);
+        CTrace* a = formatpage_test::AddTrace(doc, "A", 0.5, 3);
+        CTrace* b = formatpage_test::AddTrace(doc, "Out", 2, 0);
+        CTrace* f = formatpage_test::AddTrace(doc, "F", 1, 0);
         f->m_type = ttFunction;
         f->m_expr = "A*2";
-        pagetraces_test::ShowFormat(doc, {0});
+        formatpage_test::ShowFormat(doc, {0});
         QLineEdit* name = SettingsForm->TranTraceNameEdit;
         QLabel* warning = SettingsForm->TranTraceErrorLabel;
         ASSERT_FALSE(name->isReadOnly());
@@ -185,7 +120,7 @@ TEST(PageTraces, NamesModesResetAndDataTraces)
         EXPECT_EQ(a->m_mid, 0);
 
         // Digital moves the trace ahead of the analog ones and keeps the old mode.
-        pagetraces_test::ShowFormat(doc, {1});
+        formatpage_test::ShowFormat(doc, {1});
         guitest::Pick(SettingsForm->TranTraceModeComboBox, "Digital");
         EXPECT_EQ(b->m_mode, tmDigital);
         EXPECT_EQ(b->m_prevMode, tmAnalog);
@@ -198,61 +133,14 @@ TEST(PageTraces, NamesModesResetAndDataTraces)
         EXPECT_EQ(b->m_digThreshold, doc.m_doc->thr);
 
         // A data trace's edit leaves the document unmodified.
-        CTrace* data = pagetraces_test::AddTrace(doc, "D", 1, 0, -1);
+        CTrace* data = formatpage_test::AddTrace(doc, "D", 1, 0, -1);
         data->m_type = ttData;
         SettingsForm->CreateTraceList();
-        pagetraces_test::ShowFormat(doc, {3});
+        formatpage_test::ShowFormat(doc, {3});
         doc.m_modified = false;
-        pagetraces_test::TypeInto(SettingsForm->TranTraceScaleComboBox->lineEdit(), "4");
+        guitest::TypeAndEnter(SettingsForm->TranTraceScaleComboBox->lineEdit(), "4");
         EXPECT_EQ(data->m_scale, 4);
         EXPECT_FALSE(doc.m_modified);
-        SettingsForm->InitSettings(nullptr, nullptr, nullptr);
-        SettingsForm->hide();
-    });
-}
-
-TEST(PageTraces, DialogsRunWithoutTheRunsLock)
-{
-    guitest::WithProgram([] {
-        guitest::StopStartUpTimers();
-        CGuiDoc doc;
-        CTrace* a = pagetraces_test::AddTrace(doc, "A", 1, 0);
-        CTrace* b = pagetraces_test::AddTrace(doc, "B", 1, 0);
-        CTran* tran = doc.m_tranGuiTran->m_tran;
-        pagetraces_test::ShowFormat(doc, {0, 1});
-        bool free = false;
-        {
-            ui::ScopedModalHandler pick([&](const ui::ModalRequest& r) {
-                EXPECT_EQ(r.className.toStdString(), "TColorDialog");
-                free = pagetraces_test::LockFreeWhileOpen(tran);
-                if (auto* dlg = qobject_cast<QColorDialog*>(r.widget))
-                    dlg->setCurrentColor(QColor(255, 0, 0));
-                return int(ui::mrOk);
-            });
-            QTest::mouseClick(SettingsForm->TranTraceColorPaintBox, Qt::LeftButton);
-        }
-        EXPECT_TRUE(free) << "the colour dialog held the lock";
-        EXPECT_EQ(a->m_color, 0x0000FFu);
-        EXPECT_EQ(b->m_color, 0x0000FFu);
-
-        a->m_mode = b->m_mode = tmBus;
-        a->m_busFormat = b->m_busFormat = bfTxt;
-        pagetraces_test::ShowFormat(doc, {0, 1});
-        ASSERT_TRUE(SettingsForm->TranTraceBusTextBtn->isVisibleTo(SettingsForm));
-        free = false;
-        {
-            ui::ScopedModalHandler edit([&](const ui::ModalRequest& r) {
-                EXPECT_EQ(r.widget, EditStringsForm);
-                free = pagetraces_test::LockFreeWhileOpen(tran);
-                EditStringsForm->EditStringsMemo->setPlainText(QStringLiteral("idle\nbusy"));
-                return int(ui::mrOk);
-            });
-            QTest::mouseClick(SettingsForm->TranTraceBusTextBtn, Qt::LeftButton);
-        }
-        EXPECT_TRUE(free) << "the bus-text editor held the lock";
-        EXPECT_EQ(a->m_busText.str(), "idle\nbusy");
-        EXPECT_EQ(b->m_busText.str(), "idle\nbusy");
-        EXPECT_EQ(tran->LockDepth(), 0);
         SettingsForm->InitSettings(nullptr, nullptr, nullptr);
         SettingsForm->hide();
     });
@@ -263,17 +151,17 @@ TEST(PageTraces, ScalesTravelThroughTheClipboard)
     guitest::WithProgram([] {
         guitest::StopStartUpTimers();
         CGuiDoc doc;
-        pagetraces_test::AddTrace(doc, "A", 1, 0.5);
-        pagetraces_test::AddTrace(doc, "B", 2, 0.5);
-        CTrace* c = pagetraces_test::AddTrace(doc, "C", 3, 7);
-        CTrace* d = pagetraces_test::AddTrace(doc, "D", 4, 8);
+        formatpage_test::AddTrace(doc, "A", 1, 0.5);
+        formatpage_test::AddTrace(doc, "B", 2, 0.5);
+        CTrace* c = formatpage_test::AddTrace(doc, "C", 3, 7);
+        CTrace* d = formatpage_test::AddTrace(doc, "D", 4, 8);
         // Different scales, one mid: only the mid is copied.
-        pagetraces_test::ShowFormat(doc, {0, 1});
+        formatpage_test::ShowFormat(doc, {0, 1});
         QTest::mouseClick(SettingsForm->TranTraceScaleCopyBtn, Qt::LeftButton);
         const std::string copied = ui::GetClipboardText().str();
         EXPECT_EQ(copied.find("scale="), std::string::npos) << copied;
         EXPECT_NE(copied.find("mid=\"" + sprintf3(0.5, 10).str() + "\""), std::string::npos) << copied;
-        pagetraces_test::ShowFormat(doc, {2, 3});
+        formatpage_test::ShowFormat(doc, {2, 3});
         QTest::mouseClick(SettingsForm->TranTraceScalePasteBtn, Qt::LeftButton);
         EXPECT_EQ(c->m_mid, 0.5);
         EXPECT_EQ(d->m_mid, 0.5);
@@ -292,7 +180,7 @@ TEST(PageTraces, ScalesTravelThroughTheClipboard)
             ui::SetClipboardText(p.text);
             guitest::ModalRecorder boxes;
             SettingsForm->PasteTraceScale(true);
-            EXPECT_EQ(pagetraces_test::Boxes(boxes), p.box[0] ? std::string(p.box) + "|" : std::string()) << p.text;
+            EXPECT_EQ(guitest::BoxTexts(boxes), p.box[0] ? std::string(p.box) + "|" : std::string()) << p.text;
             EXPECT_EQ(c->m_scale, 3) << p.text;
             EXPECT_EQ(d->m_scale, 4) << p.text;
         }

@@ -11,6 +11,7 @@
 #include "Doc.h"
 #include "EditDataStrings.h"
 #include "EditStrings.h"
+#include "FreqWin.h"
 #include "GuiDoc.h"
 #include "GuiTran.h"
 #include "Main.h"
