@@ -447,6 +447,7 @@ private:
     std::vector<CTrace*> SelectedTraces() const;
     void FillTracePage(bool tran);
     void RefreshTracePage(bool tran);
+    bool ScaleBoxesShown() const;
     void AcceptTracePage(bool tran);
     void PaintColorBox(QToolButton* box);
 };

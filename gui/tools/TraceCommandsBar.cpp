@@ -122,9 +122,16 @@ void TSettingsForm::UpdateTraceCommands()
     }
 }
 
+// The scale and mid boxes of the transient format page.
+bool TSettingsForm::ScaleBoxesShown() const
+{
+    return Bound() && RowsInStep() && ShownPage() == settingspages::pgTranTraces &&
+           TranTraceVertAnalogPanel->isVisibleTo(TranTracesTabSheet);
+}
+
 bool TSettingsForm::CopyTraceScale(bool doIt)
 {
-    if (!Bound() || !RowsInStep())
+    if (!ScaleBoxesShown())
         return false;
     const AnsiString scale = ui::fromQ(TranTraceScaleComboBox->currentText());
     const AnsiString mid = ui::fromQ(TranTraceMidComboBox->currentText());
@@ -137,7 +144,7 @@ bool TSettingsForm::CopyTraceScale(bool doIt)
 
 bool TSettingsForm::PasteTraceScale(bool doIt)
 {
-    if (!Bound() || !RowsInStep())
+    if (!ScaleBoxesShown())
         return false;
     const AnsiString text = ui::GetClipboardText();
     if (!scaleclip::IsScaleText(text))

@@ -6,6 +6,7 @@
 
 #include "FormatPageTest.h"
 #include "Clipboard.h"
+#include "Doc.h"
 #include "GuiDoc.h"
 #include "GuiTran.h"
 #include "Settings.h"
