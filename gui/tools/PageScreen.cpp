@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollArea>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -138,8 +139,16 @@ void TSettingsForm::CreateScreenPages()
     });
     connect(TranAWListBox, &QListWidget::itemClicked, this, [this] { ui::Guard([this] { TranAWListBoxClick(); }); });
 
-    // The AC window's page.
-    page = FreqScreenTabSheet;
+    // The AC window's page: it scrolls rather than squeeze its fields.
+    auto* scroll = ui::NewNamed<QScrollArea>(FreqScreenTabSheet, "FreqScreenScrollBox");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    page = ui::NewNamed<QWidget>(scroll, "FreqScreenPanel");
+    scroll->setWidget(page);
+    auto* sheetRows = new QVBoxLayout(FreqScreenTabSheet);
+    sheetRows->setContentsMargins(0, 0, 0, 0);
+    sheetRows->addWidget(scroll);
     auto* hor = ui::NewNamed<QGroupBox>(page, "FreqHorGroupBox", " Horizontal ");
     FreqLeftEdit = NewScreenField(hor, "FreqLeftEdit", m_fields);
     FreqRightEdit = NewScreenField(hor, "FreqRightEdit", m_fields);
@@ -183,13 +192,22 @@ void TSettingsForm::CreateScreenPages()
     FreqVertGridCheckBox = NewScreenBox(page, "FreqVertGridCheckBox", "Vertical gridlines");
     FreqHorGridCheckBox = NewScreenBox(page, "FreqHorGridCheckBox", "Horizontal gridlines");
     auto* fl = new QVBoxLayout(page);
+    fl->setSpacing(4);
     fl->addWidget(hor);
     fl->addWidget(vert);
     fl->addWidget(phase);
-    for (QCheckBox* b : {FreqNumbersCheckBox, FreqLegendCheckBox, FreqAnnotationsCheckBox, FreqVertGridCheckBox,
-                         FreqHorGridCheckBox})
-        fl->addWidget(b);
+    auto* boxes = new QGridLayout;
+    boxes->addWidget(FreqNumbersCheckBox, 0, 0);
+    boxes->addWidget(FreqLegendCheckBox, 0, 1);
+    boxes->addWidget(FreqAnnotationsCheckBox, 1, 0);
+    boxes->addWidget(FreqVertGridCheckBox, 2, 0, 1, 2);
+    boxes->addWidget(FreqHorGridCheckBox, 3, 0, 1, 2);
+    fl->addLayout(boxes);
     fl->addStretch(1);
+    for (QGridLayout* g : {hg, vg, pg}) {
+        g->setContentsMargins(6, 2, 6, 2);
+        g->setVerticalSpacing(2);
+    }
     auto freqAccept = [this] {
         if (m_updating)
             return;
