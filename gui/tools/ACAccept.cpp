@@ -12,7 +12,7 @@ namespace acaccept {
 
 namespace {
 
-bool AcceptInterval(const STexts& t, CDocBase& doc, AnsiString& error)
+bool AcceptFreqInterval(const STexts& t, CDocBase& doc, AnsiString& error)
 {
     double from = 0, to = 0;
     if (!tranaccept::Evaluate(t.from, doc, from, error) || !tranaccept::Evaluate(t.to, doc, to, error))
@@ -43,7 +43,7 @@ bool AcceptInterval(const STexts& t, CDocBase& doc, AnsiString& error)
     return true;
 }
 
-bool AcceptSweep(const STexts& t, CDocBase& doc, AnsiString& error)
+bool AcceptFreqSweep(const STexts& t, CDocBase& doc, AnsiString& error)
 {
     double maxError = 0;
     if (!tranaccept::Evaluate(t.maxError, doc, maxError, error))
@@ -75,7 +75,7 @@ bool AcceptSweep(const STexts& t, CDocBase& doc, AnsiString& error)
     return true;
 }
 
-bool AcceptChirp(const STexts& t, CDocBase& doc, AnsiString& error)
+bool AcceptFreqChirp(const STexts& t, CDocBase& doc, AnsiString& error)
 {
     int periods = 2;
     if (!freqlist::WholeInt(t.minPeriods, periods))
@@ -128,12 +128,12 @@ bool Accept(const STexts& t, CDocBase& doc, AnsiString& error)
         if (!SortList(lines, doc, error))
             return false;
         doc.list = freqlist::ListText(lines);
-    } else if (!AcceptInterval(t, doc, error)) {
+    } else if (!AcceptFreqInterval(t, doc, error)) {
         return false;
     }
     switch (doc.alg) {
-    case 2: return AcceptChirp(t, doc, error);
-    case 1: return AcceptSweep(t, doc, error);
+    case 2: return AcceptFreqChirp(t, doc, error);
+    case 1: return AcceptFreqSweep(t, doc, error);
     default: doc.dcop = t.dcop; return true;
     }
 }

@@ -40,7 +40,7 @@ QLineEdit* NewACField(QWidget* parent, const char* name, ui::CPageFields* fields
     return e;
 }
 
-acaccept::Lines MemoLines(const QPlainTextEdit* memo)
+acaccept::Lines FreqMemoLines(const QPlainTextEdit* memo)
 {
     acaccept::Lines lines;
     const QString text = memo->toPlainText();
@@ -51,7 +51,7 @@ acaccept::Lines MemoLines(const QPlainTextEdit* memo)
     return lines;
 }
 
-void SetMemoLines(QPlainTextEdit* memo, const acaccept::Lines& lines)
+void SetFreqMemoLines(QPlainTextEdit* memo, const acaccept::Lines& lines)
 {
     QStringList q;
     for (const AnsiString& l : lines)
@@ -191,7 +191,7 @@ void TSettingsForm::UpdateFreq()
     FreqIntervalComboBox->setCurrentIndex(d->type == 0 ? 0 : 1);
     FreqIntervalPanel->setVisible(d->type == 0);
     FreqListPanel->setVisible(d->type != 0);
-    SetMemoLines(FreqListMemo, freqlist::ListLines(d->list));
+    SetFreqMemoLines(FreqListMemo, freqlist::ListLines(d->list));
     FreqFromEdit->setText(ui::toQ(sprintf3(d->from, 12)));
     FreqToEdit->setText(ui::toQ(sprintf3(d->to, 12)));
     FreqPointsComboBox->setCurrentText(QString::number(d->points));
@@ -225,7 +225,7 @@ void TSettingsForm::AcceptFreq()
     t.to = ui::fromQ(FreqToEdit->text());
     t.points = ui::fromQ(FreqPointsComboBox->currentText());
     t.scale = FreqScaleComboBox->currentIndex();
-    t.list = MemoLines(FreqListMemo);
+    t.list = FreqMemoLines(FreqListMemo);
     t.dcop = FreqDCOPCheckBox->isChecked();
     t.sweepAmplitude = ui::fromQ(FreqACAmplEdit->text());
     t.maxError = ui::fromQ(FreqErrorEdit->text());
@@ -244,7 +244,7 @@ void TSettingsForm::AcceptFreq()
 
 bool TSettingsForm::UpdateFreqList()
 {
-    acaccept::Lines lines = MemoLines(FreqListMemo);
+    acaccept::Lines lines = FreqMemoLines(FreqListMemo);
     if (!Bound() || lines.empty())
         return true;
     AnsiString error;
@@ -252,7 +252,7 @@ bool TSettingsForm::UpdateFreqList()
         PageError(error);
         return false;
     }
-    SetMemoLines(FreqListMemo, lines);
+    SetFreqMemoLines(FreqListMemo, lines);
     return true;
 }
 

@@ -36,7 +36,7 @@
 namespace {
 
 constexpr int kScreenAnyRun = 0xFFFF;
-constexpr int kMaxPanes = 8;
+constexpr int kMaxSectionPanes = 8;
 
 QLineEdit* NewScreenField(QWidget* parent, const char* name, ui::CPageFields* fields)
 {
@@ -338,7 +338,7 @@ void TSettingsForm::AcceptTranScreen()
 
 bool TSettingsForm::AWPlus(bool doIt)
 {
-    if (!Bound() || IsScriptRunning() || m_doc->IsSimRunning(kScreenAnyRun) || m_doc->GetAWSize() >= kMaxPanes)
+    if (!Bound() || IsScriptRunning() || m_doc->IsSimRunning(kScreenAnyRun) || m_doc->GetAWSize() >= kMaxSectionPanes)
         return false;
     if (!doIt)
         return true;

@@ -108,7 +108,7 @@ QComboBox* NewTraceCombo(QWidget* parent, const char* name, const QStringList& i
 // changed, so that the shown rounding never reaches a trace.
 constexpr const char* kShownText = "zq9ShownText";
 
-void ShowText(QComboBox* box, const QString& text)
+void ShowTraceText(QComboBox* box, const QString& text)
 {
     box->setCurrentIndex(-1);
     box->setEditText(text);
@@ -118,7 +118,7 @@ void ShowText(QComboBox* box, const QString& text)
 // A field of the selection into an editable box: empty when they differ.
 void ShowNumber(QComboBox* box, const std::optional<double>& v, int digits)
 {
-    ShowText(box, v ? ui::toQ(sprintf3(*v, digits)) : QString());
+    ShowTraceText(box, v ? ui::toQ(sprintf3(*v, digits)) : QString());
 }
 
 void ShowItem(QComboBox* box, const std::optional<int>& v)
@@ -126,7 +126,7 @@ void ShowItem(QComboBox* box, const std::optional<int>& v)
     box->setCurrentIndex(v && *v >= 0 && *v < box->count() ? *v : -1);
 }
 
-void ShowCheck(QCheckBox* box, const std::optional<bool>& v)
+void ShowTraceCheck(QCheckBox* box, const std::optional<bool>& v)
 {
     box->setTristate(!v);
     box->setCheckState(!v ? Qt::PartiallyChecked : *v ? Qt::Checked : Qt::Unchecked);
@@ -503,7 +503,7 @@ void TSettingsForm::FillTracePage(bool tran)
     m_sameColor = s.color.has_value();
     PaintColorBox(tran ? TranTraceColorPaintBox : FreqTraceColorPaintBox);
     QComboBox* width = tran ? TranTraceWidthComboBox : FreqTraceWidthComboBox;
-    ShowText(width, s.width ? QString::number(*s.width) : QString());
+    ShowTraceText(width, s.width ? QString::number(*s.width) : QString());
     const bool advanced = m_doc->m_advancedFormat;
     QWidget* advPanel = tran ? TranFormatAdvancedPanel : FreqFormatAdvancedPanel;
     QWidget* simplePanel = tran ? TranFormatSimplePanel : FreqFormatSimplePanel;
@@ -518,8 +518,8 @@ void TSettingsForm::FillTracePage(bool tran)
         for (QWidget* w : {static_cast<QWidget*>(tran ? TranTraceMarkerStyleComboBox : FreqTraceMarkerStyleComboBox),
                            static_cast<QWidget*>(tran ? TranTraceMarkerSizeComboBox : FreqTraceMarkerSizeComboBox)})
             w->setVisible(markers);
-        ShowCheck(tran ? TranTraceSimpleLineCheckBox : FreqTraceSimpleLineCheckBox, s.simpleLine);
-        ShowCheck(tran ? TranTraceSimpleDPCheckBox : FreqTraceSimpleDPCheckBox, s.simpleDataPoints);
+        ShowTraceCheck(tran ? TranTraceSimpleLineCheckBox : FreqTraceSimpleLineCheckBox, s.simpleLine);
+        ShowTraceCheck(tran ? TranTraceSimpleDPCheckBox : FreqTraceSimpleDPCheckBox, s.simpleDataPoints);
     };
     if (!tran) {
         FreqTraceOutLabel->setVisible(kind == 9);
@@ -527,7 +527,7 @@ void TSettingsForm::FillTracePage(bool tran)
         FreqTracePhaseWidthLabel->setVisible(kind == 9);
         FreqTracePhaseWidthComboBox->setVisible(kind == 9);
         ShowItem(FreqTraceOutComboBox, s.acOutput);
-        ShowText(FreqTracePhaseWidthComboBox, s.phaseWidth ? QString::number(*s.phaseWidth) : QString());
+        ShowTraceText(FreqTracePhaseWidthComboBox, s.phaseWidth ? QString::number(*s.phaseWidth) : QString());
         fillFormat(kind != 13);
         return;
     }
@@ -561,7 +561,7 @@ void TSettingsForm::FillTracePage(bool tran)
     const bool allText = s.busFormat && *s.busFormat == bfTxt;
     TranTraceBusFPLabel->setVisible(!allText);
     TranTraceBusFPComboBox->setVisible(!allText);
-    ShowText(TranTraceBusFPComboBox, s.busFp ? QString::number(*s.busFp) : QString());
+    ShowTraceText(TranTraceBusFPComboBox, s.busFp ? QString::number(*s.busFp) : QString());
     TranTraceBusTextBtn->setVisible(allText);
     TranFormatBusPanel->setVisible(bus);
     ShowItem(TranTraceBusContentComboBox, s.busContent ? std::optional<int>(*s.busContent + 1) : std::nullopt);

@@ -15,7 +15,7 @@ namespace {
 
 // Once a trace differs the field stays empty.
 template <class T, class V>
-void Share(std::optional<T>& field, bool first, V value)
+void ShareField(std::optional<T>& field, bool first, V value)
 {
     if (first)
         field = static_cast<T>(value);
@@ -65,29 +65,29 @@ SShared Common(const std::vector<const CTrace*>& selected, bool allAnalog)
     SShared s;
     bool first = true, firstAnalog = true;
     for (const CTrace* t : selected) {
-        Share(s.scale, first, t->m_scale);
-        Share(s.mid, first, t->m_mid);
-        Share(s.threshold, first, t->m_digThreshold);
-        Share(s.shift, first, t->m_shift);
-        Share(s.digStyle, first, t->m_digStyle);
-        Share(s.busFormat, first, t->m_busFormat);
-        Share(s.busContent, first, t->m_busContent);
-        Share(s.busFp, first, t->m_busFp);
-        Share(s.width, first, t->m_width);
-        Share(s.mode, first, allAnalog ? tmAnalog : t->m_mode);
-        Share(s.color, first, t->m_color);
-        Share(s.acOutput, first, t->m_acOutput);
-        Share(s.phaseWidth, first, t->m_phaseWidth);
+        ShareField(s.scale, first, t->m_scale);
+        ShareField(s.mid, first, t->m_mid);
+        ShareField(s.threshold, first, t->m_digThreshold);
+        ShareField(s.shift, first, t->m_shift);
+        ShareField(s.digStyle, first, t->m_digStyle);
+        ShareField(s.busFormat, first, t->m_busFormat);
+        ShareField(s.busContent, first, t->m_busContent);
+        ShareField(s.busFp, first, t->m_busFp);
+        ShareField(s.width, first, t->m_width);
+        ShareField(s.mode, first, allAnalog ? tmAnalog : t->m_mode);
+        ShareField(s.color, first, t->m_color);
+        ShareField(s.acOutput, first, t->m_acOutput);
+        ShareField(s.phaseWidth, first, t->m_phaseWidth);
         first = false;
         if (!allAnalog && t->m_mode != tmAnalog)
             continue;
         s.anyAnalog = true;
-        Share(s.simpleLine, firstAnalog, t->m_simpleLine);
-        Share(s.simpleDataPoints, firstAnalog, t->m_simpleDataPoints);
-        Share(s.line, firstAnalog, t->m_line);
-        Share(s.marker, firstAnalog, t->m_marker);
-        Share(s.markerStyle, firstAnalog, t->m_markerStyle);
-        Share(s.markerSize, firstAnalog, t->m_markerSize);
+        ShareField(s.simpleLine, firstAnalog, t->m_simpleLine);
+        ShareField(s.simpleDataPoints, firstAnalog, t->m_simpleDataPoints);
+        ShareField(s.line, firstAnalog, t->m_line);
+        ShareField(s.marker, firstAnalog, t->m_marker);
+        ShareField(s.markerStyle, firstAnalog, t->m_markerStyle);
+        ShareField(s.markerSize, firstAnalog, t->m_markerSize);
         firstAnalog = false;
     }
     return s;

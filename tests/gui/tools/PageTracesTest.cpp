@@ -189,3 +189,58 @@ TEST(PageTraces, ScalesTravelThroughTheClipboard)
         SettingsForm->hide();
     });
 }
+
+TEST(PageTraces, ACFormatPage)
+{
+    guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
+        CGuiDoc doc;
+        CTraces* traces = doc.m_freqGuiTran->m_traces;
+        auto* t = new CTrace(traces);
+        t->m_name = "G";
+        t->m_type = ttV;
+        t->m_cmpId = 0;
+        traces->Add(t);
+        SettingsForm->InitSettings(&doc, doc.m_freqSettings, SettingsForm->FreqTracesTabSheet);
+        SettingsForm->show();
+        SettingsForm->TracesCheckListBox->item(0)->setSelected(true);
+        EXPECT_EQ(SettingsForm->FreqTraceTypeLabel->text().toStdString(), "V");
+        ASSERT_TRUE(SettingsForm->FreqTraceOutComboBox->isVisibleTo(SettingsForm));
+        guitest::Pick(SettingsForm->FreqTraceOutComboBox, "Re");
+        EXPECT_EQ(t->m_acOutput, 1);
+        {
+            guitest::ModalRecorder boxes;
+            guitest::TypeAndEnter(SettingsForm->FreqTracePhaseWidthComboBox->lineEdit(), "25");
+            EXPECT_EQ(guitest::BoxTexts(boxes), "Invalid phase width|");
+        }
+        EXPECT_EQ(t->m_phaseWidth, 1);
+        guitest::TypeAndEnter(SettingsForm->FreqTracePhaseWidthComboBox->lineEdit(), "3");
+        EXPECT_EQ(t->m_phaseWidth, 3);
+        // Converting traces is the transient run's only.
+        EXPECT_FALSE(SettingsForm->TranDataConvertBtn->isEnabled());
+        EXPECT_FALSE(SettingsForm->TranTraceScaleCopyBtn->isEnabled());
+        SettingsForm->InitSettings(nullptr, nullptr, nullptr);
+        SettingsForm->hide();
+    });
+}
+
+// The boxes show values rounded to ten digits: an apply of another field
+// must not store the rounded scale.
+TEST(PageTraces, UntouchedFieldsKeepTheirExactValues)
+{
+    guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
+        CGuiDoc doc;
+        CTrace* a = formatpage_test::AddTrace(doc, "A", 1.234567890123456, 0.987654321012345);
+        a->m_shift = 1.1111111111111e-3;
+        formatpage_test::ShowFormat(doc, {0});
+        guitest::TypeAndEnter(SettingsForm->TranTraceWidthComboBox->lineEdit(), "2");
+        EXPECT_EQ(a->m_width, 2);
+        EXPECT_EQ(a->m_scale, 1.234567890123456);
+        EXPECT_EQ(a->m_mid, 0.987654321012345);
+        EXPECT_EQ(a->m_shift, 1.1111111111111e-3);
+        EXPECT_EQ(a->m_scaleHistory.str(), "");
+        SettingsForm->InitSettings(nullptr, nullptr, nullptr);
+        SettingsForm->hide();
+    });
+}
