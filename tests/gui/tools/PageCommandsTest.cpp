@@ -4,6 +4,7 @@
 
 #include "GuiTest.h"
 
+#include "AW.h"
 #include "Action.h"
 #include "Data.h"
 #include "Doc.h"
@@ -105,6 +106,17 @@ TEST(PageCommands, FormatPageButtonsReachTheirDialogsAndModes)
         QTest::mouseClick(SettingsForm->TranTraceShiftBtn, Qt::LeftButton);
         EXPECT_EQ(doc->m_tranWin->m_cursMode, 3);
         EXPECT_TRUE(SettingsForm->TranTraceShiftBtn->isChecked());
+        // A drag there moves the selected trace in time.
+        const TRect pane = doc->GetAW(0)->m_rect;
+        const QPoint from((pane.left + pane.right) / 2, (pane.top + pane.bottom) / 2);
+        QWidget* plot = doc->m_tranWin->PaintBox;
+        const double shift = v->m_shift;
+        QTest::mousePress(plot, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(plot, from + QPoint(20, 0));
+        QTest::mouseMove(plot, from + QPoint(40, 0));
+        QTest::mouseRelease(plot, Qt::LeftButton, Qt::NoModifier, from + QPoint(40, 0));
+        EXPECT_GT(v->m_shift, shift);
+        EXPECT_EQ(math->m_shift, 0);
         QTest::mouseClick(SettingsForm->TranTraceShiftBtn, Qt::LeftButton);
         EXPECT_EQ(doc->m_tranWin->m_cursMode, 0);
 
@@ -118,6 +130,14 @@ TEST(PageCommands, FormatPageButtonsReachTheirDialogsAndModes)
         QTest::mouseClick(SettingsForm->TranTraceEditBtn, Qt::LeftButton);
         EXPECT_TRUE(EditDataStringsForm->isVisible());
         EditDataStringsForm->hide();
+
+        // A section added from the Screen page gets its place in the plot.
+        SettingsForm->InitSettings(doc, doc->m_tranSettings, SettingsForm->TranScreenTabSheet);
+        QTest::mouseClick(SettingsForm->TranAWPlusBtn, Qt::LeftButton);
+        ASSERT_EQ(doc->GetAWSize(), 2);
+        doc->m_tranWin->DrawPlot(true);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return doc->GetAW(1)->m_rect.bottom > doc->GetAW(1)->m_rect.top; }, 2000));
+        EXPECT_GE(doc->GetAW(1)->m_rect.top, doc->GetAW(0)->m_rect.bottom);
         SettingsForm->hide();
     });
 }
