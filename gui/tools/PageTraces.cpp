@@ -597,6 +597,8 @@ void TSettingsForm::RefreshTracePage(bool tran)
     UpdateTranTraceErrorLabel();
     m_updating = wasUpdating;
     PageFilled();
+    // Only here: the paste state reads the clipboard.
+    UpdateTraceCommands();
 }
 
 void TSettingsForm::UpdateTranTraceErrorLabel()

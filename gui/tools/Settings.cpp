@@ -534,6 +534,7 @@ void TSettingsForm::UpdateCurrentTab()
     AdvancedFormatCheckBox->setChecked(m_doc && m_doc->m_advancedFormat);
     m_updating = wasUpdating;
     ApplyBtn->setEnabled(false);
+    UpdateTraceCommands();
 }
 
 void TSettingsForm::PageControlChange()
@@ -644,7 +645,6 @@ void TSettingsForm::PageFilled()
     m_fields->ClearMarks();
     m_updating = wasUpdating;
     ApplyBtn->setEnabled(false);
-    UpdateTraceCommands();
 }
 
 void TSettingsForm::PageError(const AnsiString& text)
