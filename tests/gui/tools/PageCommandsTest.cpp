@@ -102,6 +102,11 @@ TEST(PageCommands, FormatPageButtonsReachTheirDialogsAndModes)
 
         // The shift button: the transient window's shift mode.
         pagecommands_test::SelectRow(traces->IndexOfTrace(v));
+        // Autoscale first: V(C1) rises from 0 V and overshoots to 1.163 V
+        // within the screen, so it spans that range, centred.
+        QTest::mouseClick(SettingsForm->TranTraceVertAutoBtn, Qt::LeftButton);
+        EXPECT_NEAR(v->m_scale, 1.163 / 2, 0.01);
+        EXPECT_NEAR(v->m_mid, 1.163 / 2, 0.01);
         ASSERT_TRUE(SettingsForm->TranTraceShiftBtn->isVisibleTo(SettingsForm));
         QTest::mouseClick(SettingsForm->TranTraceShiftBtn, Qt::LeftButton);
         EXPECT_EQ(doc->m_tranWin->m_cursMode, 3);
