@@ -5,6 +5,7 @@
 
 #include "AW.h"
 #include "Doc.h"
+#include "FreqWin.h"
 #include "Controls.h"
 #include "Guard.h"
 #include "GuiDoc.h"
@@ -158,7 +159,9 @@ void TSettingsForm::CreateScreenPages()
     hg->addWidget(FreqLeftEdit, 0, 1);
     hg->addWidget(new QLabel(QStringLiteral("Right, Hz"), hor), 1, 0);
     hg->addWidget(FreqRightEdit, 1, 1);
-    hg->addWidget(FreqHorLogCheckBox, 2, 0, 1, 2);
+    hg->addWidget(FreqHorLogCheckBox, 2, 0);
+    FreqHorBtn = ui::NewToolButton(hor, "FreqHorBtn", QStyle::SP_TitleBarMaxButton, "Fit the screen");
+    hg->addWidget(FreqHorBtn, 2, 1, Qt::AlignRight);
     auto* vert = ui::NewNamed<QGroupBox>(page, "FreqVertGroupBox", " Vertical ");
     FreqTopEdit = NewScreenField(vert, "FreqTopEdit", m_fields);
     FreqBotEdit = NewScreenField(vert, "FreqBotEdit", m_fields);
@@ -171,6 +174,8 @@ void TSettingsForm::CreateScreenPages()
     vg->addWidget(FreqBotEdit, 1, 1);
     vg->addWidget(FreqVertLogCheckBox, 2, 0);
     vg->addWidget(FreqVertdBCheckBox, 2, 1);
+    FreqVertBtn = ui::NewToolButton(vert, "FreqVertBtn", QStyle::SP_TitleBarMaxButton, "Fit the screen");
+    vg->addWidget(FreqVertBtn, 2, 1, Qt::AlignRight);
     auto* phase = ui::NewNamed<QGroupBox>(page, "FreqPhaseGroupBox", " Phase :");
     const QStringList degrees = {"720", "540", "360", "180", "0", "-180", "-360", "-540", "-720"};
     FreqPhaseTopComboBox = ui::NewList(phase, "FreqPhaseTopComboBox", degrees);
@@ -181,7 +186,9 @@ void TSettingsForm::CreateScreenPages()
     }
     FreqPhaseComboBox = ui::NewList(phase, "FreqPhaseComboBox", {"Off", "On", "Separate"});
     auto* pg = new QGridLayout(phase);
-    pg->addWidget(FreqPhaseComboBox, 0, 0, 1, 2);
+    pg->addWidget(FreqPhaseComboBox, 0, 0);
+    FreqPhaseVertBtn = ui::NewToolButton(phase, "FreqPhaseVertBtn", QStyle::SP_TitleBarMaxButton, "Fit the screen");
+    pg->addWidget(FreqPhaseVertBtn, 0, 1, Qt::AlignRight);
     pg->addWidget(new QLabel(QStringLiteral("Top"), phase), 1, 0);
     pg->addWidget(FreqPhaseTopComboBox, 1, 1);
     pg->addWidget(new QLabel(QStringLiteral("Bottom"), phase), 2, 0);
@@ -218,6 +225,20 @@ void TSettingsForm::CreateScreenPages()
     };
     for (QCheckBox* b : page->findChildren<QCheckBox*>())
         connect(b, &QCheckBox::clicked, this, freqAccept);
+    // The fit buttons fit the AC window's own axes.
+    const struct {
+        QToolButton* button;
+        void (TFreqWinForm::*fit)();
+    } fits[] = {{FreqHorBtn, &TFreqWinForm::HorFitScreen},
+                {FreqVertBtn, &TFreqWinForm::VertFitScreen},
+                {FreqPhaseVertBtn, &TFreqWinForm::VertPhaseFitScreen}};
+    for (const auto& f : fits)
+        connect(f.button, &QToolButton::clicked, this, [this, fit = f.fit] {
+            ui::Guard([&] {
+                if (m_doc && m_doc->m_freqWin)
+                    (m_doc->m_freqWin->*fit)();
+            });
+        });
     connect(FreqPhaseTopComboBox, &QComboBox::activated, this, freqAccept);
     connect(FreqPhaseBotComboBox, &QComboBox::activated, this, freqAccept);
     connect(FreqPhaseComboBox, &QComboBox::activated, this, [this] {

@@ -176,6 +176,9 @@ public:
     QCheckBox* FreqAnnotationsCheckBox;
     QCheckBox* FreqVertGridCheckBox;
     QCheckBox* FreqHorGridCheckBox;
+    QToolButton* FreqHorBtn;
+    QToolButton* FreqVertBtn;
+    QToolButton* FreqPhaseVertBtn;
     // The trace format pages (PageTraces.cpp); the AC page's controls
     // carry the Freq prefix.
     QLabel* TranTraceInfoLabel;

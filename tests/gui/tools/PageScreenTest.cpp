@@ -3,6 +3,7 @@
 
 #include "GuiTest.h"
 
+#include "FreqWin.h"
 #include "GuiDoc.h"
 #include "GuiTran.h"
 #include "Scale.h"
@@ -149,6 +150,25 @@ TEST(PageScreen, ACAxes)
             EXPECT_NEAR(std::log10(doc.m_freqGuiTran->m_cursor2->m_pos / s->m_left), 2 * decades / 3, 1e-9);
         }
         SettingsForm->InitSettings(nullptr, nullptr, nullptr);
+        SettingsForm->hide();
+    });
+}
+
+TEST(PageScreen, FitButtonsFitTheWindowsAxes)
+{
+    guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
+        CGuiDoc* doc = guitest::OpenRlcWithWindows();
+        ASSERT_NE(doc, nullptr);
+        SettingsForm->InitSettings(doc, doc->m_freqSettings, SettingsForm->FreqScreenTabSheet);
+        SettingsForm->show();
+        TFreqWinForm* win = doc->m_freqWin;
+        ASSERT_NE(win, nullptr);
+        win->m_calls.Clear();
+        for (QToolButton* b : {SettingsForm->FreqHorBtn, SettingsForm->FreqVertBtn, SettingsForm->FreqPhaseVertBtn})
+            QTest::mouseClick(b, Qt::LeftButton);
+        for (const char* fit : {"HorFitScreen", "VertFitScreen", "VertPhaseFitScreen"})
+            EXPECT_TRUE(win->m_calls.Has(fit)) << fit;
         SettingsForm->hide();
     });
 }
