@@ -387,6 +387,10 @@ TSettingsForm::TSettingsForm(QWidget* parent)
                                                   ApplyBtn->setEnabled(true);
                                           },
                                           [] { return IsScriptRunning(); }});
+    CreateAnalysisPages();
+    CreateScreenPages();
+    CreateTracePages();
+    CreateTraceCommands();
     m_updating = true;
     CreateSettings(nullptr);
     m_updating = false;
@@ -531,6 +535,7 @@ void TSettingsForm::UpdateCurrentTab()
     AdvancedFormatCheckBox->setChecked(m_doc && m_doc->m_advancedFormat);
     m_updating = wasUpdating;
     ApplyBtn->setEnabled(false);
+    UpdateTraceCommands();
 }
 
 void TSettingsForm::PageControlChange()
@@ -626,6 +631,28 @@ void TSettingsForm::PageUpdated(const char* name)
     ApplyBtn->setEnabled(false);
 }
 
+bool TSettingsForm::PageRefresh(const char* name, int page)
+{
+    m_calls.Record(name);
+    if (m_pageProbe)
+        m_pageProbe(name);
+    return Bound() && ShownPage() == page;
+}
+
+void TSettingsForm::PageFilled()
+{
+    const bool wasUpdating = m_updating;
+    m_updating = true;
+    m_fields->ClearMarks();
+    m_updating = wasUpdating;
+    ApplyBtn->setEnabled(false);
+}
+
+void TSettingsForm::PageError(const AnsiString& text)
+{
+    Err(AnsiString(), text);
+}
+
 void TSettingsForm::PageAccepted(const char* name)
 {
     m_calls.Record(name);
@@ -667,9 +694,18 @@ void TSettingsForm::AcceptActive()
     const int page = ShownPage();
     if (page == settingspages::pgAdd)
         return;
-    // No page holds a typed value yet: applying refreshes the page.
     PageAccepted((std::string("Accept ") + settingspages::PageName(page)).c_str());
-    UpdateActive();
+    using namespace settingspages;
+    switch (page) {
+    case pgTran: AcceptTran(); break;
+    case pgFreq: AcceptFreq(); break;
+    case pgTranTraces: AcceptTranTraces(); break;
+    case pgFreqTraces: AcceptFreqTraces(); break;
+    case pgTranScreen: AcceptTranScreen(); break;
+    case pgFreqScreen: AcceptFreqScreen(); break;
+    // The tool pages bring their own apply with their tools.
+    default: UpdateActive(); break;
+    }
 }
 
 #define ZQ9_SETTINGS_PAGE_UPDATE(name)             \
@@ -679,13 +715,6 @@ void TSettingsForm::AcceptActive()
         PageUpdated(#name);                        \
     }
 
-ZQ9_SETTINGS_PAGE_UPDATE(UpdateTran)
-ZQ9_SETTINGS_PAGE_UPDATE(UpdateTranHor)
-ZQ9_SETTINGS_PAGE_UPDATE(UpdateTranTraces)
-ZQ9_SETTINGS_PAGE_UPDATE(UpdateTranScreen)
-ZQ9_SETTINGS_PAGE_UPDATE(UpdateFreq)
-ZQ9_SETTINGS_PAGE_UPDATE(UpdateFreqTraces)
-ZQ9_SETTINGS_PAGE_UPDATE(UpdateFreqScreen)
 ZQ9_SETTINGS_PAGE_UPDATE(UpdateCursors)
 ZQ9_SETTINGS_PAGE_UPDATE(UpdateTable)
 ZQ9_SETTINGS_PAGE_UPDATE(UpdateStorage)
@@ -696,19 +725,9 @@ void TSettingsForm::UpdateTableInterval()
     m_calls.Record("UpdateTableInterval");
 }
 
-void TSettingsForm::UpdateACSource()
-{
-    m_calls.Record("UpdateACSource");
-}
-
 void TSettingsForm::UpdateXY()
 {
     m_calls.Record("UpdateXY");
-}
-
-void TSettingsForm::UpdateAWList()
-{
-    m_calls.Record("UpdateAWList");
 }
 
 void TSettingsForm::SetCursors(bool show)

@@ -24,7 +24,11 @@ class CGuiTran;
 class CWinSettings;
 class CXMLNode;
 class QCheckBox;
+class QComboBox;
+class QGroupBox;
 class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
 class QListWidget;
 class QListWidgetItem;
 class QMenu;
@@ -101,6 +105,154 @@ public:
     QListWidget* TraceTypeListBox;
     QListWidget* CmpListBox;
 
+    // The transient analysis page (PageTran.cpp).
+    QLineEdit* TranStepEdit;
+    QLineEdit* TranStartEdit;
+    QLineEdit* TranScreenEdit;
+    QToolButton* TranCurrentScreenBtn;
+    QCheckBox* TranStartDisplayCheckBox;
+    QLineEdit* TranStartDisplayEdit;
+    QCheckBox* TranPauseCheckBox;
+    QLineEdit* TranPauseEdit;
+    // The AC analysis page (PageAC.cpp).
+    QComboBox* FreqSourceComboBox;
+    QComboBox* FreqIntervalComboBox;
+    QWidget* FreqIntervalPanel;
+    QLineEdit* FreqFromEdit;
+    QLineEdit* FreqToEdit;
+    QComboBox* FreqPointsComboBox;
+    QComboBox* FreqScaleComboBox;
+    QWidget* FreqListPanel;
+    QPlainTextEdit* FreqListMemo;
+    QToolButton* FreqListCheckBtn;
+    QToolButton* FreqListEditBtn;
+    QComboBox* FreqMethodComboBox;
+    QWidget* FreqLinearizePanel;
+    QCheckBox* FreqDCOPCheckBox;
+    QWidget* FreqSweepACPanel;
+    QLineEdit* FreqACAmplEdit;
+    QLineEdit* FreqErrorEdit;
+    QLineEdit* FreqTStartEdit;
+    QCheckBox* FreqShowTranCheckBox;
+    QCheckBox* FreqHighLowCheckBox;
+    QWidget* FreqChirpACPanel;
+    QLineEdit* FreqChirpACAmplEdit;
+    QLineEdit* FreqChirpMinEdit;
+    // The transient window's screen page (PageScreen.cpp).
+    QLineEdit* StartEdit;
+    QLineEdit* ScreenEdit;
+    QToolButton* TranHorBtn;
+    QCheckBox* TranNumbersCheckBox;
+    QCheckBox* TranLegendCheckBox;
+    QCheckBox* TranAnnotationsCheckBox;
+    QCheckBox* TranVertGridCheckBox;
+    QCheckBox* TranVertGridFixedCheckBox;
+    QCheckBox* TranHorGridCheckBox;
+    QCheckBox* TranClipSeparatedCheckBox;
+    QCheckBox* TranGridSeparatedCheckBox;
+    QCheckBox* TranDigitalLabelsCheckBox;
+    QCheckBox* TranSelectionCheckBox;
+    QListWidget* TranAWListBox;
+    QToolBar* TranAWToolBar;
+    QToolButton* TranAWPlusBtn;
+    QToolButton* TranAWMinusBtn;
+    QToolButton* TranAWUpBtn;
+    QToolButton* TranAWDownBtn;
+    QToolButton* TranAWMaxBtn;
+    QToolButton* TranAWSeparateBtn;
+    // The AC window's screen page (PageScreen.cpp).
+    QLineEdit* FreqLeftEdit;
+    QLineEdit* FreqRightEdit;
+    QCheckBox* FreqHorLogCheckBox;
+    QLineEdit* FreqTopEdit;
+    QLineEdit* FreqBotEdit;
+    QCheckBox* FreqVertLogCheckBox;
+    QCheckBox* FreqVertdBCheckBox;
+    QComboBox* FreqPhaseTopComboBox;
+    QComboBox* FreqPhaseBotComboBox;
+    QComboBox* FreqPhaseComboBox;
+    QCheckBox* FreqNumbersCheckBox;
+    QCheckBox* FreqLegendCheckBox;
+    QCheckBox* FreqAnnotationsCheckBox;
+    QCheckBox* FreqVertGridCheckBox;
+    QCheckBox* FreqHorGridCheckBox;
+    QToolButton* FreqHorBtn;
+    QToolButton* FreqVertBtn;
+    QToolButton* FreqPhaseVertBtn;
+    // The trace format pages (PageTraces.cpp); the AC page's controls
+    // carry the Freq prefix.
+    QLabel* TranTraceInfoLabel;
+    QWidget* TranTracePanel;
+    QLabel* TranTraceTypeLabel;
+    QLineEdit* TranTraceNameEdit;
+    QLabel* TranTraceErrorLabel;
+    QLineEdit* TranTraceExprEdit;
+    QToolButton* TranTraceEditToolBtn;
+    QToolButton* TranTraceColorPaintBox;
+    QComboBox* TranTraceWidthComboBox;
+    QComboBox* TranTraceModeComboBox;
+    QLabel* TranTraceShiftLabel;
+    QComboBox* TranTraceShiftComboBox;
+    QToolButton* TranTraceShiftBtn;
+    QWidget* TranTraceVertAnalogPanel;
+    QComboBox* TranTraceScaleComboBox;
+    QComboBox* TranTraceMidComboBox;
+    QToolButton* TranTraceVertAutoBtn;
+    QToolButton* TranTraceResetBtn;
+    QToolButton* TranTraceScaleCopyBtn;
+    QToolButton* TranTraceScalePasteBtn;
+    QWidget* TranTraceVertDigitalPanel;
+    QComboBox* TranTraceDigThresholdComboBox;
+    QToolButton* TranTraceDigResetBtn;
+    QWidget* TranTraceVertBusPanel;
+    QComboBox* TranTraceBusFormatComboBox;
+    QLabel* TranTraceBusFPLabel;
+    QComboBox* TranTraceBusFPComboBox;
+    QToolButton* TranTraceBusTextBtn;
+    QWidget* TranFormatAdvancedPanel;
+    QComboBox* TranTraceLineComboBox;
+    QComboBox* TranTraceMarkerComboBox;
+    QComboBox* TranTraceMarkerStyleComboBox;
+    QComboBox* TranTraceMarkerSizeComboBox;
+    QWidget* TranFormatSimplePanel;
+    QCheckBox* TranTraceSimpleLineCheckBox;
+    QCheckBox* TranTraceSimpleDPCheckBox;
+    QWidget* TranFormatDigPanel;
+    QComboBox* TranTraceDigStyleComboBox;
+    QWidget* TranFormatBusPanel;
+    QComboBox* TranTraceBusContentComboBox;
+    QCheckBox* TranMathAutoCheckBox;
+    QPushButton* TranRecalcBtn;
+    QLabel* FreqTraceInfoLabel;
+    QWidget* FreqTracePanel;
+    QLabel* FreqTraceTypeLabel;
+    QLineEdit* FreqTraceNameEdit;
+    QLabel* FreqTraceErrorLabel;
+    QLineEdit* FreqTraceExprEdit;
+    QToolButton* FreqTraceEditToolBtn;
+    QToolButton* FreqTraceColorPaintBox;
+    QComboBox* FreqTraceWidthComboBox;
+    QLabel* FreqTraceOutLabel;
+    QComboBox* FreqTraceOutComboBox;
+    QLabel* FreqTracePhaseWidthLabel;
+    QComboBox* FreqTracePhaseWidthComboBox;
+    QWidget* FreqFormatAdvancedPanel;
+    QComboBox* FreqTraceLineComboBox;
+    QComboBox* FreqTraceMarkerComboBox;
+    QComboBox* FreqTraceMarkerStyleComboBox;
+    QComboBox* FreqTraceMarkerSizeComboBox;
+    QWidget* FreqFormatSimplePanel;
+    QCheckBox* FreqTraceSimpleLineCheckBox;
+    QCheckBox* FreqTraceSimpleDPCheckBox;
+    // The trace and data commands of the tool bar.
+    QToolButton* TranDataCopyBtn;
+    QToolButton* TranDataPasteBtn;
+    QToolButton* TranDataBtn;
+    QMenu* TranDataPopupMenu;
+    QToolButton* TranTraceEditBtn;
+    QToolButton* TranDataDuplicateBtn;
+    QToolButton* TranDataConvertBtn;
+
     // The binding; all null while unbound (m_doc, the bound document, and
     // m_tranFamily, whether the run is the transient one, come with the
     // view interface).
@@ -124,6 +276,10 @@ public:
     // Told the name of every page refresh and apply as it runs; tests probe
     // the run's lock there.
     std::function<void(const char*)> m_pageProbe;
+    // The first selected trace's colour and whether the selection shares
+    // it, for the colour boxes of the format pages.
+    TColor m_traceColor = 0;
+    bool m_sameColor = true;
 
     void InitSettings(CGuiDoc* doc, CWinSettings* settings, QWidget* page) override;
     // The page a settings menu item's tag opens (1 add traces, 2 format
@@ -156,6 +312,55 @@ public:
     void UpdateXY() override;
     void UpdateAWList();
     void SetCursors(bool show) override;
+
+    // ---- the analysis pages --------------------------------------------------------
+    void AcceptTran();
+    void AcceptFreq();
+    // Evaluates and sorts the frequency list; false (the list as it was)
+    // after a refused line.
+    bool UpdateFreqList();
+    void FreqSourceComboBoxSelect(int index);
+    void TranCurrentScreenBtnClick();
+    void TranAdvancedBtnClick();
+    void FreqListEditBtnClick();
+
+    // ---- the screen pages ----------------------------------------------------------
+    void AcceptTranScreen();
+    void AcceptFreqScreen();
+    // Section commands: with doIt false only whether they can run; state,
+    // when given, gets the check button's state.
+    bool AWPlus(bool doIt);
+    bool AWMinus(bool doIt);
+    bool AWMove(bool doIt, int dir);
+    bool AWMax(bool doIt, bool* state);
+    bool AWSeparate(bool doIt, bool* state);
+    void TranAWListBoxClick();
+    void UpdateAWButtons();
+
+    // ---- the format pages ----------------------------------------------------------
+    void AcceptTranTraces();
+    void AcceptFreqTraces();
+    void UpdateTranTraceErrorLabel();
+    void UpdateFreqTraceErrorLabel();
+    bool EditMathTrace(CTrace* trace);
+    void TranTraceColorPaintBoxClick();
+    void TranTraceVertAutoBtnClick();
+    void TranTraceResetBtnClick();
+    void TranTraceBusTextBtnClick();
+    void TraceEditBtnClick();
+    void TranMathManualBtnClick();
+    void TranMathAutoCheckBoxClick();
+    bool CopyTraceScale(bool doIt);
+    bool PasteTraceScale(bool doIt);
+    // The trace and data commands of the bound run view.
+    bool TranDataCopy(bool doIt);
+    bool TranDataPaste(bool doIt);
+    bool TranDataDuplicate(bool doIt);
+    bool TranDataConvert(bool doIt);
+    bool TranDataCommand(bool doIt, int tag);
+    bool TranTraceEdit(bool doIt);
+    // The enabled state of the tool bar's trace and data buttons.
+    void UpdateTraceCommands();
 
     // ---- the trace list ----------------------------------------------------------
     void CreateTraceList() override;
@@ -230,6 +435,24 @@ private:
     void TranSelectPopup();
     void TellScope();
     bool IsActivePanel() const;
+    void CreateAnalysisPages();
+    void CreateACPage();
+    void CreateScreenPages();
+    void CreateTracePages();
+    void CreateTraceCommands();
+    // A page refresh: records it, and answers whether the page is bound
+    // and shown, so that its controls are filled.
+    bool PageRefresh(const char* name, int page);
+    void PageFilled();
+    // An error box of the pages (empty caption).
+    void PageError(const AnsiString& text);
+    // The selected traces of the bound run, in list order.
+    std::vector<CTrace*> SelectedTraces() const;
+    void FillTracePage(bool tran);
+    void RefreshTracePage(bool tran);
+    bool ScaleBoxesShown() const;
+    void AcceptTracePage(bool tran);
+    void PaintColorBox(QToolButton* box);
 };
 
 extern TSettingsForm* SettingsForm;

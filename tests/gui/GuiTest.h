@@ -21,6 +21,7 @@ class CGuiDoc;
 class CTrace;
 class TToolWinForm;
 class QComboBox;
+class QLineEdit;
 
 namespace guitest {
 
@@ -128,6 +129,10 @@ T* Child(QWidget* form, const char* name)
 
 // As the user picks an item of a drop-down list by its text.
 void Pick(QComboBox* list, const char* text);
+// As the user replaces a field's text by typing and presses Enter.
+void TypeAndEnter(QLineEdit* edit, const char* text);
+// The texts of the boxes a recorder saw, each ended by "|".
+std::string BoxTexts(const ModalRecorder& recorder);
 
 // The calls recorded on a canvas that are of that kind ("LineTo", say).
 inline std::vector<std::string> Starting(const std::vector<std::string>& calls, const std::string& kind)

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QTest>
@@ -123,6 +124,23 @@ bool ReadEngine(CGuiDoc& doc, const std::string& path)
     EXPECT_TRUE(ok) << path;
     doc.m_doc->m_cmps->CalculateFormulas();
     return ok;
+}
+
+void TypeAndEnter(QLineEdit* edit, const char* text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, QString::fromLatin1(text));
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+std::string BoxTexts(const ModalRecorder& recorder)
+{
+    std::string s;
+    for (const ShownBox& b : recorder.Shown())
+        s += b.text.toStdString() + "|";
+    return s;
 }
 
 void Pick(QComboBox* list, const char* text)
