@@ -117,7 +117,7 @@ int64_t TViewExportToolsForm::CountRows() const
     case kHistogram:
         return std::max(m_doc->m_ahBins, 0);
     case kDcSweep:
-        return std::max(m_doc->m_dcPoints, 0);
+        return std::max(m_doc->m_dcCount, 0);
     default:
         return 0;
     }
@@ -170,8 +170,9 @@ datarows::STable TViewExportToolsForm::Table() const
     case kDcSweep:
         t.xHeader = m_doc->m_dcName.str();
         t.xKind = datarows::xkSweep;
-        t.left = m_doc->m_dcFrom;
-        t.right = m_doc->m_dcTo;
+        // The points the sweep stored, which a stopped one ends early.
+        t.left = m_doc->m_dcFirst;
+        t.right = m_doc->m_dcLast;
         for (size_t r = 0; r < m_listed.size(); ++r) {
             if (!IsChecked(static_cast<int>(r)))
                 continue;

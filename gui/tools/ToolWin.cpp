@@ -1133,8 +1133,11 @@ void TToolWinForm::HorFitScreen()
             return toolview::FitHor(*m_scale, 3, x->m_minY, x->m_maxY);
         }
         case 5: return toolview::FitHor(*m_scale, 5, m_doc->m_ahFrom, m_doc->m_ahTo);
-        case 14:
+        case 14: {
+            // The sweep stores them under the lock.
+            const CStoreLock lock(m_tran);
             return m_doc->m_dcCount > 0 && toolview::FitHor(*m_scale, 14, m_doc->m_dcFirst, m_doc->m_dcLast);
+        }
         default: return false;
         }
     });

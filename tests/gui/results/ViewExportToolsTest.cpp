@@ -58,9 +58,14 @@ struct ToolDoc {
         doc.m_ahFrom = -1;
         doc.m_ahTo = 1;
         doc.m_dcName = "R1";
+        // A sweep stopped after three of its five points: the rows are
+        // the points it stored.
         doc.m_dcFrom = 100;
-        doc.m_dcTo = 300;
-        doc.m_dcPoints = 3;
+        doc.m_dcTo = 500;
+        doc.m_dcPoints = 5;
+        doc.m_dcCount = 3;
+        doc.m_dcFirst = 100;
+        doc.m_dcLast = 300;
         trace[0]->m_dcValues = {1, 0.5, 0.25};
     }
     CGuiDoc doc;
