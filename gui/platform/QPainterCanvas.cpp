@@ -288,8 +288,25 @@ void QPainterCanvas::Stroke(const TPoint* points, int count)
     long long step = 0;
     for (int i = 1; i < count; ++i)
         AddLinePixels(points[i - 1], points[i], dashes, step, visible, pixels);
-    QPen dot(qcolor(pen.color), 1);
-    dot.setCapStyle(Qt::SquareCap);
+    // A long curve crosses its own pixels many times (an XY diagram of many
+    // periods): in one colour each pixel needs drawing once.
+    if (pixels.size() > 4096 && pixels.size() > visible.width() * static_cast<qsizetype>(visible.height()) / 8) {
+        std::vector<bool> seen(static_cast<size_t>(visible.width()) * static_cast<size_t>(visible.height()));
+        qsizetype kept = 0;
+        for (const QPoint& q : std::as_const(pixels)) {
+            const size_t at = static_cast<size_t>(q.y() - visible.top()) * static_cast<size_t>(visible.width()) +
+                              static_cast<size_t>(q.x() - visible.left());
+            if (!seen[at]) {
+                seen[at] = true;
+                pixels[kept++] = q;
+            }
+        }
+        pixels.resize(kept);
+    }
+    // A cosmetic pen: one device pixel per point through the raster
+    // engine's fast path (a width of 1 goes through its stroker).
+    QPen dot(qcolor(pen.color), 0);
+    dot.setCosmetic(true);
     m_painter.setPen(dot);
     m_painter.drawPoints(pixels);
 }

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 // Named, so that its helpers cannot meet another file's in a combined build.
 namespace qpainter_canvas_test {
@@ -107,6 +108,51 @@ TEST(QPainterCanvas, PolylineJoinsItsPointsAndLeavesOutTheLastPixel)
     EXPECT_EQ(Pixel(image, 20, 19), red) << picture;
     EXPECT_EQ(Pixel(image, 20, 20), white) << picture;
     EXPECT_EQ(InkCount(image), 30) << picture;
+}
+
+TEST(QPainterCanvas, ACurveOverItsOwnPixelsDrawsWhatItsSegmentsDraw)
+{
+    // A zigzag of many passes over a small image, once as one polyline
+    // (whose pixels repeat) and once segment by segment, dashed and clipped
+    // too: the same pixels.
+    std::vector<TPoint> points;
+    for (int i = 0; i < 400; ++i)
+        points.push_back({(i * 7) % 61, i % 2 == 0 ? 2 + i % 9 : 60 - i % 13});
+    for (const ui::TPenStyle style : {ui::TPenStyle::Solid, ui::TPenStyle::Dot}) {
+        for (const bool clipped : {false, true}) {
+            QImage whole = Blank(), parts = Blank();
+            {
+                ui::QPainterCanvas canvas(&whole);
+                canvas.pen.color = red;
+                canvas.pen.style = style;
+                if (clipped)
+                    canvas.PushClip({10, 12, 50, 40});
+                canvas.Polyline(points.data(), static_cast<int>(points.size()));
+            }
+            {
+                ui::QPainterCanvas canvas(&parts);
+                canvas.pen.color = red;
+                canvas.pen.style = style;
+                if (clipped)
+                    canvas.PushClip({10, 12, 50, 40});
+                if (style == ui::TPenStyle::Solid) {
+                    for (size_t i = 1; i < points.size(); ++i)
+                        canvas.Polyline(&points[i - 1], 2);
+                } else {
+                    // Dashes run on along a polyline: halves keep most of it.
+                    const int half = static_cast<int>(points.size() / 2);
+                    canvas.Polyline(points.data(), half + 1);
+                    canvas.Polyline(points.data() + half, static_cast<int>(points.size()) - half);
+                }
+            }
+            if (style == ui::TPenStyle::Solid)
+                EXPECT_EQ(whole, parts) << clipped << Picture(whole, red) << Picture(parts, red);
+            else
+                EXPECT_GT(InkCount(whole), 0);
+            EXPECT_EQ(InkWhere(whole, [&](int x, int y) { return clipped && (x < 10 || x >= 50 || y < 12 || y >= 40); }),
+                      0);
+        }
+    }
 }
 
 TEST(QPainterCanvas, PenStylesAndWidths)
