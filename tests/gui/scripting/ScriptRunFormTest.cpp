@@ -12,6 +12,7 @@
 #include "Param.h"
 #include "Script.h"
 #include "Settings.h"
+#include "Trace.h"
 #include "Tran.h"
 #include "Variable.h"
 
@@ -25,6 +26,8 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 #include <cstdio>
 
 #include <gtest/gtest.h>
@@ -359,6 +362,61 @@ TEST(ScriptRunForm, TheOldStateGoesBackToTheSweptDocument)
         EXPECT_EQ(r->m_value, 1000);
         first->m_modified = false;
         second->m_modified = false;
+        f->hide();
+    });
+}
+
+TEST(ScriptRunForm, ALoopSweepStoresARunPerValue)
+{
+    guitest::WithProgram([] {
+        CGuiDoc* doc = guitest::OpenLibRc();
+        ASSERT_NE(doc, nullptr);
+        CTrace* trace = doc->HTTPAddTrace("V", "C1", true);
+        ASSERT_NE(trace, nullptr);
+        const double old = scriptrunform_test::R1Value(doc) ? scriptrunform_test::R1Value(doc)->m_value : -1;
+        TScriptForm* f = ScriptForm;
+        f->show();
+        f->PageControl->setCurrentWidget(f->SweepTabSheet);
+        f->SweepPageControl->setCurrentWidget(f->SweepLoopTabSheet);
+        f->SweepNameComboBox->setEditText("R1.R");
+        f->SweepFromEdit->setText("1k");
+        f->SweepToEdit->setText("2k");
+        f->SweepStepEdit->setText("1k");
+        f->SweepStepComboBox->setCurrentIndex(0);
+        f->SweepTranCheckBox->setChecked(true);
+        f->SweepFreqCheckBox->setChecked(false);
+        f->SweepClearStorageCheckBox->setChecked(false);
+        ASSERT_TRUE(scriptrunform_test::RunAndWait());
+        EXPECT_EQ(scriptrunform_test::Console().last(), "<Script completed OK>")
+            << ScriptForm->ConsoleMemo->toPlainText().toStdString();
+        // V(C1) at 1 ms of each stored run against 1 - exp(-t/RC), C1 = 1 uF,
+        // within 0.2 % of the 1 V step.
+        CTran* tran = doc->m_doc->m_tran;
+        for (const auto& [label, r] : {std::pair{"1e+3", 1e3}, std::pair{"2e+3", 2e3}}) {
+            SCOPED_TRACE(label);
+            const SStorage* run = nullptr;
+            for (int i = 0; i < tran->GetStorageSize(); ++i)
+                if (tran->GetStorageAt(i)->name == label)
+                    run = tran->GetStorageAt(i);
+            ASSERT_NE(run, nullptr);
+            CData* d = trace->GetData(run->id);
+            ASSERT_NE(d, nullptr);
+            // Between the samples around 1 ms, on the straight line.
+            double x0 = 0, y0 = 0, x = 0, y = 0, at = -1;
+            for (int i = 0; d->GetDataAt(i, &x, &y, false); ++i) {
+                if (i > 0 && x0 <= 1e-3 && x >= 1e-3) {
+                    at = x > x0 ? y0 + (y - y0) * (1e-3 - x0) / (x - x0) : y;
+                    break;
+                }
+                x0 = x;
+                y0 = y;
+            }
+            EXPECT_NEAR(at, 1 - std::exp(-1e-3 / (r * 1e-6)), 2e-3);
+        }
+        ASSERT_NE(scriptrunform_test::R1Value(doc), nullptr);
+        EXPECT_EQ(scriptrunform_test::R1Value(doc)->m_value, old);
+        scriptrunform_test::ExpectIdle();
+        doc->m_modified = false;
         f->hide();
     });
 }
