@@ -414,13 +414,14 @@ public:
     // Circuits of at least this many unknowns solve through sparse factors
     // (SparseLU.h), also where variables have no pivot; smaller ones
     // eliminate dense. A prepared step whose matrix has a column without
-    // pivot is prepared dense.
+    // pivot is prepared dense (counted in dense_preparations).
     int sparse_min = 40;
     // Solutions of a run (since the matrices were made) by the dense
     // elimination and by sparse factors, prepared steps left out.
     int64_t dense_solutions = 0;
     int64_t sparse_solutions = 0;
     int64_t deficient_solutions = 0;  // sparse ones with columns without pivot
+    int64_t dense_preparations = 0;  // prepared steps of large circuits
     // Sparse factorisations made, and those found kept.
     int64_t factorisations = 0;
     int64_t factor_hits = 0;
@@ -651,7 +652,7 @@ private:
         uint64_t g = 0;
     };
     static constexpr size_t kFactors = 16;
-    static constexpr size_t kEagerFactors = 4;
+    static constexpr size_t kEagerFactors = 2;
     size_t m_factor_slots = 0;  // slots with room; all of them once it switched
     void ReserveFactors(SFactors& e, const SFactors& model);
     std::vector<SFactors> m_factors;
@@ -661,8 +662,9 @@ private:
     void ForgetFactors();
     // Factors of the matrix SparseMatrix left, kept or made; null where a
     // column's only candidates are NaN, or where a pivot is 0 and not
-    // singular.
-    const CSparseLU* SparseFactors(int m, bool singular);
+    // singular. With step, the prepared step's factors are being replaced
+    // and may make room when no other slot can.
+    const CSparseLU* SparseFactors(int m, bool singular, bool step = false);
     const unsigned char* SolveDeficient(const SFactors& f, int m);
     // The factors linked to the present kept build and multiple g of C,
     // or null; a solution by them of the right-hand side in Y.

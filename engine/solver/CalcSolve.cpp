@@ -854,7 +854,7 @@ void CCalc::ReserveFactors(SFactors& e, const SFactors& model)
 
 // Kept by the exact matrix and zero tolerance: the same operations on them
 // give the same factors.
-const CSparseLU* CCalc::SparseFactors(int m, bool singular)
+const CSparseLU* CCalc::SparseFactors(int m, bool singular, bool step)
 {
     const double zero = Zero();
     const uint64_t zbits = CSolveCache::Bits(zero);
@@ -867,8 +867,8 @@ const CSparseLU* CCalc::SparseFactors(int m, bool singular)
         m_factors.resize(kFactors);
     // A circuit that switches comes back to the matrices of the states it
     // tried: at its first switching all slots get their room at once. One
-    // that does not keeps to the first few, so that it touches no more
-    // memory than it uses.
+    // that does not keeps to one slot, whose memory each new matrix finds
+    // already touched and in cache.
     if (m_factor_slots > 0 && m_factor_slots < kFactors && (phase == 3 || phase == 4) && t > 0 &&
         m_factors[m_factor_slots - 1].used != 0) {
         for (size_t k = m_factor_slots; k < kFactors; ++k)
@@ -889,6 +889,17 @@ const CSparseLU* CCalc::SparseFactors(int m, bool singular)
         if (&f != m_step_factors && (k < std::max<size_t>(m_factor_slots, 1) || f.used != 0) &&
             (!victim || f.used < victim->used))
             victim = &f;
+    }
+    if (!victim && step && m_step_factors)
+        victim = &m_factors[static_cast<size_t>(m_step_factors - m_factors.data())];
+    if (!victim) {
+        // A second matrix while the step's factors are in use.
+        for (size_t k = m_factor_slots; k < kFactors; ++k)
+            ReserveFactors(m_factors[k], m_factors[0]);
+        m_factor_slots = kFactors;
+        for (SFactors& e : m_factors)
+            if (&e != m_step_factors && (!victim || e.used < victim->used))
+                victim = &e;
     }
     SFactors& f = *victim;
     f.colptr.assign(m_sp_colptr.begin(), m_sp_colptr.begin() + m + 1);
@@ -927,7 +938,7 @@ bool CCalc::PrepareSparse(double g)
 {
     m_sparse_valid = false;
     const int m = SparseMatrix(g, true);
-    const CSparseLU* lu = m == 0 ? nullptr : SparseFactors(m, false);
+    const CSparseLU* lu = m == 0 ? nullptr : SparseFactors(m, false, true);
     if (!lu)
         return false;
     for (const SFactors& f : m_factors)
@@ -1243,9 +1254,12 @@ bool CCalc::calc_start_transient()
     const int n = size;
     const double zero = Zero();
     const double g = 2 / h;
-    if (n - 1 >= sparse_min && PrepareSparse(g)) {
-        m_prep_valid = true;
-        return true;
+    if (n - 1 >= sparse_min) {
+        if (PrepareSparse(g)) {
+            m_prep_valid = true;
+            return true;
+        }
+        ++dense_preparations;
     }
     CSolveCache::SEntry* rec = nullptr;
     m_u_from = nullptr;

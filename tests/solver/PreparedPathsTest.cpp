@@ -35,6 +35,7 @@ struct SRun {
     int64_t dense = 0;  // the solver's counters at the last point
     int64_t sparse = 0;
     int64_t deficient = 0;
+    int64_t dense_preparations = 0;
     int64_t factorisations = 0;
     int64_t factor_hits = 0;
 };
@@ -75,6 +76,7 @@ SRun run_file(const std::string& file, double t_end, bool cache, int sparse_min,
         out.dense = b.calc.dense_solutions;
         out.sparse = b.calc.sparse_solutions;
         out.deficient = b.calc.deficient_solutions;
+        out.dense_preparations = b.calc.dense_preparations;
         out.factorisations = b.calc.factorisations;
         out.factor_hits = b.calc.factor_hits;
     }, out.error);
@@ -335,6 +337,7 @@ TEST(SparseSolutions, ASingularConverterRunsWithoutDenseEliminations)
     ASSERT_TRUE(sp.ok) << sp.error;
     EXPECT_GT(dense.dense, 100);
     EXPECT_EQ(sp.dense, 0);
+    EXPECT_EQ(sp.dense_preparations, 0);
     EXPECT_GT(sp.sparse, 100);
     EXPECT_GT(sp.deficient, 0);
     // About eight matrices a period (states, and the steps that find the
