@@ -650,6 +650,13 @@ private:
         // without forming and reading its matrix.
         uint64_t build = 0;
         uint64_t g = 0;
+        // Likewise for the prepared step of a kept build and multiple g
+        // (step_build 0: none), with the step's rows as PrepareSparse
+        // made them.
+        uint64_t step_build = 0;
+        uint64_t step_g = 0;
+        std::vector<int> ps_row, ps_start, ps_col, ps_out;
+        std::vector<double> ps_val, ps_u2;
     };
     static constexpr size_t kFactors = 16;
     static constexpr size_t kEagerFactors = 2;
@@ -669,6 +676,24 @@ private:
     // The factors linked to the present kept build and multiple g of C,
     // or null; a solution by them of the right-hand side in Y.
     const SFactors* LinkedFactors(double g);
+    // The prepared step of the present kept build and multiple g from the
+    // factors it is linked to; false where none is.
+    bool LinkedPrepared(double g);
+    // The used factors whose link (build, multiple: members of SFactors)
+    // is the present kept build and g, marked used; null where none is.
+    SFactors* FindLinked(uint64_t SFactors::*build, uint64_t SFactors::*gm, double g);
+    void CopyPrepared(SFactors& f, bool keep);
+    // fn(kept, step) over each of f's prepared rows and the step's own.
+    template <class F>
+    void ForPrepared(SFactors& f, F&& fn)
+    {
+        fn(f.ps_row, m_ps_row);
+        fn(f.ps_start, m_ps_start);
+        fn(f.ps_col, m_ps_col);
+        fn(f.ps_out, m_ps_out);
+        fn(f.ps_val, m_ps_val);
+        fn(f.ps_u2, m_ps_u2);
+    }
     void SolveFactored(const SFactors& f);
     int ActiveIndices();
     // The kept large build the matrices hold (CListedBuilds' id), 0 for

@@ -850,6 +850,12 @@ void CCalc::ReserveFactors(SFactors& e, const SFactors& model)
     e.colptr.reserve(cols);
     e.rowind.reserve(nz);
     e.val.reserve(nz);
+    // The prepared steps kept with them, each as large as the run's.
+    ForPrepared(e, [](auto& kept, auto& step) {
+        const size_t want = step.size() + step.size() / 2 + 16;
+        kept.reserve(want);
+        step.reserve(want);
+    });
 }
 
 // Kept by the exact matrix and zero tolerance: the same operations on them
@@ -909,6 +915,7 @@ const CSparseLU* CCalc::SparseFactors(int m, bool singular, bool step)
     f.hash = hash;
     f.used = ++m_factor_clock;
     f.build = 0;
+    f.step_build = 0;
     f.lu.SwapWorkspace(m_factor_work);
     f.lu.Analyze(m, f.colptr.data(), f.rowind.data());
     // Always allowing a deficiency: a matrix with every pivot gets the
@@ -937,6 +944,8 @@ const CSparseLU* CCalc::SparseFactors(int m, bool singular, bool step)
 bool CCalc::PrepareSparse(double g)
 {
     m_sparse_valid = false;
+    if (LinkedPrepared(g))
+        return true;
     const int m = SparseMatrix(g, true);
     const CSparseLU* lu = m == 0 ? nullptr : SparseFactors(m, false, true);
     if (!lu)
@@ -975,6 +984,35 @@ bool CCalc::PrepareSparse(double g)
         }
     }
     m_sparse_valid = true;
+    // A circuit that switches comes back to this build and step.
+    if (m_listed_id != 0 && m_factor_slots == kFactors) {
+        SFactors& f = m_factors[static_cast<size_t>(m_step_factors - m_factors.data())];
+        f.step_build = m_listed_id;
+        f.step_g = CSolveCache::Bits(g);
+        CopyPrepared(f, true);
+    }
+    return true;
+}
+
+// The prepared step's rows into f (keep) or back from it.
+void CCalc::CopyPrepared(SFactors& f, bool keep)
+{
+    ForPrepared(f, [keep](auto& kept, auto& step) {
+        if (keep)
+            kept.assign(step.begin(), step.end());
+        else
+            step.assign(kept.begin(), kept.end());
+    });
+}
+
+bool CCalc::LinkedPrepared(double g)
+{
+    SFactors* f = FindLinked(&SFactors::step_build, &SFactors::step_g, g);
+    if (!f)
+        return false;
+    CopyPrepared(*f, false);
+    m_step_factors = f;
+    m_sparse_valid = true;
     return true;
 }
 
@@ -999,11 +1037,16 @@ bool CCalc::GaussSparse()
 
 const CCalc::SFactors* CCalc::LinkedFactors(double g)
 {
+    return FindLinked(&SFactors::build, &SFactors::g, g);
+}
+
+CCalc::SFactors* CCalc::FindLinked(uint64_t SFactors::*build, uint64_t SFactors::*gm, double g)
+{
     if (!m_track || size - 1 < sparse_min || m_listed_id == 0)
         return nullptr;
     const uint64_t gbits = CSolveCache::Bits(g), zbits = CSolveCache::Bits(Zero());
     for (SFactors& f : m_factors)
-        if (f.used != 0 && f.ok && f.build == m_listed_id && f.g == gbits && f.zero == zbits) {
+        if (f.used != 0 && f.ok && f.*build == m_listed_id && f.*gm == gbits && f.zero == zbits) {
             f.used = ++m_factor_clock;
             ++factor_hits;
             return &f;
