@@ -420,7 +420,8 @@ bool CCalc::CreateMatr()
         m_sp_null.reserve(4 * un);
         m_track = n - 1 >= sparse_min;
         m_in_place_id = 0;
-        dense_solutions = sparse_solutions = deficient_solutions = factorisations = factor_hits = 0;
+        dense_solutions = sparse_solutions = deficient_solutions = dense_preparations = 0;
+        factorisations = factor_hits = 0;
         m_all_dirty = false;
         m_col0_dirty = false;
         m_tb.clear();

@@ -414,13 +414,14 @@ public:
     // Circuits of at least this many unknowns solve through sparse factors
     // (SparseLU.h), also where variables have no pivot; smaller ones
     // eliminate dense. A prepared step whose matrix has a column without
-    // pivot is prepared dense.
+    // pivot is prepared dense (counted in dense_preparations).
     int sparse_min = 40;
     // Solutions of a run (since the matrices were made) by the dense
     // elimination and by sparse factors, prepared steps left out.
     int64_t dense_solutions = 0;
     int64_t sparse_solutions = 0;
     int64_t deficient_solutions = 0;  // sparse ones with columns without pivot
+    int64_t dense_preparations = 0;  // prepared steps of large circuits
     // Sparse factorisations made, and those found kept.
     int64_t factorisations = 0;
     int64_t factor_hits = 0;
@@ -649,9 +650,16 @@ private:
         // without forming and reading its matrix.
         uint64_t build = 0;
         uint64_t g = 0;
+        // Likewise for the prepared step of a kept build and multiple g
+        // (step_build 0: none), with the step's rows as PrepareSparse
+        // made them.
+        uint64_t step_build = 0;
+        uint64_t step_g = 0;
+        std::vector<int> ps_row, ps_start, ps_col, ps_out;
+        std::vector<double> ps_val, ps_u2;
     };
     static constexpr size_t kFactors = 16;
-    static constexpr size_t kEagerFactors = 4;
+    static constexpr size_t kEagerFactors = 2;
     size_t m_factor_slots = 0;  // slots with room; all of them once it switched
     void ReserveFactors(SFactors& e, const SFactors& model);
     std::vector<SFactors> m_factors;
@@ -661,12 +669,31 @@ private:
     void ForgetFactors();
     // Factors of the matrix SparseMatrix left, kept or made; null where a
     // column's only candidates are NaN, or where a pivot is 0 and not
-    // singular.
-    const CSparseLU* SparseFactors(int m, bool singular);
+    // singular. With step, the prepared step's factors are being replaced
+    // and may make room when no other slot can.
+    const CSparseLU* SparseFactors(int m, bool singular, bool step = false);
     const unsigned char* SolveDeficient(const SFactors& f, int m);
     // The factors linked to the present kept build and multiple g of C,
     // or null; a solution by them of the right-hand side in Y.
     const SFactors* LinkedFactors(double g);
+    // The prepared step of the present kept build and multiple g from the
+    // factors it is linked to; false where none is.
+    bool LinkedPrepared(double g);
+    // The used factors whose link (build, multiple: members of SFactors)
+    // is the present kept build and g, marked used; null where none is.
+    SFactors* FindLinked(uint64_t SFactors::*build, uint64_t SFactors::*gm, double g);
+    void CopyPrepared(SFactors& f, bool keep);
+    // fn(kept, step) over each of f's prepared rows and the step's own.
+    template <class F>
+    void ForPrepared(SFactors& f, F&& fn)
+    {
+        fn(f.ps_row, m_ps_row);
+        fn(f.ps_start, m_ps_start);
+        fn(f.ps_col, m_ps_col);
+        fn(f.ps_out, m_ps_out);
+        fn(f.ps_val, m_ps_val);
+        fn(f.ps_u2, m_ps_u2);
+    }
     void SolveFactored(const SFactors& f);
     int ActiveIndices();
     // The kept large build the matrices hold (CListedBuilds' id), 0 for

@@ -850,11 +850,17 @@ void CCalc::ReserveFactors(SFactors& e, const SFactors& model)
     e.colptr.reserve(cols);
     e.rowind.reserve(nz);
     e.val.reserve(nz);
+    // The prepared steps kept with them, each as large as the run's.
+    ForPrepared(e, [](auto& kept, auto& step) {
+        const size_t want = step.size() + step.size() / 2 + 16;
+        kept.reserve(want);
+        step.reserve(want);
+    });
 }
 
 // Kept by the exact matrix and zero tolerance: the same operations on them
 // give the same factors.
-const CSparseLU* CCalc::SparseFactors(int m, bool singular)
+const CSparseLU* CCalc::SparseFactors(int m, bool singular, bool step)
 {
     const double zero = Zero();
     const uint64_t zbits = CSolveCache::Bits(zero);
@@ -867,8 +873,8 @@ const CSparseLU* CCalc::SparseFactors(int m, bool singular)
         m_factors.resize(kFactors);
     // A circuit that switches comes back to the matrices of the states it
     // tried: at its first switching all slots get their room at once. One
-    // that does not keeps to the first few, so that it touches no more
-    // memory than it uses.
+    // that does not keeps to one slot, whose memory each new matrix finds
+    // already touched and in cache.
     if (m_factor_slots > 0 && m_factor_slots < kFactors && (phase == 3 || phase == 4) && t > 0 &&
         m_factors[m_factor_slots - 1].used != 0) {
         for (size_t k = m_factor_slots; k < kFactors; ++k)
@@ -890,6 +896,17 @@ const CSparseLU* CCalc::SparseFactors(int m, bool singular)
             (!victim || f.used < victim->used))
             victim = &f;
     }
+    if (!victim && step && m_step_factors)
+        victim = &m_factors[static_cast<size_t>(m_step_factors - m_factors.data())];
+    if (!victim) {
+        // A second matrix while the step's factors are in use.
+        for (size_t k = m_factor_slots; k < kFactors; ++k)
+            ReserveFactors(m_factors[k], m_factors[0]);
+        m_factor_slots = kFactors;
+        for (SFactors& e : m_factors)
+            if (&e != m_step_factors && (!victim || e.used < victim->used))
+                victim = &e;
+    }
     SFactors& f = *victim;
     f.colptr.assign(m_sp_colptr.begin(), m_sp_colptr.begin() + m + 1);
     f.rowind.assign(m_sp_rowind.begin(), m_sp_rowind.begin() + static_cast<std::ptrdiff_t>(nnz));
@@ -898,6 +915,7 @@ const CSparseLU* CCalc::SparseFactors(int m, bool singular)
     f.hash = hash;
     f.used = ++m_factor_clock;
     f.build = 0;
+    f.step_build = 0;
     f.lu.SwapWorkspace(m_factor_work);
     f.lu.Analyze(m, f.colptr.data(), f.rowind.data());
     // Always allowing a deficiency: a matrix with every pivot gets the
@@ -926,8 +944,10 @@ const CSparseLU* CCalc::SparseFactors(int m, bool singular)
 bool CCalc::PrepareSparse(double g)
 {
     m_sparse_valid = false;
+    if (LinkedPrepared(g))
+        return true;
     const int m = SparseMatrix(g, true);
-    const CSparseLU* lu = m == 0 ? nullptr : SparseFactors(m, false);
+    const CSparseLU* lu = m == 0 ? nullptr : SparseFactors(m, false, true);
     if (!lu)
         return false;
     for (const SFactors& f : m_factors)
@@ -964,6 +984,35 @@ bool CCalc::PrepareSparse(double g)
         }
     }
     m_sparse_valid = true;
+    // A circuit that switches comes back to this build and step.
+    if (m_listed_id != 0 && m_factor_slots == kFactors) {
+        SFactors& f = m_factors[static_cast<size_t>(m_step_factors - m_factors.data())];
+        f.step_build = m_listed_id;
+        f.step_g = CSolveCache::Bits(g);
+        CopyPrepared(f, true);
+    }
+    return true;
+}
+
+// The prepared step's rows into f (keep) or back from it.
+void CCalc::CopyPrepared(SFactors& f, bool keep)
+{
+    ForPrepared(f, [keep](auto& kept, auto& step) {
+        if (keep)
+            kept.assign(step.begin(), step.end());
+        else
+            step.assign(kept.begin(), kept.end());
+    });
+}
+
+bool CCalc::LinkedPrepared(double g)
+{
+    SFactors* f = FindLinked(&SFactors::step_build, &SFactors::step_g, g);
+    if (!f)
+        return false;
+    CopyPrepared(*f, false);
+    m_step_factors = f;
+    m_sparse_valid = true;
     return true;
 }
 
@@ -988,11 +1037,16 @@ bool CCalc::GaussSparse()
 
 const CCalc::SFactors* CCalc::LinkedFactors(double g)
 {
+    return FindLinked(&SFactors::build, &SFactors::g, g);
+}
+
+CCalc::SFactors* CCalc::FindLinked(uint64_t SFactors::*build, uint64_t SFactors::*gm, double g)
+{
     if (!m_track || size - 1 < sparse_min || m_listed_id == 0)
         return nullptr;
     const uint64_t gbits = CSolveCache::Bits(g), zbits = CSolveCache::Bits(Zero());
     for (SFactors& f : m_factors)
-        if (f.used != 0 && f.ok && f.build == m_listed_id && f.g == gbits && f.zero == zbits) {
+        if (f.used != 0 && f.ok && f.*build == m_listed_id && f.*gm == gbits && f.zero == zbits) {
             f.used = ++m_factor_clock;
             ++factor_hits;
             return &f;
@@ -1243,9 +1297,12 @@ bool CCalc::calc_start_transient()
     const int n = size;
     const double zero = Zero();
     const double g = 2 / h;
-    if (n - 1 >= sparse_min && PrepareSparse(g)) {
-        m_prep_valid = true;
-        return true;
+    if (n - 1 >= sparse_min) {
+        if (PrepareSparse(g)) {
+            m_prep_valid = true;
+            return true;
+        }
+        ++dense_preparations;
     }
     CSolveCache::SEntry* rec = nullptr;
     m_u_from = nullptr;

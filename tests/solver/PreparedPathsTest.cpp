@@ -35,6 +35,7 @@ struct SRun {
     int64_t dense = 0;  // the solver's counters at the last point
     int64_t sparse = 0;
     int64_t deficient = 0;
+    int64_t dense_preparations = 0;
     int64_t factorisations = 0;
     int64_t factor_hits = 0;
 };
@@ -75,6 +76,7 @@ SRun run_file(const std::string& file, double t_end, bool cache, int sparse_min,
         out.dense = b.calc.dense_solutions;
         out.sparse = b.calc.sparse_solutions;
         out.deficient = b.calc.deficient_solutions;
+        out.dense_preparations = b.calc.dense_preparations;
         out.factorisations = b.calc.factorisations;
         out.factor_hits = b.calc.factor_hits;
     }, out.error);
@@ -281,6 +283,7 @@ TEST(SparsePrepared, AgreesWithTheDenseStepOnEveryFixture)
     EXPECT_GE(sparse, 30);
 }
 
+namespace {
 namespace prepared_lowz_test {
 
 // The buck's front end of Lib_buck (12 V, 100 kHz, D = 0.5, ideal switch
@@ -313,34 +316,65 @@ std::string LowImpedanceLadder(int n)
     return text;
 }
 
-}  // namespace prepared_lowz_test
-
-// A large converter whose states leave variables without pivot (30
-// sections: 68 unknowns) runs through sparse factors alone, with no dense
-// elimination, and gives the run of the dense elimination: the same
-// points, the values within 1e-9 of the largest. The state search and the
-// steps come back to matrices factored before, and find their factors.
-TEST(SparseSolutions, ASingularConverterRunsWithoutDenseEliminations)
+// An RC ladder of n sections (1 kOhm, 1 nF) from a 1 V source, and beside
+// it two nodes joined by a resistor and nothing else: a part without
+// pivot in every matrix of the run.
+std::string FloatingPartLadder(int n)
 {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "zq9_lowz_ladder30.zq9";
+    std::string text =
+        "<?xml version=\"1.0\"?>\n<ZQ9>\n  <Version ver=\"3\" rev=\"0\" core=\"1\" build=\"1\" />\n"
+        "  <Doc>\n    <Cir>\n      <Cmps>\n"
+        "        <Cmp type=\"V_V\" id=\"1\" name=\"V1\" node0=\"0\" node1=\"1\" model=\"V\" v=\"1\" />\n";
+    int id = 2;
+    for (int k = 1; k <= n; ++k) {
+        const std::string a = std::to_string(k), b = std::to_string(k + 1), name = std::to_string(k);
+        text += "        <Cmp type=\"R_R\" id=\"" + std::to_string(id++) + "\" name=\"R" + name + "\" node0=\"" + a +
+                "\" node1=\"" + b + "\" model=\"R\" r=\"1e3\" />\n";
+        text += "        <Cmp type=\"C_C\" id=\"" + std::to_string(id++) + "\" name=\"C" + name +
+                "\" node0=\"0\" node1=\"" + b + "\" model=\"C\" c=\"1e-9\" ic=\"0\" />\n";
+    }
+    text += "        <Cmp type=\"R_R\" id=\"" + std::to_string(id) + "\" name=\"RF\" node0=\"" +
+            std::to_string(n + 2) + "\" node1=\"" + std::to_string(n + 3) + "\" model=\"R\" r=\"1\" />\n";
+    text += "      </Cmps>\n    </Cir>\n    <Tran>\n      <Settings start=\"0\" screen=\"20e-6\" step=\"1e-6\" />\n"
+            "    </Tran>\n  </Doc>\n</ZQ9>\n";
+    return text;
+}
+
+// The run of text (written to a temporary file of that name) by the
+// dense elimination alone and by the sparse factors from 40 unknowns.
+struct SBoth {
+    bool written = false;
+    SRun dense, sp;
+};
+
+SBoth RunBoth(const char* name, const std::string& text, double t_end)
+{
+    SBoth both;
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / name;
     {
         std::ofstream out(file);
-        out << prepared_lowz_test::LowImpedanceLadder(30);
-        ASSERT_TRUE(out.good());
+        out << text;
+        both.written = out.good();
     }
-    const SRun dense = run_file(file.string(), 0.2e-3, true, INT_MAX, SIZE_MAX);
-    const SRun sp = run_file(file.string(), 0.2e-3, true, 40, SIZE_MAX);
+    both.dense = run_file(file.string(), t_end, true, INT_MAX, SIZE_MAX);
+    both.sp = run_file(file.string(), t_end, true, 40, SIZE_MAX);
     std::filesystem::remove(file);
-    ASSERT_TRUE(dense.ok) << dense.error;
-    ASSERT_TRUE(sp.ok) << sp.error;
-    EXPECT_GT(dense.dense, 100);
-    EXPECT_EQ(sp.dense, 0);
-    EXPECT_GT(sp.sparse, 100);
-    EXPECT_GT(sp.deficient, 0);
-    // About eight matrices a period (states, and the steps that find the
-    // diode's instant), factored in the first periods only.
-    EXPECT_LT(sp.factorisations * 4, sp.sparse);
-    EXPECT_GT(sp.factor_hits, sp.sparse / 2);
+    return both;
+}
+
+testing::AssertionResult BothRan(const SBoth& runs)
+{
+    if (!runs.written)
+        return testing::AssertionFailure() << "the schematic was not written";
+    for (const SRun* r : {&runs.dense, &runs.sp})
+        if (!r->ok)
+            return testing::AssertionFailure() << r->error;
+    return testing::AssertionSuccess();
+}
+
+// The same points, the values within rel of the largest.
+void ExpectSamePoints(const SRun& dense, const SRun& sp, double rel)
+{
     ASSERT_EQ(dense.times.size(), sp.times.size());
     double scale = 1e-300;
     for (const std::vector<double>& a : dense.points)
@@ -349,6 +383,49 @@ TEST(SparseSolutions, ASingularConverterRunsWithoutDenseEliminations)
     for (size_t k = 0; k < dense.times.size(); ++k) {
         ASSERT_NEAR(dense.times[k], sp.times[k], 1e-12 * dense.times[k] + 1e-18) << k;
         for (size_t i = 0; i < dense.points[k].size(); ++i)
-            ASSERT_NEAR(dense.points[k][i], sp.points[k][i], 1e-9 * scale) << "t = " << dense.times[k] << " i = " << i;
+            ASSERT_NEAR(dense.points[k][i], sp.points[k][i], rel * scale) << "t = " << dense.times[k] << " i = " << i;
     }
+}
+
+}  // namespace prepared_lowz_test
+}  // namespace
+
+// A large converter whose states leave variables without pivot (30
+// sections: 68 unknowns) runs through sparse factors alone, with no dense
+// elimination, and gives the run of the dense elimination: the same
+// points, the values within 1e-9 of the largest. The state search and the
+// steps come back to matrices factored before, and find their factors.
+TEST(SparseSolutions, ASingularConverterRunsWithoutDenseEliminations)
+{
+    const prepared_lowz_test::SBoth runs =
+        prepared_lowz_test::RunBoth("zq9_lowz_ladder30.zq9", prepared_lowz_test::LowImpedanceLadder(30), 0.2e-3);
+    ASSERT_TRUE(prepared_lowz_test::BothRan(runs));
+    const SRun& dense = runs.dense;
+    const SRun& sp = runs.sp;
+    EXPECT_GT(dense.dense, 100);
+    EXPECT_EQ(sp.dense, 0);
+    EXPECT_EQ(sp.dense_preparations, 0);
+    EXPECT_GT(sp.sparse, 100);
+    EXPECT_GT(sp.deficient, 0);
+    // About eight matrices a period (states, and the steps that find the
+    // diode's instant), factored in the first periods only.
+    EXPECT_LT(sp.factorisations * 4, sp.sparse);
+    EXPECT_GT(sp.factor_hits, sp.sparse / 2);
+    prepared_lowz_test::ExpectSamePoints(dense, sp, 1e-9);
+}
+
+// A large circuit whose prepared matrix has a column without pivot is
+// prepared dense, counted as such, and runs as the dense run does.
+TEST(SparsePrepared, AColumnWithoutPivotIsPreparedDenseAndCounted)
+{
+    const prepared_lowz_test::SBoth runs =
+        prepared_lowz_test::RunBoth("zq9_floating_ladder30.zq9", prepared_lowz_test::FloatingPartLadder(30), 20e-6);
+    ASSERT_TRUE(prepared_lowz_test::BothRan(runs));
+    const SRun& dense = runs.dense;
+    const SRun& sp = runs.sp;
+    EXPECT_EQ(dense.dense_preparations, 0);
+    EXPECT_GT(sp.dense_preparations, 0);
+    EXPECT_GT(sp.deficient, 0);
+    ASSERT_GT(dense.times.size(), 10u);
+    prepared_lowz_test::ExpectSamePoints(dense, sp, 1e-12);
 }
