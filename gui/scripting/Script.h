@@ -166,7 +166,8 @@ private:
     // and the data log. showPage clears after an error.
     bool GenerateSweep(bool& showPage, CSweptParam& swept, bool& restore);
     bool GenerateOptimization();
-    void RunEditorScript(bool& showPage);
+    // runDoc: the document the run started on, whose analyses Stop ends.
+    void RunEditorScript(bool& showPage, CGuiDoc* runDoc);
     void RunErrorLines(const AnsiString& text);
 };
 

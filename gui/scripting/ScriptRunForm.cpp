@@ -135,7 +135,7 @@ bool TScriptForm::GenerateOptimization()
     return true;
 }
 
-void TScriptForm::RunEditorScript(bool& showPage)
+void TScriptForm::RunEditorScript(bool& showPage, CGuiDoc* runDoc)
 {
     CDocHost* host = DocHost();
     CVarList vars;
@@ -163,10 +163,12 @@ void TScriptForm::RunEditorScript(bool& showPage)
         if (*e.what()) {
             RunErrorLines(e.what());
             showPage = false;
-        } else if (m_doc) {
-            // The stop button: the analyses the script started end too.
-            m_doc->StopTran(true);
-            m_doc->StopFreq();
+        } else if (runDoc && DocHost() && DocHost()->GuiDocs()->IndexOf(runDoc) >= 0) {
+            // The stop button: the analyses the script started end too, in
+            // its own document whichever is active now.
+            runDoc->StopTran(true);
+            if (runDoc->IsFreqRunning())
+                runDoc->StopFreq();
         }
         ConsoleOut(0, "<Script terminated>");
     } catch (...) {
@@ -206,7 +208,7 @@ void TScriptForm::RunTimerTimer()
     else if (m_optRun)
         run = GenerateOptimization();
     if (run)
-        RunEditorScript(showPage);
+        RunEditorScript(showPage, runDoc);
     if (restore && DocHost() && DocHost()->GuiDocs()->IndexOf(runDoc) >= 0)
         swept.Restore(runDoc->m_doc->m_cmps, runDoc->m_doc);
 

@@ -258,7 +258,9 @@ AnsiString TMainForm::ExecuteCommand(int mode, const AnsiString& line, CVarList*
     CGuiTran* view = GetActiveGuiTran();
     CTraces* traces = view ? view->m_traces : nullptr;
     if (traces && view->m_winSettings) {
-        // The interval as its mode gives it now, not as last drawn.
+        // The interval as its mode gives it now, not as last drawn: it
+        // reads the samples a run may be adding.
+        const CStoreLock lock(view->m_tran);
         view->UpdateInterval(view->m_winSettings);
         traces->m_left = view->m_winSettings->m_left;
         traces->m_right = view->m_winSettings->m_right;

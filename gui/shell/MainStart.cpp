@@ -315,8 +315,11 @@ void TMainForm::WaitForReady(int what, int docHandle)
         CGuiDoc* doc = what < 0 ? GuiDocOfHandle(handle) : nullptr;
         if (!doc)
             doc = m_activeGuiDoc;
-        if (doc)
+        if (doc) {
             doc->StopTran(true);
+            if (doc->IsFreqRunning())
+                doc->StopFreq();
+        }
         WaitFails("");
     };
     const auto endOfRun = [](CGuiDoc* doc) {

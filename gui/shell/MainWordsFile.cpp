@@ -9,12 +9,17 @@
 #include "GuiDoc.h"
 #include "Main.h"
 #include "RemoteScope.h"
+#include "Script.h"
 #include "ScriptFileNames.h"
 #include "TStringList.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <QTimer>
+#include <QToolButton>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <spawn.h>
 #include <string>
@@ -118,10 +123,26 @@ AnsiString WordCmd(TMainForm&, SCommandContext& c)
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0)
         return std::strerror(error);
+    // The windows and the link stay served while it runs, and the script
+    // window's Stop ends it.
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR)
+    for (;;) {
+        const pid_t ended = waitpid(pid, &status, WNOHANG);
+        if (ended == pid)
+            break;
+        if (ended < 0) {
+            if (errno == EINTR)
+                continue;
             return std::strerror(errno);
+        }
+        if (ScriptForm && ScriptForm->StopBtn->isChecked()) {
+            kill(pid, SIGTERM);
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            CommandFails("");
+        }
+        QThread::msleep(10);
+        QCoreApplication::processEvents();
     }
     return ProgramEndText(status);
 }

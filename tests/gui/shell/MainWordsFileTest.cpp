@@ -12,13 +12,17 @@
 #include "Param.h"
 #include "Preferences.h"
 #include "RemoteModal.h"
+#include "Script.h"
 #include "TList.h"
 
 #include <QCoreApplication>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -185,5 +189,28 @@ TEST(MainWordsFile, CmdRunsTheProgramWithItsItemsAsGiven)
         for (const auto& k : cases)
             EXPECT_EQ(Exec(cmScript, k.line), k.reply) << k.line;
         EXPECT_EQ(guitest::ReadAll(out), "a b\n$HOME\n*\n;ls\n");
+    });
+}
+
+TEST(MainWordsFile, CmdServesTheWindowsWhileItWaitsAndStopEndsIt)
+{
+    guitest::WithProgram([] {
+        using main_words_file_test::Exec;
+        guitest::FreshDocuments();
+        int ticks = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+        tick.start(20);
+        EXPECT_EQ(Exec(cmScript, "cmd /bin/sh, -c, sleep 0.3"), "OK");
+        EXPECT_GT(ticks, 3) << "events were served during the wait";
+        // Stop pressed while the program runs: it is ended, the statement
+        // fails as a stop does.
+        ScriptForm->StopBtn->setEnabled(true);
+        QTimer::singleShot(100, [] { ScriptForm->StopBtn->setChecked(true); });
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(Exec(cmScript, "cmd /bin/sleep, 30"), "fails: ");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        ScriptForm->StopBtn->setChecked(false);
+        ScriptForm->UpdateScriptButtons();
     });
 }
