@@ -871,11 +871,13 @@ void TScopeForm::ReadScreenshot()
     if (end != ScopeShotEnd::Image)
         return;
     QImage image;
-    // Bytes that are no picture leave the one shown before.
-    if (image.loadFromData(bytes.data(), static_cast<int>(bytes.size()), "PNG")) {
-        ScreenshotImage->setPixmap(QPixmap::fromImage(image));
-        ScreenshotImage->resize(image.size());
+    // Bytes that are no picture leave the one shown before, and say so.
+    if (!image.loadFromData(bytes.data(), static_cast<int>(bytes.size()), "PNG")) {
+        AddScopeLog("Error reading from the device");
+        return;
     }
+    ScreenshotImage->setPixmap(QPixmap::fromImage(image));
+    ScreenshotImage->resize(image.size());
     ScreenshotArea->show();
     ReadScreenshotBtn->hide();
     if (m_expandWindow && !image.isNull()) {

@@ -99,14 +99,12 @@ bool CScopeRead::Read()
         else if (ok && maker == 5)
             ok = ReadLeCroy();
     }
-    if (ok) {
-        m_target.EndRead(true);
+    // The read ends once, as what it became.
+    if (ok)
         ok = m_session.SetTimeOut(500);
-        if (ok)
-            m_session.Log("OK");
-    }
-    if (!ok)
-        m_target.EndRead(false);
+    m_target.EndRead(ok);
+    if (ok)
+        m_session.Log("OK");
     if (m_session.m_visa && maker != 0)
         m_session.Disconnect();
     return ok;
@@ -249,8 +247,11 @@ bool CScopeRead::GetAnalogDataAgilent(int channel, CTrace* trace, double shift, 
         return false;
     SScopeCoding coding;
     if (!AgilentScopeCoding(m_waveFormat, m_unsignedData != 0, m_xInc[channel], m_yInc[channel],
-                            m_yOrigin[channel], m_yRef[channel], coding))
-        return true;
+                            m_yOrigin[channel], m_yRef[channel], coding)) {
+        // A format the read cannot decode is a failed read, not an empty one.
+        m_session.Log("Wave format not supported");
+        return false;
+    }
     if (CData* data = RunData(trace, runId, shift))
         StoreCoded(data, coding, block.data(), block.size() / static_cast<size_t>(coding.size), m_msbFirst != 0);
     return true;
@@ -439,7 +440,7 @@ bool CScopeRead::GetAnalogDataTektronix(int channel, CTrace* trace, int points, 
             const AnsiString query =
                 ":HOR:FAST:TIMES:BETW:CH" + ScopeNumber(channel + 1) + "? " + ScopeNumber(f + 1) + ",1";
             if (!Send(query))
-                return true;
+                return false;
             double shift = 0;
             ScopeTimeBetween(m_session.GetReadStr(), shift);
             data = RunData(trace, runs[static_cast<size_t>(f)], shift);

@@ -2,6 +2,7 @@
 
 #include "WaveDesc.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -26,7 +27,9 @@ std::vector<int> ScopeBusChannels(const AnsiString& bits)
             for (size_t i = 1; i < item.size(); ++i)
                 digits = digits && std::isdigit(static_cast<unsigned char>(item[i]));
             const int n = digits ? std::atoi(item.c_str() + 1) : -1;
-            if (n >= 0 && n <= 15)
+            // Each channel once: a reply that repeats one must not widen
+            // the bus past 16 bits.
+            if (n >= 0 && n <= 15 && std::find(channels.begin(), channels.end(), n) == channels.end())
                 channels.push_back(n);
         }
         start = end + 1;

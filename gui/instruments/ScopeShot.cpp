@@ -54,7 +54,7 @@ bool SkipScopeShotHeader(CScopeSession& session)
     if (!ScopeShotByte(session, byte))
         return false;
     if (byte != '#')
-        session.ReadStatus(-1);
+        return session.ReadStatus(-1);
     if (!ScopeShotByte(session, byte))
         return false;
     if (byte < '1' || byte > '9')

@@ -41,6 +41,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -650,6 +651,12 @@ void TSettingsForm::PageFilled()
 
 void TSettingsForm::PageError(const AnsiString& text)
 {
+    // No box while this thread holds the run data's lock, or the run would
+    // wait for the user: it comes once the event that refused is done.
+    if (m_tran && m_tran->LockDepth() > 0) {
+        QTimer::singleShot(0, this, [text] { Err(AnsiString(), text); });
+        return;
+    }
     Err(AnsiString(), text);
 }
 

@@ -2,6 +2,7 @@
 // circle on one of four grids, VSWR circles and the status bar's values
 // under the mouse.
 #include "ToolWin.h"
+#include "Utils.h"
 
 #include "Canvas.h"
 #include "Data.h"

@@ -137,6 +137,7 @@ void TypeAndEnter(QLineEdit* edit, const char* text)
 
 std::string BoxTexts(const ModalRecorder& recorder)
 {
+    QCoreApplication::processEvents();
     std::string s;
     for (const ShownBox& b : recorder.Shown())
         s += b.text.toStdString() + "|";

@@ -15,6 +15,8 @@ TEST(ScopeSamples, BusBitListsKeepOnlyChannelsZeroToFifteen)
         {"D3,D40", {3}, 0x8},
         {"D-1,D15, D8 ,X2,D,Dx,d4", {15, 8, 4}, 0x8110},
         {"", {}, 0},
+        // A reply that repeats channels gives each once: at most 16 bits.
+        {"D0,D1,D0,D15,D1,D0", {0, 1, 15}, 0x8003},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ScopeBusChannels(c.bits), c.channels) << c.bits;

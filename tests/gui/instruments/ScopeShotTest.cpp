@@ -99,7 +99,8 @@ TEST(ScopeShot, RefusalsAndInstrumentsWithoutARequest)
         EXPECT_EQ(s.bench.Reads(), 0);
         EXPECT_EQ(s.log.back(), "Screenshot not supported for this instrument");
     }
-    for (const char* header : {"#x12", "#", "#A"}) {
+    // An error text where the block should start is no picture either.
+    for (const char* header : {"#x12", "#", "#A", "ERR 12345"}) {
         scopeshot_test::Shot s(2, "keysight");
         s.bench.SetReply(":DISP:DATA? PNG,COL", header);
         EXPECT_EQ(s.Take(false), ScopeShotEnd::Failed) << header;

@@ -18,12 +18,14 @@
 #include "Trace.h"
 #include "Traces.h"
 #include "TranAdvanced.h"
+#include "Modal.h"
 #include "TranWin.h"
 #include "globals.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -34,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace pagetran_test {
 
@@ -274,6 +277,31 @@ TEST(PageTran, AUserSetsTheRunAndTheCurve)
         // At scale 10 the same curve stands lower: it spans a twentieth.
         const auto after = reds();
         EXPECT_GT(after.second, redTop);
+        SettingsForm->hide();
+    });
+}
+
+TEST(PageTran, RefusalsShowTheirBoxWithoutTheRunsLock)
+{
+    // A box under the lock would keep a run waiting for the user: the
+    // refusal of Enter, and of a check box that accepts the page, come
+    // once the lock is free.
+    guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
+        CGuiDoc doc;
+        pagetran_test::Show(doc, doc.m_tranSettings, SettingsForm->TranTabSheet);
+        std::vector<int> depths;
+        ui::ScopedModalHandler handler([&](const ui::ModalRequest&) {
+            depths.push_back(doc.m_doc->m_tran->LockDepth());
+            return ui::mrOk;
+        });
+        guitest::TypeAndEnter(SettingsForm->TranStepEdit, "0");
+        SettingsForm->TranStepEdit->setText(QStringLiteral("0"));
+        QTest::mouseClick(SettingsForm->TranPauseCheckBox, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(depths, (std::vector<int>{0, 0}));
+        EXPECT_EQ(doc.m_doc->step > 0, true);
+        doc.m_modified = false;
         SettingsForm->hide();
     });
 }
