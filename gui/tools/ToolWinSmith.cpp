@@ -2,7 +2,6 @@
 // circle on one of four grids, VSWR circles and the status bar's values
 // under the mouse.
 #include "ToolWin.h"
-#include "Utils.h"
 
 #include "Canvas.h"
 #include "Data.h"
@@ -22,6 +21,7 @@
 #include "ToolPolyline.h"
 #include "Trace.h"
 #include "Traces.h"
+#include "Utils.h"
 #include "WinSettings.h"
 #include "globals.h"
 
