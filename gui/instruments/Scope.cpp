@@ -933,7 +933,7 @@ void TScopeForm::BuildWaveGenPage()
     wg->addWidget(WGFunctionMemo, 6, 0, 1, 2);
     wg->addWidget(WGListMemo, 7, 0, 1, 2);
     wg->addWidget(WGPreviewLabel, 0, 2);
-    wg->addWidget(WGPaintBox, 1, 2, 7, 1);
+    wg->addWidget(WGPaintBox, 1, 2, 8, 1);
     wg->setColumnStretch(2, 1);
     wg->setRowStretch(8, 1);
 
@@ -969,7 +969,7 @@ void TScopeForm::UpdateWG(bool layout)
     SWaveGenInput in;
     in.source = std::clamp(m_wgSource, 0, 3);
     in.doc = doc ? doc->m_doc : nullptr;
-    in.hasArb = m_config.m_hasArb || Maker() == 0;
+    in.hasArb = m_config.m_hasArb;
     in.maker = Maker();
     in.points = ui::fromQ(WGPointsEdit->text());
     in.start = ui::fromQ(WGStartEdit->text());

@@ -5,15 +5,22 @@
 #include "ElemSet.h"
 #include "ElemV.h"
 #include "GuiDoc.h"
+#include "GuiTran.h"
 #include "PaintBox.h"
 #include "Pct.h"
 #include "Pcts.h"
 #include "Sheet.h"
+#include "Settings.h"
 #include "Sheets.h"
+#include "Trace.h"
+#include "TranCurs.h"
+#include "Traces.h"
+#include "TranWin.h"
 #include "WaveGenPrepare.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QPlainTextEdit>
 
 #include <algorithm>
@@ -235,5 +242,63 @@ TEST(ScopeWaveGen, ADeletedSourceComponentLeavesNoSource)
         f->UpdateWG(true);
         EXPECT_EQ(f->WGPreviewLabel->text(), "Component not selected");
         EXPECT_EQ(f->WaveGenPrepared().function, wgNone);
+    });
+}
+
+TEST(ScopeWaveGen, ATraceClickedInTheSettingsPanelBecomesTheSource)
+{
+    guitest::WithProgram([] {
+        using namespace scope_wavegen_test;
+        guitest::StopStartUpTimers();
+        Bench bench("resource K::INSTR keysight\n");
+        CGuiDoc* doc = nullptr;
+        CTrace* v = guitest::OpenRlcWithVC1(doc);
+        ASSERT_NE(v, nullptr);
+        doc->OpenTran(true, false);
+        TTranWinForm* win = doc->m_tranWin;
+        win->activateWindow();
+        win->PaintBox->setFocus();
+        ui::UpdateActionsNow();
+        QTest::keyClick(win->PaintBox, Qt::Key_F6);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return v->GetData(0) && !doc->IsTranRunning(); }, 30000));
+        CTraces* traces = doc->m_tranGuiTran->m_traces;
+        for (int i = 0; i < traces->GetSize(); ++i)
+            traces->At(i)->m_selected = false;
+        CGuiTran* view = doc->m_tranGuiTran;
+        view->m_cursor1->m_pos = 0;
+        view->m_cursor2->m_pos = 1e-3;
+        TScopeForm* f = Scanned(bench);
+        Source(f, wgsTrace);
+        EXPECT_EQ(f->WGPreviewLabel->text(), "Trace not selected");
+        SettingsForm->InitSettings(doc, doc->m_tranSettings, SettingsForm->TranTracesTabSheet);
+        SettingsForm->show();
+        QListWidget* rows = SettingsForm->TracesCheckListBox;
+        const int row = traces->IndexOfTrace(v);
+        ASSERT_GE(row, 0);
+        rows->clearSelection();
+        rows->item(row)->setSelected(true);
+        EXPECT_EQ(f->WGTrace(), v);
+        EXPECT_EQ(f->WGNameEdit->text().toStdString(), v->GetTraceName().str());
+        EXPECT_EQ(f->WGPreviewLabel->text(), "Wave Gen function: ARBitrary");
+        EXPECT_DOUBLE_EQ(f->WaveGenPrepared().period, 1e-3);
+        // Cursors the other way round: the samples run backwards.
+        const std::vector<float> forward = f->WaveGenPrepared().samples;
+        view->m_cursor1->m_pos = 1e-3;
+        view->m_cursor2->m_pos = 0;
+        f->UpdateWG(false);
+        EXPECT_DOUBLE_EQ(f->WaveGenPrepared().period, -1e-3);
+        ASSERT_EQ(f->WaveGenPrepared().samples.size(), forward.size());
+        EXPECT_NEAR(f->WaveGenPrepared().samples[1], forward.back(), 0.05);
+
+        // Hidden, the window keeps its source whatever the panel selects.
+        f->hide();
+        rows->clearSelection();
+        EXPECT_EQ(f->WGTrace(), v);
+        f->show();
+        rows->item(row)->setSelected(true);
+        // Deleting the source trace: the panel tells the page there is none.
+        ASSERT_TRUE(SettingsForm->TracesDelete(true, false));
+        EXPECT_EQ(f->WGTrace(), nullptr);
+        EXPECT_EQ(f->WGPreviewLabel->text(), "Trace not selected");
     });
 }
