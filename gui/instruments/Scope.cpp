@@ -895,7 +895,8 @@ void TScopeForm::BuildWaveGenPage()
     };
     const auto edit = [page](const char* name) { return NamedScopeControl(new QLineEdit(page), name); };
     WGCheckBox = NamedScopeControl(new QCheckBox(QStringLiteral("Wave Gen ON"), page), "WGCheckBox");
-    WGInterpolateCheckBox = NamedScopeControl(new QCheckBox(QStringLiteral("Interpolate"), page), "WGInterpolateCheckBox");
+    WGInterpolateCheckBox =
+        NamedScopeControl(new QCheckBox(QStringLiteral("Interpolate"), page), "WGInterpolateCheckBox");
     WGInterpolateCheckBox->setChecked(true);
     WGSourceComboBox = NamedScopeControl(new QComboBox(page), "WGSourceComboBox");
     WGSourceComboBox->addItems(
@@ -1104,43 +1105,25 @@ void TScopeForm::WGSend()
     PanelAction([this, maker] {
         if (maker != 2 && maker != 3)
             return true;
-        const bool k = maker == 2;
-        const AnsiString period = FloatToStr(m_wg.period);
-        const auto level = [k](bool high, const AnsiString& v) {
-            return AnsiString(k ? (high ? ":WGEN:VOLT:HIGH " : ":WGEN:VOLT:LOW ") : (high ? ":AFG:HIGHL " : ":AFG:LOWL ")) + v;
-        };
-        switch (m_wg.function) {
-        case wgDC:
-            return Send(k ? ":WGEN:FUNC DC" : ":AFG:FUNC DC") &&
-                   Send(AnsiString(k ? ":WGEN:VOLT:OFFS " : ":AFG:OFFS ") + FloatToStr(m_wg.v1));
-        case wgSine:
-            return Send(k ? ":WGEN:FUNC SIN" : ":AFG:FUNC SINE") &&
-                   Send(AnsiString(k ? ":WGEN:PER " : ":AFG:PERI ") + period) &&
-                   Send(level(false, FloatToStr(m_wg.v0 - m_wg.v1))) && Send(level(true, FloatToStr(m_wg.v0 + m_wg.v1)));
-        case wgPulse:
-            return Send(k ? ":WGEN:FUNC PULS" : ":AFG:FUNC PULS") &&
-                   Send(AnsiString(k ? ":WGEN:PER " : ":AFG:PERI ") + period) &&
-                   Send(AnsiString(k ? ":WGEN:FUNC:PULS:WIDT " : ":AFG:PUL:WID ") + FloatToStr(m_wg.width)) &&
-                   Send(level(false, FloatToStr(m_wg.v0))) && Send(level(true, FloatToStr(m_wg.v1)));
-        case wgArbitrary: {
-            if (m_wg.samples.size() < 2 || static_cast<long>(m_wg.samples.size()) > WaveGenMaxPoints(maker)) {
-                AddScopeLog("Wrong number of points");
-                return false;
-            }
-            if (!Send(k ? ":WGEN:FUNC ARB" : ":AFG:FUNC ARB") ||
-                (!k && !Send(":AFG:ARB:EMEM:POINTS:ENC BIN")) ||
-                !Send(AnsiString(k ? ":WGEN:PER " : ":AFG:PERI ") + period) ||
-                !Send(level(false, sprintf3(m_wg.min, 6))) || !Send(level(true, sprintf3(m_wg.max, 6))))
-                return false;
-            AnsiString header;
-            const std::string block = WaveGenBlock(maker, m_wg.samples, header);
-            AddScopeLog(header + "<binary data>");
-            return m_session.WriteRaw(block.data(), block.size());
-        }
-        default:
+        const std::vector<AnsiString> commands = WaveGenCommands(maker, m_wg);
+        if (commands.empty()) {
             AddScopeLog("Function not supported");
             return false;
         }
+        const bool block = m_wg.function == wgArbitrary;
+        if (block && (m_wg.samples.size() < 2 || static_cast<long>(m_wg.samples.size()) > WaveGenMaxPoints(maker))) {
+            AddScopeLog("Wrong number of points");
+            return false;
+        }
+        for (const AnsiString& command : commands)
+            if (!Send(command))
+                return false;
+        if (!block)
+            return true;
+        AnsiString header;
+        const std::string bytes = WaveGenBlock(maker, m_wg.samples, header);
+        AddScopeLog(header + "<binary data>");
+        return m_session.WriteRaw(bytes.data(), bytes.size());
     });
 }
 

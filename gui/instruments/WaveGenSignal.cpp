@@ -2,6 +2,7 @@
 
 #include "Cmp.h"
 #include "Doc.h"
+#include "ScopeText.h"
 #include "Signal.h"
 #include "TStringList.h"
 #include "globals.h"
@@ -248,4 +249,33 @@ std::string WaveGenBlock(int maker, const std::vector<float>& samples, AnsiStrin
     }
     block.push_back('\n');
     return block;
+}
+
+std::vector<AnsiString> WaveGenCommands(int maker, const SWaveGen& w)
+{
+    if (maker != 2 && maker != 3)
+        return {};
+    const bool k = maker == 2;
+    const AnsiString func = k ? ":WGEN:FUNC " : ":AFG:FUNC ";
+    const AnsiString per = AnsiString(k ? ":WGEN:PER " : ":AFG:PERI ") + FloatToStr(w.period);
+    const AnsiString low = k ? ":WGEN:VOLT:LOW " : ":AFG:LOWL ";
+    const AnsiString high = k ? ":WGEN:VOLT:HIGH " : ":AFG:HIGHL ";
+    switch (w.function) {
+    case wgDC:
+        return {func + "DC", AnsiString(k ? ":WGEN:VOLT:OFFS " : ":AFG:OFFS ") + FloatToStr(w.v1)};
+    case wgSine:
+        return {func + (k ? "SIN" : "SINE"), per, low + FloatToStr(w.v0 - w.v1), high + FloatToStr(w.v0 + w.v1)};
+    case wgPulse:
+        return {func + "PULS", per, AnsiString(k ? ":WGEN:FUNC:PULS:WIDT " : ":AFG:PUL:WID ") + FloatToStr(w.width),
+                low + FloatToStr(w.v0), high + FloatToStr(w.v1)};
+    case wgArbitrary: {
+        std::vector<AnsiString> c = {func + "ARB"};
+        if (!k)
+            c.push_back(":AFG:ARB:EMEM:POINTS:ENC BIN");
+        c.insert(c.end(), {per, low + sprintf3(w.min, 6), high + sprintf3(w.max, 6)});
+        return c;
+    }
+    default:
+        return {};
+    }
 }

@@ -69,6 +69,11 @@ long WaveGenLeadingInt(const AnsiString& text);
 // The most arbitrary points a maker's block length field holds.
 int WaveGenMaxPoints(int maker);
 
+// The commands that set maker 2's (":WGEN") or maker 3's (":AFG") generator
+// to wave, the arbitrary block excepted; none for other makers or an
+// unknown function.
+std::vector<AnsiString> WaveGenCommands(int maker, const SWaveGen& wave);
+
 // A scaled sample as a signed 10-bit DAC code.
 int16_t WaveGenDacCode(float s);
 // The whole block (header, samples, line feed) of maker 2 (DAC codes) or

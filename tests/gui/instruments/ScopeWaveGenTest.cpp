@@ -143,7 +143,8 @@ TEST(ScopeWaveGen, TheSelectedSineAndAnArbitraryWaveformGoToAKeysight)
         const std::vector<std::string> w = bench.Writes();
         ASSERT_GE(w.size(), 4u);
         EXPECT_EQ(std::vector<std::string>(w.begin(), w.begin() + 4),
-                  (std::vector<std::string>{":WGEN:FUNC ARB", ":WGEN:PER 1", ":WGEN:VOLT:LOW 0", ":WGEN:VOLT:HIGH 990e-3"}));
+                  (std::vector<std::string>{":WGEN:FUNC ARB", ":WGEN:PER 1", ":WGEN:VOLT:LOW 0",
+                                            ":WGEN:VOLT:HIGH 990e-3"}));
         const std::string log = guitest::ReadAll(bench.log);
         const std::string header = "write :WGEN:ARB:DATA:DAC #800000200";
         const size_t at = log.find(header);

@@ -147,3 +147,33 @@ TEST(WaveGenSignal, DacCodesAndBlockBytes)
     EXPECT_EQ(WaveGenMaxPoints(2), 49999999);
     EXPECT_EQ(WaveGenMaxPoints(3), 24999999);
 }
+
+TEST(WaveGenSignal, CommandsOfEachFunctionAndMaker)
+{
+    SWaveGen dc;
+    dc.function = wgDC;
+    dc.v1 = 2.5;
+    SWaveGen pulse;
+    pulse.function = wgPulse;
+    pulse.period = 1e-3;
+    pulse.width = 2e-4;
+    pulse.v0 = -1;
+    pulse.v1 = 4;
+    struct Case {
+        int maker;
+        const SWaveGen& wave;
+        std::vector<AnsiString> want;
+    } cases[] = {
+        {2, dc, {":WGEN:FUNC DC", ":WGEN:VOLT:OFFS 2.5"}},
+        {3, dc, {":AFG:FUNC DC", ":AFG:OFFS 2.5"}},
+        {2, pulse, {":WGEN:FUNC PULS", ":WGEN:PER 0.001", ":WGEN:FUNC:PULS:WIDT 0.0002", ":WGEN:VOLT:LOW -1",
+                    ":WGEN:VOLT:HIGH 4"}},
+        {3, pulse, {":AFG:FUNC PULS", ":AFG:PERI 0.001", ":AFG:PUL:WID 0.0002", ":AFG:LOWL -1", ":AFG:HIGHL 4"}},
+        {4, pulse, {}},
+        {5, dc, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WaveGenCommands(c.maker, c.wave), c.want) << c.maker;
+    SWaveGen none;
+    EXPECT_TRUE(WaveGenCommands(2, none).empty());
+}
