@@ -303,3 +303,62 @@ TEST(ScopeWaveGen, ATraceClickedInTheSettingsPanelBecomesTheSource)
         EXPECT_EQ(f->WGPreviewLabel->text(), "Trace not selected");
     });
 }
+
+TEST(ScopeWaveGen, PreviewingAListSourceLeavesItsRunAlone)
+{
+    guitest::WithProgram([] {
+        using namespace scope_wavegen_test;
+        guitest::StopStartUpTimers();
+        Bench bench("resource K::INSTR keysight\n");
+        CGuiDoc* doc = nullptr;
+        CTrace* v = guitest::OpenRlcWithVC1(doc);
+        ASSERT_NE(v, nullptr);
+        CCmp* v1 = doc->m_doc->m_cmps->GetCmpName("V1");
+        ASSERT_NE(v1, nullptr);
+        v1->m_model = mn_List;
+        v1->GetSignal()->m_list_text = "0, 0, 1e-3, 1, 2e-3, 0";
+        doc->OpenTran(true, false);
+        TTranWinForm* win = doc->m_tranWin;
+        const auto start = [&] {
+            win->activateWindow();
+            win->PaintBox->setFocus();
+            ui::UpdateActionsNow();
+            QTest::keyClick(win->PaintBox, Qt::Key_F6);
+        };
+        const auto values = [&] {
+            std::vector<double> out;
+            CData* d = v->GetData(0);
+            for (int i = 0; d && i < d->m_count; ++i) {
+                double x = 0, y = 0;
+                d->GetDataAt(i, &x, &y, false);
+                out.push_back(y);
+            }
+            return out;
+        };
+        start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return v->GetData(0) && !doc->IsTranRunning(); }, 30000));
+        const std::vector<double> plain = values();
+        ASSERT_FALSE(plain.empty());
+        const std::vector<SSignalSample> table = v1->GetSignal()->m_samples;
+        const int count = v1->GetSignal()->m_count;
+
+        TScopeForm* f = Scanned(bench);
+        Source(f, wgsComponent);
+        f->SetCmp(v1);
+        EXPECT_EQ(f->WGPreviewLabel->text(), "Wave Gen function: ARBitrary");
+        EXPECT_DOUBLE_EQ(f->WaveGenPrepared().period, 2e-3);
+        ASSERT_EQ(v1->GetSignal()->m_samples.size(), table.size());
+        for (size_t i = 0; i < table.size(); ++i)
+            EXPECT_TRUE(v1->GetSignal()->m_samples[i].t == table[i].t && v1->GetSignal()->m_samples[i].v == table[i].v);
+        EXPECT_EQ(v1->GetSignal()->m_count, count);
+        // A run with previews made meanwhile gives the same result.
+        start();
+        int previews = 0;
+        for (; doc->IsTranRunning() && previews < 100000; ++previews) {
+            f->UpdateWG(false);
+            QCoreApplication::processEvents();
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !doc->IsTranRunning(); }, 30000));
+        EXPECT_EQ(values(), plain);
+    });
+}
