@@ -84,6 +84,17 @@ CCmp* SelectedSine(CGuiDoc* doc)
     return v1;
 }
 
+// Starts a transient run of the document from its graph window with F6.
+void StartRun(CGuiDoc* doc)
+{
+    doc->OpenTran(true, false);
+    TTranWinForm* win = doc->m_tranWin;
+    win->activateWindow();
+    win->PaintBox->setFocus();
+    ui::UpdateActionsNow();
+    QTest::keyClick(win->PaintBox, Qt::Key_F6);
+}
+
 }  // namespace scope_wavegen_test
 
 TEST(ScopeWaveGen, TheSelectedSineAndAnArbitraryWaveformGoToAKeysight)
@@ -255,12 +266,7 @@ TEST(ScopeWaveGen, ATraceClickedInTheSettingsPanelBecomesTheSource)
         CGuiDoc* doc = nullptr;
         CTrace* v = guitest::OpenRlcWithVC1(doc);
         ASSERT_NE(v, nullptr);
-        doc->OpenTran(true, false);
-        TTranWinForm* win = doc->m_tranWin;
-        win->activateWindow();
-        win->PaintBox->setFocus();
-        ui::UpdateActionsNow();
-        QTest::keyClick(win->PaintBox, Qt::Key_F6);
+        StartRun(doc);
         ASSERT_TRUE(QTest::qWaitFor([&] { return v->GetData(0) && !doc->IsTranRunning(); }, 30000));
         CTraces* traces = doc->m_tranGuiTran->m_traces;
         for (int i = 0; i < traces->GetSize(); ++i)
@@ -317,14 +323,6 @@ TEST(ScopeWaveGen, PreviewingAListSourceLeavesItsRunAlone)
         ASSERT_NE(v1, nullptr);
         v1->m_model = mn_List;
         v1->GetSignal()->m_list_text = "0, 0, 1e-3, 1, 2e-3, 0";
-        doc->OpenTran(true, false);
-        TTranWinForm* win = doc->m_tranWin;
-        const auto start = [&] {
-            win->activateWindow();
-            win->PaintBox->setFocus();
-            ui::UpdateActionsNow();
-            QTest::keyClick(win->PaintBox, Qt::Key_F6);
-        };
         const auto values = [&] {
             std::vector<double> out;
             CData* d = v->GetData(0);
@@ -335,7 +333,7 @@ TEST(ScopeWaveGen, PreviewingAListSourceLeavesItsRunAlone)
             }
             return out;
         };
-        start();
+        StartRun(doc);
         ASSERT_TRUE(QTest::qWaitFor([&] { return v->GetData(0) && !doc->IsTranRunning(); }, 30000));
         const std::vector<double> plain = values();
         ASSERT_FALSE(plain.empty());
@@ -352,7 +350,7 @@ TEST(ScopeWaveGen, PreviewingAListSourceLeavesItsRunAlone)
             EXPECT_TRUE(v1->GetSignal()->m_samples[i].t == table[i].t && v1->GetSignal()->m_samples[i].v == table[i].v);
         EXPECT_EQ(v1->GetSignal()->m_count, count);
         // A run with previews made meanwhile gives the same result.
-        start();
+        StartRun(doc);
         int previews = 0;
         for (; doc->IsTranRunning() && previews < 100000; ++previews) {
             f->UpdateWG(false);
