@@ -2,14 +2,17 @@
 
 #include "Action.h"
 #include "Cmp.h"
+#include "Cmps.h"
 #include "Doc.h"
 #include "DocHost.h"
 #include "DocViews.h"
 #include "FlagHold.h"
+#include "globals.h"
 #include "Globals.h"
 #include "Guard.h"
 #include "GuiDoc.h"
 #include "GuiTran.h"
+#include "PaintBox.h"
 #include "QtText.h"
 #include "SaveImage.h"
 #include "ScopeCommands.h"
@@ -19,12 +22,14 @@
 #include "ScopeShot.h"
 #include "SettingsView.h"
 #include "TabPage.h"
-#include "Utils.h"
-#include "WinPlacement.h"
 #include "Trace.h"
 #include "Traces.h"
 #include "Tran.h"
-#include "globals.h"
+#include "TranCurs.h"
+#include "Utils.h"
+#include "WaveGenPlot.h"
+#include "WaveGenPrepare.h"
+#include "WinPlacement.h"
 #include "xml.h"
 
 #include <QCheckBox>
@@ -304,13 +309,6 @@ void TScopeForm::BuildPages()
 
     BuildChannelPages();
 
-    const auto label = [](QWidget* parent, const char* name, const char* text) {
-        return NamedScopeControl(new QLabel(QString::fromUtf8(text), parent), name);
-    };
-    const auto edit = [](QWidget* parent, const char* name) {
-        return NamedScopeControl(new QLineEdit(parent), name);
-    };
-
     // The picture keeps its size; the window grows to it when asked to,
     // never the layout.
     ScreenshotArea = NamedScopeControl(new QScrollArea(DataTabSheet), "ScreenshotArea");
@@ -327,38 +325,7 @@ void TScopeForm::BuildPages()
     data->addWidget(ReadScreenshotBtn, 0, Qt::AlignLeft | Qt::AlignTop);
     data->addWidget(ScreenshotArea, 1);
 
-    WGCheckBox = NamedScopeControl(new QCheckBox(QStringLiteral("Output on"), WGTabSheet), "WGCheckBox");
-    WGInterpolateCheckBox =
-        NamedScopeControl(new QCheckBox(QStringLiteral("Interpolate"), WGTabSheet), "WGInterpolateCheckBox");
-    WGInterpolateCheckBox->setChecked(true);
-    WGSourceComboBox = NamedScopeControl(new QComboBox(WGTabSheet), "WGSourceComboBox");
-    WGSourceComboBox->addItems({QStringLiteral("Component"), QStringLiteral("Trace"), QStringLiteral("Function"),
-                                QStringLiteral("List")});
-    WGNameEdit = edit(WGTabSheet, "WGNameEdit");
-    WGNameEdit->setReadOnly(true);
-    WGPointsEdit = edit(WGTabSheet, "WGPointsEdit");
-    WGStartEdit = edit(WGTabSheet, "WGStartEdit");
-    WGEndEdit = edit(WGTabSheet, "WGEndEdit");
-    WGFunctionMemo = NamedScopeControl(new QPlainTextEdit(WGTabSheet), "WGFunctionMemo");
-    WGListMemo = NamedScopeControl(new QPlainTextEdit(WGTabSheet), "WGListMemo");
-    WGPreviewLabel = label(WGTabSheet, "WGPreviewLabel", "Waveform type");
-    auto* wg = new QGridLayout(WGTabSheet);
-    wg->addWidget(WGCheckBox, 0, 0);
-    wg->addWidget(WGInterpolateCheckBox, 0, 1);
-    wg->addWidget(label(WGTabSheet, "WGSourceLabel", "Source"), 1, 0);
-    wg->addWidget(WGSourceComboBox, 1, 1);
-    wg->addWidget(label(WGTabSheet, "WGNameLabel", "Name"), 2, 0);
-    wg->addWidget(WGNameEdit, 2, 1);
-    wg->addWidget(label(WGTabSheet, "WGPointsLabel", "Points"), 3, 0);
-    wg->addWidget(WGPointsEdit, 3, 1);
-    wg->addWidget(label(WGTabSheet, "WGStartLabel", "Start"), 4, 0);
-    wg->addWidget(WGStartEdit, 4, 1);
-    wg->addWidget(label(WGTabSheet, "WGEndLabel", "End"), 5, 0);
-    wg->addWidget(WGEndEdit, 5, 1);
-    wg->addWidget(WGPreviewLabel, 6, 0, 1, 2);
-    wg->addWidget(WGFunctionMemo, 0, 2, 4, 1);
-    wg->addWidget(WGListMemo, 4, 2, 3, 1);
-    wg->setColumnStretch(2, 1);
+    BuildWaveGenPage();
 
     LogMemo = NamedScopeControl(new QPlainTextEdit(LogTabSheet), "LogMemo");
     LogMemo->setReadOnly(true);
@@ -817,6 +784,7 @@ bool TScopeForm::SerializeScope(CXMLNode* node)
         const AnsiString function = wg->AttributeSafe("function", ui::fromQ(WGFunctionMemo->toPlainText()));
         const AnsiString list = wg->AttributeSafe("list", ui::fromQ(WGListMemo->toPlainText()));
         if (!wg->m_store) {
+            ui::CFlagHold filling(m_updating);
             m_wgSource = std::clamp(m_wgSource, 0, 3);
             WGFunctionMemo->setPlainText(ui::toQ(function));
             WGListMemo->setPlainText(ui::toQ(list));
@@ -902,38 +870,297 @@ int TScopeForm::GetBusMask(int bus) const
     return bus >= 0 && bus < CScopeConfig::kBus ? ScopeBusMask(m_config.m_bus[bus].bits) : 0;
 }
 
-void TScopeForm::WGSend()
+// ---- wave generator -----------------------------------------------------------------
+
+namespace {
+
+
+CGuiDoc* WaveGenDoc()
 {
-    m_calls.Record("WGSend");
+    CDocHost* host = DocHost();
+    CGuiDoc* doc = host ? host->ActiveGuiDoc() : nullptr;
+    return doc && doc->m_doc ? doc : nullptr;
+}
+
+CTraces* WaveGenTraces(CGuiDoc* doc)
+{
+    return doc && doc->m_tranGuiTran ? doc->m_tranGuiTran->m_traces : nullptr;
+}
+
+}  // namespace
+
+void TScopeForm::BuildWaveGenPage()
+{
+    QWidget* page = WGTabSheet;
+    const auto label = [page](const char* name, const char* text) {
+        return NamedScopeControl(new QLabel(QString::fromUtf8(text), page), name);
+    };
+    const auto edit = [page](const char* name) { return NamedScopeControl(new QLineEdit(page), name); };
+    WGCheckBox = NamedScopeControl(new QCheckBox(QStringLiteral("Wave Gen ON"), page), "WGCheckBox");
+    WGInterpolateCheckBox =
+        NamedScopeControl(new QCheckBox(QStringLiteral("Interpolate"), page), "WGInterpolateCheckBox");
+    WGInterpolateCheckBox->setChecked(true);
+    WGSourceComboBox = NamedScopeControl(new QComboBox(page), "WGSourceComboBox");
+    WGSourceComboBox->addItems(
+        {QStringLiteral("Component"), QStringLiteral("Trace"), QStringLiteral("Function"), QStringLiteral("List")});
+    WGNameLabel = label("WGNameLabel", "Name:");
+    WGNameEdit = edit("WGNameEdit");
+    WGNameEdit->setReadOnly(true);
+    WGPointsLabel = label("WGPointsLabel", "Points:");
+    WGPointsEdit = edit("WGPointsEdit");
+    WGStartLabel = label("WGStartLabel", "Start:");
+    WGStartEdit = edit("WGStartEdit");
+    WGEndLabel = label("WGEndLabel", "End:");
+    WGEndEdit = edit("WGEndEdit");
+    WGFunctionMemo = NamedScopeControl(new QPlainTextEdit(page), "WGFunctionMemo");
+    WGListMemo = NamedScopeControl(new QPlainTextEdit(page), "WGListMemo");
+    WGPreviewLabel = label("WGPreviewLabel", "Waveform type");
+    WGPaintBox = NamedScopeControl(new ui::TPaintBox(page), "WGPaintBox");
+    WGPaintBox->setMinimumSize(120, 80);
+    WGPaintBox->OnPaint = [this] { ui::Guard([this] { DrawWG(); }); };
+    WGPaintBox->OnResize = [this] { ui::Guard([this] { DrawWG(); }); };
+
+    auto* wg = new QGridLayout(page);
+    wg->addWidget(WGCheckBox, 0, 0);
+    wg->addWidget(WGInterpolateCheckBox, 0, 1);
+    wg->addWidget(label("WGSourceLabel", "Source:"), 1, 0);
+    wg->addWidget(WGSourceComboBox, 1, 1);
+    wg->addWidget(WGNameLabel, 2, 0);
+    wg->addWidget(WGNameEdit, 2, 1);
+    wg->addWidget(WGPointsLabel, 3, 0);
+    wg->addWidget(WGPointsEdit, 3, 1);
+    wg->addWidget(WGStartLabel, 4, 0);
+    wg->addWidget(WGStartEdit, 4, 1);
+    wg->addWidget(WGEndLabel, 5, 0);
+    wg->addWidget(WGEndEdit, 5, 1);
+    wg->addWidget(WGFunctionMemo, 6, 0, 1, 2);
+    wg->addWidget(WGListMemo, 7, 0, 1, 2);
+    wg->addWidget(WGPreviewLabel, 0, 2);
+    wg->addWidget(WGPaintBox, 1, 2, 8, 1);
+    wg->setColumnStretch(2, 1);
+    wg->setRowStretch(8, 1);
+
+    ui::OnClick(WGCheckBox, [this] { WGCheckBoxClick(); });
+    ui::OnClick(WGInterpolateCheckBox, [this] { WGInterpolateCheckBoxClick(); });
+    connect(WGSourceComboBox, QOverload<int>::of(&QComboBox::activated), this,
+            [this](int) { ui::Guard([this] { WGSourceComboBoxChange(); }); });
+    for (QLineEdit* e : {WGPointsEdit, WGStartEdit, WGEndEdit}) {
+        connect(e, &QLineEdit::textChanged, this, [this] { ui::Guard([this] { WGEditChange(); }); });
+        connect(e, &QLineEdit::returnPressed, this, [this] { ui::Guard([this] { UpdateWG(false); }); });
+    }
+    for (QPlainTextEdit* m : {WGFunctionMemo, WGListMemo})
+        connect(m, &QPlainTextEdit::textChanged, this, [this] { ui::Guard([this] { WGEditChange(); }); });
+}
+
+CCmp* TScopeForm::WGCmp() const
+{
+    CGuiDoc* doc = WaveGenDoc();
+    return doc && m_wgCmpId > 0 && doc->m_doc->m_cmps ? doc->m_doc->m_cmps->GetCmp(m_wgCmpId) : nullptr;
+}
+
+CTrace* TScopeForm::WGTrace() const
+{
+    CTraces* traces = WaveGenTraces(WaveGenDoc());
+    return traces && m_wgTraceHandle > 0 ? traces->GetTraceHandle(m_wgTraceHandle) : nullptr;
 }
 
 void TScopeForm::UpdateWG(bool layout)
 {
     m_calls.Record(layout ? "UpdateWG true" : "UpdateWG false");
+    WGPreviewLabel->setText(QString());
+    CGuiDoc* doc = WaveGenDoc();
+    SWaveGenInput in;
+    in.source = std::clamp(m_wgSource, 0, 3);
+    in.doc = doc ? doc->m_doc : nullptr;
+    in.hasArb = m_config.m_hasArb;
+    in.maker = Maker();
+    in.points = ui::fromQ(WGPointsEdit->text());
+    in.start = ui::fromQ(WGStartEdit->text());
+    in.end = ui::fromQ(WGEndEdit->text());
+    in.function = ui::fromQ(WGFunctionMemo->toPlainText());
+    in.list = ui::fromQ(WGListMemo->toPlainText());
+    CTran* lockedTran = nullptr;
+    if (doc && in.source == wgsComponent) {
+        CCmp* cmp = WGCmp();
+        if (!cmp && (cmp = doc->GetOneSelectedCmp()) != nullptr)
+            m_wgCmpId = cmp->m_id;
+        in.cmp = cmp;
+        WGNameEdit->setText(cmp ? ui::toQ(cmp->GetFullName()) : QString());
+    } else if (doc && in.source == wgsTrace) {
+        CTrace* trace = WGTrace();
+        CTraces* traces = WaveGenTraces(doc);
+        if (!trace && traces)
+            trace = traces->GetOneSelected(-1);
+        m_wgTraceHandle = trace ? trace->m_handle : 0;
+        in.traceFound = trace != nullptr;
+        WGNameEdit->setText(trace ? ui::toQ(trace->GetTraceName()) : QString());
+        if (trace) {
+            CGuiTran* view = doc->m_tranGuiTran;
+            in.traceData = trace->GetData(std::max(view->m_shownRun, 0));
+            in.cursor1 = view->m_cursor1 ? view->m_cursor1->m_pos : 0;
+            in.cursor2 = view->m_cursor2 ? view->m_cursor2->m_pos : 0;
+            lockedTran = view->m_tran;
+        }
+    } else
+        WGNameEdit->setText(QString());
+    SWaveGenResult out;
+    if (lockedTran)
+        lockedTran->Lock();
+    WaveGenPrepare(in, m_wg, out);
+    if (lockedTran)
+        lockedTran->Unlock();
+    if (out.points >= 0)
+        m_wgPoints = out.points;
+    if (in.source == wgsFunction || (in.cmp && in.cmp->m_model == 7)) {
+        m_wgStart = out.start;
+        m_wgEnd = out.end;
+    }
+    WGPreviewLabel->setText(ui::toQ(out.label));
+    if (!out.log.IsEmpty())
+        AddScopeLog(out.log);
+    if (layout) {
+        const bool named = doc && (in.source == wgsComponent || in.source == wgsTrace);
+        WGNameLabel->setVisible(named);
+        WGNameEdit->setVisible(named);
+        WGPointsLabel->setVisible(doc && out.pointsRow);
+        WGPointsEdit->setVisible(doc && out.pointsRow);
+        for (QWidget* w : std::initializer_list<QWidget*>{WGStartLabel, WGStartEdit, WGEndLabel, WGEndEdit})
+            w->setVisible(doc && out.range);
+        WGFunctionMemo->setVisible(doc && out.functionMemo);
+        WGListMemo->setVisible(doc && out.listMemo);
+    }
+    DrawWG();
 }
 
-void TScopeForm::SetCmp(CCmp* cmp)
+void TScopeForm::WGSourceComboBoxChange()
 {
-    m_sourceCmp = cmp;
-    m_calls.Record(cmp ? "SetCmp " + cmp->m_name.str() : std::string("SetCmp null"));
-}
-
-void TScopeForm::UpdateCmp(CCmp* cmp)
-{
-    m_calls.Record(cmp ? "UpdateCmp " + cmp->m_name.str() : std::string("UpdateCmp null"));
-}
-
-void TScopeForm::SetTrace(CTrace* trace)
-{
-    m_calls.Record(trace ? "SetTrace" : "SetTrace null");
-}
-
-void TScopeForm::WGState(bool on)
-{
-    m_calls.Record(on ? "WGState true" : "WGState false");
+    m_wgSource = std::clamp(WGSourceComboBox->currentIndex(), 0, 3);
+    m_wgCmpId = 0;
+    m_wgTraceHandle = 0;
+    UpdateWG(true);
 }
 
 void TScopeForm::WGSource(int kind)
 {
     m_calls.Record("WGSource " + std::to_string(kind));
+    {
+        ui::CFlagHold hold(m_updating);
+        WGSourceComboBox->setCurrentIndex(std::clamp(kind, 0, 3));
+    }
+    WGSourceComboBoxChange();
+}
+
+void TScopeForm::WGEditChange()
+{
+    if (!m_updating)
+        UpdateWG(false);
+}
+
+void TScopeForm::SetCmp(CCmp* cmp)
+{
+    m_calls.Record(cmp ? "SetCmp " + cmp->m_name.str() : std::string("SetCmp null"));
+    if (!isVisible() || m_wgSource != wgsComponent)
+        return;
+    m_wgCmpId = cmp ? cmp->m_id : 0;
+    WGNameEdit->setText(cmp ? ui::toQ(cmp->GetFullName()) : QString());
+    UpdateWG(true);
+}
+
+void TScopeForm::UpdateCmp(CCmp* cmp)
+{
+    m_calls.Record(cmp ? "UpdateCmp " + cmp->m_name.str() : std::string("UpdateCmp null"));
+    if (cmp && cmp->m_id == m_wgCmpId && WGCmp() == cmp)
+        SetCmp(cmp);
+}
+
+void TScopeForm::SetTrace(CTrace* trace)
+{
+    m_calls.Record(trace ? "SetTrace" : "SetTrace null");
+    if (!isVisible() || m_wgSource != wgsTrace)
+        return;
+    CTraces* traces = WaveGenTraces(WaveGenDoc());
+    const bool transient = trace && traces && traces->GetTraceHandle(trace->m_handle) == trace;
+    m_wgTraceHandle = transient ? trace->m_handle : 0;
+    WGNameEdit->setText(transient ? ui::toQ(trace->GetTraceName()) : QString());
+    UpdateWG(true);
+}
+
+void TScopeForm::DrawWG()
+{
+    if (!WGPaintBox || WGPaintBox->width() < 2 || WGPaintBox->height() < 2)
+        return;
+    ui::TPaintBox::Drawing d(*WGPaintBox);
+    DrawWaveGenPlot(&d.Canvas(), {0, 0, WGPaintBox->width(), WGPaintBox->height()}, m_wg,
+                    m_config.m_wgInterpolate);
+}
+
+void TScopeForm::WGSend()
+{
+    m_calls.Record("WGSend");
+    if (!m_session.m_visa)
+        return;
+    if (m_wg.function < 0) {
+        AddScopeLog(m_wg.samples.empty() ? "No data to send" : "Wrong number of points");
+        return;
+    }
+    const int maker = Maker();
+    PanelAction([this, maker] {
+        if (maker != 2 && maker != 3)
+            return true;
+        const std::vector<AnsiString> commands = WaveGenCommands(maker, m_wg);
+        if (commands.empty()) {
+            AddScopeLog("Function not supported");
+            return false;
+        }
+        const bool block = m_wg.function == wgArbitrary;
+        if (block && (m_wg.samples.size() < 2 || static_cast<long>(m_wg.samples.size()) > WaveGenMaxPoints(maker))) {
+            AddScopeLog("Wrong number of points");
+            return false;
+        }
+        for (const AnsiString& command : commands)
+            if (!Send(command))
+                return false;
+        if (!block)
+            return true;
+        AnsiString header;
+        const std::string bytes = WaveGenBlock(maker, m_wg.samples, header);
+        AddScopeLog(header + "<binary data>");
+        return m_session.WriteRaw(bytes.data(), bytes.size());
+    });
+}
+
+void TScopeForm::WGState(bool on)
+{
+    m_calls.Record(on ? "WGState true" : "WGState false");
+    PanelAction([this, on] {
+        m_config.m_wgOn = on;
+        {
+            ui::CFlagHold hold(m_updating);
+            WGCheckBox->setChecked(on);
+        }
+        const char* state = on ? "1" : "0";
+        if (Maker() == 2)
+            return Send(AnsiString(":WGEN:OUTP ") + state);
+        if (Maker() == 3)
+            return Send(AnsiString(":AFG:OUTP:STATE ") + state);
+        return true;
+    });
+}
+
+void TScopeForm::WGCheckBoxClick()
+{
+    if (!m_updating)
+        WGState(WGCheckBox->isChecked());
+}
+
+void TScopeForm::WGInterpolateCheckBoxClick()
+{
+    if (m_updating)
+        return;
+    const bool on = WGInterpolateCheckBox->isChecked();
+    if (PanelAction([this, on] {
+            m_config.m_wgInterpolate = on;
+            return Maker() != 2 || Send(AnsiString(":WGEN:ARB:INT ") + (on ? "1" : "0"));
+        }))
+        DrawWG();
 }

@@ -10,6 +10,7 @@
 #include "ScopeConfig.h"
 #include "ScopeSession.h"
 #include "ScopeText.h"
+#include "WaveGenSignal.h"
 
 #include <functional>
 
@@ -32,6 +33,7 @@ class QToolBar;
 class QToolButton;
 namespace ui {
 class TAction;
+class TPaintBox;
 }
 
 class TScopeForm : public ui::TForm, private CScopeConfigView {
@@ -113,15 +115,29 @@ public:
     void SegmIndexListBoxClick();
     void FastFrameCheckBoxClick();
     void FastFrameCountEnter();
-    // The wave generator comes later; until then it records its calls.
+    // The wave generator: sends what was prepared last.
     void WGSend();
+    // Prepares the waveform from the source and redraws the preview; with
+    // layout also shows the source kind's rows.
     void UpdateWG(bool layout);
     // The wave generator's source component (null: none), a change of a
-    // component's parameters for its preview, and its source trace.
+    // component's parameters for its preview, and its source trace; only
+    // while the window is shown with that source kind.
     void SetCmp(CCmp* cmp);
     void UpdateCmp(CCmp* cmp);
     void SetTrace(CTrace* trace);
-    CCmp* m_sourceCmp = nullptr;
+    void WGSourceComboBoxChange();
+    void WGEditChange();
+    void WGCheckBoxClick();
+    void WGInterpolateCheckBoxClick();
+    void DrawWG();
+    // The source, looked up again at each use: null once it is deleted.
+    CCmp* WGCmp() const;
+    CTrace* WGTrace() const;
+    const SWaveGen& WaveGenPrepared() const { return m_wg; }
+    int m_wgCmpId = 0;
+    int m_wgTraceHandle = 0;
+    SWaveGen m_wg;
 
     // Set once the window opened an instrument; the main window clears it.
     bool& m_used;
@@ -222,6 +238,11 @@ public:
     QPlainTextEdit* WGFunctionMemo;
     QPlainTextEdit* WGListMemo;
     QLabel* WGPreviewLabel;
+    QLabel* WGNameLabel;
+    QLabel* WGPointsLabel;
+    QLabel* WGStartLabel;
+    QLabel* WGEndLabel;
+    ui::TPaintBox* WGPaintBox;
     QPlainTextEdit* LogMemo;
     QComboBox* LogComboBox;
     QPushButton* ClearLogBtn;
@@ -231,8 +252,7 @@ public:
     ui::CCallLog m_calls;
 
     // The wave generator's output and source kind (0..3, checked by the
-    // caller), as the script words set them; they record their calls
-    // until the generator is built.
+    // caller), as the script words set them.
     void WGState(bool on);
     void WGSource(int kind);
 
@@ -251,6 +271,7 @@ private:
     void ScopeActionUpdate(ui::TAction* action);
     void ShowScopePage(QWidget* page, bool on);
     void BuildChannelPages();
+    void BuildWaveGenPage();
     // Clears the log, connects, runs body and says "OK" when it succeeded;
     // the sessions are closed again. False when it did not succeed.
     bool PanelAction(const std::function<bool()>& body);

@@ -146,10 +146,16 @@ bool CScopeSession::SetTimeOut(int ms)
 
 bool CScopeSession::WriteRaw(const char* command)
 {
+    return WriteRaw(command, std::strlen(command));
+}
+
+bool CScopeSession::WriteRaw(const char* command, size_t length)
+{
     if (!m_instrOpen)
         return WriteStatus(-1);
     m_used = true;
-    const size_t length = std::strlen(command);
+    if (length > 0xFFFFFFFFu)
+        return WriteStatus(-1);
     ViUInt32 written = 0;
     m_status = m_api.viWrite(m_instr, reinterpret_cast<const unsigned char*>(command),
                              static_cast<ViUInt32>(length), &written);

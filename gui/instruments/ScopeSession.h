@@ -58,6 +58,8 @@ public:
     // Writes the bytes as they stand and reads no reply (a block or an
     // image follows); false after logging a failure.
     bool WriteRaw(const char* command);
+    // The same for bytes that may hold zeros (a binary block).
+    bool WriteRaw(const char* bytes, size_t length);
     // One read of at most count bytes; the library's status, also kept in
     // m_status. An error status without an open instrument session.
     ViStatus ReadRaw(unsigned char* buf, ViUInt32 count, ViUInt32& got);

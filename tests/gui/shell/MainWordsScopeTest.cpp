@@ -99,8 +99,14 @@ TEST(MainWordsScope, WithoutInstrumentsTheIndexWordsReplyOrFail)
             EXPECT_EQ(Exec(cmScript, k.line), k.reply) << k.line;
         ScopeForm->m_calls.Clear();
         ScopeForm->ScopeStatusBar->setText("ready");
-        for (const char* line : {"scope.wg.source 3", "scope.wg.on", "scope.wg.off", "scope.wg.send", "scope.status"})
-            EXPECT_EQ(Exec(cmRemote, line), "ready") << line;
+        // Nothing is prepared from an empty list: the send says so.
+        struct Reply {
+            const char* line;
+            const char* reply;
+        } replies[] = {{"scope.wg.source 3", "ready"}, {"scope.wg.on", "OK"}, {"scope.wg.off", "OK"},
+                       {"scope.wg.send", "No data to send"}, {"scope.status", "No data to send"}};
+        for (const Reply& r : replies)
+            EXPECT_EQ(Exec(cmRemote, r.line), r.reply) << r.line;
         for (const char* call : {"WGSource 3", "WGState true", "WGState false", "WGSend"})
             EXPECT_TRUE(ScopeForm->m_calls.Has(call)) << call;
         ScopeForm->LogMemo->setPlainText("one\ntwo");
