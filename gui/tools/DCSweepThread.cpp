@@ -138,8 +138,11 @@ bool CTranDCThread::Sweep(int points, double step)
         {
             CStoreLock lock(m_tran);
             count = *m_job.count;
-            if (!m_tran->AddTranDCPoint(count))
+            if (!m_tran->AddTranDCPoint(count)) {
+                // Said, not a sweep that just ends early.
+                m_calc->SetError("DC sweep: the point could not be stored");
                 return false;
+            }
         }
         if (Terminated())
             return false;

@@ -1,8 +1,10 @@
 #include "ToolWin.h"
 
 #include "Action.h"
+#include "Calc.h"
 #include "Controls.h"
 #include "Cursors.h"
+#include "DCSweepThread.h"
 #include "Doc.h"
 #include "DocHost.h"
 #include "Drawing.h"
@@ -221,6 +223,17 @@ TToolWinForm::TToolWinForm(QWidget* owner, CGuiDoc* doc, CWinSettings* settings)
 
 TToolWinForm::~TToolWinForm()
 {
+    // A sweep never outlives its window (its end calls back into it).
+    if (m_dcThread) {
+        if (m_doc)
+            m_doc->m_doc->m_calc->stop_request = true;
+        m_dcThread->Terminate();
+        m_dcThread->WaitFor();
+        delete m_dcThread;
+        m_dcThread = nullptr;
+        if (m_doc)
+            m_doc->SetDCSweepRunning(false);
+    }
     qApp->removeEventFilter(this);
     PaintBox->OnMouseDown = nullptr;
     PaintBox->OnMouseMove = nullptr;
@@ -1709,13 +1722,14 @@ void TToolWinForm::WinFloatActionUpdate(ui::TAction* action)
 {
     if (!m_settings || !action)
         return;
-    action->SetEnabled(!m_newForm);
+    // A running sweep belongs to this window: it is not replaced meanwhile.
+    action->SetEnabled(!m_newForm && !m_dcThread);
     action->SetChecked(m_settings->m_floating);
 }
 
 void TToolWinForm::WinFloatActionExecute(ui::TAction*)
 {
-    if (!m_settings || !m_doc || m_newForm)
+    if (!m_settings || !m_doc || m_newForm || m_dcThread)
         return;
     m_settings->GetWinSettings(this);
     m_settings->m_floating = !m_settings->m_floating;

@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QTest>
 
 #include <cstdlib>
@@ -257,8 +258,16 @@ TEST(ToolWinDC, TheStopActionEndsASweepHalfwayAndPutsTheValueBack)
         EXPECT_TRUE(doc->IsDCSweepRunning());
         // The components window in its running state.
         EXPECT_FALSE(ElemWinForm->ModelsComboBox->isEnabled());
-        // While it runs the window stays, and another start is refused.
+        // While it runs the window stays, is not replaced by a floating
+        // one, and another start is refused.
         EXPECT_FALSE(w->StartDCSweep(false));
+        auto* floating = w->findChild<ui::TAction*>(QStringLiteral("WinFloatAction"));
+        ASSERT_NE(floating, nullptr);
+        floating->Update();
+        EXPECT_FALSE(floating->isEnabled());
+        floating->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(doc->m_dcWin, w);
         ASSERT_TRUE(QTest::qWaitFor(
             [doc] {
                 CStoreLock lock(doc->m_doc->m_tran);
