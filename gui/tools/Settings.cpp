@@ -391,6 +391,7 @@ TSettingsForm::TSettingsForm(QWidget* parent)
     CreateScreenPages();
     CreateTracePages();
     CreateTraceCommands();
+    CreateToolPages();
     m_updating = true;
     CreateSettings(nullptr);
     m_updating = false;
@@ -678,6 +679,12 @@ void TSettingsForm::UpdateActive()
     case pgTable: UpdateTable(); break;
     case pgStorage: UpdateStorage(); break;
     case pgAdd: break;
+    case pgDC: UpdateDC(); break;
+    case pgAH: UpdateAH(); break;
+    case pgFFT: UpdateFFT(); break;
+    case pgED: UpdateED(); break;
+    case pgSmith: UpdateSmith(); break;
+    case pgNy: UpdateNy(); break;
     default:
         // The tool pages come with their tools.
         PageUpdated((std::string("Update ") + PageName(ShownPage())).c_str());
@@ -703,6 +710,12 @@ void TSettingsForm::AcceptActive()
     case pgFreqTraces: AcceptFreqTraces(); break;
     case pgTranScreen: AcceptTranScreen(); break;
     case pgFreqScreen: AcceptFreqScreen(); break;
+    case pgDC: AcceptDC(); break;
+    case pgAH: AcceptAH(); break;
+    case pgFFT: AcceptFFT(); break;
+    case pgED: AcceptED(); break;
+    case pgSmith: AcceptSmith(); break;
+    case pgNy: AcceptNy(); break;
     // The tool pages bring their own apply with their tools.
     default: UpdateActive(); break;
     }

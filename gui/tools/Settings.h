@@ -40,6 +40,9 @@ class QToolButton;
 namespace ui {
 class CPageFields;
 }
+namespace toolaccept {
+struct SInterval;
+}
 
 class TSettingsForm : public ui::TForm, public CSettingsView {
     Q_OBJECT
@@ -253,6 +256,44 @@ public:
     QToolButton* TranDataDuplicateBtn;
     QToolButton* TranDataConvertBtn;
 
+    // The tool analysis pages (PageTools.cpp); each data interval is a mode
+    // list and two ends, editable only for "Selection".
+    struct SToolInterval {
+        QComboBox* combo = nullptr;
+        QLineEdit* left = nullptr;
+        QLineEdit* right = nullptr;
+    };
+    QComboBox* DCNameComboBox;
+    QLineEdit* DCFromEdit;
+    QLineEdit* DCToEdit;
+    QComboBox* DCPointsComboBox;
+    QLineEdit* AHFromEdit;
+    QLineEdit* AHToEdit;
+    QComboBox* AHBinsComboBox;
+    QCheckBox* AHInterpolationCheckBox;
+    QPushButton* AHAutoselectBtn;
+    QComboBox* FFTPointsComboBox;
+    QComboBox* FFTZPComboBox;
+    QComboBox* FFTWindowComboBox;
+    QCheckBox* FFTCopyACCheckBox;
+    QCheckBox* FFTShowTranCheckBox;
+    QLabel* FFTWarningImage;
+    QCheckBox* FFTLineCheckBox;
+    QCheckBox* FFTHistogramCheckBox;
+    QCheckBox* FFTBarsCheckBox;
+    QCheckBox* FFTPointsCheckBox;
+    QLineEdit* EDTimeEdit;
+    QPushButton* EDGetCursorsBtn;
+    QLineEdit* SmithZ0Edit;
+    QCheckBox* SmithZGammaCheckBox;
+    // R, X, Z, Phase, Gamma, VSWR: bits 1 to 32 of the status set.
+    QCheckBox* SmithStatusBoxes[6];
+    SToolInterval m_ahInterval;
+    SToolInterval m_fftInterval;
+    SToolInterval m_edInterval;
+    SToolInterval m_smithInterval;
+    SToolInterval m_nyInterval;
+
     // The binding; all null while unbound (m_doc, the bound document, and
     // m_tranFamily, whether the run is the transient one, come with the
     // view interface).
@@ -323,6 +364,29 @@ public:
     void TranCurrentScreenBtnClick();
     void TranAdvancedBtnClick();
     void FreqListEditBtnClick();
+
+    // ---- the tool analysis pages -------------------------------------------------
+    void UpdateDC();
+    void AcceptDC();
+    void DCNameComboBoxDropDown();
+    void UpdateAH();
+    void AcceptAH();
+    void AHAutoselectBtnClick();
+    void UpdateAHInterval();
+    void UpdateFFT();
+    void AcceptFFT();
+    void FFTTracesCheckBoxClick();
+    void UpdateFFTInterval();
+    void UpdateED();
+    void AcceptED();
+    void EDGetCursorsBtnClick();
+    void UpdateEDInterval();
+    void UpdateSmith();
+    void AcceptSmith();
+    void UpdateSmithInterval();
+    void UpdateNy();
+    void AcceptNy();
+    void UpdateNyInterval();
 
     // ---- the screen pages ----------------------------------------------------------
     void AcceptTranScreen();
@@ -440,6 +504,15 @@ private:
     void CreateScreenPages();
     void CreateTracePages();
     void CreateTraceCommands();
+    void CreateToolPages();
+    QGroupBox* NewIntervalGroup(QWidget* page, const char* prefix, SToolInterval& fields);
+    void FillInterval(const SToolInterval& fields);
+    void UpdateToolInterval(const SToolInterval& fields, int page);
+    // False after the refusal's box.
+    bool ReadToolInterval(const SToolInterval& fields, toolaccept::SInterval& out);
+    void StoreToolInterval(const toolaccept::SInterval& interval);
+    // An immediate handler: the page's apply under the run's lock.
+    void ToolPageClick(void (TSettingsForm::*accept)());
     // A page refresh: records it, and answers whether the page is bound
     // and shown, so that its controls are filled.
     bool PageRefresh(const char* name, int page);

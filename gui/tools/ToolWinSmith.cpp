@@ -21,6 +21,7 @@
 #include "ToolPolyline.h"
 #include "Trace.h"
 #include "Traces.h"
+#include "Utils.h"
 #include "WinSettings.h"
 #include "globals.h"
 
