@@ -42,6 +42,14 @@ constexpr int kFftStyleBars = 4;
 constexpr int kFftStylePoints = 64;
 constexpr int kSmithStatusBits = 6;
 
+// A typed count stays as typed: "1" is not completed to the item "10".
+void TypedCountCombo(QComboBox* combo, ui::CPageFields* fields)
+{
+    combo->setEditable(true);
+    combo->setCompleter(nullptr);
+    fields->Watch(combo);
+}
+
 QLineEdit* NewToolField(QWidget* parent, const char* name, ui::CPageFields* fields)
 {
     auto* e = ui::NewNamed<QLineEdit>(parent, name);
@@ -73,20 +81,31 @@ QStringList FftWindowItems()
     return items;
 }
 
-// The DC page's parameter list is filled as it drops down.
+// The DC page's lists apply only an item picked from their drop-down (a
+// typed text waits for Enter); the parameter list is filled as it opens.
 class CDropDownCombo : public QComboBox {
 public:
-    CDropDownCombo(QWidget* parent, std::function<void()> dropDown) : QComboBox(parent), m_dropDown(std::move(dropDown))
+    CDropDownCombo(QWidget* parent, const char* name, std::function<void()> dropDown, std::function<void()> picked)
+        : QComboBox(parent), m_dropDown(std::move(dropDown))
     {
+        setObjectName(QString::fromLatin1(name));
+        connect(this, &QComboBox::activated, this, [this, picked] {
+            if (m_popup && picked)
+                picked();
+            m_popup = false;
+        });
     }
     void showPopup() override
     {
-        ui::Guard(m_dropDown);
+        if (m_dropDown)
+            ui::Guard(m_dropDown);
+        m_popup = true;
         QComboBox::showPopup();
     }
 
 private:
     std::function<void()> m_dropDown;
+    bool m_popup = false;
 };
 
 }  // namespace
@@ -162,16 +181,14 @@ void TSettingsForm::CreateToolPages()
 {
     // ---- DC sweep
     QWidget* page = DCTabSheet;
-    DCNameComboBox = new CDropDownCombo(page, [this] { DCNameComboBoxDropDown(); });
-    DCNameComboBox->setObjectName(QStringLiteral("DCNameComboBox"));
-    DCNameComboBox->setEditable(true);
-    m_fields->Watch(DCNameComboBox);
+    auto dcPicked = [this] { ToolPageClick(&TSettingsForm::AcceptDC); };
+    DCNameComboBox = new CDropDownCombo(page, "DCNameComboBox", [this] { DCNameComboBoxDropDown(); }, dcPicked);
+    TypedCountCombo(DCNameComboBox, m_fields);
     DCFromEdit = NewToolField(page, "DCFromEdit", m_fields);
     DCToEdit = NewToolField(page, "DCToEdit", m_fields);
-    DCPointsComboBox =
-        ui::NewList(page, "DCPointsComboBox", {"5", "10", "20", "50", "100", "200", "500", "1000"});
-    DCPointsComboBox->setEditable(true);
-    m_fields->Watch(DCPointsComboBox);
+    DCPointsComboBox = new CDropDownCombo(page, "DCPointsComboBox", nullptr, dcPicked);
+    DCPointsComboBox->addItems({"5", "10", "20", "50", "100", "200", "500", "1000"});
+    TypedCountCombo(DCPointsComboBox, m_fields);
     {
         auto* g = new QGridLayout(page);
         const char* captions[] = {"Parameter", "From", "To", "Points"};
@@ -182,8 +199,6 @@ void TSettingsForm::CreateToolPages()
         }
         g->setRowStretch(4, 1);
     }
-    connect(DCNameComboBox, &QComboBox::activated, this, [this] { ToolPageClick(&TSettingsForm::AcceptDC); });
-    connect(DCPointsComboBox, &QComboBox::activated, this, [this] { ToolPageClick(&TSettingsForm::AcceptDC); });
 
     // ---- amplitude histogram
     page = AHTabSheet;
@@ -197,9 +212,10 @@ void TSettingsForm::CreateToolPages()
         g->addWidget(new QLabel(QStringLiteral("To"), range), 1, 0);
         g->addWidget(AHToEdit, 1, 1);
     }
-    AHBinsComboBox = ui::NewList(page, "AHBinsComboBox", {"10", "100", "1000"});
-    AHBinsComboBox->setEditable(true);
-    m_fields->Watch(AHBinsComboBox);
+    AHBinsComboBox =
+        new CDropDownCombo(page, "AHBinsComboBox", nullptr, [this] { ToolPageClick(&TSettingsForm::AcceptAH); });
+    AHBinsComboBox->addItems({"10", "100", "1000"});
+    TypedCountCombo(AHBinsComboBox, m_fields);
     AHInterpolationCheckBox = ui::NewNamed<QCheckBox>(page, "AHInterpolationCheckBox", "Linear interpolation");
     AHAutoselectBtn = ui::NewNamed<QPushButton>(page, "AHAutoselectBtn", "Autoselect range and scales");
     {
@@ -215,7 +231,6 @@ void TSettingsForm::CreateToolPages()
         l->addWidget(AHAutoselectBtn);
         l->addStretch(1);
     }
-    connect(AHBinsComboBox, &QComboBox::activated, this, [this] { ToolPageClick(&TSettingsForm::AcceptAH); });
     connect(AHInterpolationCheckBox, &QCheckBox::clicked, this, [this] { ToolPageClick(&TSettingsForm::AcceptAH); });
     connect(m_ahInterval.combo, &QComboBox::activated, this, [this] { ToolPageClick(&TSettingsForm::AcceptAH); });
     connect(AHAutoselectBtn, &QPushButton::clicked, this, [this] { ui::Guard([this] { AHAutoselectBtnClick(); }); });
