@@ -392,6 +392,7 @@ TSettingsForm::TSettingsForm(QWidget* parent)
     CreateTracePages();
     CreateTraceCommands();
     CreateToolPages();
+    CreateToolScreenPages();
     m_updating = true;
     CreateSettings(nullptr);
     m_updating = false;
@@ -686,6 +687,10 @@ void TSettingsForm::UpdateActive()
     case pgSmith: UpdateSmith(); break;
     case pgNy: UpdateNy(); break;
     default:
+        if (ToolScreen(ShownPage())) {
+            UpdateToolScreen(ShownPage());
+            break;
+        }
         // The tool pages come with their tools.
         PageUpdated((std::string("Update ") + PageName(ShownPage())).c_str());
         break;
@@ -716,8 +721,12 @@ void TSettingsForm::AcceptActive()
     case pgED: AcceptED(); break;
     case pgSmith: AcceptSmith(); break;
     case pgNy: AcceptNy(); break;
-    // The tool pages bring their own apply with their tools.
-    default: UpdateActive(); break;
+    default:
+        if (ToolScreen(page))
+            AcceptToolScreen(page);
+        else
+            UpdateActive();
+        break;
     }
 }
 

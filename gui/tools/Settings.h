@@ -12,6 +12,7 @@
 #include "Types.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CDoc;
@@ -293,6 +294,9 @@ public:
     SToolInterval m_edInterval;
     SToolInterval m_smithInterval;
     SToolInterval m_nyInterval;
+    // The tool screen pages (PageToolsScreen.cpp), one table each.
+    struct SToolScreen;
+    std::vector<std::shared_ptr<SToolScreen>> m_toolScreens;
 
     // The binding; all null while unbound (m_doc, the bound document, and
     // m_tranFamily, whether the run is the transient one, come with the
@@ -387,6 +391,10 @@ public:
     void UpdateNy();
     void AcceptNy();
     void UpdateNyInterval();
+    // The tool screen pages by page number; false for another page.
+    SToolScreen* ToolScreen(int page) const;
+    void UpdateToolScreen(int page);
+    void AcceptToolScreen(int page);
 
     // ---- the screen pages ----------------------------------------------------------
     void AcceptTranScreen();
@@ -505,6 +513,7 @@ private:
     void CreateTracePages();
     void CreateTraceCommands();
     void CreateToolPages();
+    void CreateToolScreenPages();
     QGroupBox* NewIntervalGroup(QWidget* page, const char* prefix, SToolInterval& fields);
     void FillInterval(const SToolInterval& fields);
     void UpdateToolInterval(const SToolInterval& fields, int page);

@@ -145,8 +145,9 @@ double WrapEyeOffset(double offset, double period)
     double r = std::fmod(offset, period);
     if (r < 0)
         r += period;
-    // fmod of a tiny negative value plus the period can round to the period.
-    return r >= period ? 0 : r;
+    // A whole number of periods can leave a remainder a rounding short of
+    // the period: that is the start of the period.
+    return r >= period * (1 - 1e-9) ? 0 : r;
 }
 
 bool ReadFcs(const AnsiString& top, const AnsiString& bottom, bool vlog, bool db, const SFcsAxis& stored,

@@ -186,6 +186,7 @@ TEST(ToolAccept, EyeOffsetWrapsIntoOnePeriod)
         {-0.25e-3, 1e-3, 0.75e-3},
         {1e6 * 1e-3 + 0.5e-3, 1e-3, 0.5e-3},  // a million periods at once
         {0, 1e-3, 0},
+        {1000.5, 1e-3, 0},  // a whole number of periods
         {2.5e-3, 0, 2.5e-3},  // no period from a file: left as it is
         {2.5e-3, -1, 2.5e-3},
     };
