@@ -57,6 +57,8 @@ bool CanMoveCursors(int tag, const SMoveState& s)
         return false;
     if (!s.bound || s.scriptRunning || s.positionLocked || s.screenLocked || s.acSweepRunning)
         return false;
+    if ((tag == 6 || tag == 7) && s.tranRun)
+        return false;
     return tag >= 8 || s.selectedTraces == 1;
 }
 

@@ -49,6 +49,8 @@ struct SMoveState {
     bool screenLocked = false;
     bool acSweepRunning = false;
     int selectedTraces = 0;
+    // The unity-gain moves are the AC run's.
+    bool tranRun = false;
 };
 bool CanMoveCursors(int tag, const SMoveState& state);
 

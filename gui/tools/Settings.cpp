@@ -393,6 +393,7 @@ TSettingsForm::TSettingsForm(QWidget* parent)
     CreateTraceCommands();
     CreateToolPages();
     CreateToolScreenPages();
+    CreateCursorsPage();
     m_updating = true;
     CreateSettings(nullptr);
     m_updating = false;
@@ -715,6 +716,7 @@ void TSettingsForm::AcceptActive()
     case pgFreqTraces: AcceptFreqTraces(); break;
     case pgTranScreen: AcceptTranScreen(); break;
     case pgFreqScreen: AcceptFreqScreen(); break;
+    case pgCursors: AcceptCursors(); break;
     case pgDC: AcceptDC(); break;
     case pgAH: AcceptAH(); break;
     case pgFFT: AcceptFFT(); break;
@@ -737,7 +739,6 @@ void TSettingsForm::AcceptActive()
         PageUpdated(#name);                        \
     }
 
-ZQ9_SETTINGS_PAGE_UPDATE(UpdateCursors)
 ZQ9_SETTINGS_PAGE_UPDATE(UpdateTable)
 ZQ9_SETTINGS_PAGE_UPDATE(UpdateStorage)
 #undef ZQ9_SETTINGS_PAGE_UPDATE
@@ -752,10 +753,6 @@ void TSettingsForm::UpdateXY()
     m_calls.Record("UpdateXY");
 }
 
-void TSettingsForm::SetCursors(bool show)
-{
-    m_calls.Record(show ? "SetCursors true" : "SetCursors false");
-}
 
 // ---- the trace list -----------------------------------------------------------------
 

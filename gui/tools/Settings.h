@@ -294,6 +294,19 @@ public:
     SToolInterval m_edInterval;
     SToolInterval m_smithInterval;
     SToolInterval m_nyInterval;
+    // The cursors page (PageCursors.cpp).
+    QLineEdit* CursorsLeftEdit;
+    QLineEdit* CursorsRightEdit;
+    QLineEdit* CursorsIntervalEdit;
+    QCheckBox* CursorsShowCheckBox;
+    QCheckBox* CursorsLockedCheckBox;
+    QCheckBox* CursorsIntervalCheckBox;
+    QCheckBox* CursorsScreenCheckBox;
+    QToolBar* ActiveCursorsToolBar;
+    QToolBar* BothCursorsToolBar;
+    QLabel* CursMoveBothLabel;
+    // By the move's tag (CGuiTran::MoveCursor).
+    QToolButton* CursorMoveButtons[10];
     // The tool screen pages (PageToolsScreen.cpp), one table each.
     struct SToolScreen;
     std::vector<std::shared_ptr<SToolScreen>> m_toolScreens;
@@ -357,6 +370,10 @@ public:
     void UpdateXY() override;
     void UpdateAWList();
     void SetCursors(bool show) override;
+    void AcceptCursors();
+    // A cursor move by its tag: with doIt false only whether it can run.
+    bool TranCursMove(bool doIt, int tag);
+    void UpdateCursorMoves();
 
     // ---- the analysis pages --------------------------------------------------------
     void AcceptTran();
@@ -514,6 +531,7 @@ private:
     void CreateTraceCommands();
     void CreateToolPages();
     void CreateToolScreenPages();
+    void CreateCursorsPage();
     QGroupBox* NewIntervalGroup(QWidget* page, const char* prefix, SToolInterval& fields);
     void FillInterval(const SToolInterval& fields);
     void UpdateToolInterval(const SToolInterval& fields, int page);

@@ -112,4 +112,9 @@ TEST(CursorAccept, TheTenMovesNeedTheirSelectionAndNoLock)
         EXPECT_FALSE(cursoraccept::CanMoveCursors(tag, s));
     }
     EXPECT_FALSE(cursoraccept::CanMoveCursors(10, free));
+    cursoraccept::SMoveState tran = free;
+    tran.selectedTraces = 1;
+    tran.tranRun = true;
+    for (int tag = 0; tag < 10; ++tag)
+        EXPECT_EQ(cursoraccept::CanMoveCursors(tag, tran), tag != 6 && tag != 7) << "unity gain is the AC run's";
 }
