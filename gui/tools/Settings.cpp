@@ -394,6 +394,8 @@ TSettingsForm::TSettingsForm(QWidget* parent)
     CreateToolPages();
     CreateToolScreenPages();
     CreateCursorsPage();
+    CreateTablePage();
+    CreateStoragePage();
     m_updating = true;
     CreateSettings(nullptr);
     m_updating = false;
@@ -717,6 +719,8 @@ void TSettingsForm::AcceptActive()
     case pgTranScreen: AcceptTranScreen(); break;
     case pgFreqScreen: AcceptFreqScreen(); break;
     case pgCursors: AcceptCursors(); break;
+    case pgTable: AcceptTable(); break;
+    case pgStorage: AcceptStorage(); break;
     case pgDC: AcceptDC(); break;
     case pgAH: AcceptAH(); break;
     case pgFFT: AcceptFFT(); break;
@@ -731,17 +735,6 @@ void TSettingsForm::AcceptActive()
         break;
     }
 }
-
-#define ZQ9_SETTINGS_PAGE_UPDATE(name)             \
-    void TSettingsForm::name()                     \
-    {                                              \
-        const CStoreLock lock(m_tran);             \
-        PageUpdated(#name);                        \
-    }
-
-ZQ9_SETTINGS_PAGE_UPDATE(UpdateTable)
-ZQ9_SETTINGS_PAGE_UPDATE(UpdateStorage)
-#undef ZQ9_SETTINGS_PAGE_UPDATE
 
 void TSettingsForm::UpdateTableInterval()
 {

@@ -24,6 +24,7 @@ class CTran;
 class CGuiTran;
 class CWinSettings;
 class CXMLNode;
+class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -307,6 +308,29 @@ public:
     QLabel* CursMoveBothLabel;
     // By the move's tag (CGuiTran::MoveCursor).
     QToolButton* CursorMoveButtons[10];
+    // The table page (PageTable.cpp).
+    QCheckBox* TableCheckBox;
+    QCheckBox* SeparateTableCheckBox;
+    QCheckBox* TimeHeaderCheckBox;
+    QCheckBox* TableCursorsCheckBox;
+    QCheckBox* TableGraphCheckBox;
+    QListWidget* VarListBox;
+    QCheckBox* CheckTableAllCheckBox;
+    QToolBar* TableToolBar;
+    QToolButton* TranDataTableUpBtn;
+    QToolButton* TranDataTableDownBtn;
+    QToolButton* TranDataTableResetBtn;
+    // The storage page (PageStorage.cpp).
+    QButtonGroup* StorageDisplayGroup;
+    QToolBar* StorageToolBar;
+    QToolButton* TranDataAddStorageBtn;
+    QToolButton* TranDataRemoveStorageBtn;
+    QToolButton* TranDataDeleteStorageBtn;
+    QToolButton* TranDataRenameStorageBtn;
+    QToolButton* StorageUpBtn;
+    QToolButton* StorageDownBtn;
+    QCheckBox* StoreLastCheckBox;
+    QListWidget* StorageListBox;
     // The tool screen pages (PageToolsScreen.cpp), one table each.
     struct SToolScreen;
     std::vector<std::shared_ptr<SToolScreen>> m_toolScreens;
@@ -374,6 +398,21 @@ public:
     // A cursor move by its tag: with doIt false only whether it can run.
     bool TranCursMove(bool doIt, int tag);
     void UpdateCursorMoves();
+    void AcceptTable();
+    void UpdateTableAllChecked();
+    void CheckTableAllCheckBoxClick();
+    void VarListBoxClickCheck();
+    // The column names and entries again after a column change.
+    void UpdateTableVars();
+    // Table commands: with doIt false only whether they can run.
+    bool TableUpDown(bool doIt, int dir);
+    bool TableReset(bool doIt);
+    void UpdateTableButtons();
+    void AcceptStorage();
+    void StorageListBoxClick();
+    void StorageListBoxClickCheck(QListWidgetItem* item);
+    bool MoveStorage(bool doIt, int dir);
+    void UpdateStorageButtons();
 
     // ---- the analysis pages --------------------------------------------------------
     void AcceptTran();
@@ -532,6 +571,8 @@ private:
     void CreateToolPages();
     void CreateToolScreenPages();
     void CreateCursorsPage();
+    void CreateTablePage();
+    void CreateStoragePage();
     QGroupBox* NewIntervalGroup(QWidget* page, const char* prefix, SToolInterval& fields);
     void FillInterval(const SToolInterval& fields);
     void UpdateToolInterval(const SToolInterval& fields, int page);

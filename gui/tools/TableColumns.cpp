@@ -35,9 +35,4 @@ bool CheckAllTarget(int newState)
     return newState != 0;
 }
 
-int CheckAllNextState(int state)
-{
-    return state == 2 ? 0 : 2;
-}
-
 }  // namespace tablecolumns

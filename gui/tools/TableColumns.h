@@ -18,11 +18,8 @@ bool ShowsFloating(const STableFlags& flags);
 
 // Qt's check states: 0 unchecked, 1 partly, 2 checked.
 int CheckAllState(int checked, int total);
-// What every entry becomes when "Check all" moves to newState: a partly
-// checked box goes on to checked.
+// What every entry becomes when "Check all" moves to newState: checked
+// for checked and partly checked.
 bool CheckAllTarget(int newState);
-// The state a click moves a box in to: unchecked and partly to checked,
-// checked to unchecked.
-int CheckAllNextState(int state);
 
 }  // namespace tablecolumns

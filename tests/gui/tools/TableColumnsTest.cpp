@@ -29,9 +29,7 @@ TEST(TableColumns, CheckAllGoesFromPartlyToAllToNone)
     EXPECT_EQ(tablecolumns::CheckAllState(0, 5), 0);
     EXPECT_EQ(tablecolumns::CheckAllState(3, 5), 1);
     EXPECT_EQ(tablecolumns::CheckAllState(5, 5), 2);
-    int state = tablecolumns::CheckAllState(3, 5);
-    state = tablecolumns::CheckAllNextState(state);
-    EXPECT_TRUE(tablecolumns::CheckAllTarget(state));
-    state = tablecolumns::CheckAllNextState(state);
-    EXPECT_FALSE(tablecolumns::CheckAllTarget(state));
+    EXPECT_TRUE(tablecolumns::CheckAllTarget(1));
+    EXPECT_TRUE(tablecolumns::CheckAllTarget(2));
+    EXPECT_FALSE(tablecolumns::CheckAllTarget(0));
 }
