@@ -392,6 +392,11 @@ TSettingsForm::TSettingsForm(QWidget* parent)
     CreateScreenPages();
     CreateTracePages();
     CreateTraceCommands();
+    CreateToolPages();
+    CreateToolScreenPages();
+    CreateCursorsPage();
+    CreateTablePage();
+    CreateStoragePage();
     m_updating = true;
     CreateSettings(nullptr);
     m_updating = false;
@@ -685,7 +690,17 @@ void TSettingsForm::UpdateActive()
     case pgTable: UpdateTable(); break;
     case pgStorage: UpdateStorage(); break;
     case pgAdd: break;
+    case pgDC: UpdateDC(); break;
+    case pgAH: UpdateAH(); break;
+    case pgFFT: UpdateFFT(); break;
+    case pgED: UpdateED(); break;
+    case pgSmith: UpdateSmith(); break;
+    case pgNy: UpdateNy(); break;
     default:
+        if (ToolScreen(ShownPage())) {
+            UpdateToolScreen(ShownPage());
+            break;
+        }
         // The tool pages come with their tools.
         PageUpdated((std::string("Update ") + PageName(ShownPage())).c_str());
         break;
@@ -710,22 +725,23 @@ void TSettingsForm::AcceptActive()
     case pgFreqTraces: AcceptFreqTraces(); break;
     case pgTranScreen: AcceptTranScreen(); break;
     case pgFreqScreen: AcceptFreqScreen(); break;
-    // The tool pages bring their own apply with their tools.
-    default: UpdateActive(); break;
+    case pgCursors: AcceptCursors(); break;
+    case pgTable: AcceptTable(); break;
+    case pgStorage: AcceptStorage(); break;
+    case pgDC: AcceptDC(); break;
+    case pgAH: AcceptAH(); break;
+    case pgFFT: AcceptFFT(); break;
+    case pgED: AcceptED(); break;
+    case pgSmith: AcceptSmith(); break;
+    case pgNy: AcceptNy(); break;
+    default:
+        if (ToolScreen(page))
+            AcceptToolScreen(page);
+        else
+            UpdateActive();
+        break;
     }
 }
-
-#define ZQ9_SETTINGS_PAGE_UPDATE(name)             \
-    void TSettingsForm::name()                     \
-    {                                              \
-        const CStoreLock lock(m_tran);             \
-        PageUpdated(#name);                        \
-    }
-
-ZQ9_SETTINGS_PAGE_UPDATE(UpdateCursors)
-ZQ9_SETTINGS_PAGE_UPDATE(UpdateTable)
-ZQ9_SETTINGS_PAGE_UPDATE(UpdateStorage)
-#undef ZQ9_SETTINGS_PAGE_UPDATE
 
 void TSettingsForm::UpdateTableInterval()
 {
@@ -737,10 +753,6 @@ void TSettingsForm::UpdateXY()
     m_calls.Record("UpdateXY");
 }
 
-void TSettingsForm::SetCursors(bool show)
-{
-    m_calls.Record(show ? "SetCursors true" : "SetCursors false");
-}
 
 // ---- the trace list -----------------------------------------------------------------
 

@@ -12,6 +12,7 @@
 #include "Types.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CDoc;
@@ -23,6 +24,7 @@ class CTran;
 class CGuiTran;
 class CWinSettings;
 class CXMLNode;
+class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -39,6 +41,9 @@ class QToolButton;
 
 namespace ui {
 class CPageFields;
+}
+namespace toolaccept {
+struct SInterval;
 }
 
 class TSettingsForm : public ui::TForm, public CSettingsView {
@@ -253,6 +258,83 @@ public:
     QToolButton* TranDataDuplicateBtn;
     QToolButton* TranDataConvertBtn;
 
+    // The tool analysis pages (PageTools.cpp); each data interval is a mode
+    // list and two ends, editable only for "Selection".
+    struct SToolInterval {
+        QComboBox* combo = nullptr;
+        QLineEdit* left = nullptr;
+        QLineEdit* right = nullptr;
+    };
+    QComboBox* DCNameComboBox;
+    QLineEdit* DCFromEdit;
+    QLineEdit* DCToEdit;
+    QComboBox* DCPointsComboBox;
+    QLineEdit* AHFromEdit;
+    QLineEdit* AHToEdit;
+    QComboBox* AHBinsComboBox;
+    QCheckBox* AHInterpolationCheckBox;
+    QPushButton* AHAutoselectBtn;
+    QComboBox* FFTPointsComboBox;
+    QComboBox* FFTZPComboBox;
+    QComboBox* FFTWindowComboBox;
+    QCheckBox* FFTCopyACCheckBox;
+    QCheckBox* FFTShowTranCheckBox;
+    QLabel* FFTWarningImage;
+    QCheckBox* FFTLineCheckBox;
+    QCheckBox* FFTHistogramCheckBox;
+    QCheckBox* FFTBarsCheckBox;
+    QCheckBox* FFTPointsCheckBox;
+    QLineEdit* EDTimeEdit;
+    QPushButton* EDGetCursorsBtn;
+    QLineEdit* SmithZ0Edit;
+    QCheckBox* SmithZGammaCheckBox;
+    // R, X, Z, Phase, Gamma, VSWR: bits 1 to 32 of the status set.
+    QCheckBox* SmithStatusBoxes[6];
+    SToolInterval m_ahInterval;
+    SToolInterval m_fftInterval;
+    SToolInterval m_edInterval;
+    SToolInterval m_smithInterval;
+    SToolInterval m_nyInterval;
+    // The cursors page (PageCursors.cpp).
+    QLineEdit* CursorsLeftEdit;
+    QLineEdit* CursorsRightEdit;
+    QLineEdit* CursorsIntervalEdit;
+    QCheckBox* CursorsShowCheckBox;
+    QCheckBox* CursorsLockedCheckBox;
+    QCheckBox* CursorsIntervalCheckBox;
+    QCheckBox* CursorsScreenCheckBox;
+    QToolBar* ActiveCursorsToolBar;
+    QToolBar* BothCursorsToolBar;
+    QLabel* CursMoveBothLabel;
+    // By the move's tag (CGuiTran::MoveCursor).
+    QToolButton* CursorMoveButtons[10];
+    // The table page (PageTable.cpp).
+    QCheckBox* TableCheckBox;
+    QCheckBox* SeparateTableCheckBox;
+    QCheckBox* TimeHeaderCheckBox;
+    QCheckBox* TableCursorsCheckBox;
+    QCheckBox* TableGraphCheckBox;
+    QListWidget* VarListBox;
+    QCheckBox* CheckTableAllCheckBox;
+    QToolBar* TableToolBar;
+    QToolButton* TranDataTableUpBtn;
+    QToolButton* TranDataTableDownBtn;
+    QToolButton* TranDataTableResetBtn;
+    // The storage page (PageStorage.cpp).
+    QButtonGroup* StorageDisplayGroup;
+    QToolBar* StorageToolBar;
+    QToolButton* TranDataAddStorageBtn;
+    QToolButton* TranDataRemoveStorageBtn;
+    QToolButton* TranDataDeleteStorageBtn;
+    QToolButton* TranDataRenameStorageBtn;
+    QToolButton* StorageUpBtn;
+    QToolButton* StorageDownBtn;
+    QCheckBox* StoreLastCheckBox;
+    QListWidget* StorageListBox;
+    // The tool screen pages (PageToolsScreen.cpp), one table each.
+    struct SToolScreen;
+    std::vector<std::shared_ptr<SToolScreen>> m_toolScreens;
+
     // The binding; all null while unbound (m_doc, the bound document, and
     // m_tranFamily, whether the run is the transient one, come with the
     // view interface).
@@ -312,6 +394,25 @@ public:
     void UpdateXY() override;
     void UpdateAWList();
     void SetCursors(bool show) override;
+    void AcceptCursors();
+    // A cursor move by its tag: with doIt false only whether it can run.
+    bool TranCursMove(bool doIt, int tag);
+    void UpdateCursorMoves();
+    void AcceptTable();
+    void UpdateTableAllChecked();
+    void CheckTableAllCheckBoxClick();
+    void VarListBoxClickCheck();
+    // The column names and entries again after a column change.
+    void UpdateTableVars();
+    // Table commands: with doIt false only whether they can run.
+    bool TableUpDown(bool doIt, int dir);
+    bool TableReset(bool doIt);
+    void UpdateTableButtons();
+    void AcceptStorage();
+    void StorageListBoxClick();
+    void StorageListBoxClickCheck(QListWidgetItem* item);
+    bool MoveStorage(bool doIt, int dir);
+    void UpdateStorageButtons();
 
     // ---- the analysis pages --------------------------------------------------------
     void AcceptTran();
@@ -323,6 +424,33 @@ public:
     void TranCurrentScreenBtnClick();
     void TranAdvancedBtnClick();
     void FreqListEditBtnClick();
+
+    // ---- the tool analysis pages -------------------------------------------------
+    void UpdateDC();
+    void AcceptDC();
+    void DCNameComboBoxDropDown();
+    void UpdateAH();
+    void AcceptAH();
+    void AHAutoselectBtnClick();
+    void UpdateAHInterval();
+    void UpdateFFT();
+    void AcceptFFT();
+    void FFTTracesCheckBoxClick();
+    void UpdateFFTInterval();
+    void UpdateED();
+    void AcceptED();
+    void EDGetCursorsBtnClick();
+    void UpdateEDInterval();
+    void UpdateSmith();
+    void AcceptSmith();
+    void UpdateSmithInterval();
+    void UpdateNy();
+    void AcceptNy();
+    void UpdateNyInterval();
+    // The tool screen pages by page number; false for another page.
+    SToolScreen* ToolScreen(int page) const;
+    void UpdateToolScreen(int page);
+    void AcceptToolScreen(int page);
 
     // ---- the screen pages ----------------------------------------------------------
     void AcceptTranScreen();
@@ -440,6 +568,19 @@ private:
     void CreateScreenPages();
     void CreateTracePages();
     void CreateTraceCommands();
+    void CreateToolPages();
+    void CreateToolScreenPages();
+    void CreateCursorsPage();
+    void CreateTablePage();
+    void CreateStoragePage();
+    QGroupBox* NewIntervalGroup(QWidget* page, const char* prefix, SToolInterval& fields);
+    void FillInterval(const SToolInterval& fields);
+    void UpdateToolInterval(const SToolInterval& fields, int page);
+    // False after the refusal's box.
+    bool ReadToolInterval(const SToolInterval& fields, toolaccept::SInterval& out);
+    void StoreToolInterval(const toolaccept::SInterval& interval);
+    // An immediate handler: the page's apply under the run's lock.
+    void ToolPageClick(void (TSettingsForm::*accept)());
     // A page refresh: records it, and answers whether the page is bound
     // and shown, so that its controls are filled.
     bool PageRefresh(const char* name, int page);

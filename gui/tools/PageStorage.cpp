@@ -1,0 +1,181 @@
+// The settings panel's storage page: how stored runs are shown, which one
+// is selected and shown, and the run view's storage commands.
+
+#include "Settings.h"
+
+#include "Controls.h"
+#include "Guard.h"
+#include "GuiDoc.h"
+#include "GuiTran.h"
+#include "QtText.h"
+#include "SettingsPages.h"
+#include "StoreLock.h"
+#include "TableColumns.h"
+#include "Tran.h"
+#include "Utils.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+void TSettingsForm::CreateStoragePage()
+{
+    QWidget* page = StorageTabSheet;
+    auto* display = ui::NewNamed<QGroupBox>(page, "DisplayStorageRadioGroup", " Display storage ");
+    StorageDisplayGroup = new QButtonGroup(page);
+    auto* dl = new QVBoxLayout(display);
+    const char* modes[] = {"Selected only", "Selected and dimmed", "All"};
+    for (int i = 0; i < 3; ++i) {
+        auto* r = new QRadioButton(QString::fromLatin1(modes[i]), display);
+        StorageDisplayGroup->addButton(r, i);
+        dl->addWidget(r);
+    }
+    StorageToolBar = ui::NewToolBar(page, "StorageToolBar", Qt::Horizontal, true);
+    auto tool = [this](const char* name, QStyle::StandardPixmap icon, const char* hint, std::function<bool(bool)> run) {
+        QToolButton* b = ui::NewToolButton(StorageToolBar, name, icon, hint);
+        StorageToolBar->addWidget(b);
+        connect(b, &QToolButton::clicked, this, [this, run] {
+            ui::Guard([run] { run(true); });
+            UpdateStorage();
+        });
+        return b;
+    };
+    TranDataAddStorageBtn = tool("TranDataAddStorage", QStyle::SP_DialogSaveButton, "Add Run to storage...",
+                                 [this](bool d) { return m_guiTran && m_guiTran->AddRunToStorage(d, AnsiString(), false) >= 0; });
+    TranDataRemoveStorageBtn = tool("TranDataRemoveStorage", QStyle::SP_DialogDiscardButton, "Remove storage",
+                                    [this](bool d) { return m_guiTran && m_guiTran->RemoveStorage(d); });
+    TranDataDeleteStorageBtn = tool("TranDataDeleteStorage", QStyle::SP_TrashIcon, "Delete storage",
+                                    [this](bool d) { return m_guiTran && m_guiTran->DeleteAllStorage(d, false); });
+    TranDataRenameStorageBtn = tool("TranDataRenameStorage", QStyle::SP_FileDialogDetailedView, "Rename...",
+                                    [this](bool d) { return m_guiTran && m_guiTran->RenameStorage(d); });
+    StorageUpBtn = tool("StorageUpBtn", QStyle::SP_ArrowUp, "Move selected up", [this](bool d) { return MoveStorage(d, -1); });
+    StorageDownBtn =
+        tool("StorageDownBtn", QStyle::SP_ArrowDown, "Move selected down", [this](bool d) { return MoveStorage(d, 1); });
+    StoreLastCheckBox = ui::NewNamed<QCheckBox>(page, "StoreLastCheckBox", "Store last Run");
+    StorageListBox = ui::NewNamed<QListWidget>(page, "StorageListBox");
+    auto* l = new QVBoxLayout(page);
+    l->addWidget(display);
+    l->addWidget(StorageToolBar);
+    l->addWidget(StoreLastCheckBox);
+    l->addWidget(StorageListBox, 1);
+    auto accept = [this] {
+        if (m_updating || !Bound())
+            return;
+        ui::Guard([this] {
+            const CStoreLock lock(m_tran);
+            AcceptStorage();
+        });
+    };
+    connect(StorageDisplayGroup, &QButtonGroup::idClicked, this, accept);
+    connect(StoreLastCheckBox, &QCheckBox::clicked, this, accept);
+    connect(StorageListBox, &QListWidget::currentRowChanged, this, [this] {
+        ui::Guard([this] { StorageListBoxClick(); });
+        UpdateStorageButtons();
+    });
+    connect(StorageListBox, &QListWidget::itemChanged, this,
+            [this](QListWidgetItem* item) { ui::Guard([this, item] { StorageListBoxClickCheck(item); }); });
+}
+
+void TSettingsForm::UpdateStorage()
+{
+    const CStoreLock lock(m_tran);
+    if (!PageRefresh("UpdateStorage", settingspages::pgStorage) || !m_guiTran)
+        return;
+    const bool wasUpdating = m_updating;
+    m_updating = true;
+    StoreLastCheckBox->setChecked(m_guiTran->m_storeLast);
+    if (QAbstractButton* b = StorageDisplayGroup->button(m_guiTran->m_storageMode))
+        b->setChecked(true);
+    StorageListBox->clear();
+    for (int i = 0; i < m_tran->GetStorageSize(); ++i) {
+        const SStorage* s = m_tran->GetStorageAt(i);
+        auto* entry = new QListWidgetItem(ui::toQ(s->name), StorageListBox);
+        entry->setFlags(entry->flags() | Qt::ItemIsUserCheckable);
+        entry->setCheckState(s->shown ? Qt::Checked : Qt::Unchecked);
+        if (s->id == m_guiTran->m_shownRun)
+            StorageListBox->setCurrentRow(i);
+    }
+    m_updating = wasUpdating;
+    UpdateStorageButtons();
+}
+
+void TSettingsForm::UpdateStorageButtons()
+{
+    const bool on = Bound() && m_guiTran && !IsScriptRunning();
+    TranDataAddStorageBtn->setEnabled(on && m_guiTran->AddRunToStorage(false, AnsiString(), true) >= 0);
+    TranDataRemoveStorageBtn->setEnabled(on && m_guiTran->RemoveStorage(false));
+    TranDataDeleteStorageBtn->setEnabled(on && m_guiTran->DeleteAllStorage(false, false));
+    TranDataRenameStorageBtn->setEnabled(on && m_guiTran->RenameStorage(false));
+    StorageUpBtn->setEnabled(MoveStorage(false, -1));
+    StorageDownBtn->setEnabled(MoveStorage(false, 1));
+}
+
+void TSettingsForm::AcceptStorage()
+{
+    m_calls.Record("AcceptStorage");
+    if (!Bound() || m_updating || !m_guiTran)
+        return;
+    m_guiTran->m_storeLast = StoreLastCheckBox->isChecked();
+    if (StorageDisplayGroup->checkedId() >= 0)
+        m_guiTran->m_storageMode = StorageDisplayGroup->checkedId();
+    m_doc->NewTrace(m_guiTran->m_isTran);
+    UpdateStorage();
+}
+
+void TSettingsForm::StorageListBoxClick()
+{
+    if (m_updating || !Bound() || !m_guiTran)
+        return;
+    {
+        const CStoreLock lock(m_tran);
+        const int row = StorageListBox->currentRow();
+        const SStorage* s = row >= 0 ? m_tran->GetStorageAt(row) : nullptr;
+        const int id = s ? s->id : -1;
+        // The run already shown: nothing to do.
+        if (id == m_guiTran->m_shownRun)
+            return;
+        m_guiTran->m_shownRun = id;
+        m_doc->NewTrace(m_guiTran->m_isTran);
+    }
+    UpdateTraceCheckAll();
+    UpdateXY();
+}
+
+void TSettingsForm::StorageListBoxClickCheck(QListWidgetItem* item)
+{
+    if (m_updating || !Bound() || !m_guiTran || !item)
+        return;
+    const CStoreLock lock(m_tran);
+    const int row = StorageListBox->row(item);
+    if (SStorage* s = row >= 0 ? m_tran->GetStorageAt(row) : nullptr) {
+        s->shown = item->checkState() == Qt::Checked;
+        m_doc->NewTrace(m_guiTran->m_isTran);
+    }
+}
+
+bool TSettingsForm::MoveStorage(bool doIt, int dir)
+{
+    if (!Bound() || !m_guiTran || IsScriptRunning() || m_doc->IsSimRunning(-1))
+        return false;
+    const int row = StorageListBox->currentRow();
+    const int other = row + dir;
+    if (row < 0 || other < 0 || other >= m_tran->GetStorageSize())
+        return false;
+    if (!doIt)
+        return true;
+    {
+        const CStoreLock lock(m_tran);
+        m_tran->ExchangeStorage(row, other);
+    }
+    UpdateTraceCheckAll();
+    UpdateXY();
+    UpdateStorage();
+    m_guiTran->DrawTran(true);
+    m_guiTran->InitTable();
+    return true;
+}
