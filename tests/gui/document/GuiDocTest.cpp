@@ -179,6 +179,7 @@ TEST(GuiDoc, IsSimRunningByMask)
         doc.m_freqThread = nullptr;
         doc.m_freqSweepThread = nullptr;
         doc.m_freqChirpThread = nullptr;
+        dcWin.m_dcThread = nullptr;
         doc.m_dcWin = nullptr;
     });
 }
@@ -274,6 +275,7 @@ TEST(GuiDoc, TheCloseQuery)
             doc.m_freqThread = nullptr;
             delete doc.m_tranThread;
             doc.m_tranThread = nullptr;
+            dc.m_dcThread = nullptr;  // a stand-in, nothing to stop
             doc.m_dcWin = nullptr;
         }
         // A script's exit command closes without a question.
