@@ -88,21 +88,26 @@ inline std::vector<std::string> RunScript(const char* text)
 // A transient analysis under way, as the document sees it, for one block.
 class RunningTran {
 public:
-    explicit RunningTran(CGuiDoc* doc) : m_doc(doc)
+    // The document's own run thread (a run paused at its screen's end
+    // keeps one) comes back afterwards, so that closing it stops that.
+    explicit RunningTran(CGuiDoc* doc)
+        : m_doc(doc), m_thread(doc->m_tranThread), m_running(doc->m_tranRunning)
     {
         m_doc->m_tranThread = guitest::FakeThread<CTranThread>();
         m_doc->m_tranRunning = true;
     }
     ~RunningTran()
     {
-        m_doc->m_tranThread = nullptr;
-        m_doc->m_tranRunning = false;
+        m_doc->m_tranThread = m_thread;
+        m_doc->m_tranRunning = m_running;
     }
     RunningTran(const RunningTran&) = delete;
     RunningTran& operator=(const RunningTran&) = delete;
 
 private:
     CGuiDoc* m_doc;
+    CTranThread* m_thread;
+    bool m_running;
 };
 
 }  // namespace commandtest
