@@ -167,6 +167,24 @@ std::vector<Screen> ToolScreenTables()
     smith.checks.scale = 0;
     smith.digits = 8;
     t.push_back(smith);
+    // The FFT and AC histogram pages carry their axes themselves.
+    t.push_back({settingspages::pgFCSScreen,
+                 {{"FCSNumbersCheckBox", "Numbers", &W::m_numbers},
+                  {"FCSLegendCheckBox", "Legend", &W::m_legend},
+                  {"FCSVGridCheckBox", vgrid, &W::m_vertGrid},
+                  {"FCSHGridCheckBox", hgrid, &W::m_horGrid},
+                  {"FCSNamesCheckBox", "Names", &W::m_names}},
+                 {},
+                 {},
+                 [](CGuiDoc* d) { d->DrawFCS(); }});
+    t.push_back({settingspages::pgFFTScreen,
+                 {{"FFTNumbersCheckBox", "Numbers", &W::m_numbers},
+                  {"FFTLegendCheckBox", "Legend", &W::m_legend},
+                  {"FFTVGridCheckBox", vgrid, &W::m_vertGrid},
+                  {"FFTHGridCheckBox", hgrid, &W::m_horGrid}},
+                 {},
+                 {},
+                 [](CGuiDoc* d) { d->DrawFFT(); }});
     return t;
 }
 
@@ -200,6 +218,10 @@ void TSettingsForm::CreateToolScreenPages()
         }
         if (screen->page == settingspages::pgSmithScreen)
             CreateSmithScreen(page, grid, row);
+        if (screen->page == settingspages::pgFCSScreen)
+            CreateFCSScreen(page, grid, row);
+        if (screen->page == settingspages::pgFFTScreen)
+            CreateFFTScreen(page, grid, row);
         grid->setRowStretch(row, 1);
         m_toolScreens.push_back(screen);
     }
@@ -226,6 +248,10 @@ void TSettingsForm::UpdateToolScreen(int page)
         f.edit->setText(ui::toQ(sprintf3(f.get(*m_settings->m_scale), s->digits)));
     if (page == settingspages::pgSmithScreen)
         UpdateSmithScreen();
+    if (page == settingspages::pgFCSScreen)
+        UpdateFCSScreen();
+    if (page == settingspages::pgFFTScreen)
+        UpdateFFTScreen();
     m_updating = wasUpdating;
     PageFilled();
 }
@@ -238,6 +264,14 @@ void TSettingsForm::AcceptToolScreen(int page)
     // The boxes apply even when a value is refused.
     for (const SToolScreen::SBox& b : s->boxes)
         m_settings->*b.flag = b.box->isChecked();
+    if (page == settingspages::pgFCSScreen || page == settingspages::pgFFTScreen) {
+        if (page == settingspages::pgFCSScreen)
+            AcceptFCSScreen();
+        else
+            AcceptFFTScreen();
+        UpdateToolScreen(page);
+        return;
+    }
     const bool smith = page == settingspages::pgSmithScreen;
     if (smith)
         m_doc->m_smithGrid = SmithGridComboBox->currentIndex();

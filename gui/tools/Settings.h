@@ -344,6 +344,21 @@ public:
     QToolButton* VSWRClickBtn = nullptr;
     QToolButton* VSWREditBtn = nullptr;
     QPushButton* VSWRListBtn = nullptr;
+    // The FFT and AC histogram screen pages' axes (PageFFTScreen.cpp).
+    QLineEdit* FCSTopEdit = nullptr;
+    QLineEdit* FCSBotEdit = nullptr;
+    QCheckBox* FCSLogCheckBox = nullptr;
+    QCheckBox* FCSdBCheckBox = nullptr;
+    QLineEdit* FFTLeftEdit = nullptr;
+    QLineEdit* FFTRightEdit = nullptr;
+    QCheckBox* FFTHLogCheckBox = nullptr;
+    QLineEdit* FFTTopEdit = nullptr;
+    QLineEdit* FFTBotEdit = nullptr;
+    QCheckBox* FFTVLogCheckBox = nullptr;
+    QCheckBox* FFTdBCheckBox = nullptr;
+    QComboBox* FFTPhaseTopComboBox = nullptr;
+    QComboBox* FFTPhaseBotComboBox = nullptr;
+    QComboBox* FFTPhaseComboBox = nullptr;
 
     // The binding; all null while unbound (m_doc, the bound document, and
     // m_tranFamily, whether the run is the transient one, come with the
@@ -469,6 +484,12 @@ public:
     void VSWRShowClick();
     void VSWRCenterClick(bool byClick);
     void VSWRListBtnClick();
+    void CreateFCSScreen(QWidget* page, QGridLayout* grid, int& row);
+    void UpdateFCSScreen();
+    void AcceptFCSScreen();
+    void CreateFFTScreen(QWidget* page, QGridLayout* grid, int& row);
+    void UpdateFFTScreen();
+    void AcceptFFTScreen();
 
     // ---- the screen pages ----------------------------------------------------------
     void AcceptTranScreen();
