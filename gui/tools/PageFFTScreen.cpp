@@ -133,10 +133,14 @@ void TSettingsForm::CreateFFTScreen(QWidget* page, QGridLayout* grid, int& row)
     for (const auto& r : rows) {
         grid->addWidget(new QLabel(QString::fromLatin1(r.caption), page), row, 0);
         grid->addWidget(r.field, row++, 1);
+        // Each axis's boxes under its own fields.
+        if (r.field == FFTRightEdit)
+            grid->addWidget(FFTHLogCheckBox, row++, 1);
+        if (r.field == FFTBotEdit) {
+            grid->addWidget(FFTVLogCheckBox, row, 1);
+            grid->addWidget(FFTdBCheckBox, row++, 1, Qt::AlignRight);
+        }
     }
-    grid->addWidget(FFTHLogCheckBox, row++, 0);
-    grid->addWidget(FFTVLogCheckBox, row, 0);
-    grid->addWidget(FFTdBCheckBox, row++, 1);
     for (QLineEdit* e : {FFTLeftEdit, FFTRightEdit, FFTTopEdit, FFTBotEdit})
         m_fields->Watch(e);
     for (QComboBox* c : {FFTPhaseTopComboBox, FFTPhaseBotComboBox}) {

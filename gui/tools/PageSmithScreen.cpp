@@ -73,6 +73,7 @@ void TSettingsForm::CreateSmithScreen(QWidget* page, QGridLayout* grid, int& row
     VSWREditBtn = SmithCheckButton(page, "VSWREditBtn", "Center", "Edit VSWR circles center");
     VSWRListBtn = ui::NewNamed<QPushButton>(page, "VSWRListBtn", "...");
     VSWRListBtn->setToolTip(QStringLiteral("Edit VSWR circles"));
+    VSWRListBtn->setMaximumWidth(VSWRListBtn->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 16);
     auto* bar = new QHBoxLayout;
     bar->addWidget(VSWRShowBtn);
     bar->addWidget(VSWRClickBtn);
