@@ -1,6 +1,6 @@
 // The settings panel's tool screen pages: display flags and axis values of
 // the DC sweep, XY, amplitude histogram, histogram, eye diagram and Nyquist
-// windows. Each page is one table of boxes and fields.
+// windows and the Smith chart. Each page is one table of boxes and fields.
 
 #include "Settings.h"
 
@@ -48,6 +48,8 @@ struct TSettingsForm::SToolScreen {
     std::function<void(CGuiDoc*)> draw;
     // The eye's offset lies within one period.
     bool eyeOffset = false;
+    // Significant digits of the fields.
+    int digits = 12;
 };
 
 namespace {
@@ -153,6 +155,36 @@ std::vector<Screen> ToolScreenTables()
               [](CGuiDoc* d) { d->DrawNy(true); }};
     ny.checks.scale = 0;
     t.push_back(ny);
+    Screen smith{settingspages::pgSmithScreen,
+                 {{"SmithLegendCheckBox", "Legend", &W::m_legend},
+                  {"SmithAnnotationsCheckBox", "Annotations", &W::m_annotations},
+                  {"SmithCursorsCheckBox", "Markers", &W::m_cursors}},
+                 {ScaleField("SmithScaleEdit", "Scale", &CScale::m_s),
+                  ScaleField("SmithXMidEdit", "X center", &CScale::m_xm),
+                  ScaleField("SmithYMidEdit", "Y center", &CScale::m_ym)},
+                 {},
+                 [](CGuiDoc* d) { d->DrawSmith(true); }};
+    smith.checks.scale = 0;
+    smith.digits = 8;
+    t.push_back(smith);
+    // The FFT and AC histogram pages carry their axes themselves.
+    t.push_back({settingspages::pgFCSScreen,
+                 {{"FCSNumbersCheckBox", "Numbers", &W::m_numbers},
+                  {"FCSLegendCheckBox", "Legend", &W::m_legend},
+                  {"FCSVGridCheckBox", vgrid, &W::m_vertGrid},
+                  {"FCSHGridCheckBox", hgrid, &W::m_horGrid},
+                  {"FCSNamesCheckBox", "Names", &W::m_names}},
+                 {},
+                 {},
+                 [](CGuiDoc* d) { d->DrawFCS(); }});
+    t.push_back({settingspages::pgFFTScreen,
+                 {{"FFTNumbersCheckBox", "Numbers", &W::m_numbers},
+                  {"FFTLegendCheckBox", "Legend", &W::m_legend},
+                  {"FFTVGridCheckBox", vgrid, &W::m_vertGrid},
+                  {"FFTHGridCheckBox", hgrid, &W::m_horGrid}},
+                 {},
+                 {},
+                 [](CGuiDoc* d) { d->DrawFFT(); }});
     return t;
 }
 
@@ -184,6 +216,12 @@ void TSettingsForm::CreateToolScreenPages()
                 });
             });
         }
+        if (screen->page == settingspages::pgSmithScreen)
+            CreateSmithScreen(page, grid, row);
+        if (screen->page == settingspages::pgFCSScreen)
+            CreateFCSScreen(page, grid, row);
+        if (screen->page == settingspages::pgFFTScreen)
+            CreateFFTScreen(page, grid, row);
         grid->setRowStretch(row, 1);
         m_toolScreens.push_back(screen);
     }
@@ -207,7 +245,13 @@ void TSettingsForm::UpdateToolScreen(int page)
     for (const SToolScreen::SBox& b : s->boxes)
         b.box->setChecked(m_settings->*b.flag);
     for (const SToolScreen::SField& f : s->fields)
-        f.edit->setText(ui::toQ(sprintf3(f.get(*m_settings->m_scale), 12)));
+        f.edit->setText(ui::toQ(sprintf3(f.get(*m_settings->m_scale), s->digits)));
+    if (page == settingspages::pgSmithScreen)
+        UpdateSmithScreen();
+    if (page == settingspages::pgFCSScreen)
+        UpdateFCSScreen();
+    if (page == settingspages::pgFFTScreen)
+        UpdateFFTScreen();
     m_updating = wasUpdating;
     PageFilled();
 }
@@ -220,13 +264,27 @@ void TSettingsForm::AcceptToolScreen(int page)
     // The boxes apply even when a value is refused.
     for (const SToolScreen::SBox& b : s->boxes)
         m_settings->*b.flag = b.box->isChecked();
+    if (page == settingspages::pgFCSScreen || page == settingspages::pgFFTScreen) {
+        if (page == settingspages::pgFCSScreen)
+            AcceptFCSScreen();
+        else
+            AcceptFFTScreen();
+        UpdateToolScreen(page);
+        return;
+    }
+    const bool smith = page == settingspages::pgSmithScreen;
+    if (smith)
+        m_doc->m_smithGrid = SmithGridComboBox->currentIndex();
     std::vector<AnsiString> texts;
     for (const SToolScreen::SField& f : s->fields)
         texts.push_back(ui::fromQ(f.edit->text()));
     CScale& scale = *m_settings->m_scale;
     std::vector<double> values;
     AnsiString error;
-    if (!toolaccept::ReadScreen(texts, s->checks, *m_engineDoc, values, error)) {
+    double vswrRe = 0;
+    double vswrIm = 0;
+    if (!toolaccept::ReadScreen(texts, s->checks, *m_engineDoc, values, error) ||
+        (smith && !ReadSmithScreen(vswrRe, vswrIm, error))) {
         PageError(error);
         UpdateToolScreen(page);
         return;
@@ -240,6 +298,8 @@ void TSettingsForm::AcceptToolScreen(int page)
         scale.PushScale(0);
     for (size_t i = 0; i < values.size(); ++i)
         s->fields[i].set(scale, values[i]);
+    if (smith)
+        StoreSmithScreen(vswrRe, vswrIm);
     m_doc->Modified();
     s->draw(m_doc);
     UpdateToolScreen(page);

@@ -27,6 +27,7 @@ class CXMLNode;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -334,6 +335,30 @@ public:
     // The tool screen pages (PageToolsScreen.cpp), one table each.
     struct SToolScreen;
     std::vector<std::shared_ptr<SToolScreen>> m_toolScreens;
+    // The Smith chart screen page's own controls (PageSmithScreen.cpp).
+    QComboBox* SmithGridComboBox = nullptr;
+    QLineEdit* VSWRListEdit = nullptr;
+    QLineEdit* VSWRReEdit = nullptr;
+    QLineEdit* VSWRImEdit = nullptr;
+    QToolButton* VSWRShowBtn = nullptr;
+    QToolButton* VSWRClickBtn = nullptr;
+    QToolButton* VSWREditBtn = nullptr;
+    QPushButton* VSWRListBtn = nullptr;
+    // The FFT and AC histogram screen pages' axes (PageFFTScreen.cpp).
+    QLineEdit* FCSTopEdit = nullptr;
+    QLineEdit* FCSBotEdit = nullptr;
+    QCheckBox* FCSLogCheckBox = nullptr;
+    QCheckBox* FCSdBCheckBox = nullptr;
+    QLineEdit* FFTLeftEdit = nullptr;
+    QLineEdit* FFTRightEdit = nullptr;
+    QCheckBox* FFTHLogCheckBox = nullptr;
+    QLineEdit* FFTTopEdit = nullptr;
+    QLineEdit* FFTBotEdit = nullptr;
+    QCheckBox* FFTVLogCheckBox = nullptr;
+    QCheckBox* FFTdBCheckBox = nullptr;
+    QComboBox* FFTPhaseTopComboBox = nullptr;
+    QComboBox* FFTPhaseBotComboBox = nullptr;
+    QComboBox* FFTPhaseComboBox = nullptr;
 
     // The binding; all null while unbound (m_doc, the bound document, and
     // m_tranFamily, whether the run is the transient one, come with the
@@ -451,6 +476,20 @@ public:
     SToolScreen* ToolScreen(int page) const;
     void UpdateToolScreen(int page);
     void AcceptToolScreen(int page);
+    void CreateSmithScreen(QWidget* page, QGridLayout* grid, int& row);
+    void UpdateSmithScreen();
+    // The VSWR fields checked: the centre pair into re and im.
+    bool ReadSmithScreen(double& re, double& im, AnsiString& error);
+    void StoreSmithScreen(double re, double im);
+    void VSWRShowClick();
+    void VSWRCenterClick(bool byClick);
+    void VSWRListBtnClick();
+    void CreateFCSScreen(QWidget* page, QGridLayout* grid, int& row);
+    void UpdateFCSScreen();
+    void AcceptFCSScreen();
+    void CreateFFTScreen(QWidget* page, QGridLayout* grid, int& row);
+    void UpdateFFTScreen();
+    void AcceptFFTScreen();
 
     // ---- the screen pages ----------------------------------------------------------
     void AcceptTranScreen();

@@ -31,6 +31,14 @@ TEST(PageToolsScreen, FieldsAreCheckedAndEachChangeIsOneUndoStep)
     guitest::WithProgram([] {
         guitest::StopStartUpTimers();
         CGuiDoc doc;
+        CScale* fcs = doc.m_fcsSettings->m_scale;
+        fcs->m_vlog = false;
+        fcs->m_top = 10;
+        fcs->m_bot = 1;
+        CScale* fft = doc.m_fftSettings->m_scale;
+        fft->m_hlog = false;
+        fft->m_left = 0;
+        fft->m_right = 1000;
         struct Case {
             CWinSettings* settings;
             QWidget* page;
@@ -45,6 +53,11 @@ TEST(PageToolsScreen, FieldsAreCheckedAndEachChangeIsOneUndoStep)
             {doc.m_xySettings, SettingsForm->XYScreenTabSheet, "XYXScaleEdit", "0", "Multiplier <= 0|", 0},
             {doc.m_xySettings, SettingsForm->XYScreenTabSheet, "XYYScaleEdit", "3", "", 1},
             {doc.m_nySettings, SettingsForm->NyScreenTabSheet, "NyScaleEdit", "0", "Scale <= 0|", 0},
+            {doc.m_fcsSettings, SettingsForm->FCSScreenTabSheet, "FCSTopEdit", "0.5", "Top <= Bottom|", 0},
+            {doc.m_fcsSettings, SettingsForm->FCSScreenTabSheet, "FCSTopEdit", "20", "", 1},
+            {doc.m_fftSettings, SettingsForm->FFTScreenTabSheet, "FFTLeftEdit", "2000", "Left >= Right|", 0},
+            {doc.m_fftSettings, SettingsForm->FFTScreenTabSheet, "FFTRightEdit", "nosuch", "Invalid value\n", 0},
+            {doc.m_fftSettings, SettingsForm->FFTScreenTabSheet, "FFTRightEdit", "500", "", 1},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.field) + " " + c.typed);
@@ -67,6 +80,9 @@ TEST(PageToolsScreen, FieldsAreCheckedAndEachChangeIsOneUndoStep)
                 EXPECT_EQ(edit->text().toStdString(), shown) << "a refusal changes nothing";
             }
         }
+
+        EXPECT_EQ(fcs->m_top, 20);
+        EXPECT_EQ(fft->m_right, 500);
 
         // The eye's offset within one period, also from a million periods.
         doc.m_edSettings->m_scale->m_screen = 1e-3;

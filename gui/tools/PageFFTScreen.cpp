@@ -1,0 +1,211 @@
+// The axes of the FFT and AC histogram screen pages: magnitudes typed in dB
+// while the stored axis shows dB, and on the FFT page the frequency range
+// and the phase ends as on the AC window's page. Their display boxes come
+// with the other tool screen pages.
+
+#include "Settings.h"
+
+#include "Controls.h"
+#include "Guard.h"
+#include "GuiDoc.h"
+#include "PageFields.h"
+#include "QtText.h"
+#include "Scale.h"
+#include "ScreenAccept.h"
+#include "SettingsPages.h"
+#include "StoreLock.h"
+#include "ToolAccept.h"
+#include "WinSettings.h"
+#include "globals.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kAxisDigits = 12;
+constexpr int kPhaseDigits = 10;
+
+screenaccept::SFreqAxes FftStoredAxes(const CScale& s)
+{
+    screenaccept::SFreqAxes a;
+    a.hlog = s.m_hlog;
+    a.left = s.m_left;
+    a.right = s.m_right;
+    a.vlog = s.m_vlog;
+    a.db = s.m_db;
+    a.top = s.m_top;
+    a.bottom = s.m_bot;
+    a.phaseTop = s.m_pht;
+    a.phaseBottom = s.m_phb;
+    return a;
+}
+
+}  // namespace
+
+// ---- the AC histogram --------------------------------------------------------------
+
+void TSettingsForm::CreateFCSScreen(QWidget* page, QGridLayout* grid, int& row)
+{
+    FCSTopEdit = ui::NewNamed<QLineEdit>(page, "FCSTopEdit");
+    FCSBotEdit = ui::NewNamed<QLineEdit>(page, "FCSBotEdit");
+    FCSLogCheckBox = ui::NewNamed<QCheckBox>(page, "FCSLogCheckBox", "Log");
+    FCSdBCheckBox = ui::NewNamed<QCheckBox>(page, "FCSdBCheckBox", "dB");
+    grid->addWidget(new QLabel(QStringLiteral("Top"), page), row, 0);
+    grid->addWidget(FCSTopEdit, row++, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Bottom"), page), row, 0);
+    grid->addWidget(FCSBotEdit, row++, 1);
+    grid->addWidget(FCSLogCheckBox, row, 0);
+    grid->addWidget(FCSdBCheckBox, row++, 1);
+    m_fields->Watch(FCSTopEdit);
+    m_fields->Watch(FCSBotEdit);
+    for (QCheckBox* b : {FCSLogCheckBox, FCSdBCheckBox})
+        connect(b, &QCheckBox::clicked, this, [this] {
+            if (m_updating || !Bound())
+                return;
+            ui::Guard([this] {
+                const CStoreLock lock(m_tran);
+                AcceptToolScreen(settingspages::pgFCSScreen);
+            });
+        });
+}
+
+void TSettingsForm::UpdateFCSScreen()
+{
+    const CScale& s = *m_settings->m_scale;
+    FCSLogCheckBox->setChecked(s.m_vlog);
+    FCSdBCheckBox->setEnabled(s.m_vlog);
+    FCSdBCheckBox->setChecked(s.m_vlog && s.m_db);
+    const screenaccept::SFreqAxes a = FftStoredAxes(s);
+    FCSTopEdit->setText(ui::toQ(sprintf3(screenaccept::ShownMagnitude(a, a.top), kAxisDigits)));
+    FCSBotEdit->setText(ui::toQ(sprintf3(screenaccept::ShownMagnitude(a, a.bottom), kAxisDigits)));
+}
+
+void TSettingsForm::AcceptFCSScreen()
+{
+    CScale& s = *m_settings->m_scale;
+    const toolaccept::SFcsAxis stored{s.m_vlog, s.m_db, s.m_top, s.m_bot};
+    toolaccept::SFcsAxis a;
+    AnsiString error;
+    if (!toolaccept::ReadFcs(ui::fromQ(FCSTopEdit->text()), ui::fromQ(FCSBotEdit->text()), FCSLogCheckBox->isChecked(),
+                             FCSdBCheckBox->isChecked(), stored, *m_engineDoc, a, error)) {
+        PageError(error);
+        return;
+    }
+    if (a.vlog != stored.vlog || a.db != stored.db || toolaccept::ValuesDiffer({a.top, a.bottom}, {stored.top, stored.bottom}))
+        s.PushScale(0);
+    s.m_vlog = a.vlog;
+    s.m_db = a.db;
+    s.m_top = a.top;
+    s.m_bot = a.bottom;
+    m_doc->Modified();
+    m_doc->DrawFCS();
+}
+
+// ---- the FFT -----------------------------------------------------------------------
+
+void TSettingsForm::CreateFFTScreen(QWidget* page, QGridLayout* grid, int& row)
+{
+    FFTLeftEdit = ui::NewNamed<QLineEdit>(page, "FFTLeftEdit");
+    FFTRightEdit = ui::NewNamed<QLineEdit>(page, "FFTRightEdit");
+    FFTHLogCheckBox = ui::NewNamed<QCheckBox>(page, "FFTHLogCheckBox", "Log");
+    FFTTopEdit = ui::NewNamed<QLineEdit>(page, "FFTTopEdit");
+    FFTBotEdit = ui::NewNamed<QLineEdit>(page, "FFTBotEdit");
+    FFTVLogCheckBox = ui::NewNamed<QCheckBox>(page, "FFTVLogCheckBox", "Log");
+    FFTdBCheckBox = ui::NewNamed<QCheckBox>(page, "FFTdBCheckBox", "dB");
+    const QStringList degrees = {"720", "540", "360", "180", "0", "-180", "-360", "-540", "-720"};
+    FFTPhaseTopComboBox = ui::NewList(page, "FFTPhaseTopComboBox", degrees);
+    FFTPhaseBotComboBox = ui::NewList(page, "FFTPhaseBotComboBox", degrees);
+    FFTPhaseComboBox = ui::NewList(page, "FFTPhaseComboBox", {"Off", "On", "Separate"});
+    const struct {
+        const char* caption;
+        QWidget* field;
+    } rows[] = {{"Left, Hz", FFTLeftEdit},         {"Right, Hz", FFTRightEdit},
+                {"Top", FFTTopEdit},               {"Bottom", FFTBotEdit},
+                {"Phase top", FFTPhaseTopComboBox}, {"Phase bottom", FFTPhaseBotComboBox},
+                {"Phase", FFTPhaseComboBox}};
+    for (const auto& r : rows) {
+        grid->addWidget(new QLabel(QString::fromLatin1(r.caption), page), row, 0);
+        grid->addWidget(r.field, row++, 1);
+        // Each axis's boxes under its own fields.
+        if (r.field == FFTRightEdit)
+            grid->addWidget(FFTHLogCheckBox, row++, 1);
+        if (r.field == FFTBotEdit) {
+            grid->addWidget(FFTVLogCheckBox, row, 1);
+            grid->addWidget(FFTdBCheckBox, row++, 1, Qt::AlignRight);
+        }
+    }
+    for (QLineEdit* e : {FFTLeftEdit, FFTRightEdit, FFTTopEdit, FFTBotEdit})
+        m_fields->Watch(e);
+    for (QComboBox* c : {FFTPhaseTopComboBox, FFTPhaseBotComboBox}) {
+        c->setEditable(true);
+        m_fields->Watch(c);
+    }
+    auto accept = [this] {
+        if (m_updating || !Bound())
+            return;
+        ui::Guard([this] {
+            const CStoreLock lock(m_tran);
+            AcceptToolScreen(settingspages::pgFFTScreen);
+        });
+    };
+    for (QCheckBox* b : {FFTHLogCheckBox, FFTVLogCheckBox, FFTdBCheckBox})
+        connect(b, &QCheckBox::clicked, this, accept);
+    for (QComboBox* c : {FFTPhaseTopComboBox, FFTPhaseBotComboBox, FFTPhaseComboBox})
+        connect(c, &QComboBox::activated, this, accept);
+}
+
+void TSettingsForm::UpdateFFTScreen()
+{
+    const screenaccept::SFreqAxes a = FftStoredAxes(*m_settings->m_scale);
+    FFTHLogCheckBox->setChecked(a.hlog);
+    FFTVLogCheckBox->setChecked(a.vlog);
+    FFTdBCheckBox->setEnabled(a.vlog);
+    FFTdBCheckBox->setChecked(a.vlog && a.db);
+    FFTLeftEdit->setText(ui::toQ(sprintf3(a.left, kAxisDigits)));
+    FFTRightEdit->setText(ui::toQ(sprintf3(a.right, kAxisDigits)));
+    FFTTopEdit->setText(ui::toQ(sprintf3(screenaccept::ShownMagnitude(a, a.top), kAxisDigits)));
+    FFTBotEdit->setText(ui::toQ(sprintf3(screenaccept::ShownMagnitude(a, a.bottom), kAxisDigits)));
+    FFTPhaseTopComboBox->setCurrentText(ui::toQ(sprintf3(a.phaseTop, kPhaseDigits)));
+    FFTPhaseBotComboBox->setCurrentText(ui::toQ(sprintf3(a.phaseBottom, kPhaseDigits)));
+    FFTPhaseComboBox->setCurrentIndex(std::clamp(m_doc->m_fftPhase, 0, 2));
+}
+
+void TSettingsForm::AcceptFFTScreen()
+{
+    screenaccept::SFreqTexts t;
+    t.left = ui::fromQ(FFTLeftEdit->text());
+    t.right = ui::fromQ(FFTRightEdit->text());
+    t.top = ui::fromQ(FFTTopEdit->text());
+    t.bottom = ui::fromQ(FFTBotEdit->text());
+    t.phaseTop = ui::fromQ(FFTPhaseTopComboBox->currentText());
+    t.phaseBottom = ui::fromQ(FFTPhaseBotComboBox->currentText());
+    t.hlog = FFTHLogCheckBox->isChecked();
+    t.vlog = FFTVLogCheckBox->isChecked();
+    t.db = FFTdBCheckBox->isChecked();
+    CScale& s = *m_settings->m_scale;
+    const screenaccept::SFreqAxes stored = FftStoredAxes(s);
+    screenaccept::SFreqAxes a;
+    AnsiString error;
+    if (!screenaccept::ReadFreqAxes(t, stored, *m_engineDoc, a, error)) {
+        PageError(error);
+        return;
+    }
+    m_doc->m_fftPhase = FFTPhaseComboBox->currentIndex();
+    if (screenaccept::AxesDiffer(a, stored))
+        s.PushScale(0);
+    s.m_hlog = a.hlog;
+    s.SetFreqHor(a.left, a.right);
+    s.m_vlog = a.vlog;
+    s.m_db = a.db;
+    s.SetFreqVert(a.top, a.bottom);
+    s.SetFreqPhase(a.phaseTop, a.phaseBottom);
+    m_doc->Modified();
+    m_doc->DrawFFT();
+}
