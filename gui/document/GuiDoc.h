@@ -391,6 +391,7 @@ public:
     void DrawFCS();
     void DrawDC();
     void DrawFFT();
+    void CalcToolWin(int kind, CWinSettings* settings);
     void CalcFFT();
     void CalcAH();
     void CalcPower();

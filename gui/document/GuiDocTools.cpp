@@ -358,26 +358,28 @@ void CGuiDoc::DrawFFT()
         m_tranGuiTran->DrawTran(true);
 }
 
+// The shown tool window of a kind computes over its interval as its mode
+// gives it now, then redraws.
+void CGuiDoc::CalcToolWin(int kind, CWinSettings* settings)
+{
+    if (!GetToolWinForm(kind))
+        return;
+    if (m_tranGuiTran && settings)
+        m_tranGuiTran->UpdateInterval(settings);
+    DocViews().ToolCalc(this, kind);
+    DrawToolWin(kind, settings, nullptr, true);
+}
+
 void CGuiDoc::CalcFFT()
 {
     m_toolCalls.Record("CalcFFT");
-    if (!GetToolWinForm(6))
-        return;
-    if (m_tranGuiTran && m_fftSettings)
-        m_tranGuiTran->UpdateInterval(m_fftSettings);
-    DocViews().ToolCalc(this, 6);
-    DrawToolWin(6, m_fftSettings, nullptr, true);
+    CalcToolWin(6, m_fftSettings);
 }
 
 void CGuiDoc::CalcAH()
 {
     m_toolCalls.Record("CalcAH");
-    if (!GetToolWinForm(5))
-        return;
-    if (m_tranGuiTran && m_ahSettings)
-        m_tranGuiTran->UpdateInterval(m_ahSettings);
-    DocViews().ToolCalc(this, 5);
-    DrawToolWin(5, m_ahSettings, nullptr, true);
+    CalcToolWin(5, m_ahSettings);
 }
 
 void CGuiDoc::CalcPower()
