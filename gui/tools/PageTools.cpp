@@ -664,3 +664,11 @@ void TSettingsForm::UpdateNyInterval()
 {
     UpdateToolInterval(m_nyInterval, settingspages::pgNy);
 }
+
+void TSettingsForm::InitCSList()
+{
+}
+
+void TSettingsForm::InitFCSList()
+{
+}

@@ -458,6 +458,10 @@ public:
     void AcceptAH();
     void AHAutoselectBtnClick();
     void UpdateAHInterval();
+    // The Y check lists of the histogram pages from the run views' table
+    // items; again whenever those items change.
+    void InitCSList();
+    void InitFCSList();
     void UpdateFFT();
     void AcceptFFT();
     void FFTTracesCheckBoxClick();
