@@ -59,12 +59,12 @@ void TSettingsForm::CreateFCSScreen(QWidget* page, QGridLayout* grid, int& row)
     FCSLogCheckBox = ui::NewNamed<QCheckBox>(page, "FCSLogCheckBox", "Log");
     FCSdBCheckBox = ui::NewNamed<QCheckBox>(page, "FCSdBCheckBox", "dB");
     grid->addWidget(new QLabel(QStringLiteral("Top"), page), row, 0);
-    grid->addWidget(FCSTopEdit, row, 1);
-    grid->addWidget(NewToolFitButton(page, settingspages::pgFCSScreen, taVert), row++, 2, 2, 1, Qt::AlignTop);
+    grid->addWidget(FCSTopEdit, row++, 1);
     grid->addWidget(new QLabel(QStringLiteral("Bottom"), page), row, 0);
     grid->addWidget(FCSBotEdit, row++, 1);
     grid->addWidget(FCSLogCheckBox, row, 0);
-    grid->addWidget(FCSdBCheckBox, row++, 1);
+    grid->addWidget(FCSdBCheckBox, row, 1);
+    grid->addWidget(NewToolFitButton(page, settingspages::pgFCSScreen, taVert), row++, 1, Qt::AlignRight);
     m_fields->Watch(FCSTopEdit);
     m_fields->Watch(FCSBotEdit);
     for (QCheckBox* b : {FCSLogCheckBox, FCSdBCheckBox})
@@ -126,7 +126,7 @@ void TSettingsForm::CreateFFTScreen(QWidget* page, QGridLayout* grid, int& row)
     FFTPhaseBotComboBox = ui::NewList(page, "FFTPhaseBotComboBox", degrees);
     FFTPhaseComboBox = ui::NewList(page, "FFTPhaseComboBox", {"Off", "On", "Separate"});
     // Each axis in its group (the layouts take the fields over), its boxes
-    // under its fields and its fit beside them.
+    // and its fit under its fields.
     const auto axisGroup = [&](const char* name, const char* caption, QWidget* first, QWidget* second,
                                const char* firstCaption, const char* secondCaption) {
         auto* group = ui::NewNamed<QGroupBox>(page, name, caption);
@@ -141,12 +141,12 @@ void TSettingsForm::CreateFFTScreen(QWidget* page, QGridLayout* grid, int& row)
         return g;
     };
     QGridLayout* hg = axisGroup("FFTHorGroupBox", " Horizontal  ", FFTLeftEdit, FFTRightEdit, "Left, Hz", "Right, Hz");
-    hg->addWidget(FFTHLogCheckBox, 2, 1);
-    hg->addWidget(NewToolFitButton(hg->parentWidget(), settingspages::pgFFTScreen, taHor), 0, 2, 3, 1, Qt::AlignTop);
+    hg->addWidget(FFTHLogCheckBox, 2, 0);
+    hg->addWidget(NewToolFitButton(hg->parentWidget(), settingspages::pgFFTScreen, taHor), 2, 1, Qt::AlignRight);
     QGridLayout* vg = axisGroup("FFTVertGroupBox", " Vertical  ", FFTTopEdit, FFTBotEdit, "Top", "Bottom");
-    vg->addWidget(FFTVLogCheckBox, 2, 1);
-    vg->addWidget(FFTdBCheckBox, 2, 1, Qt::AlignRight);
-    vg->addWidget(NewToolFitButton(vg->parentWidget(), settingspages::pgFFTScreen, taVert), 0, 2, 3, 1, Qt::AlignTop);
+    vg->addWidget(FFTVLogCheckBox, 2, 0);
+    vg->addWidget(FFTdBCheckBox, 2, 1);
+    vg->addWidget(NewToolFitButton(vg->parentWidget(), settingspages::pgFFTScreen, taVert), 2, 1, Qt::AlignRight);
     QGridLayout* pg =
         axisGroup("FFTPhaseGroupBox", " Phase :", FFTPhaseTopComboBox, FFTPhaseBotComboBox, "Top", "Bottom");
     pg->addWidget(FFTPhaseComboBox, 2, 1);
