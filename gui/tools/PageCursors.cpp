@@ -68,7 +68,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::MouseButtonPress)
+        // A disabled field still passes its presses through its filters.
+        const auto* field = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::MouseButtonPress && field && field->isEnabled())
             m_press(watched);
         return false;
     }

@@ -159,22 +159,26 @@ TEST(PageCursors, PressOnTheInactiveCursorFieldMakesItsCursorActive)
         const auto press = [](QLineEdit* e) {
             QTest::mouseClick(e, Qt::LeftButton, Qt::NoModifier, QPoint(6, e->height() / 2));
         };
+        enum EState { sFree, sScript, sDisabled };
         struct Case {
             QLineEdit* field;
-            bool script;
+            EState state;
             bool firstActive;  // afterwards
         } cases[] = {
-            {right, true, true},  // nothing while a script runs
-            {right, false, false},
-            {right, false, false},  // already active: nothing
-            {left, false, true},
+            {right, sScript, true},    // nothing while a script runs
+            {right, sDisabled, true},  // nor while the panel is disabled
+            {right, sFree, false},
+            {right, sFree, false},  // already active: nothing
+            {left, sFree, true},
         };
         for (const Case& c : cases) {
-            SCOPED_TRACE((c.field == right ? "right" : "left") + std::string(c.script ? " script" : ""));
+            SCOPED_TRACE((c.field == right ? "right " : "left ") + std::to_string(c.state));
             {
                 guitest::Keep<bool> keep(m_script_running);
-                m_script_running = c.script;
+                m_script_running = c.state == sScript;
+                SettingsForm->SetDisabled(c.state == sDisabled);
                 press(c.field);
+                SettingsForm->SetDisabled(false);
             }
             EXPECT_EQ(t->m_cursor1->m_active, c.firstActive);
             EXPECT_EQ(t->m_cursor2->m_active, !c.firstActive);
