@@ -598,6 +598,7 @@ void TSettingsForm::SetDisabled(bool disabled)
     for (QWidget* w : {static_cast<QWidget*>(SettingsToolBar), LeftPanel, RightPanel,
                        static_cast<QWidget*>(TracesCheckListBox)})
         w->setEnabled(!disabled);
+    UpdateVSWRButtons();
     SetCaption();
 }
 

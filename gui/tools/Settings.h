@@ -420,6 +420,9 @@ public:
     void UpdateAWList();
     void SetCursors(bool show) override;
     void AcceptCursors();
+    // A press on the left or right cursor field makes its cursor the
+    // active one.
+    void CursorsEditMouseDown(bool right);
     // A cursor move by its tag: with doIt false only whether it can run.
     bool TranCursMove(bool doIt, int tag);
     void UpdateCursorMoves();
@@ -478,6 +481,13 @@ public:
     void UpdateNyInterval();
     // The tool screen pages by page number; false for another page.
     SToolScreen* ToolScreen(int page) const;
+    // The axis a tool screen field belongs to and a fit button fits.
+    enum EToolAxis { taNone, taHor, taVert };
+    // A page's "Fit the screen" button for one axis of its tool window.
+    QToolButton* NewToolFitButton(QWidget* parent, int page, EToolAxis axis);
+    // That axis of the document's tool window of the page's kind fitted,
+    // when the window is open, and the page filled again.
+    void ToolScreenFit(int page, EToolAxis axis);
     void UpdateToolScreen(int page);
     void AcceptToolScreen(int page);
     void CreateSmithScreen(QWidget* page, QGridLayout* grid, int& row);
@@ -485,6 +495,9 @@ public:
     // The VSWR fields checked: the centre pair into re and im.
     bool ReadSmithScreen(double& re, double& im, AnsiString& error);
     void StoreSmithScreen(double re, double im);
+    // The VSWR buttons' enabled state: none while a script runs, the two
+    // centre modes only while the circles are shown.
+    void UpdateVSWRButtons();
     void VSWRShowClick();
     void VSWRCenterClick(bool byClick);
     void VSWRListBtnClick();
