@@ -186,10 +186,14 @@ TEST(PageTable, IntervalModesAndSelection)
             EXPECT_NEAR(data->m_vars[mvMin], c.left, kTol);
             EXPECT_NEAR(data->m_vars[mvMax], c.right, kTol);
         }
-        // The run view moves a cursor: the fields follow.
+        // The run view moves the active cursor: the fields and the table
+        // cursor field follow.
+        t->m_cursor1->m_active = true;
+        t->m_cursor2->m_active = false;
         t->m_cursor1->m_pos = 0.2;
         t->CursorsChanged(1);
         EXPECT_EQ(left->text().toStdString(), sprintf3(0.2, 8).str());
+        EXPECT_EQ(SettingsForm->TableCursorEdit->text().toStdString(), sprintf3(0.2, 12).str());
 
         pagetable_test::ChooseInterval("Selection");
         EXPECT_EQ(w->m_interval, 3);
