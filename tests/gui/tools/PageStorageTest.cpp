@@ -18,6 +18,7 @@
 #include <QToolButton>
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -119,8 +120,12 @@ TEST(PageStorage, ShowAllAndTimeShift)
         ASSERT_TRUE(shift->isVisibleTo(SettingsForm));
         const bool was = store->m_storageShift;
         EXPECT_EQ(shift->isChecked(), was);
+        doc.m_toolCalls.Clear();
         pagestorage_test::Click(shift);
         EXPECT_EQ(store->m_storageShift, !was);
+        using Calls = std::vector<std::string>;
+        EXPECT_EQ(doc.m_toolCalls.Calls(), (Calls{"DrawXY true", "DrawAH true", "DrawCS", "DrawFFT", "DrawED true"}))
+            << "the tools that show stored runs";
         pagestorage_test::Click(shift);
         EXPECT_EQ(store->m_storageShift, was);
 
