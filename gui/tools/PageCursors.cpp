@@ -179,6 +179,7 @@ void TSettingsForm::UpdateCursorMoves()
 void TSettingsForm::UpdateCursors()
 {
     const CStoreLock lock(m_tran);
+    UpdateTableCursorEdit();
     if (!PageRefresh("UpdateCursors", settingspages::pgCursors) || !m_guiTran)
         return;
     const bool wasUpdating = m_updating;

@@ -744,11 +744,6 @@ void TSettingsForm::AcceptActive()
     }
 }
 
-void TSettingsForm::UpdateTableInterval()
-{
-    m_calls.Record("UpdateTableInterval");
-}
-
 void TSettingsForm::UpdateXY()
 {
     m_calls.Record("UpdateXY");

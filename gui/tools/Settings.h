@@ -18,6 +18,7 @@
 class CDoc;
 class CGuiDoc;
 class CScale;
+class CTableItem;
 class CTrace;
 class CTraces;
 class CTran;
@@ -318,9 +319,15 @@ public:
     QListWidget* VarListBox;
     QCheckBox* CheckTableAllCheckBox;
     QToolBar* TableToolBar;
+    QToolButton* TranDataTablePlusBtn;
+    QToolButton* TranDataTableMinusBtn;
     QToolButton* TranDataTableUpBtn;
     QToolButton* TranDataTableDownBtn;
     QToolButton* TranDataTableResetBtn;
+    QLabel* FixedCursorLabel;
+    QLineEdit* TableCursorEdit;
+    // The window's data interval of the table.
+    SToolInterval m_tableInterval;
     // The storage page (PageStorage.cpp).
     QButtonGroup* StorageDisplayGroup;
     QToolBar* StorageToolBar;
@@ -331,7 +338,9 @@ public:
     QToolButton* StorageUpBtn;
     QToolButton* StorageDownBtn;
     QCheckBox* StoreLastCheckBox;
+    QCheckBox* UseStorageShiftCheckBox;
     QListWidget* StorageListBox;
+    QCheckBox* CheckStorageAllCheckBox;
     // The tool screen pages (PageToolsScreen.cpp), one table each.
     struct SToolScreen;
     std::vector<std::shared_ptr<SToolScreen>> m_toolScreens;
@@ -435,12 +444,27 @@ public:
     // Table commands: with doIt false only whether they can run.
     bool TableUpDown(bool doIt, int dir);
     bool TableReset(bool doIt);
+    bool TablePlus(bool doIt);
+    bool TableMinus(bool doIt);
     void UpdateTableButtons();
+    // The selected column when it is a table cursor (its row into index),
+    // else null.
+    CTableItem* GetSelectedCursorVar(int* index);
+    void VarListBoxClick();
+    // Enter in the table cursor field: the selected cursor column moves.
+    void TableCursorEditKeyPress();
+    // The table cursor field shows the active graph cursor's position.
+    void UpdateTableCursorEdit();
     void AcceptStorage();
     void StorageListBoxClick();
     void StorageListBoxClickCheck(QListWidgetItem* item);
     bool MoveStorage(bool doIt, int dir);
     void UpdateStorageButtons();
+    void UpdateStorageAllChecked();
+    void CheckStorageAllCheckBoxClick();
+    void UseStorageShiftCheckBoxClick();
+    // The run's tool windows that show stored runs, redrawn.
+    void UpdateStorageTools();
 
     // ---- the analysis pages --------------------------------------------------------
     void AcceptTran();
@@ -601,6 +625,13 @@ protected:
 private:
     std::vector<QWidget*> m_pages;
     bool Bound() const { return m_settings != nullptr; }
+    // Bound, and neither a script nor an analysis runs: the run's lists may change.
+    bool RunIdle() const;
+    // A list's "Check all" box from its check marks: none, some or all.
+    void SetCheckAllBox(QCheckBox* box, const QListWidget* list);
+    // Every entry checked or unchecked as the list's "Check all" box was
+    // clicked; answers which.
+    bool CheckAllEntries(const QCheckBox* box, QListWidget* list);
     bool RowsInStep() const;
     bool SyncRows();
     void Unbind();
