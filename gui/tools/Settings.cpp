@@ -32,6 +32,8 @@
 #include "xml.h"
 #include "globals.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -397,6 +399,11 @@ TSettingsForm::TSettingsForm(QWidget* parent)
     CreateCursorsPage();
     CreateTablePage();
     CreateStoragePage();
+    // Wide enough for the longest check box caption in this font.
+    int widest = 0;
+    for (const QCheckBox* box : LeftPanel->findChildren<QCheckBox*>())
+        widest = std::max(widest, box->sizeHint().width());
+    LeftPanel->setFixedWidth(std::max(240, widest + 36));
     m_updating = true;
     CreateSettings(nullptr);
     m_updating = false;
