@@ -477,6 +477,10 @@ void TSettingsForm::InitSettings(CGuiDoc* doc, CWinSettings* settings, QWidget* 
         m_scale = bound->m_scale;
         if (bound->m_kind == 9)
             UpdateACSource();
+        if (bound->m_kind == 7)
+            InitCSList();
+        if (bound->m_kind == 13)
+            InitFCSList();
     }
     SetCaption();
     CreateCmpList();
@@ -691,7 +695,10 @@ void TSettingsForm::UpdateActive()
     case pgStorage: UpdateStorage(); break;
     case pgAdd: break;
     case pgDC: UpdateDC(); break;
+    case pgXY: UpdateXY(); break;
     case pgAH: UpdateAH(); break;
+    case pgCS: UpdateCS(); break;
+    case pgFCS: UpdateFCS(); break;
     case pgFFT: UpdateFFT(); break;
     case pgED: UpdateED(); break;
     case pgSmith: UpdateSmith(); break;
@@ -729,7 +736,10 @@ void TSettingsForm::AcceptActive()
     case pgTable: AcceptTable(); break;
     case pgStorage: AcceptStorage(); break;
     case pgDC: AcceptDC(); break;
+    case pgXY: AcceptXY(); break;
     case pgAH: AcceptAH(); break;
+    case pgCS: AcceptCS(); break;
+    case pgFCS: AcceptFCS(); break;
     case pgFFT: AcceptFFT(); break;
     case pgED: AcceptED(); break;
     case pgSmith: AcceptSmith(); break;
@@ -746,11 +756,6 @@ void TSettingsForm::AcceptActive()
 void TSettingsForm::UpdateTableInterval()
 {
     m_calls.Record("UpdateTableInterval");
-}
-
-void TSettingsForm::UpdateXY()
-{
-    m_calls.Record("UpdateXY");
 }
 
 
@@ -809,6 +814,7 @@ void TSettingsForm::CreateTraceList()
             }
         }
     }
+    UpdateFFTTraceNames();
     if (!Bound())
         return;
     SetTraceCheckList();
@@ -1008,9 +1014,12 @@ void TSettingsForm::UpdateTraceNames()
     m_calls.Record("UpdateTraceNames");
     if (!RowsInStep())
         return;
-    const QSignalBlocker block(TracesCheckListBox);
-    for (int i = 0; i < m_traces->GetSize(); ++i)
-        TracesCheckListBox->item(i)->setText(ui::toQ(m_traces->At(i)->GetTraceName()));
+    {
+        const QSignalBlocker block(TracesCheckListBox);
+        for (int i = 0; i < m_traces->GetSize(); ++i)
+            TracesCheckListBox->item(i)->setText(ui::toQ(m_traces->At(i)->GetTraceName()));
+    }
+    UpdateFFTTraceNames();
 }
 
 void TSettingsForm::CheckAllTracesCheckBoxClick()
