@@ -112,6 +112,24 @@ TEST(PageToolsLists, TheXYListChoosesTheXTraceAndRedrawsTheDiagram)
         EXPECT_FALSE(rows->item(1)->flags() & Qt::ItemIsUserCheckable);
         EXPECT_TRUE(rows->item(0)->flags() & Qt::ItemIsUserCheckable);
         EXPECT_EQ(x->currentIndex(), 1);
+
+        // A refused interval leaves the X trace as it was.
+        {
+            guitest::ModalRecorder boxes;
+            doc.m_xySettings->m_interval = 3;
+            doc.m_xySettings->m_left = 0;
+            doc.m_xySettings->m_right = 1;
+            SettingsForm->UpdateActive();
+            SettingsForm->m_xyInterval.left->setText(QStringLiteral("5"));
+            // One step down, to "C"; the page's fill puts the stored ends back.
+            QTest::keyClick(x, Qt::Key_Down);
+            QApplication::processEvents();
+            EXPECT_EQ(SettingsForm->m_xyInterval.left->text().toStdString(), "0");
+            EXPECT_EQ(guitest::BoxTexts(boxes), "Left > Right|");
+        }
+        EXPECT_TRUE(t[1]->m_xy);
+        EXPECT_FALSE(t[2]->m_xy);
+        EXPECT_EQ(x->currentText().toStdString(), "B");
         Unbind();
     });
 }
