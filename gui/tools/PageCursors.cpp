@@ -20,12 +20,16 @@
 #include "globals.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -53,6 +57,28 @@ const SCursorMove kCursorMoves[kCursorMoveCount] = {
     {"TranCursData", "Data", QStyle::SP_FileIcon, true, false},
 };
 
+// Tells the page of a press on a cursor field before the field takes it, so
+// that the field still gets the focus and the caret.
+class CCursorFieldPress : public QObject {
+public:
+    CCursorFieldPress(QObject* parent, std::function<void(QObject*)> press) : QObject(parent), m_press(std::move(press))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // A disabled field still passes its presses through its filters.
+        const auto* field = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::MouseButtonPress && field && field->isEnabled())
+            m_press(watched);
+        return false;
+    }
+
+private:
+    std::function<void(QObject*)> m_press;
+};
+
 void PaintCursorField(QLineEdit* e, const QColor& colour, bool readOnly)
 {
     QPalette p = e->palette();
@@ -72,6 +98,11 @@ void TSettingsForm::CreateCursorsPage()
     CursorsIntervalEdit = ui::NewNamed<QLineEdit>(page, "CursorsIntervalEdit");
     for (QLineEdit* e : {CursorsLeftEdit, CursorsRightEdit, CursorsIntervalEdit})
         m_fields->Watch(e);
+    auto* press = new CCursorFieldPress(this, [this](QObject* field) {
+        ui::Guard([this, field] { CursorsEditMouseDown(field == CursorsRightEdit); });
+    });
+    CursorsLeftEdit->installEventFilter(press);
+    CursorsRightEdit->installEventFilter(press);
     CursorsShowCheckBox = ui::NewNamed<QCheckBox>(page, "CursorsShowCheckBox", "Show cursors");
     CursorsLockedCheckBox = ui::NewNamed<QCheckBox>(page, "CursorsLockedCheckBox", "Lock position");
     CursorsIntervalCheckBox = ui::NewNamed<QCheckBox>(page, "CursorsIntervalCheckBox", "Lock interval");
@@ -148,6 +179,7 @@ void TSettingsForm::UpdateCursorMoves()
 void TSettingsForm::UpdateCursors()
 {
     const CStoreLock lock(m_tran);
+    UpdateTableCursorEdit();
     if (!PageRefresh("UpdateCursors", settingspages::pgCursors) || !m_guiTran)
         return;
     const bool wasUpdating = m_updating;
@@ -174,6 +206,23 @@ void TSettingsForm::UpdateCursors()
     UpdateCursorMoves();
     m_updating = wasUpdating;
     PageFilled();
+}
+
+void TSettingsForm::CursorsEditMouseDown(bool right)
+{
+    if (!Bound() || !m_guiTran || IsScriptRunning())
+        return;
+    CGuiTran* t = m_guiTran;
+    {
+        const CStoreLock lock(m_tran);
+        if ((right ? t->m_cursor2 : t->m_cursor1)->m_active)
+            return;
+        t->m_cursor1->m_active = !t->m_cursor1->m_active;
+        t->m_cursor2->m_active = !t->m_cursor2->m_active;
+    }
+    UpdateCursors();
+    t->DrawTran(true);
+    t->CursorsChanged(1);
 }
 
 void TSettingsForm::AcceptCursors()

@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStringList>
@@ -62,7 +63,8 @@ void TSettingsForm::CreateFCSScreen(QWidget* page, QGridLayout* grid, int& row)
     grid->addWidget(new QLabel(QStringLiteral("Bottom"), page), row, 0);
     grid->addWidget(FCSBotEdit, row++, 1);
     grid->addWidget(FCSLogCheckBox, row, 0);
-    grid->addWidget(FCSdBCheckBox, row++, 1);
+    grid->addWidget(FCSdBCheckBox, row, 1);
+    grid->addWidget(NewToolFitButton(page, settingspages::pgFCSScreen, taVert), row++, 1, Qt::AlignRight);
     m_fields->Watch(FCSTopEdit);
     m_fields->Watch(FCSBotEdit);
     for (QCheckBox* b : {FCSLogCheckBox, FCSdBCheckBox})
@@ -123,24 +125,31 @@ void TSettingsForm::CreateFFTScreen(QWidget* page, QGridLayout* grid, int& row)
     FFTPhaseTopComboBox = ui::NewList(page, "FFTPhaseTopComboBox", degrees);
     FFTPhaseBotComboBox = ui::NewList(page, "FFTPhaseBotComboBox", degrees);
     FFTPhaseComboBox = ui::NewList(page, "FFTPhaseComboBox", {"Off", "On", "Separate"});
-    const struct {
-        const char* caption;
-        QWidget* field;
-    } rows[] = {{"Left, Hz", FFTLeftEdit},         {"Right, Hz", FFTRightEdit},
-                {"Top", FFTTopEdit},               {"Bottom", FFTBotEdit},
-                {"Phase top", FFTPhaseTopComboBox}, {"Phase bottom", FFTPhaseBotComboBox},
-                {"Phase", FFTPhaseComboBox}};
-    for (const auto& r : rows) {
-        grid->addWidget(new QLabel(QString::fromLatin1(r.caption), page), row, 0);
-        grid->addWidget(r.field, row++, 1);
-        // Each axis's boxes under its own fields.
-        if (r.field == FFTRightEdit)
-            grid->addWidget(FFTHLogCheckBox, row++, 1);
-        if (r.field == FFTBotEdit) {
-            grid->addWidget(FFTVLogCheckBox, row, 1);
-            grid->addWidget(FFTdBCheckBox, row++, 1, Qt::AlignRight);
-        }
-    }
+    // Each axis in its group (the layouts take the fields over), its boxes
+    // and its fit under its fields.
+    const auto axisGroup = [&](const char* name, const char* caption, QWidget* first, QWidget* second,
+                               const char* firstCaption, const char* secondCaption) {
+        auto* group = ui::NewNamed<QGroupBox>(page, name, caption);
+        auto* g = new QGridLayout(group);
+        g->setContentsMargins(6, 2, 6, 2);
+        g->setVerticalSpacing(2);
+        g->addWidget(new QLabel(QString::fromLatin1(firstCaption), group), 0, 0);
+        g->addWidget(first, 0, 1);
+        g->addWidget(new QLabel(QString::fromLatin1(secondCaption), group), 1, 0);
+        g->addWidget(second, 1, 1);
+        grid->addWidget(group, row++, 0, 1, 2);
+        return g;
+    };
+    QGridLayout* hg = axisGroup("FFTHorGroupBox", " Horizontal  ", FFTLeftEdit, FFTRightEdit, "Left, Hz", "Right, Hz");
+    hg->addWidget(FFTHLogCheckBox, 2, 0);
+    hg->addWidget(NewToolFitButton(hg->parentWidget(), settingspages::pgFFTScreen, taHor), 2, 1, Qt::AlignRight);
+    QGridLayout* vg = axisGroup("FFTVertGroupBox", " Vertical  ", FFTTopEdit, FFTBotEdit, "Top", "Bottom");
+    vg->addWidget(FFTVLogCheckBox, 2, 0);
+    vg->addWidget(FFTdBCheckBox, 2, 1);
+    vg->addWidget(NewToolFitButton(vg->parentWidget(), settingspages::pgFFTScreen, taVert), 2, 1, Qt::AlignRight);
+    QGridLayout* pg =
+        axisGroup("FFTPhaseGroupBox", " Phase :", FFTPhaseTopComboBox, FFTPhaseBotComboBox, "Top", "Bottom");
+    pg->addWidget(FFTPhaseComboBox, 2, 1);
     for (QLineEdit* e : {FFTLeftEdit, FFTRightEdit, FFTTopEdit, FFTBotEdit})
         m_fields->Watch(e);
     for (QComboBox* c : {FFTPhaseTopComboBox, FFTPhaseBotComboBox}) {

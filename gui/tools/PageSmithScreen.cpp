@@ -14,6 +14,7 @@
 #include "StoreLock.h"
 #include "ToolAccept.h"
 #include "ToolWin.h"
+#include "Utils.h"
 #include "globals.h"
 
 #include <QComboBox>
@@ -112,10 +113,21 @@ void TSettingsForm::UpdateSmithScreen()
     SmithFieldEditable(VSWRReEdit, typed);
     SmithFieldEditable(VSWRImEdit, typed);
     VSWRShowBtn->setChecked(shown);
-    VSWRClickBtn->setEnabled(shown);
-    VSWREditBtn->setEnabled(shown);
     VSWRClickBtn->setChecked(m_doc->m_smithCenter);
     VSWREditBtn->setChecked(!m_doc->m_smithCenter);
+    UpdateVSWRButtons();
+}
+
+void TSettingsForm::UpdateVSWRButtons()
+{
+    if (!VSWRShowBtn)
+        return;
+    // A script drives the chart itself; the circles' centre needs them shown.
+    const bool free = !IsScriptRunning();
+    const bool shown = m_doc && m_doc->m_smithShowVswr;
+    VSWRShowBtn->setEnabled(free);
+    VSWRClickBtn->setEnabled(free && shown);
+    VSWREditBtn->setEnabled(free && shown);
 }
 
 bool TSettingsForm::ReadSmithScreen(double& re, double& im, AnsiString& error)
@@ -144,7 +156,7 @@ void TSettingsForm::StoreSmithScreen(double re, double im)
 
 void TSettingsForm::VSWRShowClick()
 {
-    if (!Bound())
+    if (!Bound() || IsScriptRunning())
         return;
     m_doc->m_smithShowVswr = !m_doc->m_smithShowVswr;
     if (!m_updating) {
@@ -156,7 +168,7 @@ void TSettingsForm::VSWRShowClick()
 
 void TSettingsForm::VSWRCenterClick(bool byClick)
 {
-    if (!Bound())
+    if (!Bound() || IsScriptRunning() || !m_doc->m_smithShowVswr)
         return;
     m_doc->m_smithCenter = byClick;
     if (!m_updating) {

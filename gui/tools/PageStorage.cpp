@@ -57,12 +57,19 @@ void TSettingsForm::CreateStoragePage()
     StorageDownBtn =
         tool("StorageDownBtn", QStyle::SP_ArrowDown, "Move selected down", [this](bool d) { return MoveStorage(d, 1); });
     StoreLastCheckBox = ui::NewNamed<QCheckBox>(page, "StoreLastCheckBox", "Store last Run");
+    UseStorageShiftCheckBox = ui::NewNamed<QCheckBox>(page, "UseStorageShiftCheckBox", "Use time shift (Scope)");
     StorageListBox = ui::NewNamed<QListWidget>(page, "StorageListBox");
+    CheckStorageAllCheckBox = ui::NewNamed<QCheckBox>(page, "CheckStorageAllCheckBox", "Show");
+    CheckStorageAllCheckBox->setToolTip(QStringLiteral("Show on the graph and in the table"));
+    CheckStorageAllCheckBox->setTristate(true);
+    CheckStorageAllCheckBox->setEnabled(false);
     auto* l = new QVBoxLayout(page);
     l->addWidget(display);
     l->addWidget(StorageToolBar);
     l->addWidget(StoreLastCheckBox);
+    l->addWidget(UseStorageShiftCheckBox);
     l->addWidget(StorageListBox, 1);
+    l->addWidget(CheckStorageAllCheckBox);
     auto accept = [this] {
         if (m_updating || !Bound())
             return;
@@ -79,16 +86,25 @@ void TSettingsForm::CreateStoragePage()
     });
     connect(StorageListBox, &QListWidget::itemChanged, this,
             [this](QListWidgetItem* item) { ui::Guard([this, item] { StorageListBoxClickCheck(item); }); });
+    connect(CheckStorageAllCheckBox, &QCheckBox::clicked, this,
+            [this] { ui::Guard([this] { CheckStorageAllCheckBoxClick(); }); });
+    connect(UseStorageShiftCheckBox, &QCheckBox::clicked, this,
+            [this] { ui::Guard([this] { UseStorageShiftCheckBoxClick(); }); });
 }
 
 void TSettingsForm::UpdateStorage()
 {
     const CStoreLock lock(m_tran);
-    if (!PageRefresh("UpdateStorage", settingspages::pgStorage) || !m_guiTran)
+    if (!PageRefresh("UpdateStorage", settingspages::pgStorage) || !m_guiTran) {
+        if (!Bound())
+            UpdateStorageAllChecked();
         return;
+    }
     const bool wasUpdating = m_updating;
     m_updating = true;
     StoreLastCheckBox->setChecked(m_guiTran->m_storeLast);
+    UseStorageShiftCheckBox->setVisible(m_guiTran->m_isTran);
+    UseStorageShiftCheckBox->setChecked(m_guiTran->m_isTran && m_tran->m_storageShift);
     if (QAbstractButton* b = StorageDisplayGroup->button(m_guiTran->m_storageMode))
         b->setChecked(true);
     StorageListBox->clear();
@@ -101,7 +117,59 @@ void TSettingsForm::UpdateStorage()
             StorageListBox->setCurrentRow(i);
     }
     m_updating = wasUpdating;
+    UpdateStorageAllChecked();
     UpdateStorageButtons();
+}
+
+void TSettingsForm::UpdateStorageAllChecked()
+{
+    SetCheckAllBox(CheckStorageAllCheckBox, StorageListBox);
+}
+
+void TSettingsForm::CheckStorageAllCheckBoxClick()
+{
+    if (m_updating || !Bound() || !m_guiTran)
+        return;
+    const bool on = CheckAllEntries(CheckStorageAllCheckBox, StorageListBox);
+    {
+        const CStoreLock lock(m_tran);
+        for (int i = 0; i < m_tran->GetStorageSize() && i < StorageListBox->count(); ++i)
+            m_tran->GetStorageAt(i)->shown = on;
+        UpdateStorageAllChecked();
+        m_doc->NewTrace(m_guiTran->m_isTran);
+    }
+    UpdateStorageAllChecked();
+}
+
+void TSettingsForm::UseStorageShiftCheckBoxClick()
+{
+    if (m_updating || !Bound() || !m_guiTran || !m_guiTran->m_isTran)
+        return;
+    {
+        const CStoreLock lock(m_tran);
+        m_tran->m_storageShift = UseStorageShiftCheckBox->isChecked();
+        m_guiTran->InitTable();
+    }
+    UpdateStorageTools();
+    // The stored runs move on the graph too.
+    m_guiTran->DrawTran(true);
+}
+
+void TSettingsForm::UpdateStorageTools()
+{
+    if (!m_doc || !m_guiTran)
+        return;
+    if (m_guiTran->m_isTran) {
+        m_doc->DrawXY(true);
+        m_doc->DrawAH(true);
+        m_doc->DrawCS();
+        m_doc->DrawFFT();
+        m_doc->DrawED(true);
+    } else {
+        m_doc->DrawFCS();
+        m_doc->DrawSmith(true);
+        m_doc->DrawNy(true);
+    }
 }
 
 void TSettingsForm::UpdateStorageButtons()
@@ -121,6 +189,8 @@ void TSettingsForm::AcceptStorage()
     if (!Bound() || m_updating || !m_guiTran)
         return;
     m_guiTran->m_storeLast = StoreLastCheckBox->isChecked();
+    if (m_guiTran->m_isTran)
+        m_tran->m_storageShift = UseStorageShiftCheckBox->isChecked();
     if (StorageDisplayGroup->checkedId() >= 0)
         m_guiTran->m_storageMode = StorageDisplayGroup->checkedId();
     m_doc->NewTrace(m_guiTran->m_isTran);
@@ -156,11 +226,12 @@ void TSettingsForm::StorageListBoxClickCheck(QListWidgetItem* item)
         s->shown = item->checkState() == Qt::Checked;
         m_doc->NewTrace(m_guiTran->m_isTran);
     }
+    UpdateStorageAllChecked();
 }
 
 bool TSettingsForm::MoveStorage(bool doIt, int dir)
 {
-    if (!Bound() || !m_guiTran || IsScriptRunning() || m_doc->IsSimRunning(-1))
+    if (!RunIdle())
         return false;
     const int row = StorageListBox->currentRow();
     const int other = row + dir;
@@ -177,5 +248,6 @@ bool TSettingsForm::MoveStorage(bool doIt, int dir)
     UpdateStorage();
     m_guiTran->DrawTran(true);
     m_guiTran->InitTable();
+    UpdateStorageTools();
     return true;
 }

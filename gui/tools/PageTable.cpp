@@ -5,6 +5,7 @@
 
 #include "Controls.h"
 #include "Data.h"
+#include "Doc.h"
 #include "FreqWin.h"
 #include "Guard.h"
 #include "GuiDoc.h"
@@ -19,6 +20,7 @@
 #include "Trace.h"
 #include "Traces.h"
 #include "TranAccept.h"
+#include "TranCurs.h"
 #include "TranWin.h"
 #include "Utils.h"
 #include "WinSettings.h"
@@ -27,12 +29,19 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -43,6 +52,43 @@ QString TableEntryText(const CTableItem* item)
         text += QStringLiteral(" = ") + ui::toQ(sprintf3(item->m_at, 6));
     return text;
 }
+
+void AddTableEntry(QListWidget* list, const CTableItem* item)
+{
+    auto* entry = new QListWidgetItem(TableEntryText(item), list);
+    entry->setFlags(entry->flags() | Qt::ItemIsUserCheckable);
+    entry->setCheckState(item->m_enabled ? Qt::Checked : Qt::Unchecked);
+}
+
+// The table cursor field's value; false after the refusal's text.
+bool ReadTableCursor(const QLineEdit* edit, CDoc& doc, double& at, AnsiString& error)
+{
+    std::vector<double> v;
+    if (!toolaccept::ReadAll({ui::fromQ(edit->text())}, doc, v, error))
+        return false;
+    at = v[0];
+    return true;
+}
+
+// Enter is the field's own command and goes no further.
+class CEnterEdit : public QLineEdit {
+public:
+    CEnterEdit(QWidget* parent, std::function<void()> enter) : QLineEdit(parent), m_enter(std::move(enter)) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            event->accept();
+            ui::Guard(m_enter);
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+    }
+
+private:
+    std::function<void()> m_enter;
+};
 
 }  // namespace
 
@@ -67,33 +113,51 @@ void TSettingsForm::CreateTablePage()
         });
         return b;
     };
+    TranDataTablePlusBtn = tool("TranDataTablePlus", QStyle::SP_FileDialogNewFolder, "Add table cursor",
+                                [this](bool d) { return TablePlus(d); });
+    TranDataTableMinusBtn = tool("TranDataTableMinus", QStyle::SP_DialogDiscardButton, "Remove table cursor",
+                                 [this](bool d) { return TableMinus(d); });
     TranDataTableUpBtn = tool("TranDataTableUp", QStyle::SP_ArrowUp, "Move selected up", [this](bool d) { return TableUpDown(d, -1); });
     TranDataTableDownBtn =
         tool("TranDataTableDown", QStyle::SP_ArrowDown, "Move selected down", [this](bool d) { return TableUpDown(d, 1); });
     TranDataTableResetBtn =
         tool("TranDataTableReset", QStyle::SP_BrowserReload, "Reset to default", [this](bool d) { return TableReset(d); });
+    FixedCursorLabel = ui::NewNamed<QLabel>(page, "FixedCursorLabel", "Table cursor, s");
+    TableCursorEdit = new CEnterEdit(page, [this] { TableCursorEditKeyPress(); });
+    TableCursorEdit->setObjectName(QStringLiteral("TableCursorEdit"));
+    TableCursorEdit->setText(QStringLiteral("0"));
+    auto click = [this] {
+        if (m_updating || !Bound())
+            return;
+        ui::Guard([this] {
+            {
+                const CStoreLock lock(m_tran);
+                AcceptTable();
+            }
+            if (m_guiTran)
+                m_guiTran->DrawTran(true);
+        });
+    };
     auto* l = new QVBoxLayout(page);
     for (QCheckBox* b : {TableCheckBox, SeparateTableCheckBox, TimeHeaderCheckBox, TableCursorsCheckBox,
                          TableGraphCheckBox}) {
         l->addWidget(b);
-        connect(b, &QCheckBox::clicked, this, [this] {
-            if (m_updating || !Bound())
-                return;
-            ui::Guard([this] {
-                {
-                    const CStoreLock lock(m_tran);
-                    AcceptTable();
-                }
-                if (m_guiTran)
-                    m_guiTran->DrawTran(true);
-            });
-        });
+        connect(b, &QCheckBox::clicked, this, click);
     }
+    l->addWidget(NewIntervalGroup(page, "Table", m_tableInterval));
+    connect(m_tableInterval.combo, &QComboBox::activated, this, click);
+    auto* cursor = new QHBoxLayout;
+    cursor->addWidget(FixedCursorLabel);
+    cursor->addWidget(TableCursorEdit, 1);
+    l->addLayout(cursor);
     l->addWidget(TableToolBar);
     l->addWidget(VarListBox, 1);
     l->addWidget(CheckTableAllCheckBox);
     connect(VarListBox, &QListWidget::itemChanged, this, [this] { ui::Guard([this] { VarListBoxClickCheck(); }); });
-    connect(VarListBox, &QListWidget::currentRowChanged, this, [this] { UpdateTableButtons(); });
+    connect(VarListBox, &QListWidget::currentRowChanged, this, [this] {
+        VarListBoxClick();
+        UpdateTableButtons();
+    });
     connect(CheckTableAllCheckBox, &QCheckBox::clicked, this,
             [this] { ui::Guard([this] { CheckTableAllCheckBoxClick(); }); });
 }
@@ -110,20 +174,19 @@ void TSettingsForm::UpdateTable()
     SeparateTableCheckBox->setChecked(tablecolumns::ShowsFloating(flags));
     TimeHeaderCheckBox->setText(m_guiTran->m_isTran ? QStringLiteral("Show time on the header")
                                                     : QStringLiteral("Show frequency on the header"));
+    FixedCursorLabel->setText(m_guiTran->m_isTran ? QStringLiteral("Table cursor, s")
+                                                  : QStringLiteral("Table cursor, Hz"));
     TimeHeaderCheckBox->setChecked(m_guiTran->m_timeHeader);
     TableCursorsCheckBox->setChecked(m_guiTran->m_tableCursors);
     TableGraphCheckBox->setChecked(m_guiTran->m_tableGraph);
     const int row = VarListBox->currentRow();
     VarListBox->clear();
-    for (int i = 0; i < m_guiTran->GetTableCount(); ++i) {
-        const CTableItem* item = m_guiTran->GetTableItem(i);
-        auto* entry = new QListWidgetItem(TableEntryText(item), VarListBox);
-        entry->setFlags(entry->flags() | Qt::ItemIsUserCheckable);
-        entry->setCheckState(item->m_enabled ? Qt::Checked : Qt::Unchecked);
-    }
+    for (int i = 0; i < m_guiTran->GetTableCount(); ++i)
+        AddTableEntry(VarListBox, m_guiTran->GetTableItem(i));
     if (row >= 0 && row < VarListBox->count())
         VarListBox->setCurrentRow(row);
     UpdateTableAllChecked();
+    FillInterval(m_tableInterval);
     m_updating = wasUpdating;
     UpdateTableButtons();
     PageFilled();
@@ -135,6 +198,18 @@ void TSettingsForm::AcceptTable()
     if (!Bound() || m_updating || !m_guiTran)
         return;
     CGuiTran* t = m_guiTran;
+    // The interval first: a refused one leaves every option as it was.
+    toolaccept::SInterval interval;
+    if (!ReadToolInterval(m_tableInterval, interval)) {
+        UpdateTable();
+        return;
+    }
+    if (t->m_isTran) {
+        if (m_doc->m_tranWin)
+            m_doc->m_tranWin->GetTranTableSettings();
+    } else if (m_doc->m_freqWin) {
+        m_doc->m_freqWin->GetFreqTableSettings();
+    }
     const tablecolumns::STableFlags flags = tablecolumns::AcceptTableBoxes(
         {t->m_tableShown, t->m_tableSeparate}, TableCheckBox->isChecked(), SeparateTableCheckBox->isChecked());
     t->m_tableShown = flags.shown;
@@ -149,6 +224,7 @@ void TSettingsForm::AcceptTable()
         SetTraceCheckList();
     }
     t->m_tableGraph = TableGraphCheckBox->isChecked();
+    StoreToolInterval(interval);
     if (t->m_isTran) {
         if (m_doc->m_tranWin)
             m_doc->m_tranWin->ShowTable();
@@ -160,30 +236,47 @@ void TSettingsForm::AcceptTable()
     UpdateTable();
 }
 
-void TSettingsForm::UpdateTableAllChecked()
+void TSettingsForm::UpdateTableInterval()
+{
+    m_calls.Record("UpdateTableInterval");
+    UpdateToolInterval(m_tableInterval, settingspages::pgTable);
+}
+
+void TSettingsForm::SetCheckAllBox(QCheckBox* box, const QListWidget* list)
 {
     int checked = 0;
-    for (int i = 0; i < VarListBox->count(); ++i)
-        checked += VarListBox->item(i)->checkState() == Qt::Checked;
+    for (int i = 0; i < list->count(); ++i)
+        checked += list->item(i)->checkState() == Qt::Checked;
     const bool wasUpdating = m_updating;
     m_updating = true;
-    CheckTableAllCheckBox->setEnabled(Bound());
-    CheckTableAllCheckBox->setCheckState(
-        static_cast<Qt::CheckState>(tablecolumns::CheckAllState(checked, VarListBox->count())));
+    box->setEnabled(Bound());
+    box->setCheckState(Bound() ? static_cast<Qt::CheckState>(tablecolumns::CheckAllState(checked, list->count()))
+                               : Qt::Unchecked);
     m_updating = wasUpdating;
+}
+
+bool TSettingsForm::CheckAllEntries(const QCheckBox* box, QListWidget* list)
+{
+    // From partly checked the click goes on to checked: every entry.
+    const bool on = tablecolumns::CheckAllTarget(box->checkState());
+    const bool wasUpdating = m_updating;
+    m_updating = true;
+    for (int i = 0; i < list->count(); ++i)
+        list->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    m_updating = wasUpdating;
+    return on;
+}
+
+void TSettingsForm::UpdateTableAllChecked()
+{
+    SetCheckAllBox(CheckTableAllCheckBox, VarListBox);
 }
 
 void TSettingsForm::CheckTableAllCheckBoxClick()
 {
     if (m_updating || !Bound())
         return;
-    // From partly checked the click goes on to checked: every column.
-    const bool on = tablecolumns::CheckAllTarget(CheckTableAllCheckBox->checkState());
-    const bool wasUpdating = m_updating;
-    m_updating = true;
-    for (int i = 0; i < VarListBox->count(); ++i)
-        VarListBox->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
-    m_updating = wasUpdating;
+    CheckAllEntries(CheckTableAllCheckBox, VarListBox);
     VarListBoxClickCheck();
 }
 
@@ -213,15 +306,24 @@ void TSettingsForm::UpdateTableVars()
     m_updating = wasUpdating;
     m_guiTran->InitTable();
     m_doc->Modified();
-    if (m_guiTran->m_isTran)
+    // The histogram tools list the table's items.
+    if (m_guiTran->m_isTran) {
+        InitCSList();
         m_doc->DrawCS();
-    else
+    } else {
+        InitFCSList();
         m_doc->DrawFCS();
+    }
+}
+
+bool TSettingsForm::RunIdle() const
+{
+    return Bound() && m_guiTran && !IsScriptRunning() && !m_doc->IsSimRunning(-1);
 }
 
 bool TSettingsForm::TableUpDown(bool doIt, int dir)
 {
-    if (!Bound() || !m_guiTran || IsScriptRunning() || m_doc->IsSimRunning(-1))
+    if (!RunIdle())
         return false;
     const int row = VarListBox->currentRow();
     const int other = row + dir;
@@ -245,7 +347,7 @@ bool TSettingsForm::TableUpDown(bool doIt, int dir)
 
 bool TSettingsForm::TableReset(bool doIt)
 {
-    if (!Bound() || !m_guiTran || IsScriptRunning() || m_doc->IsSimRunning(-1))
+    if (!RunIdle())
         return false;
     if (!doIt)
         return true;
@@ -264,8 +366,118 @@ bool TSettingsForm::TableReset(bool doIt)
     return true;
 }
 
+CTableItem* TSettingsForm::GetSelectedCursorVar(int* index)
+{
+    if (!m_guiTran)
+        return nullptr;
+    const int row = VarListBox->currentRow();
+    if (row < 0 || row >= m_guiTran->GetTableCount() || row >= VarListBox->count())
+        return nullptr;
+    CTableItem* item = m_guiTran->GetTableItem(row);
+    if (item->m_kind != tiCursor)
+        return nullptr;
+    if (index)
+        *index = row;
+    return item;
+}
+
+void TSettingsForm::VarListBoxClick()
+{
+    if (m_updating || !Bound())
+        return;
+    if (const CTableItem* item = GetSelectedCursorVar(nullptr))
+        TableCursorEdit->setText(ui::toQ(sprintf3(item->m_at, 12)));
+}
+
+void TSettingsForm::UpdateTableCursorEdit()
+{
+    if (!Bound() || !m_guiTran || !PageControl->isTabVisible(settingspages::pgTable))
+        return;
+    const CTranCurs* active = m_guiTran->m_cursor1->m_active ? m_guiTran->m_cursor1 : m_guiTran->m_cursor2;
+    const bool wasUpdating = m_updating;
+    m_updating = true;
+    TableCursorEdit->setText(ui::toQ(sprintf3(active->m_pos, 12)));
+    m_updating = wasUpdating;
+}
+
+void TSettingsForm::TableCursorEditKeyPress()
+{
+    if (IsScriptRunning() || !Bound())
+        return;
+    CTableItem* item = GetSelectedCursorVar(nullptr);
+    if (!item)
+        return;
+    double at = 0;
+    AnsiString error;
+    if (!ReadTableCursor(TableCursorEdit, *m_engineDoc, at, error)) {
+        PageError(error);
+        return;
+    }
+    {
+        const CStoreLock lock(m_tran);
+        item->m_at = at;
+    }
+    UpdateTableVars();
+    m_guiTran->DrawTran(true);
+}
+
+bool TSettingsForm::TablePlus(bool doIt)
+{
+    if (!RunIdle())
+        return false;
+    if (!doIt)
+        return true;
+    double at = 0;
+    AnsiString error;
+    if (!ReadTableCursor(TableCursorEdit, *m_engineDoc, at, error)) {
+        PageError(error);
+        return false;
+    }
+    auto* item = new CTableItem(tiCursor);
+    item->m_at = at;
+    {
+        const CStoreLock lock(m_tran);
+        m_guiTran->m_tableItems.Add(item);
+        m_guiTran->SetTableNames();
+    }
+    const bool wasUpdating = m_updating;
+    m_updating = true;
+    AddTableEntry(VarListBox, item);
+    m_updating = wasUpdating;
+    VarListBox->setCurrentRow(VarListBox->count() - 1);
+    UpdateTableAllChecked();
+    UpdateTableVars();
+    m_guiTran->DrawTran(true);
+    return true;
+}
+
+bool TSettingsForm::TableMinus(bool doIt)
+{
+    int row = -1;
+    CTableItem* item = RunIdle() ? GetSelectedCursorVar(&row) : nullptr;
+    if (!item)
+        return false;
+    if (!doIt)
+        return true;
+    {
+        const CStoreLock lock(m_tran);
+        m_guiTran->m_tableItems.Delete(row);
+        delete item;
+    }
+    const bool wasUpdating = m_updating;
+    m_updating = true;
+    delete VarListBox->takeItem(row);
+    m_updating = wasUpdating;
+    UpdateTableAllChecked();
+    UpdateTableVars();
+    m_guiTran->DrawTran(true);
+    return true;
+}
+
 void TSettingsForm::UpdateTableButtons()
 {
+    TranDataTablePlusBtn->setEnabled(TablePlus(false));
+    TranDataTableMinusBtn->setEnabled(TableMinus(false));
     TranDataTableUpBtn->setEnabled(TableUpDown(false, -1));
     TranDataTableDownBtn->setEnabled(TableUpDown(false, 1));
     TranDataTableResetBtn->setEnabled(TableReset(false));

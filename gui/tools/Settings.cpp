@@ -602,6 +602,7 @@ void TSettingsForm::SetDisabled(bool disabled)
     for (QWidget* w : {static_cast<QWidget*>(SettingsToolBar), LeftPanel, RightPanel,
                        static_cast<QWidget*>(TracesCheckListBox)})
         w->setEnabled(!disabled);
+    UpdateVSWRButtons();
     SetCaption();
 }
 
@@ -752,12 +753,6 @@ void TSettingsForm::AcceptActive()
         break;
     }
 }
-
-void TSettingsForm::UpdateTableInterval()
-{
-    m_calls.Record("UpdateTableInterval");
-}
-
 
 // ---- the trace list -----------------------------------------------------------------
 

@@ -18,6 +18,7 @@
 class CDoc;
 class CGuiDoc;
 class CScale;
+class CTableItem;
 class CTrace;
 class CTraces;
 class CTran;
@@ -329,9 +330,15 @@ public:
     QListWidget* VarListBox;
     QCheckBox* CheckTableAllCheckBox;
     QToolBar* TableToolBar;
+    QToolButton* TranDataTablePlusBtn;
+    QToolButton* TranDataTableMinusBtn;
     QToolButton* TranDataTableUpBtn;
     QToolButton* TranDataTableDownBtn;
     QToolButton* TranDataTableResetBtn;
+    QLabel* FixedCursorLabel;
+    QLineEdit* TableCursorEdit;
+    // The window's data interval of the table.
+    SToolInterval m_tableInterval;
     // The storage page (PageStorage.cpp).
     QButtonGroup* StorageDisplayGroup;
     QToolBar* StorageToolBar;
@@ -342,7 +349,9 @@ public:
     QToolButton* StorageUpBtn;
     QToolButton* StorageDownBtn;
     QCheckBox* StoreLastCheckBox;
+    QCheckBox* UseStorageShiftCheckBox;
     QListWidget* StorageListBox;
+    QCheckBox* CheckStorageAllCheckBox;
     // The tool screen pages (PageToolsScreen.cpp), one table each.
     struct SToolScreen;
     std::vector<std::shared_ptr<SToolScreen>> m_toolScreens;
@@ -435,6 +444,9 @@ public:
     void UpdateAWList();
     void SetCursors(bool show) override;
     void AcceptCursors();
+    // A press on the left or right cursor field makes its cursor the
+    // active one.
+    void CursorsEditMouseDown(bool right);
     // A cursor move by its tag: with doIt false only whether it can run.
     bool TranCursMove(bool doIt, int tag);
     void UpdateCursorMoves();
@@ -447,12 +459,27 @@ public:
     // Table commands: with doIt false only whether they can run.
     bool TableUpDown(bool doIt, int dir);
     bool TableReset(bool doIt);
+    bool TablePlus(bool doIt);
+    bool TableMinus(bool doIt);
     void UpdateTableButtons();
+    // The selected column when it is a table cursor (its row into index),
+    // else null.
+    CTableItem* GetSelectedCursorVar(int* index);
+    void VarListBoxClick();
+    // Enter in the table cursor field: the selected cursor column moves.
+    void TableCursorEditKeyPress();
+    // The table cursor field shows the active graph cursor's position.
+    void UpdateTableCursorEdit();
     void AcceptStorage();
     void StorageListBoxClick();
     void StorageListBoxClickCheck(QListWidgetItem* item);
     bool MoveStorage(bool doIt, int dir);
     void UpdateStorageButtons();
+    void UpdateStorageAllChecked();
+    void CheckStorageAllCheckBoxClick();
+    void UseStorageShiftCheckBoxClick();
+    // The run's tool windows that show stored runs, redrawn.
+    void UpdateStorageTools();
 
     // ---- the analysis pages --------------------------------------------------------
     void AcceptTran();
@@ -500,6 +527,13 @@ public:
     void UpdateNyInterval();
     // The tool screen pages by page number; false for another page.
     SToolScreen* ToolScreen(int page) const;
+    // The axis a tool screen field belongs to and a fit button fits.
+    enum EToolAxis { taNone, taHor, taVert };
+    // A page's "Fit the screen" button for one axis of its tool window.
+    QToolButton* NewToolFitButton(QWidget* parent, int page, EToolAxis axis);
+    // That axis of the document's tool window of the page's kind fitted,
+    // when the window is open, and the page filled again.
+    void ToolScreenFit(int page, EToolAxis axis);
     void UpdateToolScreen(int page);
     void AcceptToolScreen(int page);
     void CreateSmithScreen(QWidget* page, QGridLayout* grid, int& row);
@@ -507,6 +541,9 @@ public:
     // The VSWR fields checked: the centre pair into re and im.
     bool ReadSmithScreen(double& re, double& im, AnsiString& error);
     void StoreSmithScreen(double re, double im);
+    // The VSWR buttons' enabled state: none while a script runs, the two
+    // centre modes only while the circles are shown.
+    void UpdateVSWRButtons();
     void VSWRShowClick();
     void VSWRCenterClick(bool byClick);
     void VSWRListBtnClick();
@@ -610,6 +647,13 @@ protected:
 private:
     std::vector<QWidget*> m_pages;
     bool Bound() const { return m_settings != nullptr; }
+    // Bound, and neither a script nor an analysis runs: the run's lists may change.
+    bool RunIdle() const;
+    // A list's "Check all" box from its check marks: none, some or all.
+    void SetCheckAllBox(QCheckBox* box, const QListWidget* list);
+    // Every entry checked or unchecked as the list's "Check all" box was
+    // clicked; answers which.
+    bool CheckAllEntries(const QCheckBox* box, QListWidget* list);
     bool RowsInStep() const;
     bool SyncRows();
     void Unbind();

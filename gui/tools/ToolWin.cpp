@@ -1146,6 +1146,7 @@ void TToolWinForm::HorFitScreen()
             return toolview::FitHor(*m_scale, 3, x->m_minY, x->m_maxY);
         }
         case 5: return toolview::FitHor(*m_scale, 5, m_doc->m_ahFrom, m_doc->m_ahTo);
+        case 6: return toolview::FitHor(*m_scale, 6, m_doc->m_fftBinWidth, m_doc->m_fftMaxFreq);
         case 14: {
             // The sweep stores them under the lock.
             const CStoreLock lock(m_tran);

@@ -13,13 +13,17 @@
 #include "Tran.h"
 #include "TranCurs.h"
 #include "WinSettings.h"
+#include "Globals.h"
 
 #include <QCheckBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace pagecursors_test {
 
@@ -36,6 +40,18 @@ CTrace* AddRamp(CGuiDoc& doc)
     return t;
 }
 
+// The page bound to the transient window, the first cursor active.
+CGuiTran* ShowPage(CGuiDoc& doc)
+{
+    CGuiTran* t = doc.m_tranGuiTran;
+    SettingsForm->InitSettings(&doc, doc.m_tranSettings, SettingsForm->CursorsTabSheet);
+    SettingsForm->show();
+    t->m_cursor1->m_active = true;
+    t->m_cursor2->m_active = false;
+    SettingsForm->UpdateActive();
+    return t;
+}
+
 void Click(QCheckBox* box)
 {
     QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2));
@@ -49,12 +65,7 @@ TEST(PageCursors, TypedPositionsLocksAndMoves)
         guitest::StopStartUpTimers();
         CGuiDoc doc;
         CTrace* ramp = pagecursors_test::AddRamp(doc);
-        CGuiTran* t = doc.m_tranGuiTran;
-        SettingsForm->InitSettings(&doc, doc.m_tranSettings, SettingsForm->CursorsTabSheet);
-        SettingsForm->show();
-        t->m_cursor1->m_active = true;
-        t->m_cursor2->m_active = false;
-        SettingsForm->UpdateActive();
+        CGuiTran* t = pagecursors_test::ShowPage(doc);
 
         // Left 5 right 2: swapped, the other cursor active.
         SettingsForm->CursorsRightEdit->setText(QStringLiteral("2"));
@@ -122,6 +133,60 @@ TEST(PageCursors, LogarithmicAcAxisRefusesCursorsAtOrBelowZero)
         guitest::TypeAndEnter(SettingsForm->CursorsLeftEdit, "0");
         EXPECT_EQ(guitest::BoxTexts(boxes), "Negative or zero cursor frequency not allowed|");
         EXPECT_EQ(f->m_cursor1->m_pos, kept);
+        SettingsForm->InitSettings(nullptr, nullptr, nullptr);
+        SettingsForm->hide();
+    });
+}
+
+TEST(PageCursors, PressOnTheInactiveCursorFieldMakesItsCursorActive)
+{
+    guitest::WithProgram([] {
+        guitest::StopStartUpTimers();
+        CGuiDoc doc;
+        pagecursors_test::AddRamp(doc);
+        CGuiTran* t = pagecursors_test::ShowPage(doc);
+        QLineEdit* left = SettingsForm->CursorsLeftEdit;
+        QLineEdit* right = SettingsForm->CursorsRightEdit;
+        // The active field's background, away from the text and the caret.
+        const auto background = [](QLineEdit* e) {
+            const QImage image = e->grab().toImage();
+            return QColor(image.pixel(image.width() - 6, image.height() / 2)).rgb() & 0xFFFFFFu;
+        };
+        const QRgb activeBlue = qRgb(221, 238, 255) & 0xFFFFFFu;
+        EXPECT_EQ(background(left), activeBlue);
+        EXPECT_NE(background(right), activeBlue);
+
+        const auto press = [](QLineEdit* e) {
+            QTest::mouseClick(e, Qt::LeftButton, Qt::NoModifier, QPoint(6, e->height() / 2));
+        };
+        enum EState { sFree, sScript, sDisabled };
+        struct Case {
+            QLineEdit* field;
+            EState state;
+            bool firstActive;  // afterwards
+        } cases[] = {
+            {right, sScript, true},    // nothing while a script runs
+            {right, sDisabled, true},  // nor while the panel is disabled
+            {right, sFree, false},
+            {right, sFree, false},  // already active: nothing
+            {left, sFree, true},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE((c.field == right ? "right " : "left ") + std::to_string(c.state));
+            {
+                guitest::Keep<bool> keep(m_script_running);
+                m_script_running = c.state == sScript;
+                SettingsForm->SetDisabled(c.state == sDisabled);
+                press(c.field);
+                SettingsForm->SetDisabled(false);
+            }
+            EXPECT_EQ(t->m_cursor1->m_active, c.firstActive);
+            EXPECT_EQ(t->m_cursor2->m_active, !c.firstActive);
+            EXPECT_EQ(background(c.firstActive ? left : right), activeBlue);
+            EXPECT_NE(background(c.firstActive ? right : left), activeBlue);
+        }
+        // The field pressed keeps the focus for typing.
+        EXPECT_EQ(SettingsForm->focusWidget(), left);
         SettingsForm->InitSettings(nullptr, nullptr, nullptr);
         SettingsForm->hide();
     });

@@ -5,6 +5,7 @@
 
 #include "Doc.h"
 #include "EditStrings.h"
+#include "Globals.h"
 #include "GuiDoc.h"
 #include "Modal.h"
 #include "Scale.h"
@@ -145,6 +146,22 @@ TEST(PageSmithScreen, VswrButtonsShowAndCentreTheCircles)
         QTest::mouseClick(SettingsForm->VSWREditBtn, Qt::LeftButton);
         EXPECT_FALSE(doc.m_smithCenter);
         EXPECT_FALSE(SettingsForm->VSWRImEdit->isReadOnly());
+
+        // While a script runs none of the three is enabled, and the panel's
+        // hook for the script's end enables them again.
+        {
+            guitest::Keep<bool> keep(m_script_running);
+            m_script_running = true;
+            SettingsForm->UpdateActive();
+            for (QToolButton* b : {SettingsForm->VSWRShowBtn, SettingsForm->VSWRClickBtn, SettingsForm->VSWREditBtn})
+                EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+            QTest::mouseClick(SettingsForm->VSWRShowBtn, Qt::LeftButton);
+            EXPECT_TRUE(doc.m_smithShowVswr);
+            m_script_running = false;
+            SettingsForm->SetDisabled(false);
+        }
+        for (QToolButton* b : {SettingsForm->VSWRShowBtn, SettingsForm->VSWRClickBtn, SettingsForm->VSWREditBtn})
+            EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
         doc.m_modified = false;
         SettingsForm->InitSettings(nullptr, nullptr, nullptr);
         SettingsForm->hide();
