@@ -7,6 +7,7 @@
 #include "DocHost.h"
 #include "DocViews.h"
 #include "GuiTran.h"
+#include "SettingsView.h"
 #include "ToolLimits.h"
 #include "TranCurs.h"
 #include "Traces.h"
@@ -288,12 +289,25 @@ void CGuiDoc::SerializeSmith(CXMLNode* node)
 // Each forwarder does nothing while the window of its kind is closed; the
 // log keeps the calls for the views that ask.
 
+namespace {
+
+// The settings window's page of the kind shows the ends just computed.
+void ShowToolInterval(CGuiDoc* doc, int kind)
+{
+    if (CSettingsView* settings = DocViews().Settings(); settings && settings->m_doc == doc)
+        settings->UpdateWinInterval(kind);
+}
+
+}  // namespace
+
 void CGuiDoc::DrawToolWin(int kind, CWinSettings* settings, CGuiTran* view, bool full)
 {
     if (!GetToolWinForm(kind))
         return;
-    if (full && view)
+    if (full && view) {
         view->UpdateInterval(settings);
+        ShowToolInterval(this, kind);
+    }
     DocViews().ToolDraw(this, kind, full);
 }
 
@@ -364,8 +378,10 @@ void CGuiDoc::CalcToolWin(int kind, CWinSettings* settings)
 {
     if (!GetToolWinForm(kind))
         return;
-    if (m_tranGuiTran && settings)
+    if (m_tranGuiTran && settings) {
         m_tranGuiTran->UpdateInterval(settings);
+        ShowToolInterval(this, kind);
+    }
     DocViews().ToolCalc(this, kind);
     DrawToolWin(kind, settings, nullptr, true);
 }

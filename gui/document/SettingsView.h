@@ -24,6 +24,9 @@ public:
     virtual void UpdateTraceCheckAll() = 0;
     virtual void SelectNewTraces() = 0;
     virtual void UpdateXY() = 0;
+    // A tool window of that kind recomputed its data interval: its page's
+    // Left and Right show the new ends.
+    virtual void UpdateWinInterval(int kind) = 0;
     virtual void UpdateCursors() = 0;
     virtual void UpdateTableInterval() = 0;
     virtual void SetCursors(bool show) = 0;

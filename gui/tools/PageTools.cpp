@@ -1,5 +1,5 @@
-// The settings panel's tool analysis pages: what the DC sweep, the
-// amplitude histogram, the FFT, the eye diagram and the Smith chart
+// The settings panel's tool analysis pages: what the DC sweep, the XY
+// diagram, the histograms, the FFT, the eye diagram and the Smith chart
 // compute, and over which data interval.
 
 #include "Settings.h"
@@ -14,20 +14,26 @@
 #include "Scale.h"
 #include "SettingsPages.h"
 #include "StoreLock.h"
+#include "TableItem.h"
 #include "ToolAccept.h"
 #include "ToolWin.h"
+#include "Trace.h"
+#include "Traces.h"
 #include "TranCurs.h"
 #include "Utils.h"
 #include "WinSettings.h"
 #include "_fft.h"
 #include "globals.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -79,6 +85,20 @@ QStringList FftWindowItems()
     for (const char* name : fft_window_names)
         items << QString::fromLatin1(name);
     return items;
+}
+
+// One item per trace of the list, by its name; the first trace carrying
+// the mark, -1 for none.
+int AddTraceNames(QComboBox* combo, CTraces& traces, bool CTrace::*mark)
+{
+    int marked = -1;
+    for (int i = 0; i < traces.GetSize(); ++i) {
+        CTrace* t = traces.At(i);
+        combo->addItem(ui::toQ(t->GetTraceName()));
+        if (t->*mark && marked < 0)
+            marked = i;
+    }
+    return marked;
 }
 
 // The DC page's lists apply only an item picked from their drop-down (a
@@ -200,6 +220,21 @@ void TSettingsForm::CreateToolPages()
         g->setRowStretch(4, 1);
     }
 
+    // ---- XY diagram
+    page = XYTabSheet;
+    XYActTraceComboBox = ui::NewList(page, "XYActTraceComboBox", {});
+    {
+        auto* l = new QVBoxLayout(page);
+        auto* row = new QHBoxLayout;
+        row->addWidget(new QLabel(QStringLiteral("X  axis"), page));
+        row->addWidget(XYActTraceComboBox, 1);
+        l->addLayout(row);
+        l->addWidget(NewIntervalGroup(page, "XY", m_xyInterval));
+        l->addStretch(1);
+    }
+    for (QComboBox* c : {XYActTraceComboBox, m_xyInterval.combo})
+        connect(c, &QComboBox::activated, this, [this] { ToolPageClick(&TSettingsForm::AcceptXY); });
+
     // ---- amplitude histogram
     page = AHTabSheet;
     auto* range = ui::NewNamed<QGroupBox>(page, "AHRangeGroupBox", " Amplitude range ");
@@ -235,6 +270,10 @@ void TSettingsForm::CreateToolPages()
     connect(m_ahInterval.combo, &QComboBox::activated, this, [this] { ToolPageClick(&TSettingsForm::AcceptAH); });
     connect(AHAutoselectBtn, &QPushButton::clicked, this, [this] { ui::Guard([this] { AHAutoselectBtnClick(); }); });
 
+    // ---- histograms of the value table, transient and AC
+    NewHistogramPage(CSTabSheet, "CS", CSYCheckListBox, CSXRadioGroup, &TSettingsForm::AcceptCS);
+    NewHistogramPage(FCSTabSheet, "FCS", FCSYCheckListBox, FCSXRadioGroup, &TSettingsForm::AcceptFCS);
+
     // ---- FFT
     page = FFTTabSheet;
     FFTPointsComboBox = ui::NewList(page, "FFTPointsComboBox", FftPointItems());
@@ -245,6 +284,7 @@ void TSettingsForm::CreateToolPages()
     FFTWarningImage = ui::NewNamed<QLabel>(page, "FFTWarningImage");
     FFTWarningImage->setPixmap(page->style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(24, 24));
     FFTWarningImage->setToolTip(QStringLiteral("FFT calculation may be slow:\ntoo many data points"));
+    FFTDivideComboBox = ui::NewList(page, "FFTDivideComboBox", {QStringLiteral("None")});
     auto* styles = ui::NewNamed<QGroupBox>(page, "FFTStyleGroupBox", " Show traces as:  ");
     FFTLineCheckBox = ui::NewNamed<QCheckBox>(styles, "FFTLineCheckBox", "Line");
     FFTHistogramCheckBox = ui::NewNamed<QCheckBox>(styles, "FFTHistogramCheckBox", "Histogram");
@@ -265,6 +305,8 @@ void TSettingsForm::CreateToolPages()
         g->addWidget(FFTZPComboBox, 1, 1);
         g->addWidget(new QLabel(QStringLiteral("Window"), page), 2, 0);
         g->addWidget(FFTWindowComboBox, 2, 1);
+        g->addWidget(new QLabel(QStringLiteral("Divide by"), page), 3, 0);
+        g->addWidget(FFTDivideComboBox, 3, 1);
         l->addLayout(g);
         l->addWidget(FFTCopyACCheckBox);
         l->addWidget(FFTShowTranCheckBox);
@@ -276,6 +318,8 @@ void TSettingsForm::CreateToolPages()
         connect(c, &QComboBox::activated, this, [this] { ToolPageClick(&TSettingsForm::AcceptFFT); });
     for (QCheckBox* b : {FFTCopyACCheckBox, FFTShowTranCheckBox})
         connect(b, &QCheckBox::clicked, this, [this] { ToolPageClick(&TSettingsForm::AcceptFFT); });
+    connect(FFTDivideComboBox, &QComboBox::activated, this,
+            [this](int index) { ui::Guard([this, index] { FFTDivideComboBoxChange(index); }); });
     for (QCheckBox* b : {FFTLineCheckBox, FFTHistogramCheckBox, FFTBarsCheckBox, FFTPointsCheckBox})
         connect(b, &QCheckBox::clicked, this, [this] { ui::Guard([this] { FFTTracesCheckBoxClick(); }); });
 
@@ -665,10 +709,243 @@ void TSettingsForm::UpdateNyInterval()
     UpdateToolInterval(m_nyInterval, settingspages::pgNy);
 }
 
+// ---- XY diagram -------------------------------------------------------------------------
+
+void TSettingsForm::UpdateXY()
+{
+    // Called from every trace-list change, not only under the page's lock.
+    const CStoreLock lock(m_tran);
+    if (!PageRefresh("UpdateXY", settingspages::pgXY))
+        return;
+    const bool wasUpdating = m_updating;
+    m_updating = true;
+    {
+        const QSignalBlocker block(XYActTraceComboBox);
+        XYActTraceComboBox->clear();
+        XYActTraceComboBox->setCurrentIndex(AddTraceNames(XYActTraceComboBox, *m_traces, &CTrace::m_xy));
+        FillInterval(m_xyInterval);
+    }
+    m_updating = wasUpdating;
+    PageFilled();
+}
+
+void TSettingsForm::AcceptXY()
+{
+    m_calls.Record("AcceptXY");
+    if (!Bound() || m_updating)
+        return;
+    toolaccept::SInterval interval;
+    if (ReadToolInterval(m_xyInterval, interval)) {
+        // The items are the trace list's rows; a list out of step picks nothing.
+        const int x = XYActTraceComboBox->currentIndex();
+        if (x >= 0 && XYActTraceComboBox->count() == m_traces->GetSize()) {
+            for (int i = 0; i < m_traces->GetSize(); ++i)
+                m_traces->At(i)->m_xy = i == x;
+            SetTraceCheckList();
+        }
+        StoreToolInterval(interval);
+        m_doc->Modified();
+        m_doc->DrawXY(true);
+    }
+    UpdateXY();
+}
+
+void TSettingsForm::UpdateXYInterval()
+{
+    UpdateToolInterval(m_xyInterval, settingspages::pgXY);
+}
+
+void TSettingsForm::UpdateWinInterval(int kind)
+{
+    switch (kind) {
+    case 3: UpdateXYInterval(); break;
+    case 4: UpdateEDInterval(); break;
+    case 5: UpdateAHInterval(); break;
+    case 6: UpdateFFTInterval(); break;
+    case 11: UpdateSmithInterval(); break;
+    case 12: UpdateNyInterval(); break;
+    default: break;
+    }
+}
+
+// ---- FFT divisor --------------------------------------------------------------------------
+
+void TSettingsForm::UpdateFFTTraceNames()
+{
+    const bool wasUpdating = m_updating;
+    m_updating = true;
+    const QSignalBlocker block(FFTDivideComboBox);
+    FFTDivideComboBox->clear();
+    FFTDivideComboBox->addItem(QStringLiteral("None"));
+    int divisor = -1;
+    if (Bound()) {
+        const CStoreLock lock(m_tran);
+        divisor = AddTraceNames(FFTDivideComboBox, *m_traces, &CTrace::m_fftDiv);
+    }
+    FFTDivideComboBox->setCurrentIndex(divisor + 1);
+    m_updating = wasUpdating;
+}
+
+void TSettingsForm::FFTDivideComboBoxChange(int index)
+{
+    if (m_updating || !Bound())
+        return;
+    if (FFTDivideComboBox->count() != m_traces->GetSize() + 1) {
+        UpdateFFTTraceNames();
+        return;
+    }
+    // The spectra are read by the run's thread too: the flags change under
+    // its lock, and the spectra are made again under it.
+    const CStoreLock lock(m_tran);
+    for (int i = 0; i < m_traces->GetSize(); ++i)
+        m_traces->At(i)->m_fftDiv = i == index - 1;
+    AcceptFFT();
+}
+
+// ---- histograms ---------------------------------------------------------------------------
+
+// What the transient and the AC histogram pages differ in.
+struct TSettingsForm::SHistogramPage {
+    const char* update;
+    int page;
+    QListWidget* list;
+    QButtonGroup* x;
+    CGuiTran* view;
+    CWinSettings* mainWin;
+    bool* active;
+    int* columns;
+    void (CGuiDoc::*draw)();
+};
+
+TSettingsForm::SHistogramPage TSettingsForm::HistogramPage(bool ac)
+{
+    if (ac)
+        return {"UpdateFCS",   settingspages::pgFCS, FCSYCheckListBox,  FCSXRadioGroup, m_doc ? m_doc->m_freqGuiTran : nullptr,
+                m_doc ? m_doc->m_freqSettings : nullptr, m_doc ? &m_doc->m_fcsActive : nullptr,
+                m_doc ? &m_doc->m_fcsX : nullptr, &CGuiDoc::DrawFCS};
+    return {"UpdateCS",   settingspages::pgCS, CSYCheckListBox,  CSXRadioGroup, m_doc ? m_doc->m_tranGuiTran : nullptr,
+            m_doc ? m_doc->m_tranSettings : nullptr, m_doc ? &m_doc->m_csActive : nullptr,
+            m_doc ? &m_doc->m_csX : nullptr, &CGuiDoc::DrawCS};
+}
+
+void TSettingsForm::NewHistogramPage(QWidget* page, const char* prefix, QListWidget*& list, QButtonGroup*& xGroup,
+                                     void (TSettingsForm::*accept)())
+{
+    const std::string p = prefix;
+    auto* y = ui::NewNamed<QGroupBox>(page, (p + "YGroupBox").c_str(), " Y ");
+    list = ui::NewNamed<QListWidget>(y, (p + "YCheckListBox").c_str());
+    (new QVBoxLayout(y))->addWidget(list);
+    auto* x = ui::NewNamed<QGroupBox>(page, (p + "XRadioGroup").c_str(), " X ");
+    xGroup = new QButtonGroup(page);
+    auto* xl = new QVBoxLayout(x);
+    const char* choices[] = {"Traces", "Storage"};
+    for (int i = 0; i < 2; ++i) {
+        auto* r = new QRadioButton(QString::fromLatin1(choices[i]), x);
+        xGroup->addButton(r, i);
+        xl->addWidget(r);
+    }
+    auto* l = new QVBoxLayout(page);
+    l->addWidget(y, 1);
+    l->addWidget(x);
+    connect(list, &QListWidget::itemChanged, this, [this, accept] { ToolPageClick(accept); });
+    connect(xGroup, &QButtonGroup::idClicked, this, [this, accept] { ToolPageClick(accept); });
+}
+
+void TSettingsForm::InitHistogramList(const SHistogramPage& h)
+{
+    const bool wasUpdating = m_updating;
+    m_updating = true;
+    {
+        const QSignalBlocker block(h.list);
+        h.list->clear();
+        auto add = [&h](const QString& text) {
+            auto* item = new QListWidgetItem(text, h.list);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Unchecked);
+        };
+        add(QStringLiteral("active"));
+        if (h.view) {
+            const CStoreLock lock(h.view->m_tran);
+            for (int i = 0; i < h.view->GetTableCount(); ++i)
+                add(ui::toQ(h.view->GetTableItem(i)->m_name));
+        }
+    }
+    m_updating = wasUpdating;
+}
+
 void TSettingsForm::InitCSList()
 {
+    InitHistogramList(HistogramPage(false));
 }
 
 void TSettingsForm::InitFCSList()
 {
+    InitHistogramList(HistogramPage(true));
+}
+
+void TSettingsForm::UpdateHistogram(const SHistogramPage& h)
+{
+    const CStoreLock lock(m_tran);
+    if (!PageRefresh(h.update, h.page) || !h.view)
+        return;
+    // Columns added or removed behind the list's back: read them again.
+    if (h.list->count() != h.view->GetTableCount() + 1)
+        InitHistogramList(h);
+    const bool wasUpdating = m_updating;
+    m_updating = true;
+    {
+        const QSignalBlocker block(h.list);
+        if (QAbstractButton* b = h.x->button(*h.columns == 1 ? 1 : 0))
+            b->setChecked(true);
+        // The active interval's values exist only between the cursors.
+        const bool cursors = h.mainWin && h.mainWin->m_interval == 0;
+        QListWidgetItem* active = h.list->item(0);
+        active->setCheckState(*h.active && cursors ? Qt::Checked : Qt::Unchecked);
+        Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
+        if (cursors)
+            flags |= Qt::ItemIsEnabled;
+        active->setFlags(flags);
+        for (int i = 0; i + 1 < h.list->count(); ++i)
+            h.list->item(i + 1)->setCheckState(h.view->GetTableItem(i)->m_cs ? Qt::Checked : Qt::Unchecked);
+    }
+    m_updating = wasUpdating;
+    PageFilled();
+}
+
+void TSettingsForm::AcceptHistogram(const SHistogramPage& h)
+{
+    if (!Bound() || m_updating || !h.view)
+        return;
+    // Outside "Cursors" the row shows unticked and cannot be ticked: the
+    // stored choice waits for that mode rather than being lost.
+    if (h.list->item(0)->flags() & Qt::ItemIsEnabled)
+        *h.active = h.list->item(0)->checkState() == Qt::Checked;
+    for (int i = 0; i < h.view->GetTableCount() && i + 1 < h.list->count(); ++i)
+        h.view->GetTableItem(i)->m_cs = h.list->item(i + 1)->checkState() == Qt::Checked;
+    *h.columns = std::max(0, h.x->checkedId());
+    m_doc->Modified();
+    (m_doc->*h.draw)();
+    UpdateHistogram(h);
+}
+
+void TSettingsForm::UpdateCS()
+{
+    UpdateHistogram(HistogramPage(false));
+}
+
+void TSettingsForm::AcceptCS()
+{
+    m_calls.Record("AcceptCS");
+    AcceptHistogram(HistogramPage(false));
+}
+
+void TSettingsForm::UpdateFCS()
+{
+    UpdateHistogram(HistogramPage(true));
+}
+
+void TSettingsForm::AcceptFCS()
+{
+    m_calls.Record("AcceptFCS");
+    AcceptHistogram(HistogramPage(true));
 }

@@ -484,6 +484,10 @@ void TSettingsForm::InitSettings(CGuiDoc* doc, CWinSettings* settings, QWidget* 
         m_scale = bound->m_scale;
         if (bound->m_kind == 9)
             UpdateACSource();
+        if (bound->m_kind == 7)
+            InitCSList();
+        if (bound->m_kind == 13)
+            InitFCSList();
     }
     SetCaption();
     CreateCmpList();
@@ -699,7 +703,10 @@ void TSettingsForm::UpdateActive()
     case pgStorage: UpdateStorage(); break;
     case pgAdd: break;
     case pgDC: UpdateDC(); break;
+    case pgXY: UpdateXY(); break;
     case pgAH: UpdateAH(); break;
+    case pgCS: UpdateCS(); break;
+    case pgFCS: UpdateFCS(); break;
     case pgFFT: UpdateFFT(); break;
     case pgED: UpdateED(); break;
     case pgSmith: UpdateSmith(); break;
@@ -737,7 +744,10 @@ void TSettingsForm::AcceptActive()
     case pgTable: AcceptTable(); break;
     case pgStorage: AcceptStorage(); break;
     case pgDC: AcceptDC(); break;
+    case pgXY: AcceptXY(); break;
     case pgAH: AcceptAH(); break;
+    case pgCS: AcceptCS(); break;
+    case pgFCS: AcceptFCS(); break;
     case pgFFT: AcceptFFT(); break;
     case pgED: AcceptED(); break;
     case pgSmith: AcceptSmith(); break;
@@ -750,12 +760,6 @@ void TSettingsForm::AcceptActive()
         break;
     }
 }
-
-void TSettingsForm::UpdateXY()
-{
-    m_calls.Record("UpdateXY");
-}
-
 
 // ---- the trace list -----------------------------------------------------------------
 
@@ -812,6 +816,7 @@ void TSettingsForm::CreateTraceList()
             }
         }
     }
+    UpdateFFTTraceNames();
     if (!Bound())
         return;
     SetTraceCheckList();
@@ -1011,9 +1016,12 @@ void TSettingsForm::UpdateTraceNames()
     m_calls.Record("UpdateTraceNames");
     if (!RowsInStep())
         return;
-    const QSignalBlocker block(TracesCheckListBox);
-    for (int i = 0; i < m_traces->GetSize(); ++i)
-        TracesCheckListBox->item(i)->setText(ui::toQ(m_traces->At(i)->GetTraceName()));
+    {
+        const QSignalBlocker block(TracesCheckListBox);
+        for (int i = 0; i < m_traces->GetSize(); ++i)
+            TracesCheckListBox->item(i)->setText(ui::toQ(m_traces->At(i)->GetTraceName()));
+    }
+    UpdateFFTTraceNames();
 }
 
 void TSettingsForm::CheckAllTracesCheckBoxClick()

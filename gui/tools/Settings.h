@@ -271,17 +271,27 @@ public:
     QLineEdit* DCFromEdit;
     QLineEdit* DCToEdit;
     QComboBox* DCPointsComboBox;
+    // The XY diagram's X trace, one item per row of the trace list.
+    QComboBox* XYActTraceComboBox;
     QLineEdit* AHFromEdit;
     QLineEdit* AHToEdit;
     QComboBox* AHBinsComboBox;
     QCheckBox* AHInterpolationCheckBox;
     QPushButton* AHAutoselectBtn;
+    // The histograms' Y lists: row 0 "active", then one row per value-table
+    // item of the run; the X choice is traces or stored runs.
+    QListWidget* CSYCheckListBox;
+    QButtonGroup* CSXRadioGroup;
+    QListWidget* FCSYCheckListBox;
+    QButtonGroup* FCSXRadioGroup;
     QComboBox* FFTPointsComboBox;
     QComboBox* FFTZPComboBox;
     QComboBox* FFTWindowComboBox;
     QCheckBox* FFTCopyACCheckBox;
     QCheckBox* FFTShowTranCheckBox;
     QLabel* FFTWarningImage;
+    // "None", then one item per row of the trace list.
+    QComboBox* FFTDivideComboBox;
     QCheckBox* FFTLineCheckBox;
     QCheckBox* FFTHistogramCheckBox;
     QCheckBox* FFTBarsCheckBox;
@@ -292,6 +302,7 @@ public:
     QCheckBox* SmithZGammaCheckBox;
     // R, X, Z, Phase, Gamma, VSWR: bits 1 to 32 of the status set.
     QCheckBox* SmithStatusBoxes[6];
+    SToolInterval m_xyInterval;
     SToolInterval m_ahInterval;
     SToolInterval m_fftInterval;
     SToolInterval m_edInterval;
@@ -426,6 +437,10 @@ public:
     void UpdateStorage() override;
     void UpdateACSource() override;
     void UpdateXY() override;
+    void AcceptXY();
+    void UpdateXYInterval();
+    // The Left and Right fields of the page of a tool window's kind.
+    void UpdateWinInterval(int kind) override;
     void UpdateAWList();
     void SetCursors(bool show) override;
     void AcceptCursors();
@@ -489,9 +504,16 @@ public:
     // items; again whenever those items change.
     void InitCSList();
     void InitFCSList();
+    void UpdateCS();
+    void AcceptCS();
+    void UpdateFCS();
+    void AcceptFCS();
     void UpdateFFT();
     void AcceptFFT();
     void FFTTracesCheckBoxClick();
+    // The divisor list again from the trace list.
+    void UpdateFFTTraceNames();
+    void FFTDivideComboBoxChange(int index);
     void UpdateFFTInterval();
     void UpdateED();
     void AcceptED();
@@ -666,6 +688,15 @@ private:
     // False after the refusal's box.
     bool ReadToolInterval(const SToolInterval& fields, toolaccept::SInterval& out);
     void StoreToolInterval(const toolaccept::SInterval& interval);
+    // The histogram pages: the Y list from the run view's table items, and
+    // the page's fill and apply over the family's document members.
+    struct SHistogramPage;
+    SHistogramPage HistogramPage(bool ac);
+    void InitHistogramList(const SHistogramPage& page);
+    void UpdateHistogram(const SHistogramPage& page);
+    void AcceptHistogram(const SHistogramPage& page);
+    void NewHistogramPage(QWidget* page, const char* prefix, QListWidget*& list, QButtonGroup*& xGroup,
+                          void (TSettingsForm::*accept)());
     // An immediate handler: the page's apply under the run's lock.
     void ToolPageClick(void (TSettingsForm::*accept)());
     // A page refresh: records it, and answers whether the page is bound

@@ -2,11 +2,18 @@
 // the lists, typed fields with Enter, clicks on boxes and buttons.
 
 #include "GuiTest.h"
+#include "PageToolsTest.h"
 
+#include "Action.h"
+#include "Cmp.h"
+#include "Cmps.h"
 #include "Data.h"
 #include "Doc.h"
+#include "ElemWin.h"
 #include "GuiDoc.h"
 #include "GuiTran.h"
+#include "Main.h"
+#include "PaintBox.h"
 #include "Scale.h"
 #include "Settings.h"
 #include "ToolWin.h"
@@ -14,19 +21,25 @@
 #include "Traces.h"
 #include "Tran.h"
 #include "TranCurs.h"
+#include "TranWin.h"
 #include "WinSettings.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace pagetools_test {
 
@@ -41,30 +54,6 @@ void AddSine(CGuiDoc& doc)
     for (int i = 0; i <= 4096; ++i)
         d->AddDataPoint(i / 4096.0, std::sin(2 * 3.14159265358979 * 8 * i / 4096.0));
     doc.m_tranGuiTran->m_shownRun = 0;
-}
-
-// Moves a closed list to text with the arrow keys, as a user does.
-void KeyTo(QComboBox* list, const char* text)
-{
-    const int want = list->findText(QString::fromLatin1(text));
-    ASSERT_GE(want, 0) << text;
-    list->setFocus();
-    for (int guard = 0; list->currentIndex() != want && guard < 32; ++guard)
-        QTest::keyClick(list, list->currentIndex() < want ? Qt::Key_Down : Qt::Key_Up);
-    ASSERT_EQ(list->currentIndex(), want);
-}
-
-void Bind(CGuiDoc& doc, CWinSettings* settings, QWidget* page)
-{
-    SettingsForm->InitSettings(&doc, settings, page);
-    SettingsForm->show();
-    QApplication::processEvents();
-}
-
-void Unbind()
-{
-    SettingsForm->InitSettings(nullptr, nullptr, nullptr);
-    SettingsForm->hide();
 }
 
 }  // namespace pagetools_test
@@ -199,6 +188,120 @@ TEST(PageTools, TypedFieldsAreCheckedBeforeAnythingIsStored)
             EXPECT_EQ(guitest::BoxTexts(boxes), "Z0 <= 0|");
             EXPECT_EQ(doc.m_smithZ0, z0);
         }
+        pagetools_test::Unbind();
+    });
+}
+
+// The parameter list as it opens: the parameters of the component the
+// components window shows, then the variables; a pick from it applies.
+TEST(PageTools, TheDCParameterListOffersTheShownComponentAndTheVariables)
+{
+    guitest::WithProgram([] {
+        guitest::FreshDocuments();
+        ASSERT_TRUE(MainForm->OpenGuiDocMain(guitest::Fixture("Sub_rc.zq9").c_str(), false));
+        CGuiDoc* doc = MainForm->m_activeGuiDoc;
+        ASSERT_NE(doc, nullptr);
+        ElemWinForm->show();
+        QApplication::processEvents();
+        QTableWidget* grid = ElemWinForm->CmpStringGrid;
+        const QList<QTableWidgetItem*> r1 = grid->findItems(QStringLiteral("R1"), Qt::MatchExactly);
+        ASSERT_FALSE(r1.isEmpty());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualItemRect(r1.front()).center());
+        ASSERT_EQ(ElemWinForm->m_selectedId, doc->m_doc->m_cmps->GetCmp(AnsiString("R1"))->m_id);
+
+        pagetools_test::Bind(*doc, doc->m_dcSettings, SettingsForm->DCTabSheet);
+        QComboBox* name = SettingsForm->DCNameComboBox;
+        // A click on the list's arrow opens it.
+        QStyleOptionComboBox opt;
+        opt.initFrom(name);
+        opt.editable = true;
+        const QRect arrow = name->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, name);
+        QTest::mouseClick(name, Qt::LeftButton, Qt::NoModifier, arrow.center());
+        ASSERT_TRUE(name->view()->isVisible());
+        std::vector<std::string> items;
+        for (int i = 0; i < name->count(); ++i)
+            items.push_back(name->itemText(i).toStdString());
+        ASSERT_FALSE(items.empty());
+        EXPECT_EQ(items.front(), "R1.R");
+        EXPECT_EQ(items.back(), "k") << "the variable";
+        for (size_t i = 0; i + 1 < items.size(); ++i)
+            EXPECT_EQ(items[i].rfind("R1.", 0), 0u) << items[i];
+
+        doc->m_modified = false;
+        QAbstractItemView* view = name->view();
+        view->setCurrentIndex(name->model()->index(0, 0));
+        QTest::keyClick(view, Qt::Key_Return);
+        EXPECT_EQ(doc->m_dcName.str(), "R1.R");
+        EXPECT_TRUE(doc->m_modified);
+        pagetools_test::Unbind();
+        ElemWinForm->hide();
+    });
+}
+
+// The user's check: rlc.zq9 run, its FFT window opened from the transient
+// window's tools, "1024" points and "Hanning (cos)" chosen on the page and
+// Enter pressed: the spectrum is made again with the window, the document
+// is modified, and the saved file brings the same choices back.
+TEST(PageTools, FftChoicesOfARunAreRecomputedAndSavedWithTheSchematic)
+{
+    guitest::WithProgram([] {
+        guitest::FreshDocuments();
+        guitest::TempFile file("rlc.zq9");
+        guitest::WriteAll(file.path, guitest::ReadAll(std::string(ZQ9_EXAMPLES) + "/rlc.zq9"));
+        ASSERT_TRUE(MainForm->OpenGuiDocMain(file.path.c_str(), false));
+        CGuiDoc* doc = MainForm->m_activeGuiDoc;
+        ASSERT_NE(doc, nullptr);
+        doc->OpenTran(true, false);
+        TTranWinForm* win = doc->m_tranWin;
+        ASSERT_NE(win, nullptr);
+        win->activateWindow();
+        win->PaintBox->setFocus();
+        ui::UpdateActionsNow();
+        QTest::keyClick(win->PaintBox, Qt::Key_F6);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !doc->IsTranRunning(); }, 30000));
+        win->findChild<ui::TAction*>(QStringLiteral("TranToolsFFTAction"))->Execute();
+        ASSERT_NE(doc->m_fftWin, nullptr);
+        QApplication::processEvents();
+
+        CTraces* traces = doc->m_tranGuiTran->m_traces;
+        CData* data = nullptr;
+        for (int i = 0; i < traces->GetSize() && !data; ++i)
+            if (CData* d = traces->At(i)->GetData(0); d && d->m_fftSize > 0)
+                data = d;
+        ASSERT_NE(data, nullptr) << "no spectrum of the run";
+        pagetools_test::Bind(*doc, doc->m_fftSettings, SettingsForm->FFTTabSheet);
+        pagetools_test::KeyTo(SettingsForm->FFTPointsComboBox, "1024");
+        ASSERT_EQ(doc->m_fftWindow, 0);
+        const std::vector<double> plain(data->m_fftMag, data->m_fftMag + data->m_fftSize);
+        doc->m_modified = false;
+        pagetools_test::KeyTo(SettingsForm->FFTWindowComboBox, "Hanning (cos)");
+        QTest::keyClick(SettingsForm->FFTWindowComboBox, Qt::Key_Return);
+        EXPECT_EQ(doc->m_fftPow, 10);
+        EXPECT_EQ(doc->m_fftWindow, 1);
+        EXPECT_EQ(doc->m_fftBins, 512);
+        ASSERT_EQ(data->m_fftSize, int(plain.size()));
+        EXPECT_NE(std::vector<double>(data->m_fftMag, data->m_fftMag + data->m_fftSize), plain)
+            << "the window changes the spectrum";
+        EXPECT_TRUE(doc->m_modified);
+
+        {
+            guitest::ModalRecorder none;
+            MainForm->m_activeGuiDoc = doc;
+            ui::UpdateActionsNow();
+            MainForm->FindAction("FileSaveDocAction")->trigger();
+            EXPECT_TRUE(none.Shown().empty());
+        }
+        EXPECT_FALSE(doc->m_modified);
+        pagetools_test::Unbind();
+        MainForm->CloseGuiDocMain(true);
+        QApplication::processEvents();
+        ASSERT_TRUE(MainForm->OpenGuiDocMain(file.path.c_str(), false));
+        CGuiDoc* again = MainForm->m_activeGuiDoc;
+        ASSERT_NE(again, nullptr);
+        ASSERT_NE(again, doc);
+        pagetools_test::Bind(*again, again->m_fftSettings, SettingsForm->FFTTabSheet);
+        EXPECT_EQ(SettingsForm->FFTPointsComboBox->currentText().toStdString(), "1024");
+        EXPECT_EQ(SettingsForm->FFTWindowComboBox->currentText().toStdString(), "Hanning (cos)");
         pagetools_test::Unbind();
     });
 }
