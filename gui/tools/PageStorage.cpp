@@ -76,6 +76,9 @@ void TSettingsForm::CreateStoragePage()
         ui::Guard([this] {
             const CStoreLock lock(m_tran);
             AcceptStorage();
+            // The file keeps the choice the user just made.
+            if (m_doc)
+                m_doc->Modified();
         });
     };
     connect(StorageDisplayGroup, &QButtonGroup::idClicked, this, accept);
@@ -150,6 +153,8 @@ void TSettingsForm::UseStorageShiftCheckBoxClick()
         m_tran->m_storageShift = UseStorageShiftCheckBox->isChecked();
         m_guiTran->InitTable();
     }
+    // The file keeps the choice.
+    m_doc->Modified();
     UpdateStorageTools();
     // The stored runs move on the graph too.
     m_guiTran->DrawTran(true);

@@ -158,6 +158,8 @@ void TSettingsForm::CreateTablePage()
         VarListBoxClick();
         UpdateTableButtons();
     });
+    // A click on the row already selected shows its position again.
+    connect(VarListBox, &QListWidget::itemClicked, this, [this] { VarListBoxClick(); });
     connect(CheckTableAllCheckBox, &QCheckBox::clicked, this,
             [this] { ui::Guard([this] { CheckTableAllCheckBoxClick(); }); });
 }

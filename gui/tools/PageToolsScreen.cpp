@@ -84,6 +84,8 @@ void SetFits(Screen& s, int kind, const char* prefix, bool hor, bool vert)
 
 const char* AxisCaption(TSettingsForm::EToolAxis axis)
 {
+    if (axis == TSettingsForm::taScale)
+        return " Scale ";
     return axis == TSettingsForm::taHor ? " Horizontal " : " Vertical ";
 }
 
@@ -92,6 +94,7 @@ std::vector<Screen> ToolScreenTables()
     using W = CWinSettings;
     constexpr TSettingsForm::EToolAxis H = TSettingsForm::taHor;
     constexpr TSettingsForm::EToolAxis V = TSettingsForm::taVert;
+    constexpr TSettingsForm::EToolAxis S = TSettingsForm::taScale;
     const char* vgrid = "Vertical gridlines";
     const char* hgrid = "Horizontal gridlines";
     std::vector<Screen> t;
@@ -185,22 +188,24 @@ std::vector<Screen> ToolScreenTables()
                {"NyCursorsCheckBox", "Markers", &W::m_cursors},
                {"NyGridCheckBox", "Gridlines", &W::m_vertGrid},
                {"NyCircleCheckBox", "Unity circle", &W::m_horGrid}},
-              {ScaleField("NyScaleEdit", "Scale", &CScale::m_s), ScaleField("NyXMidEdit", "X center", &CScale::m_xm),
-               ScaleField("NyYMidEdit", "Y center", &CScale::m_ym)},
+              {ScaleField("NyScaleEdit", "Scale", &CScale::m_s, S), ScaleField("NyXMidEdit", "X center", &CScale::m_xm, S),
+               ScaleField("NyYMidEdit", "Y center", &CScale::m_ym, S)},
               {},
               [](CGuiDoc* d) { d->DrawNy(true); }};
     ny.checks.scale = 0;
+    SetFits(ny, 12, "Ny", false, false);
     t.push_back(ny);
     Screen smith{settingspages::pgSmithScreen,
                  {{"SmithLegendCheckBox", "Legend", &W::m_legend},
                   {"SmithAnnotationsCheckBox", "Annotations", &W::m_annotations},
                   {"SmithCursorsCheckBox", "Markers", &W::m_cursors}},
-                 {ScaleField("SmithScaleEdit", "Scale", &CScale::m_s),
-                  ScaleField("SmithXMidEdit", "X center", &CScale::m_xm),
-                  ScaleField("SmithYMidEdit", "Y center", &CScale::m_ym)},
+                 {ScaleField("SmithScaleEdit", "Scale", &CScale::m_s, S),
+                  ScaleField("SmithXMidEdit", "X center", &CScale::m_xm, S),
+                  ScaleField("SmithYMidEdit", "Y center", &CScale::m_ym, S)},
                  {},
                  [](CGuiDoc* d) { d->DrawSmith(true); }};
     smith.checks.scale = 0;
+    SetFits(smith, 11, "Smith", false, false);
     smith.digits = 8;
     t.push_back(smith);
     // The FFT and AC histogram pages carry their axes themselves.
@@ -260,10 +265,11 @@ void TSettingsForm::CreateToolScreenPages()
                 if (groupAxis != f.axis) {
                     endGroup();
                     groupAxis = f.axis;
-                    const bool hor = f.axis == taHor;
-                    group = ui::NewNamed<QGroupBox>(
-                        page, (std::string(screen->prefix) + (hor ? "HorGroupBox" : "VertGroupBox")).c_str(),
-                        AxisCaption(f.axis));
+                    const char* groupName = f.axis == taHor   ? "HorGroupBox"
+                                            : f.axis == taVert ? "VertGroupBox"
+                                                               : "ScaleGroupBox";
+                    group = ui::NewNamed<QGroupBox>(page, (std::string(screen->prefix) + groupName).c_str(),
+                                                    AxisCaption(f.axis));
                     groupGrid = new QGridLayout(group);
                     groupGrid->setContentsMargins(6, 2, 6, 2);
                     groupGrid->setVerticalSpacing(2);

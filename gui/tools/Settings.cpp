@@ -961,18 +961,9 @@ void TSettingsForm::UpdateTraceSelection()
     }
     if (changed) {
         m_guiTran->DrawTran(true);
-        if (m_tranFamily) {
+        if (m_guiTran->m_isTran)
             m_doc->DrawDC();
-            m_doc->DrawXY(true);
-            m_doc->DrawAH(true);
-            m_doc->DrawCS();
-            m_doc->DrawFFT();
-            m_doc->DrawED(true);
-        } else {
-            m_doc->DrawFCS();
-            m_doc->DrawSmith(true);
-            m_doc->DrawNy(true);
-        }
+        UpdateStorageTools();
         if (EditDataStringsForm)
             EditDataStringsForm->InitDataStrings(m_guiTran);
     }

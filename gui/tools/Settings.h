@@ -528,7 +528,8 @@ public:
     // The tool screen pages by page number; false for another page.
     SToolScreen* ToolScreen(int page) const;
     // The axis a tool screen field belongs to and a fit button fits.
-    enum EToolAxis { taNone, taHor, taVert };
+    // taScale: the chart pages' scale and centre, which have no fit.
+    enum EToolAxis { taNone, taHor, taVert, taScale };
     // A page's "Fit the screen" button for one axis of its tool window.
     QToolButton* NewToolFitButton(QWidget* parent, int page, EToolAxis axis);
     // That axis of the document's tool window of the page's kind fitted,

@@ -369,7 +369,9 @@ class FreshHome : public ::testing::EmptyTestEventListener {
 
 int UnexpectedModal(const ui::ModalRequest& r)
 {
-    ADD_FAILURE() << "unexpected modal " << r.className.toStdString() << " \"" << r.caption.toStdString() << "\"";
+    const auto* box = qobject_cast<QMessageBox*>(r.widget);
+    ADD_FAILURE() << "unexpected modal " << r.className.toStdString() << " \"" << r.caption.toStdString() << "\""
+                  << (box ? " " + box->text().toStdString() : std::string());
     return ui::mrCancel;
 }
 

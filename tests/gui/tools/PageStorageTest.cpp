@@ -9,6 +9,7 @@
 #include "PaintBox.h"
 #include "Settings.h"
 #include "Trace.h"
+#include "TraceSamples.h"
 #include "Tran.h"
 #include "TranWin.h"
 
@@ -116,13 +117,26 @@ TEST(PageStorage, ShowAllAndTimeShift)
         SettingsForm->StorageListBox->item(0)->setCheckState(Qt::Checked);
         EXPECT_EQ(all->checkState(), Qt::PartiallyChecked) << "follows one run's check";
 
+        // A stored run read from a scope 2 ms late.
+        CData* stored = guitest::AddTrace(doc.m_tranGuiTran, "V(out)")->CreateData(1);
+        guitest::Fill(stored, 5, 1);
+        stored->m_storageShift = 2e-3;
+        const auto firstX = [stored] {
+            double x = -1;
+            stored->GetDataAt(0, &x, nullptr, false);
+            return x;
+        };
         QCheckBox* shift = SettingsForm->UseStorageShiftCheckBox;
         ASSERT_TRUE(shift->isVisibleTo(SettingsForm));
         const bool was = store->m_storageShift;
         EXPECT_EQ(shift->isChecked(), was);
+        EXPECT_DOUBLE_EQ(firstX(), was ? 2e-3 : 0);
         doc.m_toolCalls.Clear();
+        doc.m_modified = false;
         pagestorage_test::Click(shift);
         EXPECT_EQ(store->m_storageShift, !was);
+        EXPECT_TRUE(doc.m_modified) << "the file keeps the choice";
+        EXPECT_DOUBLE_EQ(firstX(), was ? 0 : 2e-3) << "the stored run drawn where it was read";
         using Calls = std::vector<std::string>;
         EXPECT_EQ(doc.m_toolCalls.Calls(), (Calls{"DrawXY true", "DrawAH true", "DrawCS", "DrawFFT", "DrawED true"}))
             << "the tools that show stored runs";
@@ -163,6 +177,8 @@ TEST(PageStorage, StoreLastRunKeepsTheRunBefore)
         ASSERT_NE(v->GetData(0), nullptr);
         const int samples = v->GetData(0)->m_count;
         ASSERT_GT(samples, 1);
+        // A shorter second run tells the two apart.
+        doc->m_doc->screen *= 0.5;
         ASSERT_TRUE(pagestorage_test::RunOnce(doc));
         EXPECT_EQ(guitest::BoxTexts(boxes), "");
 
@@ -176,11 +192,14 @@ TEST(PageStorage, StoreLastRunKeepsTheRunBefore)
         ASSERT_NE(v->GetData(last->id), nullptr);
         EXPECT_EQ(v->GetData(last->id)->m_count, samples) << "the first run's samples";
         ASSERT_NE(v->GetData(0), nullptr);
+        EXPECT_LT(v->GetData(0)->m_count, samples * 3 / 4) << "the second run is the current one";
         QListWidget* list = SettingsForm->StorageListBox;
         std::string names;
         for (int i = 0; i < list->count(); ++i)
             names += list->item(i)->text().toStdString() + "|";
         EXPECT_NE(names.find("Last|"), std::string::npos) << names;
+        EXPECT_TRUE(doc->m_modified) << "the file keeps the option";
+        doc->m_modified = false;
         SettingsForm->InitSettings(nullptr, nullptr, nullptr);
         SettingsForm->hide();
     });
