@@ -419,7 +419,9 @@ bool CCalc::CreateMatr()
         m_sp_last.reserve(8);
         m_sp_null.reserve(4 * un);
         m_track = n - 1 >= sparse_min;
-        m_in_place_id = 0;
+        m_in_place_id = m_vec_in_place_id = 0;
+        m_listed_id = 0;
+        m_listed_entry = nullptr;
         dense_solutions = sparse_solutions = deficient_solutions = dense_preparations = 0;
         factorisations = factor_hits = 0;
         m_all_dirty = false;
@@ -463,7 +465,9 @@ void CCalc::DeleteMatr()
         ReleaseMatr();
     m_track = false;
     ForgetFactors();
-    m_in_place_id = 0;
+    m_in_place_id = m_vec_in_place_id = 0;
+    m_listed_id = 0;
+    m_listed_entry = nullptr;
     m_sparse_valid = false;
     m_build_entry = nullptr;
     m_bc_from = m_u_from = m_vec_from = nullptr;
@@ -537,6 +541,7 @@ void CCalc::ClearWritten()
 void CCalc::ZeroMatr()
 {
     m_in_place_id = 0;
+    m_vec_in_place_id = 0;
     if (m_track && !m_all_dirty) {
         ClearWritten();
     } else {

@@ -697,8 +697,15 @@ private:
     void SolveFactored(const SFactors& f);
     int ActiveIndices();
     // The kept large build the matrices hold (CListedBuilds' id), 0 for
-    // none.
+    // none, and its entry.
     uint64_t m_listed_id = 0;
+    CListedBuilds::SEntry* m_listed_entry = nullptr;
+    // The vectors of the build (U, x_zero, y_signal, out_owner, Yz,
+    // yz_order) hold this kept large build unchanged since; 0 for none.
+    uint64_t m_vec_in_place_id = 0;
+    // The present kept large build with its right-hand side's terms made
+    // (from the matrices, which must hold the build as made), or null.
+    const CListedBuilds::SEntry* RhsTerms();
     std::vector<double> m_sp_res, m_sp_null, m_sp_b;
     std::vector<int> m_sp_last, m_sp_comp;
     std::vector<unsigned char> m_sp_st, m_sp_part;

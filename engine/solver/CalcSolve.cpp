@@ -560,6 +560,40 @@ bool CCalc::calc_stat()
     return AdjustX();
 }
 
+// Read in the order the steps below read the matrices, so that their sums
+// are the same.
+const CListedBuilds::SEntry* CCalc::RhsTerms()
+{
+    CListedBuilds::SEntry* e = m_listed_entry;
+    if (!m_track || !e || m_listed_id == 0 || e->id != m_listed_id)
+        return nullptr;
+    if (e->rhs_made)
+        return e;
+    const size_t n = static_cast<size_t>(size);
+    e->rhs_start.assign(n + 1, 0);
+    e->rhs_col.clear();
+    e->rhs_b.clear();
+    e->rhs_c.clear();
+    e->rhs_in_c.clear();
+    size_t a = 0, b = 0;
+    for (int i = 1; i < size; ++i) {
+        e->rhs_start[static_cast<size_t>(i)] = static_cast<int>(e->rhs_col.size());
+        if (x_zero[i])
+            continue;
+        ForRowCandidates(i, a, b, [&](int j) {
+            if (x_zero[j] || (!C_nz[i][j] && !B_nz[i][j]))
+                return;
+            e->rhs_col.push_back(j);
+            e->rhs_b.push_back(B[i][j]);
+            e->rhs_c.push_back(C_nz[i][j] ? C[i][j] : 0.0);
+            e->rhs_in_c.push_back(C_nz[i][j]);
+        });
+    }
+    e->rhs_start[n] = static_cast<int>(e->rhs_col.size());
+    e->rhs_made = true;
+    return e;
+}
+
 // C·(x1 − x0)/h + B·x1 + r1 = 0
 bool CCalc::calc_back()
 {
@@ -574,6 +608,30 @@ bool CCalc::calc_back()
     const CSolveCache::SEntry* kept = LinkedSolve(CSolveCache::k_gauss, g);
     // Kept factors of B + C/h of this build need no B + C/h either.
     const SFactors* linked = LinkedFactors(g);
+    if (const CListedBuilds::SEntry* e = linked ? RhsTerms() : nullptr) {
+        const int* start = e->rhs_start.data();
+        const int* col = e->rhs_col.data();
+        const double* cv = e->rhs_c.data();
+        const unsigned char* in_c = e->rhs_in_c.data();
+        Y[0] = 0;
+        for (int i = 1; i < size; ++i) {
+            if (x_zero[i]) {
+                Y[i] = 0;
+                continue;
+            }
+            double r = X[i];
+            SumNew(r, U[i], zero);
+            for (int k = start[i]; k < start[i + 1]; ++k)
+                if (in_c[k]) {
+                    const double c = g * cv[k];
+                    SumNew(r, -c * Y_prev[col[k]], zero);
+                }
+            Y[i] = r;
+        }
+        m_bc_from = nullptr;
+        KeptSolve(kept, linked);
+        return AdjustX();
+    }
     do {
         for (int i = 0; i < size; ++i)
             Y[i] = 0;
@@ -621,6 +679,31 @@ bool CCalc::calc_1_transient()
     const double g = 2 / h;
     const CSolveCache::SEntry* kept = LinkedSolve(CSolveCache::k_gauss, g);
     const SFactors* linked = LinkedFactors(g);
+    if (const CListedBuilds::SEntry* e = linked ? RhsTerms() : nullptr) {
+        const int* start = e->rhs_start.data();
+        const int* col = e->rhs_col.data();
+        const double* bv = e->rhs_b.data();
+        const double* cv = e->rhs_c.data();
+        const unsigned char* in_c = e->rhs_in_c.data();
+        for (int i = 1; i < size; ++i) {
+            if (x_zero[i])
+                continue;
+            SSplitSum sum((X[i] + X_prev[i]) + 2 * U[i]);
+            for (int k = start[i]; k < start[i + 1]; ++k) {
+                const int j = col[k];
+                if (in_c[k]) {
+                    const double c = g * cv[k];
+                    sum.Add(Y_prev[j] * (bv[k] - c));
+                } else {
+                    sum.Add(Y_prev[j] * bv[k]);
+                }
+            }
+            Y[i] = sum.Join(zero);
+        }
+        m_bc_from = nullptr;
+        KeptSolve(kept, linked);
+        return AdjustX();
+    }
     const int na = m_track ? 0 : ActiveRows();
     const int* act = m_active.data();
     do {
@@ -1304,6 +1387,8 @@ bool CCalc::calc_start_transient()
         }
         ++dense_preparations;
     }
+    // The dense preparation writes U and swaps rows.
+    m_vec_in_place_id = 0;
     CSolveCache::SEntry* rec = nullptr;
     m_u_from = nullptr;
     if (const CSolveCache::SEntry* e = CachedSolve(CSolveCache::k_prepare, g, rec)) {

@@ -43,6 +43,7 @@ CListedBuilds::SEntry& CListedBuilds::Insert(const std::vector<uint64_t>& key, u
     e.hash = hash;
     e.used = ++m_clock;
     e.id = ++m_ids;
+    e.rhs_made = false;
     return e;
 }
 
@@ -65,6 +66,7 @@ size_t CListedBuilds::Bytes() const
         b += VecBytes(e.key) + VecBytes(e.tb) + VecBytes(e.tc) + VecBytes(e.nzb) + VecBytes(e.nzc) +
              VecBytes(e.rows_b) + VecBytes(e.rows_c) + VecBytes(e.vb) + VecBytes(e.vc) + VecBytes(e.u) +
              VecBytes(e.x_zero) + VecBytes(e.y_signal) + VecBytes(e.out_owner) + VecBytes(e.yz) +
-             VecBytes(e.yz_order);
+             VecBytes(e.yz_order) + VecBytes(e.rhs_start) + VecBytes(e.rhs_col) + VecBytes(e.rhs_b) +
+             VecBytes(e.rhs_c) + VecBytes(e.rhs_in_c);
     return b;
 }
