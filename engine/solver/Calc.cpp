@@ -422,6 +422,7 @@ bool CCalc::CreateMatr()
         m_in_place_id = m_vec_in_place_id = 0;
         m_listed_id = 0;
         m_listed_entry = nullptr;
+        m_matrices_due = nullptr;
         dense_solutions = sparse_solutions = deficient_solutions = dense_preparations = 0;
         factorisations = factor_hits = 0;
         m_all_dirty = false;
@@ -468,6 +469,7 @@ void CCalc::DeleteMatr()
     m_in_place_id = m_vec_in_place_id = 0;
     m_listed_id = 0;
     m_listed_entry = nullptr;
+    m_matrices_due = nullptr;
     m_sparse_valid = false;
     m_build_entry = nullptr;
     m_bc_from = m_u_from = m_vec_from = nullptr;
@@ -542,6 +544,7 @@ void CCalc::ZeroMatr()
 {
     m_in_place_id = 0;
     m_vec_in_place_id = 0;
+    m_matrices_due = nullptr;
     if (m_track && !m_all_dirty) {
         ClearWritten();
     } else {

@@ -625,6 +625,17 @@ private:
     void StoreListed(CListedBuilds::SEntry& e);
     void RestoreListed(const CListedBuilds::SEntry& e);
     void RestoreListedMatrices(const CListedBuilds::SEntry& e);
+    // A kept large build restored without its matrices: the steps through
+    // kept factors read the build's terms instead, so the matrices are
+    // written back only when something reads them (EnsureMatrices). The
+    // lists of written places go on naming what the storage holds.
+    const CListedBuilds::SEntry* m_matrices_due = nullptr;
+    void EnsureMatrices()
+    {
+        if (m_matrices_due)
+            RestoreDue();
+    }
+    void RestoreDue();
     // The kept large build the matrices hold as it was made, unless the
     // lists grew or a dense elimination wrote them since; 0 for none.
     uint64_t m_in_place_id = 0;

@@ -383,6 +383,7 @@ void CCalc::GaussListed()
 
 void CCalc::gauss()
 {
+    EnsureMatrices();
     const int n = size;
     if (n - 1 >= sparse_min && GaussSparse()) {
         ++sparse_solutions;
@@ -556,7 +557,13 @@ bool CCalc::calc_stat()
             SumNew(Y[i], U[i], zero);
         }
     }
-    gauss();
+    // Factors of B linked to this build need no matrix.
+    if (const SFactors* linked = LinkedFactors(0)) {
+        ++sparse_solutions;
+        SolveFactored(*linked);
+    } else {
+        gauss();
+    }
     return AdjustX();
 }
 
@@ -569,6 +576,7 @@ const CListedBuilds::SEntry* CCalc::RhsTerms()
         return nullptr;
     if (e->rhs_made)
         return e;
+    EnsureMatrices();
     const size_t n = static_cast<size_t>(size);
     e->rhs_start.assign(n + 1, 0);
     e->rhs_col.clear();
@@ -632,6 +640,7 @@ bool CCalc::calc_back()
         KeptSolve(kept, linked);
         return AdjustX();
     }
+    EnsureMatrices();
     do {
         for (int i = 0; i < size; ++i)
             Y[i] = 0;
@@ -704,6 +713,7 @@ bool CCalc::calc_1_transient()
         KeptSolve(kept, linked);
         return AdjustX();
     }
+    EnsureMatrices();
     const int na = m_track ? 0 : ActiveRows();
     const int* act = m_active.data();
     do {
@@ -827,6 +837,7 @@ void CCalc::MatrixKey(bool prepare, double g)
 // by rows, and 2U. The number of active variables.
 int CCalc::SparseMatrix(double g, bool c2)
 {
+    EnsureMatrices();
     const int n = size;
     const double zero = Zero();
     int m = 0;
@@ -1389,6 +1400,7 @@ bool CCalc::calc_start_transient()
     }
     // The dense preparation writes U and swaps rows.
     m_vec_in_place_id = 0;
+    EnsureMatrices();
     CSolveCache::SEntry* rec = nullptr;
     m_u_from = nullptr;
     if (const CSolveCache::SEntry* e = CachedSolve(CSolveCache::k_prepare, g, rec)) {
@@ -1604,6 +1616,7 @@ bool CCalc::calc_transient()
 // Complex elimination of B + jC with column 0 = re + j·im.
 void CCalc::gauss_complex(double* re, double* im)
 {
+    EnsureMatrices();
     m_bc_from = nullptr;
     m_prep_valid = false;
     m_free_valid = false;

@@ -624,8 +624,9 @@ void CCalc::RestoreListed(const CListedBuilds::SEntry& e)
             m_bc_rows[i] = m_bc.data() + i * n;
             m_nz_rows[i] = m_nz.data() + i * n;
         }
+        m_matrices_due = nullptr;
     } else {
-        RestoreListedMatrices(e);
+        m_matrices_due = &e;
     }
     // Only a build and a dense preparation write these: a return to the
     // build they hold copies nothing.
@@ -642,7 +643,13 @@ void CCalc::RestoreListed(const CListedBuilds::SEntry& e)
     std::fill(X_im.begin(), X_im.end(), 0.0);
     std::fill(status.begin(), status.end(), 0);
     fill_pass = 1;
-    m_in_place_id = e.id;
+}
+
+void CCalc::RestoreDue()
+{
+    const CListedBuilds::SEntry& e = *m_matrices_due;
+    m_matrices_due = nullptr;
+    RestoreListedMatrices(e);
 }
 
 void CCalc::RestoreListedMatrices(const CListedBuilds::SEntry& e)
@@ -679,6 +686,7 @@ void CCalc::RestoreListedMatrices(const CListedBuilds::SEntry& e)
     m_tc.assign(e.tc.begin(), e.tc.end());
     m_nzb.assign(e.nzb.begin(), e.nzb.end());
     m_nzc.assign(e.nzc.begin(), e.nzc.end());
+    m_in_place_id = e.id;
 }
 
 // Rows in order, whatever the row pointers were left at by eliminations.
