@@ -1033,15 +1033,16 @@ const CSparseLU* CCalc::SparseFactors(int m, bool singular, bool step)
 // and per step x1 = −(x0 + A⁻¹·(2U + C₂·v)), C₂ holding −4C/h and the
 // signal rows' 1: the same solution the dense preparation gives with the
 // elimination kept as factors instead of C₂ multiplied out (which fills
-// in). False, with B, C and U untouched, when a pivot is 0 by the zero
-// rule: the dense preparation then decides every status as before.
+// in); columns without pivot as PrepareDeficient describes. False, with
+// B, C and U untouched, only where a column's candidates are NaN: the
+// dense preparation then meets them as before.
 bool CCalc::PrepareSparse(double g)
 {
     m_sparse_valid = false;
     if (LinkedPrepared(g))
         return true;
     const int m = SparseMatrix(g, true);
-    const CSparseLU* lu = m == 0 ? nullptr : SparseFactors(m, false, true);
+    const CSparseLU* lu = m == 0 ? nullptr : SparseFactors(m, true, true);
     if (!lu)
         return false;
     for (const SFactors& f : m_factors)
@@ -1077,6 +1078,7 @@ bool CCalc::PrepareSparse(double g)
             m_ps_out.push_back(i);
         }
     }
+    PrepareDeficient(*lu, m);
     m_sparse_valid = true;
     // A circuit that switches comes back to this build and step.
     if (m_listed_id != 0 && m_factor_slots == kFactors) {
@@ -1237,6 +1239,109 @@ void ReduceByLast(double* v, int d, size_t m, int* last, double zero)
 
 }  // namespace
 
+// The dense preparation takes columns in order and leaves each column
+// without pivot, and the row left over there, as SolveDeficient
+// describes; its step takes those variables as 0 in the other rows and
+// gives each one what its left-over row holds. Rows and variables are
+// paired in ascending order.
+void CCalc::PrepareDeficient(const CSparseLU& lu, int m)
+{
+    m_ps_lrow.clear();
+    m_ps_ncol.clear();
+    m_ps_npair.clear();
+    m_ps_left.clear();
+    m_ps_null.clear();
+    const int d = lu.Deficiency();
+    if (d == 0)
+        return;
+    const double zero = Zero();
+    const size_t um = static_cast<size_t>(m), ud = static_cast<size_t>(d);
+    const int* prow = lu.PivotRows().data();
+    m_sp_last.resize(ud);
+    m_sp_null.resize(ud * um);
+    // Pivot position of each row.
+    m_sp_comp.resize(um);
+    for (size_t k = 0; k < um; ++k)
+        m_sp_comp[static_cast<size_t>(prow[k])] = static_cast<int>(k);
+    for (int t = 0; t < d; ++t)
+        lu.LeftNullVector(t, m_sp_null.data() + static_cast<size_t>(t) * um, zero);
+    ReduceByLast(m_sp_null.data(), d, um, m_sp_last.data(), zero);
+    std::vector<int> rows;  // left-over rows by ascending row, as indices t
+    for (int t = 0; t < d; ++t)
+        if (m_sp_last[static_cast<size_t>(t)] >= 0)
+            rows.push_back(t);
+    std::sort(rows.begin(), rows.end(),
+              [this](int a, int b) { return m_sp_last[static_cast<size_t>(a)] < m_sp_last[static_cast<size_t>(b)]; });
+    for (int t : rows) {
+        const double* y = m_sp_null.data() + static_cast<size_t>(t) * um;
+        m_ps_lrow.push_back(m_sp_comp[static_cast<size_t>(m_sp_last[static_cast<size_t>(t)])]);
+        for (size_t k = 0; k < um; ++k)
+            m_ps_left.push_back(y[prow[k]]);
+    }
+    for (int t = 0; t < d; ++t)
+        lu.NullVector(t, m_sp_null.data() + static_cast<size_t>(t) * um, zero);
+    ReduceByLast(m_sp_null.data(), d, um, m_sp_last.data(), zero);
+    std::vector<int> cols;
+    for (int t = 0; t < d; ++t)
+        if (m_sp_last[static_cast<size_t>(t)] >= 0)
+            cols.push_back(t);
+    std::sort(cols.begin(), cols.end(),
+              [this](int a, int b) { return m_sp_last[static_cast<size_t>(a)] < m_sp_last[static_cast<size_t>(b)]; });
+    for (size_t s = 0; s < cols.size(); ++s) {
+        const double* v = m_sp_null.data() + static_cast<size_t>(cols[s]) * um;
+        m_ps_ncol.push_back(m_sp_last[static_cast<size_t>(cols[s])]);
+        m_ps_npair.push_back(s < rows.size() ? static_cast<int>(s) : -1);
+        m_ps_null.insert(m_ps_null.end(), v, v + um);
+    }
+}
+
+// w: the right-hand side by pivot positions, as SparseStep made it.
+void CCalc::SparseStepDeficient(double* w, int m)
+{
+    const double zero = Zero();
+    const CSparseLU& lu = m_step_factors->lu;
+    const size_t um = static_cast<size_t>(m);
+    // What the elimination leaves in each left-over row, which then
+    // drops out: the other rows agree without it.
+    m_sp_res.resize(m_ps_lrow.size());
+    for (size_t t = 0; t < m_ps_lrow.size(); ++t) {
+        const double* y = m_ps_left.data() + t * um;
+        double alpha = 0;
+        for (size_t k = 0; k < um; ++k)
+            if (y[k] != 0 && w[k] != 0)
+                SumNew(alpha, y[k] * w[k], zero);
+        m_sp_res[t] = alpha;
+        if (alpha != 0)
+            SumNew(w[m_ps_lrow[t]], -alpha, zero);
+    }
+    lu.SolveOrdered(w, zero);
+    const int* q = lu.ColumnOrder().data();
+    const int rank = m - lu.Deficiency();
+    // w is m_sp_z: the solution by variables goes beside it.
+    m_sp_b.resize(um);
+    double* z = m_sp_b.data();
+    for (int k = 0; k < m; ++k)
+        z[q[k]] = k < rank ? w[k] : 0.0;
+    for (size_t s = 0; s < m_ps_ncol.size(); ++s) {
+        const int p = m_ps_ncol[s];
+        const double f = z[p];
+        if (f != 0) {
+            const double* v = m_ps_null.data() + s * um;
+            for (size_t i = 0; i < um; ++i)
+                if (v[i] != 0)
+                    SumNew(z[i], -f * v[i], zero);
+        }
+        z[p] = m_ps_npair[s] >= 0 ? m_sp_res[static_cast<size_t>(m_ps_npair[s])] : 0.0;
+    }
+    const int* out = m_ps_out.data();
+    for (size_t t = 0; t < m_ps_out.size(); t += 2) {
+        const int i = out[t + 1];
+        double y = -Y_prev[i];
+        SumNew(y, -z[q[out[t]]], zero);
+        Y[i] = y;
+    }
+}
+
 // The dense elimination takes columns in order, so a column without pivot
 // there is one that the columns before it combine to: the last variable of
 // each combination that gives 0. Those variables are taken as 0. Where
@@ -1369,6 +1474,10 @@ void CCalc::SparseStep()
             sum.Add(val[e] * (y_signal[j] ? X[j] + X_prev[j] : Y_prev[j]));
         }
         w[k] = sum.Join(zero);
+    }
+    if (!m_ps_ncol.empty() || !m_ps_lrow.empty()) {
+        SparseStepDeficient(w, m);
+        return;
     }
     lu.SolveOrdered(w, zero);
     const int* out = m_ps_out.data();
