@@ -572,7 +572,9 @@ bool CCalc::calc_stat()
 const CListedBuilds::SEntry* CCalc::RhsTerms()
 {
     CListedBuilds::SEntry* e = m_listed_entry;
-    if (!m_track || !e || m_listed_id == 0 || e->id != m_listed_id)
+    // Only once the circuit has switched: one that does not comes back to
+    // its builds too seldom to repay the terms' memory.
+    if (!m_track || !e || m_listed_id == 0 || e->id != m_listed_id || m_factor_slots != kFactors)
         return nullptr;
     if (e->rhs_made)
         return e;
