@@ -352,15 +352,20 @@ struct SBoth {
     SRun dense, sp;
 };
 
+// text written to a temporary file of that name; empty when it cannot be.
+std::filesystem::path WriteSchematic(const char* name, const std::string& text)
+{
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / name;
+    std::ofstream out(file);
+    out << text;
+    return out.good() ? file : std::filesystem::path();
+}
+
 SBoth RunBoth(const char* name, const std::string& text, double t_end)
 {
     SBoth both;
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / name;
-    {
-        std::ofstream out(file);
-        out << text;
-        both.written = out.good();
-    }
+    const std::filesystem::path file = WriteSchematic(name, text);
+    both.written = !file.empty();
     both.dense = run_file(file.string(), t_end, true, INT_MAX, SIZE_MAX);
     both.sp = run_file(file.string(), t_end, true, 40, SIZE_MAX);
     std::filesystem::remove(file);
@@ -417,6 +422,26 @@ TEST(SparseSolutions, ASingularConverterRunsWithoutDenseEliminations)
     EXPECT_LT(sp.factorisations * 4, sp.sparse);
     EXPECT_GT(sp.factor_hits, sp.sparse / 2);
     prepared_lowz_test::ExpectSamePoints(dense, sp, 1e-9);
+}
+
+// A large converter that switches every few steps comes back to its kept
+// builds without writing their matrices back unless a solution reads them
+// (steps through kept factors sum the build's own terms): its run is the
+// run that builds every time, bit for bit.
+TEST(ListedBuilds, ASingularConverterRunsFromKeptBuildsAsFromFreshOnes)
+{
+    const std::filesystem::path file =
+        prepared_lowz_test::WriteSchematic("zq9_lowz_kept30.zq9", prepared_lowz_test::LowImpedanceLadder(30));
+    ASSERT_FALSE(file.empty());
+    const SRun built = run_file(file.string(), 0.2e-3, true, 40, SIZE_MAX, false, false);
+    const SRun kept = run_file(file.string(), 0.2e-3, true, 40, SIZE_MAX);
+    std::filesystem::remove(file);
+    ASSERT_TRUE(built.ok) << built.error;
+    EXPECT_EQ(built.listed_hits, 0);
+    // About eight builds a period, all but the first period's kept.
+    EXPECT_GT(kept.listed_hits, 100);
+    EXPECT_TRUE(kept.sparse_used);
+    expect_same_run(built, kept);
 }
 
 // A large circuit whose prepared matrices have columns without pivot is
