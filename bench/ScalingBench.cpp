@@ -157,23 +157,42 @@ std::string low_impedance_ladder_file(int n)
            std::to_string(n + 3) + "\" model=\"R\" r=\"10\" />\n" + footer();
 }
 
-// The solver's dimension, from the engine's own reading of the file (the
-// library keeps its documents to itself); 0 when that fails.
-int unknowns(const std::string& file)
+// The solver's dimension and its counts of dense eliminations and dense
+// preparations over a whole run, from the engine's own reading of the
+// file (the library keeps its documents to itself); all 0 when that fails.
+struct SSolverCounts {
+    int unknowns = 0;
+    double dense_solutions = 0, dense_preparations = 0;
+};
+
+SSolverCounts solver_counts(const std::string& file, double duration, double step)
 {
+    SSolverCounts out;
     CXMLNode root("ZQ9");
     if (!root.ReadFromFile(file.c_str()))
-        return 0;
+        return out;
     CDoc doc;
     if (!doc.m_cmps || !doc.m_calc || !doc.SerializeDoc(root.GetNode("Doc", 0), false, false))
-        return 0;
+        return out;
     doc.m_cmps->CalculateFormulas();
+    doc.step = step;
     CCalc& calc = *doc.m_calc;
     calc.sim_start();
-    const bool ok = calc.sim_execute();  // the first phase numbers and allocates
-    const int size = calc.size;
+    // As the library's interval runs: up to the end, the last step cut to it.
+    calc.run_end = calc.stop_time = duration;
+    calc.stop_at = true;
+    bool ok = true;
+    while (ok && calc.t < duration * (1 - 1e-12))
+        ok = calc.sim_execute();
+    if (!ok) {
+        calc.sim_stop();
+        return out;
+    }
+    out.unknowns = calc.size;
+    out.dense_solutions = static_cast<double>(calc.dense_solutions);
+    out.dense_preparations = static_cast<double>(calc.dense_preparations);
     calc.sim_stop();
-    return ok ? size : 0;
+    return out;
 }
 
 // The mean of trace v of doc over [a, b], its points joined by straight
@@ -243,7 +262,10 @@ bool run_file(benchmark::State& state, const std::string& text, const char* trac
     state.counters["open_ms"] = open_us / 1000;
     state.counters["run_ms"] = us / 1000;
     state.counters["steps"] = points;
-    state.counters["unknowns"] = unknowns(file.path());
+    const SSolverCounts counts = solver_counts(file.path(), duration, step);
+    state.counters["unknowns"] = counts.unknowns;
+    state.counters["dense_solutions"] = counts.dense_solutions;
+    state.counters["dense_preparations"] = counts.dense_preparations;
     state.counters["v_end"] = last;
     return true;
 }

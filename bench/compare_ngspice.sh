@@ -15,7 +15,8 @@
 # at the end), at fixed TMAX (no exact figure to match there; the
 # low-impedance rows give both programs' mean load voltage over
 # 0.8-1 ms), and the fitted growth of zq9's time per step over the ladder
-# sizes (per switching over the switched ones).
+# sizes (per switching over the switched ones). zq9's dense eliminations
+# and dense preparations are counted over one whole run.
 # Usage: bench/compare_ngspice.sh [build folder, default build-perf]
 set -e
 top="$(cd "$(dirname "$0")/.." && pwd)"
@@ -199,8 +200,8 @@ switched:BM_SwitchedLadder1ms:50n:10 100 1000
 lowimp:BM_LowImpedanceLadder1ms:1u:100 1000"
 
 echo
-echo "| case | n | zq9 unknowns | zq9 steps | zq9 per step (us) | zq9 per switching (us) | zq9 open (ms) | zq9 run (ms) | zq9 V end | zq9 mean | ngspice time (ms) | ngspice points | ngspice V end | ngspice mean | ratio |"
-echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
+echo "| case | n | zq9 unknowns | zq9 dense (eliminations / preparations) | zq9 steps | zq9 per step (us) | zq9 per switching (us) | zq9 open (ms) | zq9 run (ms) | zq9 V end | zq9 mean | ngspice time (ms) | ngspice points | ngspice V end | ngspice mean | ratio |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
 : > "$work/fit.txt"
 echo "$scaling" | while IFS=: read -r name bench tmax sizes; do
   for n in $sizes; do
@@ -208,7 +209,7 @@ echo "$scaling" | while IFS=: read -r name bench tmax sizes; do
     val() { v=$(zq9_val "$1" run_ms); echo "${v:--}"; }
     ztime=$(val real_time); zsteps=$(val steps); zunk=$(val unknowns); zend=$(val v_end)
     zstep=$(val us_per_step); zsw=$(val us_per_switching); zopen=$(val open_ms); zrun=$(val run_ms)
-    zmean=$(val mean)
+    zmean=$(val mean); zdense="$(val dense_solutions) / $(val dense_preparations)"
     echo "$name $n $zstep $zsw" >> "$work/fit.txt"
     netlist "$name" "$tmax" "$n" > "$work/deck.cir"
     ngspice_best
@@ -217,7 +218,7 @@ echo "$scaling" | while IFS=: read -r name bench tmax sizes; do
     nmean=-
     [ "$zmean" = "-" ] || nmean=$(figure mean 0.8e-3 1e-3 < "$work/out.txt")
     awk -v c="$name" -v n="$n" -v zu="$zunk" -v zs="$zsteps" -v zp="$zstep" -v zw="$zsw" -v zt="$zrun" -v zo="$zopen" \
-        -v ze="$zend" -v zm="$zmean" -v nt="$ntime" -v tm="$tmax" -v np="$points" -v ne="$nend" -v nm="$nmean" 'BEGIN {
+        -v zd="$zdense" -v ze="$zend" -v zm="$zmean" -v nt="$ntime" -v tm="$tmax" -v np="$points" -v ne="$nend" -v nm="$nmean" 'BEGIN {
       # ngspice reports whole milliseconds: 0 is below 1.
       nts = nt + 0 > 0 ? sprintf("%.1f", nt) : "< 1"
       r = zt + 0 > 0 ? (nt + 0 > 0 ? nt : 1) / zt : 0
@@ -225,8 +226,8 @@ echo "$scaling" | while IFS=: read -r name bench tmax sizes; do
       if (r > 0 && nt + 0 <= 0) rs = "< " rs
       zms = zm == "-" ? "-" : sprintf("%.6g", zm)
       nms = nm == "-" ? "-" : sprintf("%.6g (%+.2f %%)", nm, (zm - nm) / nm * 100)
-      printf "| %s | %d | %s | %d | %.2f | %s | %.3f | %.3f | %.6g | %s | %s (TMAX %s) | %d | %.6g | %s | %s |\n",
-        c, n, zu == "-" ? "-" : sprintf("%d", zu), zs, zp, zw == "-" ? "-" : sprintf("%.2f", zw), zo, zt, ze, zms, nts, tm,
+      printf "| %s | %d | %s | %s | %d | %.2f | %s | %.3f | %.3f | %.6g | %s | %s (TMAX %s) | %d | %.6g | %s | %s |\n",
+        c, n, zu == "-" ? "-" : sprintf("%d", zu), zd, zs, zp, zw == "-" ? "-" : sprintf("%.2f", zw), zo, zt, ze, zms, nts, tm,
         np, ne, nms, rs }'
   done
 done

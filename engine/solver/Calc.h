@@ -413,8 +413,8 @@ public:
     bool solve_cache = true;
     // Circuits of at least this many unknowns solve through sparse factors
     // (SparseLU.h), also where variables have no pivot; smaller ones
-    // eliminate dense. A prepared step whose matrix has a column without
-    // pivot is prepared dense (counted in dense_preparations).
+    // eliminate dense. A prepared step is prepared dense only where a
+    // pivot's candidates are NaN (counted in dense_preparations).
     int sparse_min = 40;
     // Solutions of a run (since the matrices were made) by the dense
     // elimination and by sparse factors, prepared steps left out.
@@ -625,6 +625,17 @@ private:
     void StoreListed(CListedBuilds::SEntry& e);
     void RestoreListed(const CListedBuilds::SEntry& e);
     void RestoreListedMatrices(const CListedBuilds::SEntry& e);
+    // A kept large build restored without its matrices: the steps through
+    // kept factors read the build's terms instead, so the matrices are
+    // written back only when something reads them (EnsureMatrices). The
+    // lists of written places go on naming what the storage holds.
+    const CListedBuilds::SEntry* m_matrices_due = nullptr;
+    void EnsureMatrices()
+    {
+        if (m_matrices_due)
+            RestoreDue();
+    }
+    void RestoreDue();
     // The kept large build the matrices hold as it was made, unless the
     // lists grew or a dense elimination wrote them since; 0 for none.
     uint64_t m_in_place_id = 0;
@@ -657,6 +668,8 @@ private:
         uint64_t step_g = 0;
         std::vector<int> ps_row, ps_start, ps_col, ps_out;
         std::vector<double> ps_val, ps_u2;
+        std::vector<int> ps_lrow, ps_ncol, ps_npair;
+        std::vector<double> ps_left, ps_null;
     };
     static constexpr size_t kFactors = 16;
     static constexpr size_t kEagerFactors = 2;
@@ -693,12 +706,24 @@ private:
         fn(f.ps_out, m_ps_out);
         fn(f.ps_val, m_ps_val);
         fn(f.ps_u2, m_ps_u2);
+        fn(f.ps_lrow, m_ps_lrow);
+        fn(f.ps_ncol, m_ps_ncol);
+        fn(f.ps_npair, m_ps_npair);
+        fn(f.ps_left, m_ps_left);
+        fn(f.ps_null, m_ps_null);
     }
     void SolveFactored(const SFactors& f);
     int ActiveIndices();
     // The kept large build the matrices hold (CListedBuilds' id), 0 for
-    // none.
+    // none, and its entry.
     uint64_t m_listed_id = 0;
+    CListedBuilds::SEntry* m_listed_entry = nullptr;
+    // The vectors of the build (U, x_zero, y_signal, out_owner, Yz,
+    // yz_order) hold this kept large build unchanged since; 0 for none.
+    uint64_t m_vec_in_place_id = 0;
+    // The present kept large build with its right-hand side's terms made
+    // (from the matrices, which must hold the build as made), or null.
+    const CListedBuilds::SEntry* RhsTerms();
     std::vector<double> m_sp_res, m_sp_null, m_sp_b;
     std::vector<int> m_sp_last, m_sp_comp;
     std::vector<unsigned char> m_sp_st, m_sp_part;
@@ -721,6 +746,19 @@ private:
     // pivot, variable).
     std::vector<int> m_ps_row, m_ps_start, m_ps_col, m_ps_out;
     std::vector<double> m_ps_val, m_ps_u2;
+    // A prepared matrix with columns without pivot, solved as the dense
+    // preparation solves it: its variables without pivot (the last of each
+    // null vector of A, m_ps_ncol, by active index) are taken as 0, and its
+    // rows left over (the last of each left null vector, m_ps_lrow, by
+    // pivot position) out of the solution; such a variable then receives
+    // what the elimination left in the row paired with it (m_ps_npair, -1
+    // for none). The reduced left null vectors by pivot positions
+    // (m_ps_left) and null vectors by active index (m_ps_null), one after
+    // the other. All empty for a matrix with every pivot.
+    std::vector<int> m_ps_lrow, m_ps_ncol, m_ps_npair;
+    std::vector<double> m_ps_left, m_ps_null;
+    void PrepareDeficient(const CSparseLU& lu, int m);
+    void SparseStepDeficient(double* w, int m);
     int SparseMatrix(double g, bool c2);
     bool PrepareSparse(double g);
     bool GaussSparse();

@@ -383,6 +383,7 @@ void CCalc::GaussListed()
 
 void CCalc::gauss()
 {
+    EnsureMatrices();
     const int n = size;
     if (n - 1 >= sparse_min && GaussSparse()) {
         ++sparse_solutions;
@@ -556,8 +557,51 @@ bool CCalc::calc_stat()
             SumNew(Y[i], U[i], zero);
         }
     }
-    gauss();
+    // Factors of B linked to this build need no matrix.
+    if (const SFactors* linked = LinkedFactors(0)) {
+        ++sparse_solutions;
+        SolveFactored(*linked);
+    } else {
+        gauss();
+    }
     return AdjustX();
+}
+
+// Read in the order the steps below read the matrices, so that their sums
+// are the same.
+const CListedBuilds::SEntry* CCalc::RhsTerms()
+{
+    CListedBuilds::SEntry* e = m_listed_entry;
+    // Only once the circuit has switched: one that does not comes back to
+    // its builds too seldom to repay the terms' memory.
+    if (!m_track || !e || m_listed_id == 0 || e->id != m_listed_id || m_factor_slots != kFactors)
+        return nullptr;
+    if (e->rhs_made)
+        return e;
+    EnsureMatrices();
+    const size_t n = static_cast<size_t>(size);
+    e->rhs_start.assign(n + 1, 0);
+    e->rhs_col.clear();
+    e->rhs_b.clear();
+    e->rhs_c.clear();
+    e->rhs_in_c.clear();
+    size_t a = 0, b = 0;
+    for (int i = 1; i < size; ++i) {
+        e->rhs_start[static_cast<size_t>(i)] = static_cast<int>(e->rhs_col.size());
+        if (x_zero[i])
+            continue;
+        ForRowCandidates(i, a, b, [&](int j) {
+            if (x_zero[j] || (!C_nz[i][j] && !B_nz[i][j]))
+                return;
+            e->rhs_col.push_back(j);
+            e->rhs_b.push_back(B[i][j]);
+            e->rhs_c.push_back(C_nz[i][j] ? C[i][j] : 0.0);
+            e->rhs_in_c.push_back(C_nz[i][j]);
+        });
+    }
+    e->rhs_start[n] = static_cast<int>(e->rhs_col.size());
+    e->rhs_made = true;
+    return e;
 }
 
 // C·(x1 − x0)/h + B·x1 + r1 = 0
@@ -574,6 +618,31 @@ bool CCalc::calc_back()
     const CSolveCache::SEntry* kept = LinkedSolve(CSolveCache::k_gauss, g);
     // Kept factors of B + C/h of this build need no B + C/h either.
     const SFactors* linked = LinkedFactors(g);
+    if (const CListedBuilds::SEntry* e = linked ? RhsTerms() : nullptr) {
+        const int* start = e->rhs_start.data();
+        const int* col = e->rhs_col.data();
+        const double* cv = e->rhs_c.data();
+        const unsigned char* in_c = e->rhs_in_c.data();
+        Y[0] = 0;
+        for (int i = 1; i < size; ++i) {
+            if (x_zero[i]) {
+                Y[i] = 0;
+                continue;
+            }
+            double r = X[i];
+            SumNew(r, U[i], zero);
+            for (int k = start[i]; k < start[i + 1]; ++k)
+                if (in_c[k]) {
+                    const double c = g * cv[k];
+                    SumNew(r, -c * Y_prev[col[k]], zero);
+                }
+            Y[i] = r;
+        }
+        m_bc_from = nullptr;
+        KeptSolve(kept, linked);
+        return AdjustX();
+    }
+    EnsureMatrices();
     do {
         for (int i = 0; i < size; ++i)
             Y[i] = 0;
@@ -621,6 +690,32 @@ bool CCalc::calc_1_transient()
     const double g = 2 / h;
     const CSolveCache::SEntry* kept = LinkedSolve(CSolveCache::k_gauss, g);
     const SFactors* linked = LinkedFactors(g);
+    if (const CListedBuilds::SEntry* e = linked ? RhsTerms() : nullptr) {
+        const int* start = e->rhs_start.data();
+        const int* col = e->rhs_col.data();
+        const double* bv = e->rhs_b.data();
+        const double* cv = e->rhs_c.data();
+        const unsigned char* in_c = e->rhs_in_c.data();
+        for (int i = 1; i < size; ++i) {
+            if (x_zero[i])
+                continue;
+            SSplitSum sum((X[i] + X_prev[i]) + 2 * U[i]);
+            for (int k = start[i]; k < start[i + 1]; ++k) {
+                const int j = col[k];
+                if (in_c[k]) {
+                    const double c = g * cv[k];
+                    sum.Add(Y_prev[j] * (bv[k] - c));
+                } else {
+                    sum.Add(Y_prev[j] * bv[k]);
+                }
+            }
+            Y[i] = sum.Join(zero);
+        }
+        m_bc_from = nullptr;
+        KeptSolve(kept, linked);
+        return AdjustX();
+    }
+    EnsureMatrices();
     const int na = m_track ? 0 : ActiveRows();
     const int* act = m_active.data();
     do {
@@ -744,6 +839,7 @@ void CCalc::MatrixKey(bool prepare, double g)
 // by rows, and 2U. The number of active variables.
 int CCalc::SparseMatrix(double g, bool c2)
 {
+    EnsureMatrices();
     const int n = size;
     const double zero = Zero();
     int m = 0;
@@ -939,15 +1035,16 @@ const CSparseLU* CCalc::SparseFactors(int m, bool singular, bool step)
 // and per step x1 = −(x0 + A⁻¹·(2U + C₂·v)), C₂ holding −4C/h and the
 // signal rows' 1: the same solution the dense preparation gives with the
 // elimination kept as factors instead of C₂ multiplied out (which fills
-// in). False, with B, C and U untouched, when a pivot is 0 by the zero
-// rule: the dense preparation then decides every status as before.
+// in); columns without pivot as PrepareDeficient describes. False, with
+// B, C and U untouched, only where a column's candidates are NaN: the
+// dense preparation then meets them as before.
 bool CCalc::PrepareSparse(double g)
 {
     m_sparse_valid = false;
     if (LinkedPrepared(g))
         return true;
     const int m = SparseMatrix(g, true);
-    const CSparseLU* lu = m == 0 ? nullptr : SparseFactors(m, false, true);
+    const CSparseLU* lu = m == 0 ? nullptr : SparseFactors(m, true, true);
     if (!lu)
         return false;
     for (const SFactors& f : m_factors)
@@ -983,6 +1080,7 @@ bool CCalc::PrepareSparse(double g)
             m_ps_out.push_back(i);
         }
     }
+    PrepareDeficient(*lu, m);
     m_sparse_valid = true;
     // A circuit that switches comes back to this build and step.
     if (m_listed_id != 0 && m_factor_slots == kFactors) {
@@ -1143,6 +1241,109 @@ void ReduceByLast(double* v, int d, size_t m, int* last, double zero)
 
 }  // namespace
 
+// The dense preparation takes columns in order and leaves each column
+// without pivot, and the row left over there, as SolveDeficient
+// describes; its step takes those variables as 0 in the other rows and
+// gives each one what its left-over row holds. Rows and variables are
+// paired in ascending order.
+void CCalc::PrepareDeficient(const CSparseLU& lu, int m)
+{
+    m_ps_lrow.clear();
+    m_ps_ncol.clear();
+    m_ps_npair.clear();
+    m_ps_left.clear();
+    m_ps_null.clear();
+    const int d = lu.Deficiency();
+    if (d == 0)
+        return;
+    const double zero = Zero();
+    const size_t um = static_cast<size_t>(m), ud = static_cast<size_t>(d);
+    const int* prow = lu.PivotRows().data();
+    m_sp_last.resize(ud);
+    m_sp_null.resize(ud * um);
+    // Pivot position of each row.
+    m_sp_comp.resize(um);
+    for (size_t k = 0; k < um; ++k)
+        m_sp_comp[static_cast<size_t>(prow[k])] = static_cast<int>(k);
+    for (int t = 0; t < d; ++t)
+        lu.LeftNullVector(t, m_sp_null.data() + static_cast<size_t>(t) * um, zero);
+    ReduceByLast(m_sp_null.data(), d, um, m_sp_last.data(), zero);
+    std::vector<int> rows;  // left-over rows by ascending row, as indices t
+    for (int t = 0; t < d; ++t)
+        if (m_sp_last[static_cast<size_t>(t)] >= 0)
+            rows.push_back(t);
+    std::sort(rows.begin(), rows.end(),
+              [this](int a, int b) { return m_sp_last[static_cast<size_t>(a)] < m_sp_last[static_cast<size_t>(b)]; });
+    for (int t : rows) {
+        const double* y = m_sp_null.data() + static_cast<size_t>(t) * um;
+        m_ps_lrow.push_back(m_sp_comp[static_cast<size_t>(m_sp_last[static_cast<size_t>(t)])]);
+        for (size_t k = 0; k < um; ++k)
+            m_ps_left.push_back(y[prow[k]]);
+    }
+    for (int t = 0; t < d; ++t)
+        lu.NullVector(t, m_sp_null.data() + static_cast<size_t>(t) * um, zero);
+    ReduceByLast(m_sp_null.data(), d, um, m_sp_last.data(), zero);
+    std::vector<int> cols;
+    for (int t = 0; t < d; ++t)
+        if (m_sp_last[static_cast<size_t>(t)] >= 0)
+            cols.push_back(t);
+    std::sort(cols.begin(), cols.end(),
+              [this](int a, int b) { return m_sp_last[static_cast<size_t>(a)] < m_sp_last[static_cast<size_t>(b)]; });
+    for (size_t s = 0; s < cols.size(); ++s) {
+        const double* v = m_sp_null.data() + static_cast<size_t>(cols[s]) * um;
+        m_ps_ncol.push_back(m_sp_last[static_cast<size_t>(cols[s])]);
+        m_ps_npair.push_back(s < rows.size() ? static_cast<int>(s) : -1);
+        m_ps_null.insert(m_ps_null.end(), v, v + um);
+    }
+}
+
+// w: the right-hand side by pivot positions, as SparseStep made it.
+void CCalc::SparseStepDeficient(double* w, int m)
+{
+    const double zero = Zero();
+    const CSparseLU& lu = m_step_factors->lu;
+    const size_t um = static_cast<size_t>(m);
+    // What the elimination leaves in each left-over row, which then
+    // drops out: the other rows agree without it.
+    m_sp_res.resize(m_ps_lrow.size());
+    for (size_t t = 0; t < m_ps_lrow.size(); ++t) {
+        const double* y = m_ps_left.data() + t * um;
+        double alpha = 0;
+        for (size_t k = 0; k < um; ++k)
+            if (y[k] != 0 && w[k] != 0)
+                SumNew(alpha, y[k] * w[k], zero);
+        m_sp_res[t] = alpha;
+        if (alpha != 0)
+            SumNew(w[m_ps_lrow[t]], -alpha, zero);
+    }
+    lu.SolveOrdered(w, zero);
+    const int* q = lu.ColumnOrder().data();
+    const int rank = m - lu.Deficiency();
+    // w is m_sp_z: the solution by variables goes beside it.
+    m_sp_b.resize(um);
+    double* z = m_sp_b.data();
+    for (int k = 0; k < m; ++k)
+        z[q[k]] = k < rank ? w[k] : 0.0;
+    for (size_t s = 0; s < m_ps_ncol.size(); ++s) {
+        const int p = m_ps_ncol[s];
+        const double f = z[p];
+        if (f != 0) {
+            const double* v = m_ps_null.data() + s * um;
+            for (size_t i = 0; i < um; ++i)
+                if (v[i] != 0)
+                    SumNew(z[i], -f * v[i], zero);
+        }
+        z[p] = m_ps_npair[s] >= 0 ? m_sp_res[static_cast<size_t>(m_ps_npair[s])] : 0.0;
+    }
+    const int* out = m_ps_out.data();
+    for (size_t t = 0; t < m_ps_out.size(); t += 2) {
+        const int i = out[t + 1];
+        double y = -Y_prev[i];
+        SumNew(y, -z[q[out[t]]], zero);
+        Y[i] = y;
+    }
+}
+
 // The dense elimination takes columns in order, so a column without pivot
 // there is one that the columns before it combine to: the last variable of
 // each combination that gives 0. Those variables are taken as 0. Where
@@ -1276,6 +1477,10 @@ void CCalc::SparseStep()
         }
         w[k] = sum.Join(zero);
     }
+    if (!m_ps_ncol.empty() || !m_ps_lrow.empty()) {
+        SparseStepDeficient(w, m);
+        return;
+    }
     lu.SolveOrdered(w, zero);
     const int* out = m_ps_out.data();
     const size_t outs = m_ps_out.size();
@@ -1304,6 +1509,9 @@ bool CCalc::calc_start_transient()
         }
         ++dense_preparations;
     }
+    // The dense preparation writes U and swaps rows.
+    m_vec_in_place_id = 0;
+    EnsureMatrices();
     CSolveCache::SEntry* rec = nullptr;
     m_u_from = nullptr;
     if (const CSolveCache::SEntry* e = CachedSolve(CSolveCache::k_prepare, g, rec)) {
@@ -1519,6 +1727,7 @@ bool CCalc::calc_transient()
 // Complex elimination of B + jC with column 0 = re + j·im.
 void CCalc::gauss_complex(double* re, double* im)
 {
+    EnsureMatrices();
     m_bc_from = nullptr;
     m_prep_valid = false;
     m_free_valid = false;

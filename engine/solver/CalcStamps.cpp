@@ -624,20 +624,32 @@ void CCalc::RestoreListed(const CListedBuilds::SEntry& e)
             m_bc_rows[i] = m_bc.data() + i * n;
             m_nz_rows[i] = m_nz.data() + i * n;
         }
+        m_matrices_due = nullptr;
     } else {
-        RestoreListedMatrices(e);
+        m_matrices_due = &e;
     }
-    std::copy(e.u.begin(), e.u.end(), U.begin());
-    std::copy(e.x_zero.begin(), e.x_zero.end(), x_zero.begin());
-    std::copy(e.y_signal.begin(), e.y_signal.end(), y_signal.begin());
-    std::memcpy(static_cast<void*>(out_owner.data()), e.out_owner.data(), e.out_owner.size());
-    std::memcpy(static_cast<void*>(Yz.data()), e.yz.data(), e.yz.size());
-    yz_order.assign(e.yz_order.begin(), e.yz_order.end());
+    // Only a build and a dense preparation write these: a return to the
+    // build they hold copies nothing.
+    if (m_vec_in_place_id != e.id) {
+        std::copy(e.u.begin(), e.u.end(), U.begin());
+        std::copy(e.x_zero.begin(), e.x_zero.end(), x_zero.begin());
+        std::copy(e.y_signal.begin(), e.y_signal.end(), y_signal.begin());
+        std::memcpy(static_cast<void*>(out_owner.data()), e.out_owner.data(), e.out_owner.size());
+        std::memcpy(static_cast<void*>(Yz.data()), e.yz.data(), e.yz.size());
+        yz_order.assign(e.yz_order.begin(), e.yz_order.end());
+        m_vec_in_place_id = e.id;
+    }
     std::fill(X.begin(), X.end(), 0.0);
     std::fill(X_im.begin(), X_im.end(), 0.0);
     std::fill(status.begin(), status.end(), 0);
     fill_pass = 1;
-    m_in_place_id = e.id;
+}
+
+void CCalc::RestoreDue()
+{
+    const CListedBuilds::SEntry& e = *m_matrices_due;
+    m_matrices_due = nullptr;
+    RestoreListedMatrices(e);
 }
 
 void CCalc::RestoreListedMatrices(const CListedBuilds::SEntry& e)
@@ -674,6 +686,7 @@ void CCalc::RestoreListedMatrices(const CListedBuilds::SEntry& e)
     m_tc.assign(e.tc.begin(), e.tc.end());
     m_nzb.assign(e.nzb.begin(), e.nzb.end());
     m_nzc.assign(e.nzc.begin(), e.nzc.end());
+    m_in_place_id = e.id;
 }
 
 // Rows in order, whatever the row pointers were left at by eliminations.
@@ -735,6 +748,7 @@ bool CCalc::FillMatr()
     m_sparse_valid = false;
     m_build_entry = nullptr;
     m_listed_id = 0;
+    m_listed_entry = nullptr;
     const bool keyed = BuildKey();
     if (keyed)
         if (CBuildCache::SEntry* e = m_bcache.Find()) {
@@ -745,10 +759,11 @@ bool CCalc::FillMatr()
     const bool listed = !keyed && ListedBuildKey();
     const uint64_t listed_hash = listed ? CListedBuilds::Hash(m_lkey) : 0;
     if (listed)
-        if (const CListedBuilds::SEntry* e = m_lbuilds.Find(m_lkey, listed_hash)) {
+        if (CListedBuilds::SEntry* e = m_lbuilds.Find(m_lkey, listed_hash)) {
             m_bc_from = m_u_from = m_vec_from = nullptr;
             RestoreListed(*e);
             m_listed_id = e->id;
+            m_listed_entry = e;
             return true;
         }
     m_bc_from = m_u_from = m_vec_from = nullptr;
@@ -839,7 +854,8 @@ bool CCalc::FillMatr()
     if (listed) {
         CListedBuilds::SEntry& e = m_lbuilds.Insert(m_lkey, listed_hash);
         StoreListed(e);
-        m_listed_id = m_in_place_id = e.id;
+        m_listed_id = m_in_place_id = m_vec_in_place_id = e.id;
+        m_listed_entry = &e;
     }
     if (keyed) {
         m_build_entry = m_bcache.Insert();

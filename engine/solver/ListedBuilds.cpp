@@ -14,12 +14,20 @@ size_t VecBytes(const std::vector<T>& v)
 
 }  // namespace
 
+// Four interleaved chains: a key holds some words per element of a large
+// circuit, and one chain's multiplications would bound the loop.
 uint64_t CListedBuilds::Hash(const std::vector<uint64_t>& key)
 {
-    uint64_t h = 1469598103934665603ull;
-    for (uint64_t w : key)
-        h = (h ^ w) * 1099511628211ull;
-    return h;
+    constexpr uint64_t kPrime = 1099511628211ull;
+    uint64_t h[4] = {1469598103934665603ull, 1, 2, 3};
+    const size_t n = key.size();
+    size_t k = 0;
+    for (; k + 4 <= n; k += 4)
+        for (size_t c = 0; c < 4; ++c)
+            h[c] = (h[c] ^ key[k + c]) * kPrime;
+    for (; k < n; ++k)
+        h[0] = (h[0] ^ key[k]) * kPrime;
+    return ((h[0] * kPrime ^ h[1]) * kPrime ^ h[2]) * kPrime ^ h[3] ^ n;
 }
 
 CListedBuilds::SEntry* CListedBuilds::Find(const std::vector<uint64_t>& key, uint64_t hash)
@@ -43,6 +51,7 @@ CListedBuilds::SEntry& CListedBuilds::Insert(const std::vector<uint64_t>& key, u
     e.hash = hash;
     e.used = ++m_clock;
     e.id = ++m_ids;
+    e.rhs_made = false;
     return e;
 }
 
@@ -65,6 +74,7 @@ size_t CListedBuilds::Bytes() const
         b += VecBytes(e.key) + VecBytes(e.tb) + VecBytes(e.tc) + VecBytes(e.nzb) + VecBytes(e.nzc) +
              VecBytes(e.rows_b) + VecBytes(e.rows_c) + VecBytes(e.vb) + VecBytes(e.vc) + VecBytes(e.u) +
              VecBytes(e.x_zero) + VecBytes(e.y_signal) + VecBytes(e.out_owner) + VecBytes(e.yz) +
-             VecBytes(e.yz_order);
+             VecBytes(e.yz_order) + VecBytes(e.rhs_start) + VecBytes(e.rhs_col) + VecBytes(e.rhs_b) +
+             VecBytes(e.rhs_c) + VecBytes(e.rhs_in_c);
     return b;
 }

@@ -31,6 +31,14 @@ public:
         // The output owners and node records as bytes (both are plain data).
         std::vector<unsigned char> out_owner, yz;
         std::vector<int> yz_order;
+        // The right-hand side's terms of a step through kept factors, made
+        // at the first such step: for each row (rhs_start by row), the
+        // listed columns not forced to 0 with B's value, and C's where C
+        // flags the entry (rhs_in_c). A step then reads no dense row.
+        std::vector<int> rhs_start, rhs_col;
+        std::vector<double> rhs_b, rhs_c;
+        std::vector<unsigned char> rhs_in_c;
+        bool rhs_made = false;
     };
 
     static constexpr size_t kEntries = 8;

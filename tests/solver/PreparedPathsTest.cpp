@@ -317,9 +317,10 @@ std::string LowImpedanceLadder(int n)
 }
 
 // An RC ladder of n sections (1 kOhm, 1 nF) from a 1 V source, and beside
-// it two nodes joined by a resistor and nothing else: a part without
-// pivot in every matrix of the run.
-std::string FloatingPartLadder(int n)
+// it parts held by nothing else: `floating` holds their components, whose
+// nodes F1, F2, ... are numbered after the ladder's. Such a part leaves
+// columns without pivot in every matrix of the run.
+std::string FloatingPartLadder(int n, std::string floating)
 {
     std::string text =
         "<?xml version=\"1.0\"?>\n<ZQ9>\n  <Version ver=\"3\" rev=\"0\" core=\"1\" build=\"1\" />\n"
@@ -333,8 +334,12 @@ std::string FloatingPartLadder(int n)
         text += "        <Cmp type=\"C_C\" id=\"" + std::to_string(id++) + "\" name=\"C" + name +
                 "\" node0=\"0\" node1=\"" + b + "\" model=\"C\" c=\"1e-9\" ic=\"0\" />\n";
     }
-    text += "        <Cmp type=\"R_R\" id=\"" + std::to_string(id) + "\" name=\"RF\" node0=\"" +
-            std::to_string(n + 2) + "\" node1=\"" + std::to_string(n + 3) + "\" model=\"R\" r=\"1\" />\n";
+    for (int k = 9; k >= 1; --k)
+        for (size_t at; (at = floating.find("F" + std::to_string(k))) != std::string::npos;)
+            floating.replace(at, 2, std::to_string(n + 1 + k));
+    for (size_t at; (at = floating.find("ID")) != std::string::npos;)
+        floating.replace(at, 2, std::to_string(id++));
+    text += floating;
     text += "      </Cmps>\n    </Cir>\n    <Tran>\n      <Settings start=\"0\" screen=\"20e-6\" step=\"1e-6\" />\n"
             "    </Tran>\n  </Doc>\n</ZQ9>\n";
     return text;
@@ -347,15 +352,20 @@ struct SBoth {
     SRun dense, sp;
 };
 
+// text written to a temporary file of that name; empty when it cannot be.
+std::filesystem::path WriteSchematic(const char* name, const std::string& text)
+{
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / name;
+    std::ofstream out(file);
+    out << text;
+    return out.good() ? file : std::filesystem::path();
+}
+
 SBoth RunBoth(const char* name, const std::string& text, double t_end)
 {
     SBoth both;
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / name;
-    {
-        std::ofstream out(file);
-        out << text;
-        both.written = out.good();
-    }
+    const std::filesystem::path file = WriteSchematic(name, text);
+    both.written = !file.empty();
     both.dense = run_file(file.string(), t_end, true, INT_MAX, SIZE_MAX);
     both.sp = run_file(file.string(), t_end, true, 40, SIZE_MAX);
     std::filesystem::remove(file);
@@ -414,18 +424,57 @@ TEST(SparseSolutions, ASingularConverterRunsWithoutDenseEliminations)
     prepared_lowz_test::ExpectSamePoints(dense, sp, 1e-9);
 }
 
-// A large circuit whose prepared matrix has a column without pivot is
-// prepared dense, counted as such, and runs as the dense run does.
-TEST(SparsePrepared, AColumnWithoutPivotIsPreparedDenseAndCounted)
+// A large converter that switches every few steps comes back to its kept
+// builds without writing their matrices back unless a solution reads them
+// (steps through kept factors sum the build's own terms): its run is the
+// run that builds every time, bit for bit.
+TEST(ListedBuilds, ASingularConverterRunsFromKeptBuildsAsFromFreshOnes)
 {
-    const prepared_lowz_test::SBoth runs =
-        prepared_lowz_test::RunBoth("zq9_floating_ladder30.zq9", prepared_lowz_test::FloatingPartLadder(30), 20e-6);
-    ASSERT_TRUE(prepared_lowz_test::BothRan(runs));
-    const SRun& dense = runs.dense;
-    const SRun& sp = runs.sp;
-    EXPECT_EQ(dense.dense_preparations, 0);
-    EXPECT_GT(sp.dense_preparations, 0);
-    EXPECT_GT(sp.deficient, 0);
-    ASSERT_GT(dense.times.size(), 10u);
-    prepared_lowz_test::ExpectSamePoints(dense, sp, 1e-12);
+    const std::filesystem::path file =
+        prepared_lowz_test::WriteSchematic("zq9_lowz_kept30.zq9", prepared_lowz_test::LowImpedanceLadder(30));
+    ASSERT_FALSE(file.empty());
+    const SRun built = run_file(file.string(), 0.2e-3, true, 40, SIZE_MAX, false, false);
+    const SRun kept = run_file(file.string(), 0.2e-3, true, 40, SIZE_MAX);
+    std::filesystem::remove(file);
+    ASSERT_TRUE(built.ok) << built.error;
+    EXPECT_EQ(built.listed_hits, 0);
+    // About eight builds a period, all but the first period's kept.
+    EXPECT_GT(kept.listed_hits, 100);
+    EXPECT_TRUE(kept.sparse_used);
+    expect_same_run(built, kept);
+}
+
+// A large circuit whose prepared matrices have columns without pivot is
+// prepared through sparse factors as well, and runs as the dense run does:
+// the variables without pivot taken as 0 in the other rows.
+TEST(SparsePrepared, ColumnsWithoutPivotArePreparedSparseAsTheDenseRunIs)
+{
+    const auto part = [](const char* type, const char* name, const char* a, const char* b, const char* model,
+                         const char* value) {
+        return std::string("        <Cmp type=\"") + type + "\" id=\"ID\" name=\"" + name + "\" node0=\"" + a +
+               "\" node1=\"" + b + "\" model=\"" + model + "\" " + value + " />\n";
+    };
+    const struct {
+        const char* what;
+        std::string parts;
+    } cases[] = {
+        {"a resistor pair", part("R_R", "RF", "F1", "F2", "R", "r=\"1\"")},
+        {"two pairs", part("R_R", "RF", "F1", "F2", "R", "r=\"1\"") + part("R_R", "RG", "F3", "F4", "R", "r=\"2\"")},
+        {"a pair driven between its nodes",
+         part("R_R", "RF", "F1", "F2", "R", "r=\"10\"") + part("I_I", "IF", "F1", "F2", "I", "v=\"1e-3\"")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const prepared_lowz_test::SBoth runs = prepared_lowz_test::RunBoth(
+            "zq9_floating_ladder30.zq9", prepared_lowz_test::FloatingPartLadder(30, c.parts), 20e-6);
+        ASSERT_TRUE(prepared_lowz_test::BothRan(runs));
+        const SRun& dense = runs.dense;
+        const SRun& sp = runs.sp;
+        EXPECT_EQ(sp.dense, 0);
+        EXPECT_EQ(sp.dense_preparations, 0);
+        EXPECT_TRUE(sp.sparse_used);
+        EXPECT_GT(sp.deficient, 0);
+        ASSERT_GT(dense.times.size(), 10u);
+        prepared_lowz_test::ExpectSamePoints(dense, sp, 1e-12);
+    }
 }
