@@ -81,6 +81,27 @@ AnsiString CScopeRead::Name(const AnsiString& label, const char* prefix, int num
     return label.IsEmpty() ? AnsiString(prefix) + ScopeNumber(number) : label;
 }
 
+int CScopeRead::AnalogCount() const
+{
+    return std::clamp(m_config.m_analogCount, 0, CScopeConfig::kAnalog);
+}
+
+// A trace for each checked channel into analog (kAnalog long); bit i of
+// the result is set when channel i has one.
+int CScopeRead::CheckedAnalogTraces(int runs, bool labelled, CTrace* analog[])
+{
+    int mask = 0;
+    const int analogCount = AnalogCount();
+    for (int i = 0; i < analogCount; ++i)
+        if (m_checked[i]) {
+            const AnsiString name =
+                labelled ? Name(m_config.m_analog[i].label, "CH", i + 1) : "CH" + ScopeNumber(i + 1);
+            analog[i] = CreateNewTrace(name, runs, kScopeAnalog);
+            mask |= 1 << i;
+        }
+    return mask;
+}
+
 bool CScopeRead::Read()
 {
     m_store = m_target.Store();
@@ -264,16 +285,11 @@ bool CScopeRead::ReadAgilent()
     int segments = 1;
     if (!Send(":STOP") || !RunCount(":WAV:SEGM:COUNT?", segments))
         return false;
-    const int analogCount = std::clamp(m_config.m_analogCount, 0, CScopeConfig::kAnalog);
+    const int analogCount = AnalogCount();
     const int digitalCount = std::clamp(m_config.m_digitalCount, 0, CScopeConfig::kDigital);
     const int busCount = std::clamp(m_config.m_busCount, 0, CScopeConfig::kBus);
-    CTrace* analog[4] = {};
-    int analogMask = 0;
-    for (int i = 0; i < analogCount; ++i)
-        if (m_checked[i]) {
-            analog[i] = CreateNewTrace(Name(m_config.m_analog[i].label, "CH", i + 1), segments, kScopeAnalog);
-            analogMask |= 1 << i;
-        }
+    CTrace* analog[CScopeConfig::kAnalog] = {};
+    int analogMask = CheckedAnalogTraces(segments, true, analog);
     int podMask[2] = {};
     bool podShown[2] = {};
     for (int d = 0; d < digitalCount; ++d)
@@ -459,16 +475,11 @@ bool CScopeRead::ReadTektronix()
         return false;
     if (frames > 1 && (!Send(":DATA:FRAMESTART 1") || !Send(":DATA:FRAMESTOP " + ScopeNumber(frames))))
         return false;
-    const int analogCount = std::clamp(m_config.m_analogCount, 0, CScopeConfig::kAnalog);
+    const int analogCount = AnalogCount();
     const int digitalCount = std::clamp(m_config.m_digitalCount, 0, CScopeConfig::kDigital);
     const int busCount = std::clamp(m_config.m_busCount, 0, CScopeConfig::kBus);
-    CTrace* analog[4] = {};
-    int analogMask = 0;
-    for (int i = 0; i < analogCount; ++i)
-        if (m_checked[i]) {
-            analog[i] = CreateNewTrace(Name(m_config.m_analog[i].label, "CH", i + 1), frames, kScopeAnalog);
-            analogMask |= 1 << i;
-        }
+    CTrace* analog[CScopeConfig::kAnalog] = {};
+    int analogMask = CheckedAnalogTraces(frames, true, analog);
     std::vector<int> runs;
     if (frames >= 2)
         for (int k = 1; k <= frames; ++k)
@@ -629,14 +640,9 @@ bool CScopeRead::ReadLeCroy()
 {
     if (!Send("STOP"))
         return false;
-    const int analogCount = std::clamp(m_config.m_analogCount, 0, CScopeConfig::kAnalog);
-    CTrace* analog[4] = {};
-    int mask = 0;
-    for (int i = 0; i < analogCount; ++i)
-        if (m_checked[i]) {
-            analog[i] = CreateNewTrace("CH" + ScopeNumber(i + 1), 1, kScopeAnalog);
-            mask |= 1 << i;
-        }
+    const int analogCount = AnalogCount();
+    CTrace* analog[CScopeConfig::kAnalog] = {};
+    const int mask = CheckedAnalogTraces(1, false, analog);
     if (!mask)
         return true;
     if (!Send("WFSU SP,0,NP,0,FP,0,SN,0"))
