@@ -21,6 +21,7 @@
 #include "ScopeSettings.h"
 #include "ScopeShot.h"
 #include "SettingsView.h"
+#include "StoreLock.h"
 #include "TabPage.h"
 #include "Trace.h"
 #include "Traces.h"
@@ -90,6 +91,19 @@ int SelectFirstScopeEntry(QListWidget* list)
     if (list->currentRow() < 0 && list->count() > 0)
         list->setCurrentRow(0);
     return list->currentRow();
+}
+
+// The active document, when it holds a circuit.
+CGuiDoc* ActiveScopeDoc()
+{
+    CDocHost* host = DocHost();
+    CGuiDoc* doc = host ? host->ActiveGuiDoc() : nullptr;
+    return doc && doc->m_doc ? doc : nullptr;
+}
+
+CTraces* WaveGenTraces(CGuiDoc* doc)
+{
+    return doc && doc->m_tranGuiTran ? doc->m_tranGuiTran->m_traces : nullptr;
 }
 
 // A read's document: its transient result set and run view, and the
@@ -798,9 +812,8 @@ bool TScopeForm::SerializeScope(CXMLNode* node)
 void TScopeForm::ReadData()
 {
     m_calls.Record("ReadData");
-    CDocHost* host = DocHost();
-    CGuiDoc* doc = host ? host->ActiveGuiDoc() : nullptr;
-    if (!doc || !doc->m_doc || !Connect())
+    CGuiDoc* doc = ActiveScopeDoc();
+    if (!doc || !Connect())
         return;
     bool ok = false;
     {
@@ -848,7 +861,7 @@ void TScopeForm::ReadScreenshot()
     ScreenshotImage->resize(image.size());
     ScreenshotArea->show();
     ReadScreenshotBtn->hide();
-    if (m_expandWindow && !image.isNull()) {
+    if (m_expandWindow) {
         const int wider = image.width() + 10 - DataTabSheet->width();
         const int taller = image.height() + 6 - DataTabSheet->height();
         if (wider > 0 || taller > 0)
@@ -871,23 +884,6 @@ int TScopeForm::GetBusMask(int bus) const
 }
 
 // ---- wave generator -----------------------------------------------------------------
-
-namespace {
-
-
-CGuiDoc* WaveGenDoc()
-{
-    CDocHost* host = DocHost();
-    CGuiDoc* doc = host ? host->ActiveGuiDoc() : nullptr;
-    return doc && doc->m_doc ? doc : nullptr;
-}
-
-CTraces* WaveGenTraces(CGuiDoc* doc)
-{
-    return doc && doc->m_tranGuiTran ? doc->m_tranGuiTran->m_traces : nullptr;
-}
-
-}  // namespace
 
 void TScopeForm::BuildWaveGenPage()
 {
@@ -954,13 +950,13 @@ void TScopeForm::BuildWaveGenPage()
 
 CCmp* TScopeForm::WGCmp() const
 {
-    CGuiDoc* doc = WaveGenDoc();
+    CGuiDoc* doc = ActiveScopeDoc();
     return doc && m_wgCmpId > 0 && doc->m_doc->m_cmps ? doc->m_doc->m_cmps->GetCmp(m_wgCmpId) : nullptr;
 }
 
 CTrace* TScopeForm::WGTrace() const
 {
-    CTraces* traces = WaveGenTraces(WaveGenDoc());
+    CTraces* traces = WaveGenTraces(ActiveScopeDoc());
     return traces && m_wgTraceHandle > 0 ? traces->GetTraceHandle(m_wgTraceHandle) : nullptr;
 }
 
@@ -968,7 +964,7 @@ void TScopeForm::UpdateWG(bool layout)
 {
     m_calls.Record(layout ? "UpdateWG true" : "UpdateWG false");
     WGPreviewLabel->setText(QString());
-    CGuiDoc* doc = WaveGenDoc();
+    CGuiDoc* doc = ActiveScopeDoc();
     SWaveGenInput in;
     in.source = std::clamp(m_wgSource, 0, 3);
     in.doc = doc ? doc->m_doc : nullptr;
@@ -1004,11 +1000,10 @@ void TScopeForm::UpdateWG(bool layout)
     } else
         WGNameEdit->setText(QString());
     SWaveGenResult out;
-    if (lockedTran)
-        lockedTran->Lock();
-    WaveGenPrepare(in, m_wg, out);
-    if (lockedTran)
-        lockedTran->Unlock();
+    {
+        CStoreLock lock(lockedTran);
+        WaveGenPrepare(in, m_wg, out);
+    }
     if (out.points >= 0)
         m_wgPoints = out.points;
     if (in.source == wgsFunction || (in.cmp && in.cmp->m_model == 7)) {
@@ -1078,7 +1073,7 @@ void TScopeForm::SetTrace(CTrace* trace)
     m_calls.Record(trace ? "SetTrace" : "SetTrace null");
     if (!isVisible() || m_wgSource != wgsTrace)
         return;
-    CTraces* traces = WaveGenTraces(WaveGenDoc());
+    CTraces* traces = WaveGenTraces(ActiveScopeDoc());
     const bool transient = trace && traces && traces->GetTraceHandle(trace->m_handle) == trace;
     m_wgTraceHandle = transient ? trace->m_handle : 0;
     WGNameEdit->setText(transient ? ui::toQ(trace->GetTraceName()) : QString());

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -285,11 +286,9 @@ bool TScopeForm::LabelAction(ScopeChannel kind, int index, const AnsiString& tex
         label = text;
         return true;
     }
-    const AnsiString header = ScopeLabelHeader(Maker(), kind, index);
     AnsiString reply;
-    if (!Send(header + " \"" + text + "\"") || !Send(header + "?"))
+    if (!SetAndAsk(ScopeLabelHeader(Maker(), kind, index), "\"" + text + "\"", reply))
         return false;
-    reply = GetReadStr();
     label = reply.Length() >= 2 ? reply.SubString(2, reply.Length() - 2) : AnsiString();
     return true;
 }
@@ -478,9 +477,11 @@ void TScopeForm::AllAnalogBtnClick(int tag)
     const bool on = tag != 0;
     ui::CFlagHold setting(m_updating);
     PanelAction([this, on] {
-        for (int i = 0; i < AnalogCheckListBox->count() && i < CScopeConfig::kAnalog; ++i) {
-            const std::vector<AnsiString> one = ScopeAllCommands(Maker(), ScopeChannel::Analog, i + 1, on);
-            if (one.size() == static_cast<size_t>(i + 1) && !Send(one.back()))
+        const int count = std::min(AnalogCheckListBox->count(), CScopeConfig::kAnalog);
+        // One command a channel, or none for a maker without them.
+        const std::vector<AnsiString> commands = ScopeAllCommands(Maker(), ScopeChannel::Analog, count, on);
+        for (int i = 0; i < count; ++i) {
+            if (static_cast<size_t>(i) < commands.size() && !Send(commands[static_cast<size_t>(i)]))
                 return false;
             m_config.m_analog[i].shown = on;
             AnalogCheckListBox->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);

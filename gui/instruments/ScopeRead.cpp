@@ -81,6 +81,27 @@ AnsiString CScopeRead::Name(const AnsiString& label, const char* prefix, int num
     return label.IsEmpty() ? AnsiString(prefix) + ScopeNumber(number) : label;
 }
 
+int CScopeRead::AnalogCount() const
+{
+    return std::clamp(m_config.m_analogCount, 0, CScopeConfig::kAnalog);
+}
+
+// A trace for each checked channel into analog (kAnalog long, null for the
+// others); false when no channel is checked.
+bool CScopeRead::CheckedAnalogTraces(int runs, bool labelled, CTrace* analog[])
+{
+    bool any = false;
+    const int analogCount = AnalogCount();
+    for (int i = 0; i < analogCount; ++i)
+        if (m_checked[i]) {
+            const AnsiString name =
+                labelled ? Name(m_config.m_analog[i].label, "CH", i + 1) : "CH" + ScopeNumber(i + 1);
+            analog[i] = CreateNewTrace(name, runs, kScopeAnalog);
+            any = true;
+        }
+    return any;
+}
+
 bool CScopeRead::Read()
 {
     m_store = m_target.Store();
@@ -264,37 +285,28 @@ bool CScopeRead::ReadAgilent()
     int segments = 1;
     if (!Send(":STOP") || !RunCount(":WAV:SEGM:COUNT?", segments))
         return false;
-    const int analogCount = std::clamp(m_config.m_analogCount, 0, CScopeConfig::kAnalog);
+    const int analogCount = AnalogCount();
     const int digitalCount = std::clamp(m_config.m_digitalCount, 0, CScopeConfig::kDigital);
     const int busCount = std::clamp(m_config.m_busCount, 0, CScopeConfig::kBus);
-    CTrace* analog[4] = {};
-    int analogMask = 0;
-    for (int i = 0; i < analogCount; ++i)
-        if (m_checked[i]) {
-            analog[i] = CreateNewTrace(Name(m_config.m_analog[i].label, "CH", i + 1), segments, kScopeAnalog);
-            analogMask |= 1 << i;
-        }
+    CTrace* analog[CScopeConfig::kAnalog] = {};
+    CheckedAnalogTraces(segments, true, analog);
     int podMask[2] = {};
     bool podShown[2] = {};
+    CTrace* digital[16] = {};
+    CTrace* buses[16] = {};
     for (int d = 0; d < digitalCount; ++d)
         if (m_config.m_digital[d].shown) {
             podMask[d / 8] |= 1 << (d % 8);
             podShown[d / 8] = true;
+            digital[d] = CreateNewTrace(Name(m_config.m_digital[d].label, "D", d), segments, kScopeDigital);
         }
     for (int b = 0; b < busCount; ++b)
         if (m_config.m_bus[b].shown) {
             const int mask = ScopeBusMask(m_config.m_bus[b].bits);
             podMask[0] |= mask & 0xFF;
             podMask[1] |= (mask >> 8) & 0xFF;
-        }
-    CTrace* digital[16] = {};
-    CTrace* buses[16] = {};
-    for (int d = 0; d < digitalCount; ++d)
-        if (m_config.m_digital[d].shown)
-            digital[d] = CreateNewTrace(Name(m_config.m_digital[d].label, "D", d), segments, kScopeDigital);
-    for (int b = 0; b < busCount; ++b)
-        if (m_config.m_bus[b].shown)
             buses[b] = CreateNewTrace(Name(m_config.m_bus[b].label, "B", b + 1), segments, kScopeBus);
+        }
 
     std::vector<unsigned char> pods[2];
     size_t podPoints[2] = {};
@@ -307,7 +319,8 @@ bool CScopeRead::ReadAgilent()
             runId = NewStoredRun(s);
         }
         for (int i = 0; i < analogCount; ++i) {
-            if (!(analogMask & (1 << i)))
+            // Unchecked, or without data in the first segment.
+            if (!analog[i])
                 continue;
             const AnsiString chan = "CHAN" + ScopeNumber(i + 1);
             if (!Send(":WAV:SOUR " + chan) || !Send(points) || !Send(":WAV:FORM WORD") || !Send(":WAV:FORM?"))
@@ -319,14 +332,14 @@ bool CScopeRead::ReadAgilent()
                     return false;
                 if (n == 0) {
                     m_session.Log(chan + " : No data");
-                    analogMask &= ~(1 << i);
+                    analog[i] = nullptr;
                     continue;
                 }
                 if (!Send(":WAV:TYPE?"))
                     return false;
                 if (m_session.GetReadStr().SubString(1, 4).AnsiCompareIC("PEAK") == 0) {
                     m_session.Log("Peak Detect mode not supported");
-                    analogMask &= ~(1 << i);
+                    analog[i] = nullptr;
                     continue;
                 }
                 m_unsignedData = 0;
@@ -459,16 +472,11 @@ bool CScopeRead::ReadTektronix()
         return false;
     if (frames > 1 && (!Send(":DATA:FRAMESTART 1") || !Send(":DATA:FRAMESTOP " + ScopeNumber(frames))))
         return false;
-    const int analogCount = std::clamp(m_config.m_analogCount, 0, CScopeConfig::kAnalog);
+    const int analogCount = AnalogCount();
     const int digitalCount = std::clamp(m_config.m_digitalCount, 0, CScopeConfig::kDigital);
     const int busCount = std::clamp(m_config.m_busCount, 0, CScopeConfig::kBus);
-    CTrace* analog[4] = {};
-    int analogMask = 0;
-    for (int i = 0; i < analogCount; ++i)
-        if (m_checked[i]) {
-            analog[i] = CreateNewTrace(Name(m_config.m_analog[i].label, "CH", i + 1), frames, kScopeAnalog);
-            analogMask |= 1 << i;
-        }
+    CTrace* analog[CScopeConfig::kAnalog] = {};
+    CheckedAnalogTraces(frames, true, analog);
     std::vector<int> runs;
     if (frames >= 2)
         for (int k = 1; k <= frames; ++k)
@@ -489,7 +497,7 @@ bool CScopeRead::ReadTektronix()
             }
     }
     for (int i = 0; i < analogCount; ++i) {
-        if (!(analogMask & (1 << i)))
+        if (!analog[i])
             continue;
         const AnsiString ch = "CH" + ScopeNumber(i + 1);
         if (!Send(":DATA:SOURCE " + ch) || !Send(":DATA:ENCDG SRIBINARY") || !Send(":WFMOUTPRE:BYT_NR 2"))
@@ -629,20 +637,14 @@ bool CScopeRead::ReadLeCroy()
 {
     if (!Send("STOP"))
         return false;
-    const int analogCount = std::clamp(m_config.m_analogCount, 0, CScopeConfig::kAnalog);
-    CTrace* analog[4] = {};
-    int mask = 0;
-    for (int i = 0; i < analogCount; ++i)
-        if (m_checked[i]) {
-            analog[i] = CreateNewTrace("CH" + ScopeNumber(i + 1), 1, kScopeAnalog);
-            mask |= 1 << i;
-        }
-    if (!mask)
+    const int analogCount = AnalogCount();
+    CTrace* analog[CScopeConfig::kAnalog] = {};
+    if (!CheckedAnalogTraces(1, false, analog))
         return true;
     if (!Send("WFSU SP,0,NP,0,FP,0,SN,0"))
         return false;
     for (int i = 0; i < analogCount; ++i) {
-        if (!(mask & (1 << i)))
+        if (!analog[i])
             continue;
         if (m_useScopeColor)
             analog[i]->m_color = static_cast<TColor>(m_config.m_analog[i].color);

@@ -98,6 +98,8 @@ private:
     int NewStoredRun(int number);
     CData* RunData(CTrace* trace, int runId, double shift);
     AnsiString Name(const AnsiString& label, const char* prefix, int number) const;
+    int AnalogCount() const;
+    bool CheckedAnalogTraces(int runs, bool labelled, CTrace* analog[]);
     void StoreCoded(CData* data, const SScopeCoding& coding, const unsigned char* bytes, size_t count,
                     bool swap);
     void StoreDigital(CData* data, const std::vector<unsigned char>& block, size_t size, size_t samples, int bit);

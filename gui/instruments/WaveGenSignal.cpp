@@ -130,14 +130,9 @@ bool WaveGenCmpTable(CSignal* signal, int model, CDoc* doc, CCmp* cmp, std::vect
             error = "No file name";
             return false;
         }
-        std::string plain = name.str();
-        if (doc && plain.find_first_of("/\\") == std::string::npos) {
-            const std::string docFile = doc->m_doc_file.str();
-            const size_t slash = docFile.find_last_of("/\\");
-            if (slash != std::string::npos)
-                plain = docFile.substr(0, slash + 1) + plain;
-        }
-        const AnsiString full = doc ? doc->GetFullFileName(AnsiString(plain.c_str()), "") : AnsiString(plain.c_str());
+        // Found as the simulation finds it: the document's folder, then the
+        // library folders.
+        const AnsiString full = doc ? doc->GetFullFileName(name, "") : name;
         if (full.IsEmpty()) {
             error = "File not found";
             return false;

@@ -21,18 +21,28 @@ std::string AgilentChannel(int n, int points)
            "reply :WAV:PRE? => 1,0," + std::to_string(points) + ",1,1.0E-3,0,0,1.0E-2,0,0\\n\n";
 }
 
+// Three segments, each block of 3 words.
+std::string ThreeSegments()
+{
+    return "reply :WAV:SEGM:COUNT? => 3\\n\n" + AgilentChannel(1, 3) + "words :WAV:DATA? => lsbf 100 200 300\n";
+}
+
+// A segmented read of CH1 and CH2, every time tag 0 until told otherwise.
+void CheckTwoSegmented(scoperead_bench::ReadBench& b)
+{
+    b.config.m_segmented = true;
+    b.reader.m_checked[0] = b.reader.m_checked[1] = true;
+    b.bench.SetReply(":WAV:SEGM:TTAG?", "0\n");
+}
+
 }  // namespace scoperead_test
 
 TEST(ScopeRead, AgilentSegmentsBecomeStoredRunsWithTheirTimeTags)
 {
     using scoperead_bench::ReadBench;
-    ReadBench b("reply :WAV:SEGM:COUNT? => 3\\n\n" + scoperead_test::AgilentChannel(1, 3) +
-                    "words :WAV:DATA? => lsbf 100 200 300\n",
-                2);
-    b.config.m_segmented = true;
-    b.reader.m_checked[0] = b.reader.m_checked[1] = true;
+    ReadBench b(scoperead_test::ThreeSegments(), 2);
+    scoperead_test::CheckTwoSegmented(b);
     const double tags[] = {0, 0.25, 0.5};
-    b.bench.SetReply(":WAV:SEGM:TTAG?", "0\n");
     b.bench.m_onWrite = [&](const std::string& command) {
         if (command.rfind(":ACQ:SEGM:IND ", 0) == 0)
             b.bench.SetReply(":WAV:SEGM:TTAG?", std::to_string(tags[std::stoi(command.substr(14)) - 1]) + "\n");
@@ -61,6 +71,34 @@ TEST(ScopeRead, AgilentSegmentsBecomeStoredRunsWithTheirTimeTags)
         }
     }
     EXPECT_EQ(b.target.shown, b.target.tran.GetStorageAt(2)->id);
+    EXPECT_EQ(b.LastLog(), "OK");
+}
+
+// A channel that has no points in the first segment is asked about once
+// and its trace stays empty; the other channel is read in every segment.
+TEST(ScopeRead, AgilentChannelWithoutDataIsLeftOutOfTheLaterSegments)
+{
+    using scoperead_bench::ReadBench;
+    ReadBench b(scoperead_test::ThreeSegments(), 2);
+    scoperead_test::CheckTwoSegmented(b);
+    b.bench.m_onWrite = [&](const std::string& command) {
+        if (command == ":WAV:SOUR CHAN1" || command == ":WAV:SOUR CHAN2")
+            b.bench.SetReply(":WAV:POIN?", command.back() == '1' ? "3\n" : "0\n");
+    };
+    ASSERT_TRUE(b.Read());
+    EXPECT_EQ(b.Count(":WAV:SOUR CHAN1"), 3);
+    EXPECT_EQ(b.Count(":WAV:SOUR CHAN2"), 1);
+    EXPECT_EQ(b.Count(":WAV:DATA?"), 3);
+    EXPECT_TRUE(b.Logged("CHAN2 : No data"));
+    ASSERT_EQ(b.target.tran.GetStorageSize(), 3);
+    ASSERT_NE(b.Trace("CH2"), nullptr);
+    for (int s = 0; s < 3; ++s) {
+        const int id = b.target.tran.GetStorageAt(s)->id;
+        ASSERT_NE(b.Trace("CH1")->GetData(id), nullptr);
+        EXPECT_EQ(b.Trace("CH1")->GetData(id)->m_count, 3);
+        const CData* empty = b.Trace("CH2")->GetData(id);
+        EXPECT_TRUE(!empty || empty->m_count == 0) << s;
+    }
     EXPECT_EQ(b.LastLog(), "OK");
 }
 

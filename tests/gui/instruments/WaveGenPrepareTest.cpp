@@ -10,6 +10,10 @@
 
 #include <cstdio>
 #include <fstream>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace wavegenprepare_test {
 
@@ -197,4 +201,49 @@ TEST(WaveGenPrepare, ListAndFileComponentsKeepTheirTable)
     b.Run();
     EXPECT_FALSE(b.out.log.IsEmpty());
     EXPECT_EQ(b.wave.function, wgNone);
+}
+
+// A bare file name is looked for as the simulation looks for it: next to
+// the document, then in each library folder.
+TEST(WaveGenPrepare, AFileComponentFindsItsTableBesideTheDocumentOrInALibrary)
+{
+    char dir[] = "/tmp/zq9_wavegen_file_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string docDir = std::string(dir) + "/doc";
+    const std::string libDir = std::string(dir) + "/lib";
+    const std::string beside = docDir + "/beside.csv";
+    const std::string inLib = libDir + "/inlib.csv";
+    struct SCleanup {
+        std::string dir, docDir, libDir, beside, inLib;
+        ~SCleanup()
+        {
+            std::remove(beside.c_str());
+            std::remove(inLib.c_str());
+            rmdir(docDir.c_str());
+            rmdir(libDir.c_str());
+            rmdir(dir.c_str());
+        }
+    } cleanup{dir, docDir, libDir, beside, inLib};
+    ASSERT_EQ(mkdir(docDir.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(libDir.c_str(), 0700), 0);
+    std::ofstream(beside) << "t,v\n0,0\n2,4\n";
+    std::ofstream(inLib) << "t,v\n0,0\n5,1\n";
+
+    wavegenprepare_test::Bench b;
+    b.Model(mn_File);
+    b.doc.m_doc_file = (docDir + "/circuit.zq9").c_str();
+    b.doc.m_libraries = libDir.c_str();
+    b.in.points = "4";
+    const struct {
+        const char* file;
+        double period;
+    } cases[] = {{"beside.csv", 2}, {"inlib.csv", 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        b.Sig().m_file = c.file;
+        b.Run();
+        EXPECT_EQ(b.out.log, "");
+        EXPECT_EQ(b.wave.function, wgArbitrary);
+        EXPECT_EQ(b.wave.period, c.period);
+    }
 }
