@@ -678,7 +678,7 @@ private:
     std::vector<SFactors> m_factors;
     CSparseLU m_factor_work;  // the workspace and kept orders they share
     uint64_t m_factor_clock = 0;
-    const SFactors* m_step_factors = nullptr;  // the prepared step's
+    SFactors* m_step_factors = nullptr;  // the prepared step's
     void ForgetFactors();
     // Factors of the matrix SparseMatrix left, kept or made; null where a
     // column's only candidates are NaN, or where a pivot is 0 and not

@@ -574,7 +574,7 @@ const CListedBuilds::SEntry* CCalc::RhsTerms()
     CListedBuilds::SEntry* e = m_listed_entry;
     // Only once the circuit has switched: one that does not comes back to
     // its builds too seldom to repay the terms' memory.
-    if (!m_track || !e || m_listed_id == 0 || e->id != m_listed_id || m_factor_slots != kFactors)
+    if (!e || m_factor_slots != kFactors)
         return nullptr;
     if (e->rhs_made)
         return e;
@@ -992,8 +992,8 @@ const CSparseLU* CCalc::SparseFactors(int m, bool singular, bool step)
             (!victim || f.used < victim->used))
             victim = &f;
     }
-    if (!victim && step && m_step_factors)
-        victim = &m_factors[static_cast<size_t>(m_step_factors - m_factors.data())];
+    if (!victim && step)
+        victim = m_step_factors;
     if (!victim) {
         // A second matrix while the step's factors are in use.
         for (size_t k = m_factor_slots; k < kFactors; ++k)
@@ -1047,7 +1047,7 @@ bool CCalc::PrepareSparse(double g)
     const CSparseLU* lu = m == 0 ? nullptr : SparseFactors(m, true, true);
     if (!lu)
         return false;
-    for (const SFactors& f : m_factors)
+    for (SFactors& f : m_factors)
         if (&f.lu == lu)
             m_step_factors = &f;
     const size_t um = static_cast<size_t>(m);
@@ -1084,10 +1084,9 @@ bool CCalc::PrepareSparse(double g)
     m_sparse_valid = true;
     // A circuit that switches comes back to this build and step.
     if (m_listed_id != 0 && m_factor_slots == kFactors) {
-        SFactors& f = m_factors[static_cast<size_t>(m_step_factors - m_factors.data())];
-        f.step_build = m_listed_id;
-        f.step_g = CSolveCache::Bits(g);
-        CopyPrepared(f, true);
+        m_step_factors->step_build = m_listed_id;
+        m_step_factors->step_g = CSolveCache::Bits(g);
+        CopyPrepared(*m_step_factors, true);
     }
     return true;
 }
