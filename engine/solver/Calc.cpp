@@ -498,7 +498,7 @@ void CCalc::ReleaseMatr()
     release(m_bc_rows, m_nz_rows, U, Y, Y_prev, X, X_prev, X_im, status, x_zero, y_signal,
             out_owner, Yz, yz_order, m_cols, m_open, m_rows, m_active, m_piv_cols, m_free_rows, m_signal_rows, m_rhs, m_depth_start, m_prep_start, m_prep_col,
             m_prep_val, m_act, m_sp_colptr, m_sp_rowind, m_sp_fill, m_sp_tmp, m_sp_val, m_c2_start, m_c2_col, m_c2_val,
-            m_u2, m_sp_z, m_ps_row, m_ps_start, m_ps_col, m_ps_out, m_ps_val, m_ps_u2, m_ps_lrow, m_ps_ncol, m_ps_npair, m_ps_left, m_ps_null, m_sp_res, m_sp_null, m_sp_b, m_sp_last, m_sp_comp, m_sp_st, m_sp_part, m_tb, m_tc, m_nzb, m_nzc, m_list_start, m_list_fill);
+            m_u2, m_sp_z, m_ps_row, m_ps_start, m_ps_col, m_ps_out, m_ps_val, m_ps_u2, m_ps_lrow, m_ps_ncol, m_ps_npair, m_ps_vstart, m_ps_vat, m_ps_vval, m_sp_res, m_sp_null, m_sp_b, m_sp_last, m_sp_comp, m_sp_st, m_sp_part, m_tb, m_tc, m_nzb, m_nzc, m_list_start, m_list_fill);
     std::vector<SFactors>().swap(m_factors);
     m_factor_work = CSparseLU();
     m_step_factors = nullptr;

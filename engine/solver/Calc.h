@@ -668,8 +668,8 @@ private:
         uint64_t step_g = 0;
         std::vector<int> ps_row, ps_start, ps_col, ps_out;
         std::vector<double> ps_val, ps_u2;
-        std::vector<int> ps_lrow, ps_ncol, ps_npair;
-        std::vector<double> ps_left, ps_null;
+        std::vector<int> ps_lrow, ps_ncol, ps_npair, ps_vstart, ps_vat;
+        std::vector<double> ps_vval;
     };
     static constexpr size_t kFactors = 16;
     static constexpr size_t kEagerFactors = 2;
@@ -678,7 +678,7 @@ private:
     std::vector<SFactors> m_factors;
     CSparseLU m_factor_work;  // the workspace and kept orders they share
     uint64_t m_factor_clock = 0;
-    const SFactors* m_step_factors = nullptr;  // the prepared step's
+    SFactors* m_step_factors = nullptr;  // the prepared step's
     void ForgetFactors();
     // Factors of the matrix SparseMatrix left, kept or made; null where a
     // column's only candidates are NaN, or where a pivot is 0 and not
@@ -709,8 +709,9 @@ private:
         fn(f.ps_lrow, m_ps_lrow);
         fn(f.ps_ncol, m_ps_ncol);
         fn(f.ps_npair, m_ps_npair);
-        fn(f.ps_left, m_ps_left);
-        fn(f.ps_null, m_ps_null);
+        fn(f.ps_vstart, m_ps_vstart);
+        fn(f.ps_vat, m_ps_vat);
+        fn(f.ps_vval, m_ps_vval);
     }
     void SolveFactored(const SFactors& f);
     int ActiveIndices();
@@ -752,11 +753,13 @@ private:
     // rows left over (the last of each left null vector, m_ps_lrow, by
     // pivot position) out of the solution; such a variable then receives
     // what the elimination left in the row paired with it (m_ps_npair, -1
-    // for none). The reduced left null vectors by pivot positions
-    // (m_ps_left) and null vectors by active index (m_ps_null), one after
-    // the other. All empty for a matrix with every pivot.
-    std::vector<int> m_ps_lrow, m_ps_ncol, m_ps_npair;
-    std::vector<double> m_ps_left, m_ps_null;
+    // for none). The reduced left null vectors by pivot positions, then
+    // the null vectors by active index, as their entries other than 0
+    // (vector t from m_ps_vstart[t]: position m_ps_vat, value m_ps_vval),
+    // so that a step reads only those. All empty for a matrix with every
+    // pivot.
+    std::vector<int> m_ps_lrow, m_ps_ncol, m_ps_npair, m_ps_vstart, m_ps_vat;
+    std::vector<double> m_ps_vval;
     void PrepareDeficient(const CSparseLU& lu, int m);
     void SparseStepDeficient(double* w, int m);
     int SparseMatrix(double g, bool c2);

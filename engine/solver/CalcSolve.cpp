@@ -574,7 +574,7 @@ const CListedBuilds::SEntry* CCalc::RhsTerms()
     CListedBuilds::SEntry* e = m_listed_entry;
     // Only once the circuit has switched: one that does not comes back to
     // its builds too seldom to repay the terms' memory.
-    if (!m_track || !e || m_listed_id == 0 || e->id != m_listed_id || m_factor_slots != kFactors)
+    if (!e || m_factor_slots != kFactors)
         return nullptr;
     if (e->rhs_made)
         return e;
@@ -992,8 +992,8 @@ const CSparseLU* CCalc::SparseFactors(int m, bool singular, bool step)
             (!victim || f.used < victim->used))
             victim = &f;
     }
-    if (!victim && step && m_step_factors)
-        victim = &m_factors[static_cast<size_t>(m_step_factors - m_factors.data())];
+    if (!victim && step)
+        victim = m_step_factors;
     if (!victim) {
         // A second matrix while the step's factors are in use.
         for (size_t k = m_factor_slots; k < kFactors; ++k)
@@ -1047,7 +1047,7 @@ bool CCalc::PrepareSparse(double g)
     const CSparseLU* lu = m == 0 ? nullptr : SparseFactors(m, true, true);
     if (!lu)
         return false;
-    for (const SFactors& f : m_factors)
+    for (SFactors& f : m_factors)
         if (&f.lu == lu)
             m_step_factors = &f;
     const size_t um = static_cast<size_t>(m);
@@ -1084,10 +1084,9 @@ bool CCalc::PrepareSparse(double g)
     m_sparse_valid = true;
     // A circuit that switches comes back to this build and step.
     if (m_listed_id != 0 && m_factor_slots == kFactors) {
-        SFactors& f = m_factors[static_cast<size_t>(m_step_factors - m_factors.data())];
-        f.step_build = m_listed_id;
-        f.step_g = CSolveCache::Bits(g);
-        CopyPrepared(f, true);
+        m_step_factors->step_build = m_listed_id;
+        m_step_factors->step_g = CSolveCache::Bits(g);
+        CopyPrepared(*m_step_factors, true);
     }
     return true;
 }
@@ -1251,8 +1250,9 @@ void CCalc::PrepareDeficient(const CSparseLU& lu, int m)
     m_ps_lrow.clear();
     m_ps_ncol.clear();
     m_ps_npair.clear();
-    m_ps_left.clear();
-    m_ps_null.clear();
+    m_ps_vstart.assign(1, 0);
+    m_ps_vat.clear();
+    m_ps_vval.clear();
     const int d = lu.Deficiency();
     if (d == 0)
         return;
@@ -1265,35 +1265,43 @@ void CCalc::PrepareDeficient(const CSparseLU& lu, int m)
     m_sp_comp.resize(um);
     for (size_t k = 0; k < um; ++k)
         m_sp_comp[static_cast<size_t>(prow[k])] = static_cast<int>(k);
+    // The vectors that are not 0, by ascending last entry, as indices t.
+    const auto by_last = [this, d] {
+        std::vector<int> ts;
+        for (int t = 0; t < d; ++t)
+            if (m_sp_last[static_cast<size_t>(t)] >= 0)
+                ts.push_back(t);
+        std::sort(ts.begin(), ts.end(),
+                  [this](int a, int b) { return m_sp_last[static_cast<size_t>(a)] < m_sp_last[static_cast<size_t>(b)]; });
+        return ts;
+    };
+    // Vector t's entries other than 0, at pos[k] (by k) for k < um.
+    const auto keep = [this, um](const double* v, const int* pos) {
+        for (size_t k = 0; k < um; ++k) {
+            const double x = v[pos ? pos[k] : static_cast<int>(k)];
+            if (x != 0) {
+                m_ps_vat.push_back(static_cast<int>(k));
+                m_ps_vval.push_back(x);
+            }
+        }
+        m_ps_vstart.push_back(static_cast<int>(m_ps_vat.size()));
+    };
     for (int t = 0; t < d; ++t)
         lu.LeftNullVector(t, m_sp_null.data() + static_cast<size_t>(t) * um, zero);
     ReduceByLast(m_sp_null.data(), d, um, m_sp_last.data(), zero);
-    std::vector<int> rows;  // left-over rows by ascending row, as indices t
-    for (int t = 0; t < d; ++t)
-        if (m_sp_last[static_cast<size_t>(t)] >= 0)
-            rows.push_back(t);
-    std::sort(rows.begin(), rows.end(),
-              [this](int a, int b) { return m_sp_last[static_cast<size_t>(a)] < m_sp_last[static_cast<size_t>(b)]; });
+    const std::vector<int> rows = by_last();  // left-over rows by ascending row
     for (int t : rows) {
-        const double* y = m_sp_null.data() + static_cast<size_t>(t) * um;
         m_ps_lrow.push_back(m_sp_comp[static_cast<size_t>(m_sp_last[static_cast<size_t>(t)])]);
-        for (size_t k = 0; k < um; ++k)
-            m_ps_left.push_back(y[prow[k]]);
+        keep(m_sp_null.data() + static_cast<size_t>(t) * um, prow);
     }
     for (int t = 0; t < d; ++t)
         lu.NullVector(t, m_sp_null.data() + static_cast<size_t>(t) * um, zero);
     ReduceByLast(m_sp_null.data(), d, um, m_sp_last.data(), zero);
-    std::vector<int> cols;
-    for (int t = 0; t < d; ++t)
-        if (m_sp_last[static_cast<size_t>(t)] >= 0)
-            cols.push_back(t);
-    std::sort(cols.begin(), cols.end(),
-              [this](int a, int b) { return m_sp_last[static_cast<size_t>(a)] < m_sp_last[static_cast<size_t>(b)]; });
+    const std::vector<int> cols = by_last();
     for (size_t s = 0; s < cols.size(); ++s) {
-        const double* v = m_sp_null.data() + static_cast<size_t>(cols[s]) * um;
         m_ps_ncol.push_back(m_sp_last[static_cast<size_t>(cols[s])]);
         m_ps_npair.push_back(s < rows.size() ? static_cast<int>(s) : -1);
-        m_ps_null.insert(m_ps_null.end(), v, v + um);
+        keep(m_sp_null.data() + static_cast<size_t>(cols[s]) * um, nullptr);
     }
 }
 
@@ -1303,15 +1311,18 @@ void CCalc::SparseStepDeficient(double* w, int m)
     const double zero = Zero();
     const CSparseLU& lu = m_step_factors->lu;
     const size_t um = static_cast<size_t>(m);
+    const int* vstart = m_ps_vstart.data();
+    const int* vat = m_ps_vat.data();
+    const double* vval = m_ps_vval.data();
     // What the elimination leaves in each left-over row, which then
     // drops out: the other rows agree without it.
-    m_sp_res.resize(m_ps_lrow.size());
-    for (size_t t = 0; t < m_ps_lrow.size(); ++t) {
-        const double* y = m_ps_left.data() + t * um;
+    const size_t lrows = m_ps_lrow.size();
+    m_sp_res.resize(lrows);
+    for (size_t t = 0; t < lrows; ++t) {
         double alpha = 0;
-        for (size_t k = 0; k < um; ++k)
-            if (y[k] != 0 && w[k] != 0)
-                SumNew(alpha, y[k] * w[k], zero);
+        for (int e = vstart[t]; e < vstart[t + 1]; ++e)
+            if (w[vat[e]] != 0)
+                SumNew(alpha, vval[e] * w[vat[e]], zero);
         m_sp_res[t] = alpha;
         if (alpha != 0)
             SumNew(w[m_ps_lrow[t]], -alpha, zero);
@@ -1327,12 +1338,9 @@ void CCalc::SparseStepDeficient(double* w, int m)
     for (size_t s = 0; s < m_ps_ncol.size(); ++s) {
         const int p = m_ps_ncol[s];
         const double f = z[p];
-        if (f != 0) {
-            const double* v = m_ps_null.data() + s * um;
-            for (size_t i = 0; i < um; ++i)
-                if (v[i] != 0)
-                    SumNew(z[i], -f * v[i], zero);
-        }
+        if (f != 0)
+            for (int e = vstart[lrows + s]; e < vstart[lrows + s + 1]; ++e)
+                SumNew(z[vat[e]], -f * vval[e], zero);
         z[p] = m_ps_npair[s] >= 0 ? m_sp_res[static_cast<size_t>(m_ps_npair[s])] : 0.0;
     }
     const int* out = m_ps_out.data();

@@ -350,7 +350,7 @@ int CData::FindStored(double x) const
     return plo + kBlockPoints * lo;
 }
 
-bool CData::GetDataPoint(double x, double* y, bool logic)
+bool CData::ValueAt(double x, double* y, bool logic) const
 {
     *y = kNaN;
     const int i = Find(x);

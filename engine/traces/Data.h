@@ -161,7 +161,8 @@ public:
     double Level(double y) const;
     // y at x, interpolated (held for digital and bus traces with logic); NaN
     // and false outside the data.
-    bool GetDataPoint(double x, double* y, bool logic) override;
+    bool ValueAt(double x, double* y, bool logic) const;
+    bool GetDataPoint(double x, double* y, bool logic) override { return ValueAt(x, y, logic); }
     // AC value at f as the trace shows it (output part, dB on a logarithmic
     // magnitude axis).
     bool GetFreqDataPoint(double f, double* value, double* dB, double* phase) const;

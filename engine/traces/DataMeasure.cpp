@@ -74,27 +74,8 @@ CData::SIntervalSums CData::SumInterval(double left, double right, bool straight
     }
     // The ends' values as the trace reads them (levels held for logic).
     double yLeft, yRight;
-    CData* self = const_cast<CData*>(this);
-    if (straight) {
-        auto at = [&](double x, double& y) {
-            y = kNaN;
-            const int i = Find(x);
-            if (i < 0)
-                return;
-            if (i >= m_count - 1) {
-                if (CompareValues(X(m_count - 1), x) != -1)
-                    y = Y(m_count - 1);
-                return;
-            }
-            const double xa = X(i), xb = X(i + 1);
-            y = xb > xa ? Y(i) + (x - xa) / (xb - xa) * (Y(i + 1) - Y(i)) : Y(i);
-        };
-        at(left, yLeft);
-        at(right, yRight);
-    } else {
-        self->GetDataPoint(left, &yLeft, true);
-        self->GetDataPoint(right, &yRight, true);
-    }
+    ValueAt(left, &yLeft, logic);
+    ValueAt(right, &yRight, logic);
     int il, ir;
     if (m_count == 2 && X(0) == X(1)) {
         il = 1;

@@ -386,4 +386,10 @@ TEST(Measure, StraightSumsIgnoreTheLogicForm)
     EXPECT_NEAR(lines.integral, 0.5 * 300 * 60, 1e-9);
     // The square integral of the ramp 0.2 x over 0..300: 0.04 * 300^3 / 3.
     EXPECT_NEAR(lines.square / (0.04 * 9e6), 1, 1e-12);
+    // Ends between samples are read on the lines too, not as levels.
+    const CData::SIntervalSums inside = d->SumInterval(0.5, 299.5, true);
+    ASSERT_EQ(inside.kind, CData::SIntervalSums::kSums);
+    EXPECT_NEAR(inside.min, 0.1, 1e-12);
+    EXPECT_NEAR(inside.max, 59.9, 1e-12);
+    EXPECT_NEAR(inside.integral, 0.1 * (299.5 * 299.5 - 0.25), 1e-9);
 }
