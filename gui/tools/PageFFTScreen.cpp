@@ -33,21 +33,6 @@ namespace {
 constexpr int kAxisDigits = 12;
 constexpr int kPhaseDigits = 10;
 
-screenaccept::SFreqAxes FftStoredAxes(const CScale& s)
-{
-    screenaccept::SFreqAxes a;
-    a.hlog = s.m_hlog;
-    a.left = s.m_left;
-    a.right = s.m_right;
-    a.vlog = s.m_vlog;
-    a.db = s.m_db;
-    a.top = s.m_top;
-    a.bottom = s.m_bot;
-    a.phaseTop = s.m_pht;
-    a.phaseBottom = s.m_phb;
-    return a;
-}
-
 }  // namespace
 
 // ---- the AC histogram --------------------------------------------------------------
@@ -84,7 +69,7 @@ void TSettingsForm::UpdateFCSScreen()
     FCSLogCheckBox->setChecked(s.m_vlog);
     FCSdBCheckBox->setEnabled(s.m_vlog);
     FCSdBCheckBox->setChecked(s.m_vlog && s.m_db);
-    const screenaccept::SFreqAxes a = FftStoredAxes(s);
+    const screenaccept::SFreqAxes a = screenaccept::StoredFreqAxes(s);
     FCSTopEdit->setText(ui::toQ(sprintf3(screenaccept::ShownMagnitude(a, a.top), kAxisDigits)));
     FCSBotEdit->setText(ui::toQ(sprintf3(screenaccept::ShownMagnitude(a, a.bottom), kAxisDigits)));
 }
@@ -172,7 +157,7 @@ void TSettingsForm::CreateFFTScreen(QWidget* page, QGridLayout* grid, int& row)
 
 void TSettingsForm::UpdateFFTScreen()
 {
-    const screenaccept::SFreqAxes a = FftStoredAxes(*m_settings->m_scale);
+    const screenaccept::SFreqAxes a = screenaccept::StoredFreqAxes(*m_settings->m_scale);
     FFTHLogCheckBox->setChecked(a.hlog);
     FFTVLogCheckBox->setChecked(a.vlog);
     FFTdBCheckBox->setEnabled(a.vlog);
@@ -199,7 +184,7 @@ void TSettingsForm::AcceptFFTScreen()
     t.vlog = FFTVLogCheckBox->isChecked();
     t.db = FFTdBCheckBox->isChecked();
     CScale& s = *m_settings->m_scale;
-    const screenaccept::SFreqAxes stored = FftStoredAxes(s);
+    const screenaccept::SFreqAxes stored = screenaccept::StoredFreqAxes(s);
     screenaccept::SFreqAxes a;
     AnsiString error;
     if (!screenaccept::ReadFreqAxes(t, stored, *m_engineDoc, a, error)) {
