@@ -53,14 +53,8 @@ void TSettingsForm::CreateFCSScreen(QWidget* page, QGridLayout* grid, int& row)
     m_fields->Watch(FCSTopEdit);
     m_fields->Watch(FCSBotEdit);
     for (QCheckBox* b : {FCSLogCheckBox, FCSdBCheckBox})
-        connect(b, &QCheckBox::clicked, this, [this] {
-            if (m_updating || !Bound())
-                return;
-            ui::Guard([this] {
-                const CStoreLock lock(m_tran);
-                AcceptToolScreen(settingspages::pgFCSScreen);
-            });
-        });
+        connect(b, &QCheckBox::clicked, this,
+                [this] { ToolPageClick([this] { AcceptToolScreen(settingspages::pgFCSScreen); }); });
 }
 
 void TSettingsForm::UpdateFCSScreen()
@@ -141,14 +135,7 @@ void TSettingsForm::CreateFFTScreen(QWidget* page, QGridLayout* grid, int& row)
         c->setEditable(true);
         m_fields->Watch(c);
     }
-    auto accept = [this] {
-        if (m_updating || !Bound())
-            return;
-        ui::Guard([this] {
-            const CStoreLock lock(m_tran);
-            AcceptToolScreen(settingspages::pgFFTScreen);
-        });
-    };
+    auto accept = [this] { ToolPageClick([this] { AcceptToolScreen(settingspages::pgFFTScreen); }); };
     for (QCheckBox* b : {FFTHLogCheckBox, FFTVLogCheckBox, FFTdBCheckBox})
         connect(b, &QCheckBox::clicked, this, accept);
     for (QComboBox* c : {FFTPhaseTopComboBox, FFTPhaseBotComboBox, FFTPhaseComboBox})

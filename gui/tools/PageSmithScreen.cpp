@@ -60,14 +60,8 @@ void TSettingsForm::CreateSmithScreen(QWidget* page, QGridLayout* grid, int& row
                                  QStringLiteral("Abs+Phase"), QStringLiteral("Gamma (Polar)")});
     grid->addWidget(new QLabel(QStringLiteral("Grid"), page), row, 0);
     grid->addWidget(SmithGridComboBox, row++, 1);
-    connect(SmithGridComboBox, &QComboBox::currentIndexChanged, this, [this] {
-        if (m_updating || !Bound())
-            return;
-        ui::Guard([this] {
-            const CStoreLock lock(m_tran);
-            AcceptToolScreen(settingspages::pgSmithScreen);
-        });
-    });
+    connect(SmithGridComboBox, &QComboBox::currentIndexChanged, this,
+            [this] { ToolPageClick([this] { AcceptToolScreen(settingspages::pgSmithScreen); }); });
     grid->addWidget(new QLabel(QStringLiteral(" VSWR circles "), page), row++, 0, 1, 2);
     VSWRShowBtn = SmithCheckButton(page, "VSWRShowBtn", "Show", "Show VSWR circles");
     VSWRClickBtn = SmithCheckButton(page, "VSWRClickBtn", "Click", "Click on chart to center VSWR circles ");

@@ -187,14 +187,19 @@ void TSettingsForm::StoreToolInterval(const toolaccept::SInterval& interval)
         m_guiTran->UpdateInterval(m_settings);
 }
 
-void TSettingsForm::ToolPageClick(void (TSettingsForm::*accept)())
+void TSettingsForm::ToolPageClick(const std::function<void()>& accept)
 {
     if (m_updating || !Bound())
         return;
-    ui::Guard([this, accept] {
+    ui::Guard([this, &accept] {
         const CStoreLock lock(m_tran);
-        (this->*accept)();
+        accept();
     });
+}
+
+void TSettingsForm::ToolPageClick(void (TSettingsForm::*accept)())
+{
+    ToolPageClick([this, accept] { (this->*accept)(); });
 }
 
 void TSettingsForm::CreateToolPages()
