@@ -79,7 +79,7 @@ void TSettingsForm::AcceptFCSScreen()
         PageError(error);
         return;
     }
-    if (a.vlog != stored.vlog || a.db != stored.db || toolaccept::ValuesDiffer({a.top, a.bottom}, {stored.top, stored.bottom}))
+    if (a.vlog != stored.vlog || a.db != stored.db || a.top != stored.top || a.bottom != stored.bottom)
         s.PushScale(0);
     s.m_vlog = a.vlog;
     s.m_db = a.db;

@@ -367,7 +367,7 @@ void TSettingsForm::AcceptToolScreen(int page)
     std::vector<double> stored;
     for (const SToolScreen::SField& f : s->fields)
         stored.push_back(f.get(scale));
-    if (toolaccept::ValuesDiffer(values, stored))
+    if (values != stored)
         scale.PushScale(0);
     for (size_t i = 0; i < values.size(); ++i)
         s->fields[i].set(scale, values[i]);
