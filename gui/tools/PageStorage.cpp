@@ -138,7 +138,6 @@ void TSettingsForm::CheckStorageAllCheckBoxClick()
         const CStoreLock lock(m_tran);
         for (int i = 0; i < m_tran->GetStorageSize() && i < StorageListBox->count(); ++i)
             m_tran->GetStorageAt(i)->shown = on;
-        UpdateStorageAllChecked();
         m_doc->NewTrace(m_guiTran->m_isTran);
     }
     UpdateStorageAllChecked();
