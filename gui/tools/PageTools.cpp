@@ -63,14 +63,6 @@ QLineEdit* NewToolField(QWidget* parent, const char* name, ui::CPageFields* fiel
     return e;
 }
 
-void SetToolFieldReadOnly(QLineEdit* e, bool readOnly)
-{
-    e->setReadOnly(readOnly);
-    QPalette p = e->palette();
-    p.setColor(QPalette::Base, e->style()->standardPalette().color(readOnly ? QPalette::Button : QPalette::Base));
-    e->setPalette(p);
-}
-
 QStringList FftPointItems()
 {
     QStringList items;
@@ -150,8 +142,8 @@ void TSettingsForm::FillInterval(const SToolInterval& f)
 {
     f.combo->setCurrentIndex(m_settings->m_interval >= 0 && m_settings->m_interval <= 3 ? m_settings->m_interval : 2);
     const bool typed = m_settings->m_interval == 3;
-    SetToolFieldReadOnly(f.left, !typed);
-    SetToolFieldReadOnly(f.right, !typed);
+    ui::SetFieldReadOnly(f.left, !typed);
+    ui::SetFieldReadOnly(f.right, !typed);
     f.left->setText(ui::toQ(sprintf3(m_settings->m_left, 8)));
     f.right->setText(ui::toQ(sprintf3(m_settings->m_right, 8)));
 }
