@@ -71,10 +71,7 @@ void TSettingsForm::CreateStoragePage()
     l->addWidget(StorageListBox, 1);
     l->addWidget(CheckStorageAllCheckBox);
     auto accept = [this] {
-        if (m_updating || !Bound())
-            return;
-        ui::Guard([this] {
-            const CStoreLock lock(m_tran);
+        ToolPageClick([this] {
             AcceptStorage();
             // The file keeps the choice the user just made.
             if (m_doc)
