@@ -130,14 +130,7 @@ void TSettingsForm::CreateCursorsPage()
     l->addLayout(g);
     for (QCheckBox* b : {CursorsShowCheckBox, CursorsLockedCheckBox, CursorsIntervalCheckBox, CursorsScreenCheckBox}) {
         l->addWidget(b);
-        connect(b, &QCheckBox::clicked, this, [this] {
-            if (m_updating || !Bound())
-                return;
-            ui::Guard([this] {
-                const CStoreLock lock(m_tran);
-                AcceptCursors();
-            });
-        });
+        connect(b, &QCheckBox::clicked, this, [this] { ToolPageClick(&TSettingsForm::AcceptCursors); });
     }
     l->addWidget(new QLabel(QStringLiteral("Move active cursor:"), page));
     l->addWidget(ActiveCursorsToolBar);

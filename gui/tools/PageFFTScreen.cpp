@@ -33,21 +33,6 @@ namespace {
 constexpr int kAxisDigits = 12;
 constexpr int kPhaseDigits = 10;
 
-screenaccept::SFreqAxes FftStoredAxes(const CScale& s)
-{
-    screenaccept::SFreqAxes a;
-    a.hlog = s.m_hlog;
-    a.left = s.m_left;
-    a.right = s.m_right;
-    a.vlog = s.m_vlog;
-    a.db = s.m_db;
-    a.top = s.m_top;
-    a.bottom = s.m_bot;
-    a.phaseTop = s.m_pht;
-    a.phaseBottom = s.m_phb;
-    return a;
-}
-
 }  // namespace
 
 // ---- the AC histogram --------------------------------------------------------------
@@ -68,14 +53,8 @@ void TSettingsForm::CreateFCSScreen(QWidget* page, QGridLayout* grid, int& row)
     m_fields->Watch(FCSTopEdit);
     m_fields->Watch(FCSBotEdit);
     for (QCheckBox* b : {FCSLogCheckBox, FCSdBCheckBox})
-        connect(b, &QCheckBox::clicked, this, [this] {
-            if (m_updating || !Bound())
-                return;
-            ui::Guard([this] {
-                const CStoreLock lock(m_tran);
-                AcceptToolScreen(settingspages::pgFCSScreen);
-            });
-        });
+        connect(b, &QCheckBox::clicked, this,
+                [this] { ToolPageClick([this] { AcceptToolScreen(settingspages::pgFCSScreen); }); });
 }
 
 void TSettingsForm::UpdateFCSScreen()
@@ -84,7 +63,7 @@ void TSettingsForm::UpdateFCSScreen()
     FCSLogCheckBox->setChecked(s.m_vlog);
     FCSdBCheckBox->setEnabled(s.m_vlog);
     FCSdBCheckBox->setChecked(s.m_vlog && s.m_db);
-    const screenaccept::SFreqAxes a = FftStoredAxes(s);
+    const screenaccept::SFreqAxes a = screenaccept::StoredFreqAxes(s);
     FCSTopEdit->setText(ui::toQ(sprintf3(screenaccept::ShownMagnitude(a, a.top), kAxisDigits)));
     FCSBotEdit->setText(ui::toQ(sprintf3(screenaccept::ShownMagnitude(a, a.bottom), kAxisDigits)));
 }
@@ -100,7 +79,7 @@ void TSettingsForm::AcceptFCSScreen()
         PageError(error);
         return;
     }
-    if (a.vlog != stored.vlog || a.db != stored.db || toolaccept::ValuesDiffer({a.top, a.bottom}, {stored.top, stored.bottom}))
+    if (a.vlog != stored.vlog || a.db != stored.db || a.top != stored.top || a.bottom != stored.bottom)
         s.PushScale(0);
     s.m_vlog = a.vlog;
     s.m_db = a.db;
@@ -156,14 +135,7 @@ void TSettingsForm::CreateFFTScreen(QWidget* page, QGridLayout* grid, int& row)
         c->setEditable(true);
         m_fields->Watch(c);
     }
-    auto accept = [this] {
-        if (m_updating || !Bound())
-            return;
-        ui::Guard([this] {
-            const CStoreLock lock(m_tran);
-            AcceptToolScreen(settingspages::pgFFTScreen);
-        });
-    };
+    auto accept = [this] { ToolPageClick([this] { AcceptToolScreen(settingspages::pgFFTScreen); }); };
     for (QCheckBox* b : {FFTHLogCheckBox, FFTVLogCheckBox, FFTdBCheckBox})
         connect(b, &QCheckBox::clicked, this, accept);
     for (QComboBox* c : {FFTPhaseTopComboBox, FFTPhaseBotComboBox, FFTPhaseComboBox})
@@ -172,7 +144,7 @@ void TSettingsForm::CreateFFTScreen(QWidget* page, QGridLayout* grid, int& row)
 
 void TSettingsForm::UpdateFFTScreen()
 {
-    const screenaccept::SFreqAxes a = FftStoredAxes(*m_settings->m_scale);
+    const screenaccept::SFreqAxes a = screenaccept::StoredFreqAxes(*m_settings->m_scale);
     FFTHLogCheckBox->setChecked(a.hlog);
     FFTVLogCheckBox->setChecked(a.vlog);
     FFTdBCheckBox->setEnabled(a.vlog);
@@ -199,7 +171,7 @@ void TSettingsForm::AcceptFFTScreen()
     t.vlog = FFTVLogCheckBox->isChecked();
     t.db = FFTdBCheckBox->isChecked();
     CScale& s = *m_settings->m_scale;
-    const screenaccept::SFreqAxes stored = FftStoredAxes(s);
+    const screenaccept::SFreqAxes stored = screenaccept::StoredFreqAxes(s);
     screenaccept::SFreqAxes a;
     AnsiString error;
     if (!screenaccept::ReadFreqAxes(t, stored, *m_engineDoc, a, error)) {

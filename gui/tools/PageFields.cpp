@@ -98,4 +98,12 @@ bool CPageFields::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
+void SetFieldReadOnly(QLineEdit* edit, bool readOnly)
+{
+    edit->setReadOnly(readOnly);
+    QPalette p = edit->palette();
+    p.setColor(QPalette::Base, QPalette().color(readOnly ? QPalette::Button : QPalette::Base));
+    edit->setPalette(p);
+}
+
 }  // namespace ui

@@ -47,4 +47,8 @@ private:
     void Mark(QLineEdit* edit, bool on);
 };
 
+// A field that shows a value it does not take: read-only on the button
+// colour, or editable on the window colour again.
+void SetFieldReadOnly(QLineEdit* edit, bool readOnly);
+
 }  // namespace ui

@@ -51,21 +51,6 @@ QCheckBox* NewScreenBox(QWidget* parent, const char* name, const char* text)
     return ui::NewNamed<QCheckBox>(parent, name, text);
 }
 
-screenaccept::SFreqAxes StoredAxes(const CScale& s)
-{
-    screenaccept::SFreqAxes a;
-    a.hlog = s.m_hlog;
-    a.left = s.m_left;
-    a.right = s.m_right;
-    a.vlog = s.m_vlog;
-    a.db = s.m_db;
-    a.top = s.m_top;
-    a.bottom = s.m_bot;
-    a.phaseTop = s.m_pht;
-    a.phaseBottom = s.m_phb;
-    return a;
-}
-
 }  // namespace
 
 void TSettingsForm::CreateScreenPages()
@@ -485,7 +470,7 @@ void TSettingsForm::UpdateFreqScreen()
     const bool wasUpdating = m_updating;
     m_updating = true;
     const CWinSettings* w = m_settings;
-    const screenaccept::SFreqAxes a = StoredAxes(*m_scale);
+    const screenaccept::SFreqAxes a = screenaccept::StoredFreqAxes(*m_scale);
     FreqNumbersCheckBox->setChecked(w->m_numbers);
     FreqLegendCheckBox->setChecked(w->m_legend);
     FreqAnnotationsCheckBox->setChecked(w->m_annotations);
@@ -527,7 +512,7 @@ void TSettingsForm::AcceptFreqScreen()
     t.hlog = FreqHorLogCheckBox->isChecked();
     t.vlog = FreqVertLogCheckBox->isChecked();
     t.db = FreqVertdBCheckBox->isChecked();
-    const screenaccept::SFreqAxes stored = StoredAxes(*m_scale);
+    const screenaccept::SFreqAxes stored = screenaccept::StoredFreqAxes(*m_scale);
     screenaccept::SFreqAxes a;
     AnsiString error;
     int moved = -1;
@@ -548,7 +533,7 @@ void TSettingsForm::AcceptFreqScreen()
         m_scale->SetFreqPhase(a.phaseTop, a.phaseBottom);
         m_doc->Modified();
         m_guiTran->RedrawTable();
-        const screenaccept::SFreqAxes now = StoredAxes(*m_scale);
+        const screenaccept::SFreqAxes now = screenaccept::StoredFreqAxes(*m_scale);
         double c1 = m_guiTran->m_cursor1->m_pos, c2 = m_guiTran->m_cursor2->m_pos;
         if (screenaccept::PlaceFreqCursors(now, c1, c2)) {
             m_guiTran->m_cursor1->m_pos = c1;

@@ -42,15 +42,6 @@ QToolButton* SmithCheckButton(QWidget* page, const char* name, const char* text,
     return b;
 }
 
-void SmithFieldEditable(QLineEdit* edit, bool editable)
-{
-    edit->setReadOnly(!editable);
-    QPalette pal;
-    if (!editable)
-        pal.setColor(QPalette::Base, pal.color(QPalette::Button));
-    edit->setPalette(pal);
-}
-
 }  // namespace
 
 void TSettingsForm::CreateSmithScreen(QWidget* page, QGridLayout* grid, int& row)
@@ -60,14 +51,8 @@ void TSettingsForm::CreateSmithScreen(QWidget* page, QGridLayout* grid, int& row
                                  QStringLiteral("Abs+Phase"), QStringLiteral("Gamma (Polar)")});
     grid->addWidget(new QLabel(QStringLiteral("Grid"), page), row, 0);
     grid->addWidget(SmithGridComboBox, row++, 1);
-    connect(SmithGridComboBox, &QComboBox::currentIndexChanged, this, [this] {
-        if (m_updating || !Bound())
-            return;
-        ui::Guard([this] {
-            const CStoreLock lock(m_tran);
-            AcceptToolScreen(settingspages::pgSmithScreen);
-        });
-    });
+    connect(SmithGridComboBox, &QComboBox::currentIndexChanged, this,
+            [this] { ToolPageClick([this] { AcceptToolScreen(settingspages::pgSmithScreen); }); });
     grid->addWidget(new QLabel(QStringLiteral(" VSWR circles "), page), row++, 0, 1, 2);
     VSWRShowBtn = SmithCheckButton(page, "VSWRShowBtn", "Show", "Show VSWR circles");
     VSWRClickBtn = SmithCheckButton(page, "VSWRClickBtn", "Click", "Click on chart to center VSWR circles ");
@@ -110,8 +95,8 @@ void TSettingsForm::UpdateSmithScreen()
     VSWRImEdit->setText(ui::toQ(sprintf3(m_doc->m_smithImVswr, kSmithVswrDigits)));
     const bool shown = m_doc->m_smithShowVswr;
     const bool typed = shown && !m_doc->m_smithCenter;
-    SmithFieldEditable(VSWRReEdit, typed);
-    SmithFieldEditable(VSWRImEdit, typed);
+    ui::SetFieldReadOnly(VSWRReEdit, !typed);
+    ui::SetFieldReadOnly(VSWRImEdit, !typed);
     VSWRShowBtn->setChecked(shown);
     VSWRClickBtn->setChecked(m_doc->m_smithCenter);
     VSWREditBtn->setChecked(!m_doc->m_smithCenter);

@@ -71,10 +71,7 @@ void TSettingsForm::CreateStoragePage()
     l->addWidget(StorageListBox, 1);
     l->addWidget(CheckStorageAllCheckBox);
     auto accept = [this] {
-        if (m_updating || !Bound())
-            return;
-        ui::Guard([this] {
-            const CStoreLock lock(m_tran);
+        ToolPageClick([this] {
             AcceptStorage();
             // The file keeps the choice the user just made.
             if (m_doc)
@@ -138,7 +135,6 @@ void TSettingsForm::CheckStorageAllCheckBoxClick()
         const CStoreLock lock(m_tran);
         for (int i = 0; i < m_tran->GetStorageSize() && i < StorageListBox->count(); ++i)
             m_tran->GetStorageAt(i)->shown = on;
-        UpdateStorageAllChecked();
         m_doc->NewTrace(m_guiTran->m_isTran);
     }
     UpdateStorageAllChecked();

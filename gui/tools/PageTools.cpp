@@ -63,14 +63,6 @@ QLineEdit* NewToolField(QWidget* parent, const char* name, ui::CPageFields* fiel
     return e;
 }
 
-void SetToolFieldReadOnly(QLineEdit* e, bool readOnly)
-{
-    e->setReadOnly(readOnly);
-    QPalette p = e->palette();
-    p.setColor(QPalette::Base, e->style()->standardPalette().color(readOnly ? QPalette::Button : QPalette::Base));
-    e->setPalette(p);
-}
-
 QStringList FftPointItems()
 {
     QStringList items;
@@ -150,8 +142,8 @@ void TSettingsForm::FillInterval(const SToolInterval& f)
 {
     f.combo->setCurrentIndex(m_settings->m_interval >= 0 && m_settings->m_interval <= 3 ? m_settings->m_interval : 2);
     const bool typed = m_settings->m_interval == 3;
-    SetToolFieldReadOnly(f.left, !typed);
-    SetToolFieldReadOnly(f.right, !typed);
+    ui::SetFieldReadOnly(f.left, !typed);
+    ui::SetFieldReadOnly(f.right, !typed);
     f.left->setText(ui::toQ(sprintf3(m_settings->m_left, 8)));
     f.right->setText(ui::toQ(sprintf3(m_settings->m_right, 8)));
 }
@@ -187,14 +179,19 @@ void TSettingsForm::StoreToolInterval(const toolaccept::SInterval& interval)
         m_guiTran->UpdateInterval(m_settings);
 }
 
-void TSettingsForm::ToolPageClick(void (TSettingsForm::*accept)())
+void TSettingsForm::ToolPageClick(const std::function<void()>& accept)
 {
     if (m_updating || !Bound())
         return;
-    ui::Guard([this, accept] {
+    ui::Guard([this, &accept] {
         const CStoreLock lock(m_tran);
-        (this->*accept)();
+        accept();
     });
+}
+
+void TSettingsForm::ToolPageClick(void (TSettingsForm::*accept)())
+{
+    ToolPageClick([this, accept] { (this->*accept)(); });
 }
 
 void TSettingsForm::CreateToolPages()

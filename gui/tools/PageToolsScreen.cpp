@@ -292,14 +292,7 @@ void TSettingsForm::CreateToolScreenPages()
             b.box = ui::NewNamed<QCheckBox>(page, b.name, b.text);
             grid->addWidget(b.box, row++, 0, 1, 2);
             const int p = screen->page;
-            connect(b.box, &QCheckBox::clicked, this, [this, p] {
-                if (m_updating || !Bound())
-                    return;
-                ui::Guard([this, p] {
-                    const CStoreLock lock(m_tran);
-                    AcceptToolScreen(p);
-                });
-            });
+            connect(b.box, &QCheckBox::clicked, this, [this, p] { ToolPageClick([this, p] { AcceptToolScreen(p); }); });
         }
         if (screen->page == settingspages::pgSmithScreen)
             CreateSmithScreen(page, grid, row);
@@ -374,7 +367,7 @@ void TSettingsForm::AcceptToolScreen(int page)
     std::vector<double> stored;
     for (const SToolScreen::SField& f : s->fields)
         stored.push_back(f.get(scale));
-    if (toolaccept::ValuesDiffer(values, stored))
+    if (values != stored)
         scale.PushScale(0);
     for (size_t i = 0; i < values.size(); ++i)
         s->fields[i].set(scale, values[i]);

@@ -1,6 +1,7 @@
 #include "ScreenAccept.h"
 
 #include "DocBase.h"
+#include "Scale.h"
 #include "TranAccept.h"
 #include "globals.h"
 
@@ -25,6 +26,21 @@ bool ReadTranTime(const AnsiString& start, const AnsiString& screen, CDocBase& d
     startOut = s;
     screenOut = w;
     return true;
+}
+
+SFreqAxes StoredFreqAxes(const CScale& s)
+{
+    SFreqAxes a;
+    a.hlog = s.m_hlog;
+    a.left = s.m_left;
+    a.right = s.m_right;
+    a.vlog = s.m_vlog;
+    a.db = s.m_db;
+    a.top = s.m_top;
+    a.bottom = s.m_bot;
+    a.phaseTop = s.m_pht;
+    a.phaseBottom = s.m_phb;
+    return a;
 }
 
 bool ReadFreqAxes(const SFreqTexts& t, const SFreqAxes& stored, CDocBase& doc, SFreqAxes& out, AnsiString& error)

@@ -5,6 +5,7 @@
 #include "AnsiString.h"
 
 class CDocBase;
+class CScale;
 
 namespace screenaccept {
 
@@ -24,6 +25,9 @@ struct SFreqAxes {
     double phaseTop = 0;
     double phaseBottom = 0;
 };
+
+// The axes a scale stores.
+SFreqAxes StoredFreqAxes(const CScale& s);
 
 struct SFreqTexts {
     AnsiString left;

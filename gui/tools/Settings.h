@@ -699,6 +699,7 @@ private:
     void NewHistogramPage(QWidget* page, const char* prefix, QListWidget*& list, QButtonGroup*& xGroup,
                           void (TSettingsForm::*accept)());
     // An immediate handler: the page's apply under the run's lock.
+    void ToolPageClick(const std::function<void()>& accept);
     void ToolPageClick(void (TSettingsForm::*accept)());
     // A page refresh: records it, and answers whether the page is bound
     // and shown, so that its controls are filled.

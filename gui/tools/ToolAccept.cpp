@@ -218,9 +218,4 @@ bool CheckVswrList(const AnsiString& text, CDocBase& doc, AnsiString& error)
     return true;
 }
 
-bool ValuesDiffer(const std::vector<double>& a, const std::vector<double>& b)
-{
-    return a != b;
-}
-
 }  // namespace toolaccept

@@ -96,7 +96,4 @@ bool CheckVswrList(const AnsiString& text, CDocBase& doc, AnsiString& error);
 std::vector<AnsiString> SplitVswrList(const AnsiString& text);
 AnsiString JoinVswrList(const std::vector<AnsiString>& items);
 
-// Whether an accepted set of axis values asks for a zoom undo step.
-bool ValuesDiffer(const std::vector<double>& a, const std::vector<double>& b);
-
 }  // namespace toolaccept

@@ -15,6 +15,7 @@
 #include "WinSettings.h"
 
 #include <QLineEdit>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -130,12 +131,16 @@ TEST(PageSmithScreen, VswrButtonsShowAndCentreTheCircles)
         EXPECT_FALSE(SettingsForm->VSWRClickBtn->isEnabled());
         EXPECT_FALSE(SettingsForm->VSWREditBtn->isEnabled());
         EXPECT_TRUE(SettingsForm->VSWRReEdit->isReadOnly());
+        // Read-only on the button colour, editable on the window colour.
+        const auto base = [] { return SettingsForm->VSWRReEdit->palette().color(QPalette::Base); };
+        EXPECT_EQ(base(), QPalette().color(QPalette::Button));
 
         QTest::mouseClick(SettingsForm->VSWRShowBtn, Qt::LeftButton);
         EXPECT_TRUE(doc.m_smithShowVswr);
         EXPECT_TRUE(SettingsForm->VSWRShowBtn->isChecked());
         EXPECT_TRUE(SettingsForm->VSWRClickBtn->isEnabled());
         EXPECT_FALSE(SettingsForm->VSWRReEdit->isReadOnly());
+        EXPECT_EQ(base(), QPalette().color(QPalette::Base));
         EXPECT_TRUE(doc.m_modified);
 
         QTest::mouseClick(SettingsForm->VSWRClickBtn, Qt::LeftButton);
