@@ -408,11 +408,8 @@ void TScriptForm::ClearBtnClick()
     case spOptimization:
         if (!Ask("", "Do you want to clear table?"))
             return;
-        for (int i = 0; i < kScriptOptRows; ++i) {
-            m_nameComboBox[i]->setEditText(QString());
-            m_valueEdit[i]->clear();
-            m_stepEdit[i]->clear();
-        }
+        for (int i = 0; i < kScriptOptRows; ++i)
+            ClearOptRow(i);
         break;
     }
 }
