@@ -33,6 +33,9 @@ class TScriptForm : public ui::TForm {
 public:
     explicit TScriptForm(QWidget* parent);
 
+    // The analyses mask of "anything runs" in the bound document.
+    static constexpr int kAnyAnalysis = 0xFFFF;
+
     QToolButton* OpenBtn;
     QToolButton* SaveBtn;
     QToolButton* RunBtn;

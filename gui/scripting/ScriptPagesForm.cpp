@@ -33,7 +33,6 @@
 
 namespace {
 
-constexpr int kPagesAnyAnalysis = 0xFFFF;
 constexpr int kOptFirstRowTop = 72;
 constexpr int kOptRowStep = 24;
 
@@ -323,7 +322,7 @@ void TScriptForm::UpdateOptStatus()
         else
             ScriptStatusBar->clearMessage();
     }
-    const bool enabled = !m_doc || !m_doc->IsSimRunning(kPagesAnyAnalysis);
+    const bool enabled = !m_doc || !m_doc->IsSimRunning(kAnyAnalysis);
     for (int i = 0; i < kScriptOptRows; ++i)
         for (QWidget* w : OptRowWidgets(i))
             w->setEnabled(enabled);
