@@ -534,6 +534,21 @@ void TScriptForm::CmdLineComboBoxSelect()
     edit->setCursorPosition(edit->text().size());
 }
 
+bool TScriptForm::event(QEvent* event)
+{
+    // As a tool window it shares the main window's shortcuts: F1 would be
+    // ambiguous there and open nothing. Taken as a key, it reaches
+    // keyPressEvent from whichever control has the focus.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
+            event->accept();
+            return true;
+        }
+    }
+    return ui::TForm::event(event);
+}
+
 void TScriptForm::keyPressEvent(QKeyEvent* event)
 {
     // F1 asks for the word at the caret, not the window's topic.

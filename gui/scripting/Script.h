@@ -155,6 +155,7 @@ public:
     void ChangeAllRefToIdScript(bool toId);
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
