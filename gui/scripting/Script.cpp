@@ -44,7 +44,6 @@ constexpr int kScriptWordHelp = 620;
 // "return" has a page of its own in the script help.
 constexpr int kReturnTopic = 258;
 constexpr int kScriptReturnTopic = 2582;
-constexpr int kAnyAnalysis = 0xFFFF;
 
 // A button of the tool strip; a plain row, so that hiding a button hides it.
 QToolButton* ScriptToolButton(QWidget* bar, const char* name, QStyle::StandardPixmap icon, const char* hint)
@@ -56,18 +55,23 @@ QToolButton* ScriptToolButton(QWidget* bar, const char* name, QStyle::StandardPi
     return button;
 }
 
-// The word at the caret of a plain text edit, the line trimmed first.
+// The help word at position at of a line, the line trimmed first.
+AnsiString LineHelpWord(const QString& raw, int at)
+{
+    int lead = 0;
+    while (lead < raw.size() && raw[lead].isSpace())
+        ++lead;
+    return FindHelpWord(ui::fromQ(raw.trimmed()), std::max(0, at - lead));
+}
+
+// The word at the caret of a plain text edit.
 AnsiString ScriptCaretWord(const QPlainTextEdit* memo)
 {
     const QTextCursor caret = memo->textCursor();
     const QTextBlock block = caret.block();
     if (!block.isValid())
         return AnsiString();
-    const QString raw = block.text();
-    int lead = 0;
-    while (lead < raw.size() && raw[lead].isSpace())
-        ++lead;
-    return FindHelpWord(ui::fromQ(raw.trimmed()), std::max(0, caret.positionInBlock() - lead));
+    return LineHelpWord(block.text(), caret.positionInBlock());
 }
 
 }  // namespace
@@ -408,11 +412,8 @@ void TScriptForm::ClearBtnClick()
     case spOptimization:
         if (!Ask("", "Do you want to clear table?"))
             return;
-        for (int i = 0; i < kScriptOptRows; ++i) {
-            m_nameComboBox[i]->setEditText(QString());
-            m_valueEdit[i]->clear();
-            m_stepEdit[i]->clear();
-        }
+        for (int i = 0; i < kScriptOptRows; ++i)
+            ClearOptRow(i);
         break;
     }
 }
@@ -456,13 +457,9 @@ void TScriptForm::ScriptHelpExecute()
     case spConsole:
         HelpContext = kScriptWordHelp;
         if (CmdLineComboBox->lineEdit()->hasFocus()) {
-            const QString raw = CmdLineComboBox->currentText();
-            int lead = 0;
-            while (lead < raw.size() && raw[lead].isSpace())
-                ++lead;
             const QLineEdit* edit = CmdLineComboBox->lineEdit();
             const int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
-            word = FindHelpWord(ui::fromQ(raw.trimmed()), std::max(0, start - lead));
+            word = LineHelpWord(CmdLineComboBox->currentText(), start);
         } else if (ConsoleMemo->hasFocus()) {
             word = ScriptCaretWord(ConsoleMemo);
         }
@@ -535,6 +532,21 @@ void TScriptForm::CmdLineComboBoxSelect()
     QLineEdit* edit = CmdLineComboBox->lineEdit();
     edit->deselect();
     edit->setCursorPosition(edit->text().size());
+}
+
+bool TScriptForm::event(QEvent* event)
+{
+    // As a tool window it shares the main window's shortcuts: F1 would be
+    // ambiguous there and open nothing. Taken as a key, it reaches
+    // keyPressEvent from whichever control has the focus.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
+            event->accept();
+            return true;
+        }
+    }
+    return ui::TForm::event(event);
 }
 
 void TScriptForm::keyPressEvent(QKeyEvent* event)

@@ -11,6 +11,8 @@
 #include "ScriptOpt.h"
 #include "ScriptPages.h"
 
+#include <array>
+
 class CGuiDoc;
 class CSweptParam;
 class CXMLNode;
@@ -30,6 +32,9 @@ class TScriptForm : public ui::TForm {
     Q_OBJECT
 public:
     explicit TScriptForm(QWidget* parent);
+
+    // The analyses mask of "anything runs" in the bound document.
+    static constexpr int kAnyAnalysis = 0xFFFF;
 
     QToolButton* OpenBtn;
     QToolButton* SaveBtn;
@@ -99,6 +104,7 @@ public:
     bool m_captionBlink = false;
     int m_consoleIndent = 0;
     int m_optRows = 4;
+    // The loop's values as the check before the run read them.
     double m_sweepFromValue = 0;
     double m_sweepToValue = 0;
     double m_sweepStepValue = 0;
@@ -149,6 +155,7 @@ public:
     void ChangeAllRefToIdScript(bool toId);
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -157,6 +164,9 @@ protected:
 private:
     void BuildSweepPage();
     void BuildOptimizationPage();
+    // The five controls of an optimization row, in their order.
+    std::array<QWidget*, 5> OptRowWidgets(int row) const;
+    void ClearOptRow(int row);
     void FillNames(QComboBox* combo);
     // The name's value in the bound document; false when it does not
     // evaluate.

@@ -28,11 +28,11 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 
 namespace {
 
-constexpr int kPagesAnyAnalysis = 0xFFFF;
 constexpr int kOptFirstRowTop = 72;
 constexpr int kOptRowStep = 24;
 
@@ -251,11 +251,8 @@ void TScriptForm::SweepToDoc()
 void TScriptForm::DocToOptimization()
 {
     if (!m_doc) {
-        for (int i = 0; i < kScriptOptRows; ++i) {
-            m_nameComboBox[i]->setEditText(QString());
-            m_valueEdit[i]->clear();
-            m_stepEdit[i]->clear();
-        }
+        for (int i = 0; i < kScriptOptRows; ++i)
+            ClearOptRow(i);
         return;
     }
     OptTranCheckBox->setChecked(m_doc->m_optTran);
@@ -285,20 +282,27 @@ void TScriptForm::OptimizationToDoc()
     }
 }
 
+std::array<QWidget*, 5> TScriptForm::OptRowWidgets(int row) const
+{
+    return {m_nameComboBox[row], m_valueEdit[row], m_stepEdit[row], m_minusBtn[row], m_plusBtn[row]};
+}
+
+void TScriptForm::ClearOptRow(int row)
+{
+    m_nameComboBox[row]->setEditText(QString());
+    m_valueEdit[row]->clear();
+    m_stepEdit[row]->clear();
+}
+
 void TScriptForm::UpdateRows()
 {
     m_optRows = LimitOptRows(m_optRows);
     for (int i = 0; i < kScriptOptRows; ++i) {
         const bool shown = i < m_optRows;
-        for (QWidget* w : {static_cast<QWidget*>(m_nameComboBox[i]), static_cast<QWidget*>(m_valueEdit[i]),
-                           static_cast<QWidget*>(m_stepEdit[i]), static_cast<QWidget*>(m_minusBtn[i]),
-                           static_cast<QWidget*>(m_plusBtn[i])})
+        for (QWidget* w : OptRowWidgets(i))
             w->setVisible(shown);
-        if (!shown) {
-            m_nameComboBox[i]->setEditText(QString());
-            m_valueEdit[i]->clear();
-            m_stepEdit[i]->clear();
-        }
+        if (!shown)
+            ClearOptRow(i);
     }
     const int bottom = kOptFirstRowTop + (m_optRows - 1) * kOptRowStep + m_nameComboBox[0]->height();
     AddBtn->setGeometry(8, bottom + 4, 22, 22);
@@ -318,11 +322,9 @@ void TScriptForm::UpdateOptStatus()
         else
             ScriptStatusBar->clearMessage();
     }
-    const bool enabled = !m_doc || !m_doc->IsSimRunning(kPagesAnyAnalysis);
+    const bool enabled = !m_doc || !m_doc->IsSimRunning(kAnyAnalysis);
     for (int i = 0; i < kScriptOptRows; ++i)
-        for (QWidget* w : {static_cast<QWidget*>(m_nameComboBox[i]), static_cast<QWidget*>(m_valueEdit[i]),
-                           static_cast<QWidget*>(m_stepEdit[i]), static_cast<QWidget*>(m_minusBtn[i]),
-                           static_cast<QWidget*>(m_plusBtn[i])})
+        for (QWidget* w : OptRowWidgets(i))
             w->setEnabled(enabled);
     OptInfoLabel1->setText(ui::toQ(
         OptInfoText(OptRunOnClickCheckBox->isChecked(), OptTranCheckBox->isChecked(), OptFreqCheckBox->isChecked())));
@@ -333,10 +335,6 @@ void TScriptForm::SweepEditChange()
     const AnsiString from = ui::fromQ(SweepFromEdit->text());
     const AnsiString to = ui::fromQ(SweepToEdit->text());
     const AnsiString step = ui::fromQ(SweepStepEdit->text());
-    indig(from, m_sweepFromValue);
-    indig(to, m_sweepToValue);
-    indig(step, m_sweepStepValue);
-    m_sweepStepValue = std::fabs(m_sweepStepValue);
     SweepStepsEdit->setText(ui::toQ(SweepPointsText(from, to, step, SweepStepComboBox->currentIndex())));
 }
 

@@ -5,6 +5,7 @@
 #include "MainRemote.h"
 
 #include "Data.h"
+#include "FileName.h"
 #include "GuiDoc.h"
 #include "GuiTran.h"
 #include "RemoteScope.h"
@@ -253,17 +254,6 @@ AnsiString remote_add_data(CGuiDoc* doc, CGuiTran* view, const CRemoteLine& line
     return FormatHTTPReply(data->m_count, "");
 }
 
-// name with its extension, if any, replaced by ".csv".
-AnsiString remote_csv_name(const AnsiString& name)
-{
-    std::string s = name.str();
-    const size_t slash = s.find_last_of('/');
-    const size_t dot = s.find_last_of('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
-        s.erase(dot);
-    return AnsiString(s + ".csv");
-}
-
 AnsiString remote_export(CGuiTran* view, const CRemoteLine& line)
 {
     AnsiString file = line.Arg(1);
@@ -271,7 +261,7 @@ AnsiString remote_export(CGuiTran* view, const CRemoteLine& line)
         return RemoteFailure("no file name");
     try {
         // The forced name is checked again: it may be a link out of the folder.
-        file = CRemoteScope::FileName(remote_csv_name(CRemoteScope::FileName(file, false)), false);
+        file = CRemoteScope::FileName(ui::ReplaceExtension(CRemoteScope::FileName(file, false), ".csv"), false);
     } catch (const std::runtime_error& e) {
         return RemoteFailure(e.what());
     }

@@ -7,8 +7,6 @@
 #include "Main.h"
 #include "Traces.h"
 
-#include <cstdio>
-
 AnsiString CMainScriptHost::ExecuteScriptLine(const AnsiString& text, CVarList* vars, SNumber* result)
 {
     return m_main.ExecuteCommand(cmScript, text, vars, result);
@@ -23,12 +21,4 @@ CExprTraces* CMainScriptHost::ScriptTraces()
 {
     CGuiTran* view = m_main.GetActiveGuiTran();
     return view ? view->m_traces : nullptr;
-}
-
-void TMainForm::DataLogLine(const AnsiString& line)
-{
-    if (!m_logFile)
-        return;
-    std::fprintf(m_logFile, "%s\n", line.c_str());
-    std::fflush(m_logFile);
 }

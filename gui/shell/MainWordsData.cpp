@@ -23,7 +23,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -131,6 +130,11 @@ AnsiString StoreRun(mainwords::SCommandContext& c, const AnsiString& label)
 }
 
 }  // namespace
+
+void TMainForm::DataLogLine(const AnsiString& line)
+{
+    WriteLogLine(m_logFile, line);
+}
 
 void TMainForm::CloseDataLog()
 {
@@ -251,11 +255,11 @@ AnsiString WordLogData(TMainForm& main, SCommandContext& c)
 {
     if (!main.m_logFile)
         return OpenDataLog(main, c);
-    std::unique_ptr<TStringList> quantities(new TStringList);
-    parse_params(main.m_logExpressions, quantities.get());
+    TStringList quantities;
+    parse_params(main.m_logExpressions, &quantities);
     AnsiString line;
-    for (int i = 0; i < quantities->Count(); ++i)
-        line += AnsiString(i > 0 ? "," : "") + sprintf3(LoggedValue(c, quantities->Strings[i].Trim()), 12);
+    for (int i = 0; i < quantities.Count(); ++i)
+        line += AnsiString(i > 0 ? "," : "") + sprintf3(LoggedValue(c, quantities.Strings[i].Trim()), 12);
     if (!WriteLogLine(main.m_logFile, line))
         CommandFails("Error writing to log file");
     return line;

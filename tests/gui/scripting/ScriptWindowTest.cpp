@@ -11,6 +11,7 @@
 #include "Traces.h"
 #include "Tran.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDialog>
@@ -224,9 +225,22 @@ TEST(ScriptWindow, HelpForTheWordAtTheCaret)
             f->ScriptMemo->setTextCursor(caret);
             QTest::keyClick(f->ScriptMemo, Qt::Key_F1);
         }
+        // The command line: the word at its caret, or at the selection's
+        // start, the leading blanks not counted.
+        f->PageControl->setCurrentWidget(f->ConsoleTabSheet);
+        QLineEdit* line = f->CmdLineComboBox->lineEdit();
+        QApplication::setActiveWindow(f);
+        line->setFocus();
+        ASSERT_TRUE(line->hasFocus());
+        f->CmdLineComboBox->setEditText(QStringLiteral("   tran 1"));
+        line->setCursorPosition(5);
+        QTest::keyClick(line, Qt::Key_F1);
+        f->CmdLineComboBox->setEditText(QStringLiteral("  ac; stop"));
+        line->setSelection(2, 6);
+        QTest::keyClick(line, Qt::Key_F1);
         f->PageControl->setCurrentWidget(f->SweepTabSheet);
         f->ScriptHelp->trigger();
-        EXPECT_EQ(topics, (std::vector<int>{2582, 253, 620, 1}));
+        EXPECT_EQ(topics, (std::vector<int>{2582, 253, 620, 625, 629, 1}));
         f->hide();
     });
 }

@@ -167,6 +167,10 @@ TEST(MainRemoteData, ExportWritesTheCSVInsideTheFolder)
         // Rows go on past the data.
         EXPECT_EQ(Http("ZQ9_Export,late,V(C1),,from=1.9e-3,to=2.1e-3,step=1e-4"), "3");
         EXPECT_EQ(guitest::ReadAll((folder / "late.csv").string()), "time,V(C1)\r\n1.9e-3,19\r\n2e-3,20\r\n2.1e-3,\r\n");
+        // A dot that starts the file's own name begins no extension.
+        EXPECT_EQ(Http("ZQ9_Export,.dot,V(C1),from=1e-3,to=1e-3"), "1");
+        EXPECT_EQ(guitest::ReadAll((folder / ".dot.csv").string()), "time,V(C1)\r\n1e-3,10\r\n");
+        EXPECT_FALSE(fs::exists(folder / ".csv"));
 
         struct Case {
             std::string line;
