@@ -458,9 +458,6 @@ void TToolWinForm::CreateActions()
             TabKey();
         return true;
     });
-    // The sweep and the automatic range come with their tools.
-    for (const char* name : {"DCStartAction", "DCStopAction", "AHAutoselectAction"})
-        bind(name, [](bool, int, bool*) { return false; });
     bind("DCStartAction", [this](bool doIt, int, bool*) { return StartDCSweep(doIt); });
     bind("DCStopAction", [this](bool doIt, int, bool*) { return StopDCSweep(doIt); });
     bind("AHAutoselectAction", [this](bool doIt, int, bool*) {
