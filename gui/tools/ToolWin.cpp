@@ -224,16 +224,7 @@ TToolWinForm::TToolWinForm(QWidget* owner, CGuiDoc* doc, CWinSettings* settings)
 TToolWinForm::~TToolWinForm()
 {
     // A sweep never outlives its window (its end calls back into it).
-    if (m_dcThread) {
-        if (m_doc)
-            m_doc->m_doc->m_calc->stop_request = true;
-        m_dcThread->Terminate();
-        m_dcThread->WaitFor();
-        delete m_dcThread;
-        m_dcThread = nullptr;
-        if (m_doc)
-            m_doc->SetDCSweepRunning(false);
-    }
+    HaltDCSweep();
     qApp->removeEventFilter(this);
     PaintBox->OnMouseDown = nullptr;
     PaintBox->OnMouseMove = nullptr;

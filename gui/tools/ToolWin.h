@@ -199,6 +199,8 @@ public:
     void CalcDCTraceMinMax(const CTrace* trace, double& min, double& max) const;
     // The sweep ended by itself: joined and freed on the GUI thread.
     void EndDCSweep();
+    // A running sweep asked to stop, waited for and freed; nothing without one.
+    void HaltDCSweep();
 
     // ---- lifecycle ---------------------------------------------------------------------
     bool FormCloseQuery();

@@ -139,20 +139,29 @@ bool TToolWinForm::StopDCSweep(bool doIt)
         return false;
     if (!doIt)
         return true;
-    m_doc->m_doc->m_calc->stop_request = true;
     {
         CWaitCursor wait;
-        m_dcThread->Terminate();
-        // Serves the sweep's pending calls to the GUI thread while it waits.
-        m_dcThread->WaitFor();
+        HaltDCSweep();
     }
-    delete m_dcThread;
-    m_dcThread = nullptr;
-    m_doc->SetDCSweepRunning(false);
-    if (m_doc->m_finishedEvent)
+    if (m_doc && m_doc->m_finishedEvent)
         m_doc->m_finishedEvent->SetEvent();
     DrawPlot(true);
     return true;
+}
+
+void TToolWinForm::HaltDCSweep()
+{
+    if (!m_dcThread)
+        return;
+    if (m_doc)
+        m_doc->m_doc->m_calc->stop_request = true;
+    m_dcThread->Terminate();
+    // Serves the sweep's pending calls to the GUI thread while it waits.
+    m_dcThread->WaitFor();
+    delete m_dcThread;
+    m_dcThread = nullptr;
+    if (m_doc)
+        m_doc->SetDCSweepRunning(false);
 }
 
 void TToolWinForm::ClearDC()
