@@ -132,7 +132,10 @@ public:
 
     // ---- amplitude histogram (ToolWinAH.cpp) and FFT (ToolWinFFT.cpp) ---------------
     // The histograms or spectra of kinds 5 and 6 again; nothing for others.
-    void CalcToolData();
+    // With copyFFT the spectra's copies in the AC results follow when the
+    // document shows them (a caller that draws the FFT next leaves that to
+    // the drawing).
+    void CalcToolData(bool copyFFT = true);
     void CalcAHAll();
     void ClearAH();
     // cursorOnly: the markers alone, the old ones erased first.

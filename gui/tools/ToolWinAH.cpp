@@ -58,12 +58,15 @@ void TToolWinForm::ClearAH()
     }
 }
 
-void TToolWinForm::CalcToolData()
+void TToolWinForm::CalcToolData(bool copyFFT)
 {
-    if (m_kind == 5)
+    if (m_kind == 5) {
         CalcAHAll();
-    else if (m_kind == 6)
+    } else if (m_kind == 6) {
         CalcFFTAll();
+        if (copyFFT && m_doc && m_doc->m_fftCopy && m_doc->m_fftBins > 0)
+            CopyFFTToAC();
+    }
 }
 
 void TToolWinForm::DrawAHToolPlot(ui::TCanvas* canvas, const TRect&, bool cursorOnly)
@@ -192,6 +195,7 @@ void TToolWinForm::AutoAH()
         }
     }
     m_doc->CalcAH();
+    m_doc->DrawAH(true);
     if (IsScriptRunning() || m_doc->IsSimRunning(4))
         return;
     HorFitScreen();
