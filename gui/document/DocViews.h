@@ -72,8 +72,9 @@ public:
     // alone; nothing while the window is closed.
     virtual void ToolDraw(CGuiDoc* doc, int kind, bool full) = 0;
     virtual void ToolDrawCursors(CGuiDoc* doc, int kind) = 0;
-    // The histograms (5) or spectra (6) of the open window again; the FFT
-    // window's copies in the AC results again.
+    // The histograms (5) or spectra (6) of the open window again (the FFT
+    // window's copies in the AC results come with its drawing); the FFT
+    // window's copies again.
     virtual void ToolCalc(CGuiDoc* doc, int kind) = 0;
     virtual void ToolCopyFFT(CGuiDoc* doc) = 0;
     // The power window's trace list again; true when it computes.

@@ -373,7 +373,7 @@ void CGuiDoc::DrawFFT()
 }
 
 // The shown tool window of a kind computes over its interval as its mode
-// gives it now, then redraws.
+// gives it now; the callers draw it next.
 void CGuiDoc::CalcToolWin(int kind, CWinSettings* settings)
 {
     if (!GetToolWinForm(kind))
@@ -383,7 +383,6 @@ void CGuiDoc::CalcToolWin(int kind, CWinSettings* settings)
         ShowToolInterval(this, kind);
     }
     DocViews().ToolCalc(this, kind);
-    DrawToolWin(kind, settings, nullptr, true);
 }
 
 void CGuiDoc::CalcFFT()

@@ -98,7 +98,6 @@ bool CTranDCThread::PrepareCmps()
 
 bool CTranDCThread::Sweep(int points, double step)
 {
-    m_changeMask = 0xFFFF;
     double previous = m_job.from;
     for (bool first = true;; first = false) {
         m_calc->ResetTimeout();
@@ -106,7 +105,6 @@ bool CTranDCThread::Sweep(int points, double step)
         if (!first) {
             if (!dcsweep::Next(m_job.from, m_job.to, step, previous, value))
                 return true;
-            m_changeMask = 4;
         }
         AnsiString reply;
         bool ok = true;
@@ -115,13 +113,10 @@ bool CTranDCThread::Sweep(int points, double step)
             m_calc->SetError(reply);
             return false;
         }
-        if (m_changeMask & 4) {
-            if (!first)
-                m_changeMask = 0;
-            if (!PrepareCmps())
-                return false;
-        }
-        if (m_changeMask & (2 | 4)) {
+        // Every value may change the circuit's nodes; the traces bind once.
+        if (!PrepareCmps())
+            return false;
+        if (first) {
             const AnsiString text = m_tran->BindTraces(m_calc);
             if (!text.IsEmpty()) {
                 m_calc->SetError(text);

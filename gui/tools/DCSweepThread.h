@@ -63,6 +63,5 @@ private:
     CDCSweepHost* m_host;
     SDCSweepJob m_job;
     CSavedParam m_saved;
-    int m_changeMask = 0xFFFF;
     ui::CNotice m_drawPlot;
 };

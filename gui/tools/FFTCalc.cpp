@@ -27,20 +27,34 @@ CTrace* Reference(const CTraces* traces)
     return nullptr;
 }
 
+namespace {
+
+// At most 2^24 transform points.
+bool Transformable(const SParams& params)
+{
+    return params.pow >= 1 && params.zp >= 0 && params.pow + params.zp <= 24;
+}
+
+double BinWidth(double from, double to, const SParams& params)
+{
+    return 1 / (to - from) / (1 << params.zp);
+}
+
+}  // namespace
+
 bool CalcFFTData(CData* data, double from, double to, const SParams& params)
 {
     if (!data)
         return false;
     data->ClearFFTData();
-    if (params.pow < 1 || params.zp < 0 || params.pow + params.zp > 24 || !(from < to))
+    if (!Transformable(params) || !(from < to))
         return false;
     const int m = 1 << params.pow;
     const int n = 1 << (params.pow + params.zp);
     const std::unique_ptr<double[]> work(new (std::nothrow) double[2 * static_cast<size_t>(n)]());
     if (!work)
         return false;
-    const double step = 1 / (to - from) / (1 << params.zp);
-    if (!data->CreateFFTData(n / 2, step))
+    if (!data->CreateFFTData(n / 2, BinWidth(from, to, params)))
         return false;
     double* re = work.get();
     double* im = re + n;
@@ -98,7 +112,7 @@ SResult CalcFFTAll(CTran* tran, double from, double to, const SParams& params)
     const CStoreLock lock(tran);
     ClearFFT(tran);
     CTraces* traces = tran->m_traces;
-    if (!(from < to) || traces->GetSize() == 0 || params.pow < 1 || params.zp < 0 || params.pow + params.zp > 24)
+    if (!(from < to) || traces->GetSize() == 0 || !Transformable(params))
         return result;
     bool any = false;
     for (int i = 0; i < traces->GetSize(); ++i) {
@@ -114,7 +128,7 @@ SResult CalcFFTAll(CTran* tran, double from, double to, const SParams& params)
     if (!any)
         return result;
     result.bins = 1 << (params.pow + params.zp - 1);
-    result.binWidth = 1 / (to - from) / (1 << params.zp);
+    result.binWidth = BinWidth(from, to, params);
     result.maxFreq = result.bins * result.binWidth;
     return result;
 }

@@ -39,7 +39,7 @@ std::vector<CTrace*> DrawOrder(const CTraces* traces, const std::function<bool(c
     for (int pass = 0; pass < 2 && traces; ++pass)
         for (int i = traces->GetSize() - 1; i >= 0; --i) {
             CTrace* t = traces->At(i);
-            if (t->m_selected == (pass == 1) && shown(t))
+            if (t && t->m_selected == (pass == 1) && shown(t))
                 out.push_back(t);
         }
     return out;

@@ -224,16 +224,7 @@ TToolWinForm::TToolWinForm(QWidget* owner, CGuiDoc* doc, CWinSettings* settings)
 TToolWinForm::~TToolWinForm()
 {
     // A sweep never outlives its window (its end calls back into it).
-    if (m_dcThread) {
-        if (m_doc)
-            m_doc->m_doc->m_calc->stop_request = true;
-        m_dcThread->Terminate();
-        m_dcThread->WaitFor();
-        delete m_dcThread;
-        m_dcThread = nullptr;
-        if (m_doc)
-            m_doc->SetDCSweepRunning(false);
-    }
+    HaltDCSweep();
     qApp->removeEventFilter(this);
     PaintBox->OnMouseDown = nullptr;
     PaintBox->OnMouseMove = nullptr;
@@ -458,9 +449,6 @@ void TToolWinForm::CreateActions()
             TabKey();
         return true;
     });
-    // The sweep and the automatic range come with their tools.
-    for (const char* name : {"DCStartAction", "DCStopAction", "AHAutoselectAction"})
-        bind(name, [](bool, int, bool*) { return false; });
     bind("DCStartAction", [this](bool doIt, int, bool*) { return StartDCSweep(doIt); });
     bind("DCStopAction", [this](bool doIt, int, bool*) { return StopDCSweep(doIt); });
     bind("AHAutoselectAction", [this](bool doIt, int, bool*) {

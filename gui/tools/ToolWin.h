@@ -132,7 +132,10 @@ public:
 
     // ---- amplitude histogram (ToolWinAH.cpp) and FFT (ToolWinFFT.cpp) ---------------
     // The histograms or spectra of kinds 5 and 6 again; nothing for others.
-    void CalcToolData();
+    // With copyFFT the spectra's copies in the AC results follow when the
+    // document shows them (a caller that draws the FFT next leaves that to
+    // the drawing).
+    void CalcToolData(bool copyFFT = true);
     void CalcAHAll();
     void ClearAH();
     // cursorOnly: the markers alone, the old ones erased first.
@@ -199,6 +202,8 @@ public:
     void CalcDCTraceMinMax(const CTrace* trace, double& min, double& max) const;
     // The sweep ended by itself: joined and freed on the GUI thread.
     void EndDCSweep();
+    // A running sweep asked to stop, waited for and freed; nothing without one.
+    void HaltDCSweep();
 
     // ---- lifecycle ---------------------------------------------------------------------
     bool FormCloseQuery();

@@ -58,12 +58,15 @@ void TToolWinForm::ClearAH()
     }
 }
 
-void TToolWinForm::CalcToolData()
+void TToolWinForm::CalcToolData(bool copyFFT)
 {
-    if (m_kind == 5)
+    if (m_kind == 5) {
         CalcAHAll();
-    else if (m_kind == 6)
+    } else if (m_kind == 6) {
         CalcFFTAll();
+        if (copyFFT && m_doc && m_doc->m_fftCopy && m_doc->m_fftBins > 0)
+            CopyFFTToAC();
+    }
 }
 
 void TToolWinForm::DrawAHToolPlot(ui::TCanvas* canvas, const TRect&, bool cursorOnly)
@@ -101,19 +104,27 @@ void TToolWinForm::DrawAHToolPlot(ui::TCanvas* canvas, const TRect&, bool cursor
         ui::TPaintBox::Drawing box(*PaintBox);
         return canvas == static_cast<ui::TCanvas*>(&box.Canvas());
     }();
+    // The top of the bin that holds the data's value at t; false when t or
+    // the value lies outside.
+    auto binPixel = [&](CData* d, double t, TPoint& p) {
+        double v = 0;
+        if (!ahcalc::ValueAt(d, t, params.interp, v))
+            return false;
+        const int k = ahcalc::BinOf(params, v);
+        if (k < 0 || k >= static_cast<int>(d->m_ahData.size()))
+            return false;
+        p = ahcalc::PixelOf(plot, v, d->m_ahData[static_cast<size_t>(k)]);
+        return true;
+    };
     auto marker = [&](const CTrace* t, CData* d) {
         canvas->pen.color = _black_(t->m_color);
         if (onBox && d->m_ahCursValid)
             DrawToolCursor(canvas, t, d->m_ahCursPos);
         if (onBox)
             d->m_ahCursValid = false;
-        double v = 0;
-        if (d->m_ahData.empty() || !ahcalc::ValueAt(d, at, params.interp, v))
+        TPoint p;
+        if (!binPixel(d, at, p))
             return;
-        const int k = ahcalc::BinOf(params, v);
-        if (k < 0 || k >= static_cast<int>(d->m_ahData.size()))
-            return;
-        const TPoint p = ahcalc::PixelOf(plot, v, d->m_ahData[static_cast<size_t>(k)]);
         if (onBox) {
             d->m_ahCursPos = p;
             d->m_ahCursValid = true;
@@ -132,14 +143,8 @@ void TToolWinForm::DrawAHToolPlot(ui::TCanvas* canvas, const TRect&, bool cursor
             a->m_show[5] = false;
             if (a->m_t < m_settings->m_left || a->m_t > m_settings->m_right)
                 continue;
-            double v = 0;
-            if (!ahcalc::ValueAt(d, a->m_t, params.interp, v))
-                continue;
-            const int k = ahcalc::BinOf(params, v);
-            if (k < 0 || k >= static_cast<int>(d->m_ahData.size()))
-                continue;
-            a->m_anchor[place] = ahcalc::PixelOf(plot, v, d->m_ahData[static_cast<size_t>(k)]);
-            a->m_show[5] = true;
+            if (binPixel(d, a->m_t, a->m_anchor[place]))
+                a->m_show[5] = true;
         }
     };
     if (!cursorOnly)
@@ -190,6 +195,7 @@ void TToolWinForm::AutoAH()
         }
     }
     m_doc->CalcAH();
+    m_doc->DrawAH(true);
     if (IsScriptRunning() || m_doc->IsSimRunning(4))
         return;
     HorFitScreen();

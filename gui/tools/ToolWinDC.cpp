@@ -16,6 +16,8 @@
 #include "GuiTran.h"
 #include "Scale.h"
 #include "StoreLock.h"
+#include "ToolPolyline.h"
+#include "ToolRuns.h"
 #include "Trace.h"
 #include "Traces.h"
 #include "Tran.h"
@@ -139,20 +141,29 @@ bool TToolWinForm::StopDCSweep(bool doIt)
         return false;
     if (!doIt)
         return true;
-    m_doc->m_doc->m_calc->stop_request = true;
     {
         CWaitCursor wait;
-        m_dcThread->Terminate();
-        // Serves the sweep's pending calls to the GUI thread while it waits.
-        m_dcThread->WaitFor();
+        HaltDCSweep();
     }
-    delete m_dcThread;
-    m_dcThread = nullptr;
-    m_doc->SetDCSweepRunning(false);
-    if (m_doc->m_finishedEvent)
+    if (m_doc && m_doc->m_finishedEvent)
         m_doc->m_finishedEvent->SetEvent();
     DrawPlot(true);
     return true;
+}
+
+void TToolWinForm::HaltDCSweep()
+{
+    if (!m_dcThread)
+        return;
+    if (m_doc)
+        m_doc->m_doc->m_calc->stop_request = true;
+    m_dcThread->Terminate();
+    // Serves the sweep's pending calls to the GUI thread while it waits.
+    m_dcThread->WaitFor();
+    delete m_dcThread;
+    m_dcThread = nullptr;
+    if (m_doc)
+        m_doc->SetDCSweepRunning(false);
 }
 
 void TToolWinForm::ClearDC()
@@ -195,15 +206,11 @@ void TToolWinForm::DrawDCToolPlot(ui::TCanvas* canvas, const TRect& rect)
     const CStoreLock lock(m_tran);
     canvas->pen.style = ui::TPenStyle::Solid;
     m_valueMin = m_valueMax = std::numeric_limits<double>::quiet_NaN();
-    // The selected traces over the others; the first of the list on top.
-    for (const bool selected : {false, true})
-        for (int i = m_traces->GetSize() - 1; i >= 0; --i) {
-            CTrace* t = m_traces->At(i);
-            if (!t || t->m_selected != selected || !m_settings->ShowTrace(t))
-                continue;
-            DisplayDCTrace(canvas, t, rect);
-            CalcDCTraceMinMax(t, m_valueMin, m_valueMax);
-        }
+    const CWinSettings* settings = m_settings;
+    for (CTrace* t : toolruns::DrawOrder(m_traces, [settings](const CTrace* c) { return settings->ShowTrace(c); })) {
+        DisplayDCTrace(canvas, t, rect);
+        CalcDCTraceMinMax(t, m_valueMin, m_valueMax);
+    }
 }
 
 void TToolWinForm::DisplayDCTrace(ui::TCanvas* canvas, CTrace* trace, const TRect&)
@@ -229,15 +236,14 @@ void TToolWinForm::DisplayDCTrace(ui::TCanvas* canvas, CTrace* trace, const TRec
     // Divisions of the trace's scale onto the plot's pixels.
     const double ky = -m_plotHeight / (top - bottom);
     const double oy = m_margin + m_plotHeight * top / (top - bottom);
-    const auto pixel = [](double v) { return static_cast<int>(std::fmax(-1e6, std::fmin(1e6, v))); };
     int lastX = 0, lastY = 0, heldX = 0, heldY = 0;
     bool started = false, held = false;
     for (int i = 0; i < n; ++i) {
         const double v = (trace->m_dcValues[static_cast<size_t>(i)] - trace->m_mid) / trace->m_scale;
         if (!std::isfinite(v))
             continue;
-        const int x = pixel(m_margin + m_plotWidth * (DCPointX(m_doc, i) - left) / (right - left));
-        const int y = pixel(ky * v + oy);
+        const int x = toolline::Pixel(m_margin + m_plotWidth * (DCPointX(m_doc, i) - left) / (right - left));
+        const int y = toolline::Pixel(ky * v + oy);
         if (!started) {
             started = true;
             DrawStyleMoveTo(&style, canvas, x, y);

@@ -72,8 +72,6 @@ void TToolWinForm::CalcFFTAll()
     m_doc->m_fftBins = r.bins;
     m_doc->m_fftBinWidth = r.binWidth;
     m_doc->m_fftMaxFreq = r.maxFreq;
-    if (r.bins > 0 && m_doc->m_fftCopy)
-        CopyFFTToAC();
 }
 
 void TToolWinForm::ClearFFT()

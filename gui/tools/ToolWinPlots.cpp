@@ -12,6 +12,7 @@
 #include "GuiTran.h"
 #include "Preferences.h"
 #include "SmithGeometry.h"
+#include "ToolRuns.h"
 #include "Trace.h"
 #include "Traces.h"
 #include "TranCurs.h"
@@ -62,16 +63,12 @@ void TToolWinForm::DrawToolTraces(ui::TCanvas* canvas, bool cursorOnly, double a
                                   const std::function<void(CTrace*, double)>& display)
 {
     canvas->pen.style = ui::TPenStyle::Solid;
-    if (m_traces)
-        for (const bool selected : {false, true})
-            for (int i = m_traces->GetSize() - 1; i >= 0; --i) {
-                CTrace* t = m_traces->At(i);
-                if (!t || t->m_selected != selected || !m_settings->ShowTrace(t) || !shown(t))
-                    continue;
-                if (cursorOnly)
-                    display(t, std::numeric_limits<double>::infinity());
-                display(t, at);
-            }
+    const CWinSettings* settings = m_settings;
+    for (CTrace* t : toolruns::DrawOrder(m_traces, [&](const CTrace* c) { return settings->ShowTrace(c) && shown(c); })) {
+        if (cursorOnly)
+            display(t, std::numeric_limits<double>::infinity());
+        display(t, at);
+    }
 }
 
 void TToolWinForm::FinishToolPlot(ui::TCanvas* canvas, const TRect& rect)

@@ -154,7 +154,7 @@ public:
     void ToolCalc(CGuiDoc* doc, int kind) override
     {
         if (TToolWinForm* win = doc->GetToolWinForm(kind))
-            win->CalcToolData();
+            win->CalcToolData(false);
     }
     void ToolCopyFFT(CGuiDoc* doc) override
     {
