@@ -153,15 +153,13 @@ inline TPoint Centre(const TRect& r)
 // stays until its notice is handled.
 bool Paused(CGuiDoc& doc);
 
-// Stands in for a run thread where the document only tests its pointer;
-// a reader of the thread's published values (the simulated time) finds
-// zeros rather than memory beyond the stand-in.
+// A run thread of doc made and never started, where the document only tests
+// its pointer or reads the thread's published values; it lives until the
+// process ends, so a pointer a test leaves behind never dangles. Made for
+// CTranThread, CFreqThread, CFreqSweepThread, CFreqChirpThread and
+// CTranDCThread.
 template <class T>
-T* FakeThread()
-{
-    alignas(64) static unsigned char zeros[4096] = {};
-    return reinterpret_cast<T*>(zeros);
-}
+T* IdleThread(CGuiDoc& doc);
 
 // For tests that spin the event loop: the main window's start-up runs
 // first (preferences at their defaults), then its timers stay off.

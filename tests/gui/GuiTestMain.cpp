@@ -4,8 +4,12 @@
 #include "Entry.h"
 #include "Cmp.h"
 #include "Cmps.h"
+#include "DCSweepThread.h"
 #include "Doc.h"
 #include "Forms.h"
+#include "FreqChirpThread.h"
+#include "FreqSweepThread.h"
+#include "FreqThread.h"
 #include "GuiDoc.h"
 #include "GuiTran.h"
 #include "Main.h"
@@ -151,13 +155,43 @@ void Pick(QComboBox* list, const char* text)
     list->setCurrentIndex(i);
 }
 
+namespace {
+
+std::vector<std::unique_ptr<CThread>>& IdleThreads()
+{
+    static std::vector<std::unique_ptr<CThread>> threads;
+    return threads;
+}
+
+template <class T>
+T* KeepIdle(T* thread)
+{
+    IdleThreads().emplace_back(thread);
+    return thread;
+}
+
+}  // namespace
+
+template <class T>
+T* IdleThread(CGuiDoc& doc)
+{
+    return KeepIdle(new T(&doc));
+}
+
+template <>
+CTranDCThread* IdleThread<CTranDCThread>(CGuiDoc& doc)
+{
+    return KeepIdle(new CTranDCThread(doc.m_doc, nullptr, SDCSweepJob{}));
+}
+
+template CTranThread* IdleThread<CTranThread>(CGuiDoc&);
+template CFreqThread* IdleThread<CFreqThread>(CGuiDoc&);
+template CFreqSweepThread* IdleThread<CFreqSweepThread>(CGuiDoc&);
+template CFreqChirpThread* IdleThread<CFreqChirpThread>(CGuiDoc&);
+
 bool Paused(CGuiDoc& doc)
 {
     return doc.m_tranThread && !doc.m_tranRunning && !doc.m_tranThread->Finished();
-}
-
-namespace {
-bool g_libraryLoaded = false;
 }
 
 void* Library()
@@ -166,7 +200,6 @@ void* Library()
         void* l = dlopen(ZQ9_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
         if (!l)
             ADD_FAILURE() << dlerror();
-        g_libraryLoaded = l != nullptr;
         return l;
     }();
     EXPECT_NE(lib, nullptr) << ZQ9_LIBRARY_FILE;
@@ -223,7 +256,7 @@ CGuiDoc* OpenLibRc()
 
 RunningTran::RunningTran(CGuiDoc* doc) : m_doc(doc)
 {
-    m_doc->m_tranThread = FakeThread<CTranThread>();
+    m_doc->m_tranThread = IdleThread<CTranThread>(*m_doc);
     m_doc->m_tranRunning = true;
 }
 
@@ -418,15 +451,5 @@ int main(int argc, char** argv)
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshHome);
     ui::Modal::SetHandler(UnexpectedModal);
     const int result = RUN_ALL_TESTS();
-#ifdef ZQ9_LSAN_SUPPRESSIONS
-    // The leak checker's final scan faults on the thread-local storage of a
-    // library loaded with dlopen (it walks a stale slot of the main thread's
-    // table), so a process that loaded the library ends without it. The
-    // library's own leaks are checked by its tests, which link it.
-    if (guitest::g_libraryLoaded) {
-        std::fflush(nullptr);
-        std::_Exit(result);
-    }
-#endif
     return result;
 }

@@ -47,10 +47,10 @@ public:
             m_doc.m_tranThread = &m_thread;
         m_doc.m_tranRunning = state == sStepping;
         if (state == sAC)
-            m_doc.m_freqThread = guitest::FakeThread<CFreqThread>();
+            m_doc.m_freqThread = guitest::IdleThread<CFreqThread>(m_doc);
         if (state == sDCSweep) {
             m_doc.m_dcWin = &m_dcWin;
-            m_dcWin.m_dcThread = guitest::FakeThread<CTranDCThread>();
+            m_dcWin.m_dcThread = guitest::IdleThread<CTranDCThread>(m_doc);
         }
         m_script_running = state == sScript;
     }

@@ -167,11 +167,11 @@ TEST(GuiDoc, IsSimRunningByMask)
         for (const auto& c : cases) {
             doc.m_tranThread = c.tranThread ? &neverStarted : nullptr;
             doc.m_tranRunning = c.tranRunning;
-            doc.m_freqThread = c.freq ? guitest::FakeThread<CFreqThread>() : nullptr;
-            doc.m_freqSweepThread = c.sweep ? guitest::FakeThread<CFreqSweepThread>() : nullptr;
-            doc.m_freqChirpThread = c.chirp ? guitest::FakeThread<CFreqChirpThread>() : nullptr;
+            doc.m_freqThread = c.freq ? guitest::IdleThread<CFreqThread>(doc) : nullptr;
+            doc.m_freqSweepThread = c.sweep ? guitest::IdleThread<CFreqSweepThread>(doc) : nullptr;
+            doc.m_freqChirpThread = c.chirp ? guitest::IdleThread<CFreqChirpThread>(doc) : nullptr;
             doc.m_dcWin = c.dcWin ? &dcWin : nullptr;
-            dcWin.m_dcThread = c.dcThread ? guitest::FakeThread<CTranDCThread>() : nullptr;
+            dcWin.m_dcThread = c.dcThread ? guitest::IdleThread<CTranDCThread>(doc) : nullptr;
             EXPECT_EQ(doc.IsSimRunning(c.mask), c.answer) << "mask " << c.mask;
             EXPECT_EQ(doc.m_tranRunning, c.runningAfter) << "mask " << c.mask;
         }
@@ -232,11 +232,11 @@ TEST(GuiDoc, TheCloseQuery)
             CGuiDoc doc;
             TToolWinForm dc(nullptr, &doc, doc.m_dcSettings);
             m_script_running = c.script;
-            doc.m_freqThread = c.acThread ? guitest::FakeThread<CFreqThread>() : nullptr;
+            doc.m_freqThread = c.acThread ? guitest::IdleThread<CFreqThread>(doc) : nullptr;
             // Never started: stopping it joins nothing.
             doc.m_tranThread = c.tranThread ? new CTranThread(&doc) : nullptr;
             doc.m_dcWin = &dc;
-            dc.m_dcThread = c.dcSweep ? guitest::FakeThread<CTranDCThread>() : nullptr;
+            dc.m_dcThread = c.dcSweep ? guitest::IdleThread<CTranDCThread>(doc) : nullptr;
             doc.m_modified = c.modified;
             guitest::TempFile temp("close.zq9");
             const std::string file = c.saved ? temp.path : std::string("/nonexistent-folder/close.zq9");
@@ -339,7 +339,7 @@ TEST(GuiDoc, TheNodeCheckNumbersOnAcrossSheets)
 
         // While a run is paused the rebuild at continue must take the new
         // numbers.
-        doc.m_tranThread = guitest::FakeThread<CTranThread>();
+        doc.m_tranThread = guitest::IdleThread<CTranThread>(doc);
         doc.m_tranRunning = false;
         doc.DoDotsVerifyNodes(0, true);
         EXPECT_EQ(doc.m_doc->m_calc->cont_mask & 4, 4);
@@ -399,10 +399,10 @@ TEST(GuiDoc, EditingASymbol)
         EXPECT_TRUE(isCustom);
         m_script_running = false;
         for (int r = 0; r < 3; ++r) {
-            doc.m_tranThread = r == 0 ? guitest::FakeThread<CTranThread>() : nullptr;
+            doc.m_tranThread = r == 0 ? guitest::IdleThread<CTranThread>(doc) : nullptr;
             doc.m_tranRunning = r == 0;
-            doc.m_freqThread = r == 1 ? guitest::FakeThread<CFreqThread>() : nullptr;
-            doc.m_freqChirpThread = r == 2 ? guitest::FakeThread<CFreqChirpThread>() : nullptr;
+            doc.m_freqThread = r == 1 ? guitest::IdleThread<CFreqThread>(doc) : nullptr;
+            doc.m_freqChirpThread = r == 2 ? guitest::IdleThread<CFreqChirpThread>(doc) : nullptr;
             EXPECT_FALSE(doc.EditCmp(false, custom->m_id, false, nullptr)) << r;
         }
         doc.m_tranThread = nullptr;

@@ -235,7 +235,7 @@ TEST(GuiDocUndo, TheStepStore)
         m_script_running = true;
         EXPECT_FALSE(doc.Undo(false, true));
         m_script_running = false;
-        doc.m_freqSweepThread = guitest::FakeThread<CFreqSweepThread>();
+        doc.m_freqSweepThread = guitest::IdleThread<CFreqSweepThread>(doc);
         EXPECT_FALSE(doc.Undo(true, true));
         doc.m_freqSweepThread = nullptr;
         CCurs* curs = doc.GetSheet(-1)->m_curs;

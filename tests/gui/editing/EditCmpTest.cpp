@@ -267,7 +267,7 @@ TEST(EditCmp, DllVariablesApplyWhateverTheOutcome)
         dll->vars.GetVar(3)->elements[0].value.d = 3;
         dll->var_count = 2;
         ASSERT_EQ(dll->input_count + dll->output_count, 2);
-        doc.m_tranThread = guitest::FakeThread<CTranThread>();
+        doc.m_tranThread = guitest::IdleThread<CTranThread>(doc);
         std::vector<std::string> boxes;
         std::string listed;
         ui::ScopedModalHandler handler([&](const ui::ModalRequest& r) {

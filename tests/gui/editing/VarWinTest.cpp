@@ -232,7 +232,7 @@ TEST(VarWin, RunsAndScriptsLockEditingOut)
     WithSources([](CGuiDoc* doc) {
         Add("k");
         TParamListFrame* frame = VarWinForm->ParamFrame;
-        doc->m_tranThread = guitest::FakeThread<CTranThread>();
+        doc->m_tranThread = guitest::IdleThread<CTranThread>(*doc);
         doc->m_tranRunning = true;
         VarWinForm->SetRunningVarForm(true);
         frame->SetIndex(-1);

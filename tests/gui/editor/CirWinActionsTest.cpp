@@ -112,7 +112,7 @@ TEST_F(CirWinActions, EachActionFollowsTheScriptAndRunRules)
             {"WinFloatAction", true, true, true},         {"Attr1Action", true, true, true},
         };
         for (int state = 0; state < 3; ++state) {
-            w.doc.m_freqThread = state == 1 ? guitest::FakeThread<CFreqThread>() : nullptr;
+            w.doc.m_freqThread = state == 1 ? guitest::IdleThread<CFreqThread>(w.doc) : nullptr;
             m_script_running = state == 2;
             ui::UpdateActionsNow();
             for (const auto& c : cases) {
@@ -163,7 +163,7 @@ TEST_F(CirWinActions, ComponentCommandsShowTheSelectedComponentsState)
             bool thread, running, visible;
         } runs[] = {{false, false, false}, {true, true, false}, {true, false, true}};
         for (const auto& r : runs) {
-            w.doc.m_tranThread = r.thread ? guitest::FakeThread<CTranThread>() : nullptr;
+            w.doc.m_tranThread = r.thread ? guitest::IdleThread<CTranThread>(w.doc) : nullptr;
             w.doc.m_tranRunning = r.running;
             ui::UpdateActionsNow();
             EXPECT_EQ(reload->Visible(), r.visible) << r.thread << r.running;

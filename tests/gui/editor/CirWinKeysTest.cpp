@@ -169,7 +169,7 @@ TEST_F(CirWinKeys, WhileAnAnalysisRunsChangingKeysAreRefused)
             c.setUp(w);
             const std::string before = Wires(w.Sheet()) + " " + Text(w.Sheet()->GetPct(0)->m_p);
             const int view = r->m_view;
-            w.doc.m_freqThread = guitest::FakeThread<CFreqThread>();
+            w.doc.m_freqThread = guitest::IdleThread<CFreqThread>(w.doc);
             guitest::ModalRecorder none;
             w.Press(c.key, c.mods);
             w.doc.m_freqThread = nullptr;

@@ -277,7 +277,7 @@ TEST_F(CirWinMouse, WhileAnAnalysisRunsGesturesAreRefusedInTheStatusLine)
         ShownWin w;
         w.Resistor({1, 1});
         QTest::mouseClick(w.box, Qt::LeftButton, {}, w.At(2, 1));
-        w.doc.m_freqThread = guitest::FakeThread<CFreqThread>();
+        w.doc.m_freqThread = guitest::IdleThread<CFreqThread>(w.doc);
         QLabel* status = w.win->CirStatusPanel;
         const QColor yellow(255, 255, 0);
 
@@ -295,7 +295,7 @@ TEST_F(CirWinMouse, WhileAnAnalysisRunsGesturesAreRefusedInTheStatusLine)
         // A wire: refused at the press, the cursor still shown and turned.
         w.doc.m_freqThread = nullptr;
         ASSERT_TRUE(w.win->SetCirCursMode(true, 1, nullptr));
-        w.doc.m_freqThread = guitest::FakeThread<CFreqThread>();
+        w.doc.m_freqThread = guitest::IdleThread<CFreqThread>(w.doc);
         status->setText(QString());
         w.Sheet()->m_curs->m_p = {2, 2};
         w.Sheet()->m_curs->m_dir = 3;

@@ -454,7 +454,7 @@ TEST_F(CirWinPalette, WhileAScriptOrASimulationRunsTheClickIsRefusedButTheStripS
             PaletteWin w;
             m_script_running = c.script;
             if (!c.script)
-                w.doc.m_freqThread = guitest::FakeThread<CFreqThread>();
+                w.doc.m_freqThread = guitest::IdleThread<CFreqThread>(w.doc);
             w.ClickEntry(4);
             w.ClickEntry(0);
             EXPECT_EQ(w.Curs().m_elem, nullptr);

@@ -50,7 +50,7 @@ public:
             m_doc.m_tranThread = &m_thread;
         m_doc.m_tranRunning = state == sRunning;
         if (state == sSweep)
-            m_doc.m_freqSweepThread = guitest::FakeThread<CFreqSweepThread>();
+            m_doc.m_freqSweepThread = guitest::IdleThread<CFreqSweepThread>(m_doc);
         m_script_running = state == sScript;
     }
     ~CStateDoc()

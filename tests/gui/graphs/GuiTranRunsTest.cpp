@@ -232,7 +232,7 @@ TEST(GuiTranRuns, AStartThatCannotStoreKeepsTheEarlierLast)
             Start(d.view, traces, 2);
             // Another analysis runs, or the current run has no samples yet.
             if (sweepRunning)
-                d.doc.m_freqSweepThread = guitest::FakeThread<CFreqSweepThread>();
+                d.doc.m_freqSweepThread = guitest::IdleThread<CFreqSweepThread>(d.doc);
             else
                 traces->CreateRunData(true);
             d.view->StoreLastRun();

@@ -368,10 +368,10 @@ TEST(EditDataStrings, ApplyIsRefusedWhileAnAnalysisRuns)
             CTrace* t = AddTran(doc, {{0, 1}, {1, 2}});
             TEditDataStringsForm* f = Open(doc.m_tranGuiTran);
             if (kind == 0) {
-                doc.m_tranThread = guitest::FakeThread<CTranThread>();
+                doc.m_tranThread = guitest::IdleThread<CTranThread>(doc);
                 doc.m_tranRunning = true;
             } else {
-                doc.m_freqThread = guitest::FakeThread<CFreqThread>();
+                doc.m_freqThread = guitest::IdleThread<CFreqThread>(doc);
             }
             SetMemo(f, "5,5");
             {

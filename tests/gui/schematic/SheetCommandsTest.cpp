@@ -427,7 +427,7 @@ TEST_F(SheetCommands, PlacingIsRefusedWhileAnAnalysisRuns)
         CSheet* sheet = w.doc.GetSheet(-1);
         AddSymbol(w.doc, "R_R", {2, 2}, false);
         sheet->m_curs->m_p = {10, 10};
-        w.doc.m_freqThread = guitest::FakeThread<CFreqThread>();
+        w.doc.m_freqThread = guitest::IdleThread<CFreqThread>(w.doc);
         const struct {
             const char* name;
             std::function<void()> command;

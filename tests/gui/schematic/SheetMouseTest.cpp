@@ -392,7 +392,7 @@ TEST_F(SheetMouse, WhileAnAnalysisRunsChangingGesturesChangeNothing)
             d.Resistor({2, 2}, true);
             const std::string before = PctsXml(d.sheet);
             const int steps = d.doc.m_undoCount;
-            gestures[i](d, [&] { d.doc.m_freqThread = guitest::FakeThread<CFreqThread>(); });
+            gestures[i](d, [&] { d.doc.m_freqThread = guitest::IdleThread<CFreqThread>(d.doc); });
             d.doc.m_freqThread = nullptr;
             EXPECT_EQ(PctsXml(d.sheet), before);
             EXPECT_EQ(d.doc.m_undoCount, steps);

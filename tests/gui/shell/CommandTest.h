@@ -93,7 +93,7 @@ public:
     explicit RunningTran(CGuiDoc* doc)
         : m_doc(doc), m_thread(doc->m_tranThread), m_running(doc->m_tranRunning)
     {
-        m_doc->m_tranThread = guitest::FakeThread<CTranThread>();
+        m_doc->m_tranThread = guitest::IdleThread<CTranThread>(*doc);
         m_doc->m_tranRunning = true;
     }
     ~RunningTran()

@@ -113,7 +113,7 @@ TEST(MainActions, SavingFollowsTheRunningState)
         EXPECT_FALSE(Action("FileSaveAllAction")->Enabled());
 
         // Ctrl+S during a run: disabled, and its execution does nothing.
-        a->m_freqThread = guitest::FakeThread<CFreqThread>();
+        a->m_freqThread = guitest::IdleThread<CFreqThread>(*a);
         ui::UpdateActionsNow();
         EXPECT_FALSE(Action("FileSaveDocAction")->Enabled());
         {

@@ -432,7 +432,7 @@ TEST(MainDocs, ARunningAnalysisAndClose)
         guitest::FreshDocuments();
         ASSERT_TRUE(MainForm->FileNewDoc());
         CGuiDoc* doc = MainForm->m_activeGuiDoc;
-        doc->m_freqThread = guitest::FakeThread<CFreqThread>();
+        doc->m_freqThread = guitest::IdleThread<CFreqThread>(*doc);
         {
             guitest::ModalRecorder boxes;
             EXPECT_FALSE(MainForm->FileClose(true));

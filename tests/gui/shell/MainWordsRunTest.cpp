@@ -231,7 +231,7 @@ TEST(MainWordsRun, WaitsSleepInTheEventLoop)
         ScriptForm->StopBtn->setChecked(false);
         // An analysis that posts nothing while it goes on, ended after 2 s:
         // the wait itself must leave the processor alone meanwhile.
-        doc->m_freqThread = guitest::FakeThread<CFreqThread>();
+        doc->m_freqThread = guitest::IdleThread<CFreqThread>(*doc);
         QTimer::singleShot(2000, [doc] {
             doc->m_freqThread = nullptr;
             doc->m_finishedEvent->SetEvent();

@@ -158,7 +158,7 @@ TEST(ToolWin, TheDCSweepWindowRefusesToCloseWhileASweepRuns)
         CGuiDoc doc;
         TToolWinForm* w = Open(&doc, 14);
         ASSERT_NE(w, nullptr);
-        w->m_dcThread = guitest::FakeThread<CTranDCThread>();
+        w->m_dcThread = guitest::IdleThread<CTranDCThread>(doc);
         {
             guitest::ModalRecorder boxes;
             EXPECT_FALSE(w->CloseForm());

@@ -106,9 +106,9 @@ TEST(FreqCommands, ActionsFollowTheRunState)
             doc.OpenFreq(true);
             TFreqWinForm* w = doc.m_freqWin;
             if (s == sAC)
-                doc.m_freqThread = guitest::FakeThread<CFreqThread>();
+                doc.m_freqThread = guitest::IdleThread<CFreqThread>(doc);
             if (s == sSweep)
-                doc.m_freqSweepThread = guitest::FakeThread<CFreqSweepThread>();
+                doc.m_freqSweepThread = guitest::IdleThread<CFreqSweepThread>(doc);
             if (s == sTran) {
                 doc.m_tranThread = &thread;
                 doc.m_tranRunning = true;

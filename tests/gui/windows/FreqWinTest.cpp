@@ -284,7 +284,7 @@ TEST(FreqWin, CloseIsRefusedOnlyDuringAnACAnalysis)
         {
             ShownFreq s;
             guitest::ModalRecorder boxes;
-            s.doc->m_freqThread = guitest::FakeThread<CFreqThread>();
+            s.doc->m_freqThread = guitest::IdleThread<CFreqThread>(*s.doc);
             EXPECT_FALSE(s.win->CloseForm());
             s.doc->m_freqThread = nullptr;
             EXPECT_EQ(s.doc->m_freqWin, s.win);
@@ -292,7 +292,7 @@ TEST(FreqWin, CloseIsRefusedOnlyDuringAnACAnalysis)
             EXPECT_EQ(boxes.Shown()[0].caption.toStdString(), "Close");
             EXPECT_EQ(boxes.Shown()[0].text.toStdString(), "Cannot close: simulation is running");
             // The document closing its window asks nothing.
-            s.doc->m_freqThread = guitest::FakeThread<CFreqThread>();
+            s.doc->m_freqThread = guitest::IdleThread<CFreqThread>(*s.doc);
             s.doc->OpenFreq(false);
             s.doc->m_freqThread = nullptr;
             EXPECT_EQ(s.doc->m_freqWin, nullptr);

@@ -174,7 +174,7 @@ TEST(TranAdvanced, OkDisabledWhileARunIsActive)
         guitest::StopStartUpTimers();
         CGuiDoc doc;
         ASSERT_TRUE(guitest::ReadEngine(doc, guitest::Fixture("Lib_rc.zq9")));
-        doc.m_tranThread = guitest::FakeThread<CTranThread>();
+        doc.m_tranThread = guitest::IdleThread<CTranThread>(doc);
         doc.m_tranRunning = true;
         const std::string before = Snapshot(*doc.m_doc);
         TranAdvancedForm->m_doc = &doc;

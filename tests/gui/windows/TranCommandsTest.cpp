@@ -45,7 +45,7 @@ struct StateScope {
             doc.m_tranThread = thread;
         doc.m_tranRunning = s == sRunning;
         if (s == sSweep)
-            doc.m_freqSweepThread = guitest::FakeThread<CFreqSweepThread>();
+            doc.m_freqSweepThread = guitest::IdleThread<CFreqSweepThread>(doc);
         m_script_running = s == sScript;
     }
     ~StateScope()

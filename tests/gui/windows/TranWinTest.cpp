@@ -395,7 +395,7 @@ TEST(TranWin, CloseQueryRefusesDuringACAndStopsATransientRun)
     WithProgram([] {
         {
             ShownTran t;
-            t.doc.m_freqThread = guitest::FakeThread<CFreqThread>();
+            t.doc.m_freqThread = guitest::IdleThread<CFreqThread>(t.doc);
             guitest::ModalRecorder boxes;
             EXPECT_FALSE(t.win->CloseForm());
             t.doc.m_freqThread = nullptr;
@@ -404,7 +404,7 @@ TEST(TranWin, CloseQueryRefusesDuringACAndStopsATransientRun)
             EXPECT_EQ(boxes.Shown()[0].caption.toStdString(), "Close");
             EXPECT_EQ(boxes.Shown()[0].text.toStdString(), "Cannot close: simulation is running");
             // The document closing its window asks nothing.
-            t.doc.m_freqThread = guitest::FakeThread<CFreqThread>();
+            t.doc.m_freqThread = guitest::IdleThread<CFreqThread>(t.doc);
             t.doc.OpenTran(false, true);
             t.doc.m_freqThread = nullptr;
             EXPECT_EQ(t.doc.m_tranWin, nullptr);
@@ -480,7 +480,7 @@ TEST(TranWin, SaveTranImageHandsThePrintFormTheWindow)
             EXPECT_EQ(shown, 1);
             EXPECT_TRUE(t.win->m_calls.Has("DrawPlot true"));
         }
-        t.doc.m_freqThread = guitest::FakeThread<CFreqThread>();
+        t.doc.m_freqThread = guitest::IdleThread<CFreqThread>(t.doc);
         EXPECT_FALSE(t.win->SaveTranImage(false, 0));
         EXPECT_FALSE(t.win->SaveTranImage(true, 0));
         t.doc.m_freqThread = nullptr;
